@@ -1,0 +1,89 @@
+# Build helpers shared by every folder.
+#
+# Layout of the build tree:
+#   ${QB_INSTALL_DIR}   the toolbox as the installer leaves it: deliverable
+#                       libraries, R15.x/ and R16.x/ with the bridge, data files
+#   ${QB_SYSTEM_DIR}    the stand-in platform (OS, graphics, dialogs, CAD host)
+#                       and the host program; not part of the toolbox
+
+set(QB_INSTALL_DIR ${CMAKE_BINARY_DIR}/install)
+set(QB_SYSTEM_DIR ${CMAKE_BINARY_DIR}/system)
+
+# Warnings are errors in our own code.
+function(qb_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# qb_library(<name> [SYSTEM] [SUBDIR <dir>] [RPATH <extra>...]
+#            SOURCES <src>... [INCLUDE <dir>...] [DEFINES <def>...]
+#            [LIBS <lib>...] [PUBLIC_LIBS <lib>...])
+#
+# Builds <name>.so (no "lib" prefix) with hidden symbol visibility from an
+# object library <name>_obj. The object library carries the usage
+# requirements, so a test executable can link the deliverable's code
+# directly (internal classes included) by linking <name>_obj.
+# <DEFINES> are private to the library's compilation (e.g. FOO_EXPORTS).
+function(qb_library name)
+  cmake_parse_arguments(A "SYSTEM" "SUBDIR" "SOURCES;INCLUDE;DEFINES;LIBS;PUBLIC_LIBS;RPATH" ${ARGN})
+  if(A_SYSTEM)
+    set(outdir ${QB_SYSTEM_DIR})
+  else()
+    set(outdir ${QB_INSTALL_DIR})
+  endif()
+  if(A_SUBDIR)
+    set(outdir ${outdir}/${A_SUBDIR})
+    set(origin "$ORIGIN/..")
+  else()
+    set(origin "$ORIGIN")
+  endif()
+  add_library(${name}_obj OBJECT ${A_SOURCES})
+  target_include_directories(${name}_obj PUBLIC ${A_INCLUDE})
+  target_compile_definitions(${name}_obj PRIVATE ${A_DEFINES})
+  target_link_libraries(${name}_obj PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
+  set_target_properties(${name}_obj PROPERTIES
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  qb_warnings(${name}_obj)
+
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
+  target_include_directories(${name} PUBLIC ${A_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${outdir}
+    SKIP_BUILD_RPATH OFF BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "${origin};${QB_SYSTEM_DIR};${A_RPATH}")
+endfunction()
+
+# qb_test(<name> SOURCES <src>... LIBS <lib>... [ENV <VAR=value>...])
+# A GoogleTest executable registered with CTest. Tests run with their own
+# temp folders for the settings and registry stores.
+function(qb_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QB_INSTALL_DIR="${QB_INSTALL_DIR}"
+    QB_SYSTEM_DIR="${QB_SYSTEM_DIR}")
+  qb_warnings(${name})
+  set(env "QB_CONFIG_DIR=${CMAKE_BINARY_DIR}/testenv/${name}/config"
+          "QB_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testenv/${name}/registry"
+          "QB_SHELL_ROOT=${CMAKE_BINARY_DIR}/testenv/${name}/shell"
+          ${A_ENV})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${env}")
+endfunction()
+
+# qb_bench(<name> SOURCES <src>... LIBS <lib>...)
+function(qb_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    QB_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QB_INSTALL_DIR="${QB_INSTALL_DIR}")
+  qb_warnings(${name})
+endfunction()

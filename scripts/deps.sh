@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; apt-get runs only
+# when something is missing, so a second run is quick.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build ccache pkg-config
+      libboost-dev zlib1g-dev libminizip-dev libblitz0-dev libeigen3-dev
+      libxml2-dev libcairo2-dev libdxflib-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      python3 python3-ezdxf)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
