@@ -55,27 +55,24 @@ function(qb_library name)
     INSTALL_RPATH "${origin};${QB_SYSTEM_DIR};${A_RPATH}")
 endfunction()
 
-# qb_test(<name> SOURCES <src>... LIBS <lib>... [ENV <VAR=value>...])
-# A GoogleTest executable registered with CTest. Tests run with their own
-# temp folders for the settings and registry stores.
+# qb_test(<name> SOURCES <src>... LIBS <lib>...)
+# A GoogleTest executable registered with CTest. Its main() points
+# QB_CONFIG_DIR, QB_REGISTRY_DIR and QB_SHELL_ROOT (settings store, registry
+# store, shell folders) at build/testenv/<name>/ unless they are already set.
 function(qb_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
-    QB_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QB_INSTALL_DIR="${QB_INSTALL_DIR}"
-    QB_SYSTEM_DIR="${QB_SYSTEM_DIR}")
+    QB_SYSTEM_DIR="${QB_SYSTEM_DIR}"
+    QB_TEST_ENV_DIR="${CMAKE_BINARY_DIR}/testenv/${name}")
   qb_warnings(${name})
-  set(env "QB_CONFIG_DIR=${CMAKE_BINARY_DIR}/testenv/${name}/config"
-          "QB_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testenv/${name}/registry"
-          "QB_SHELL_ROOT=${CMAKE_BINARY_DIR}/testenv/${name}/shell"
-          ${A_ENV})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # qb_bench(<name> SOURCES <src>... LIBS <lib>...)

@@ -1,0 +1,56 @@
+#pragma once
+// A surface that renders with cairo into a 32-bit ARGB image and writes it as
+// PNG. Lines and fills are anti-aliased. Text uses cairo's font selection by
+// family name; when the family's font lacks glyphs of the text (Chinese text
+// with no Chinese font of that name), known CJK families are tried in turn.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "QbgfxApi.h"
+#include "gfx/Surface.h"
+
+namespace gfx {
+
+class QBGFX_API CairoSurface : public Surface {
+ public:
+  // A width or height outside 1..32767 gives an unusable surface of size
+  // 0 x 0 that draws nothing and writes no file. The image starts transparent.
+  CairoSurface(int width, int height);
+  ~CairoSurface() override;
+
+  bool IsValid() const;
+  int Width() const override;
+  int Height() const override;
+
+  // Writes the image as PNG; false when the surface is unusable or the file
+  // cannot be written.
+  bool WritePng(const std::string& path);
+  // The colour of a pixel, not premultiplied; transparent black outside the
+  // image.
+  Color Pixel(int x, int y);
+
+ protected:
+  void DoClear(Color color) override;
+  void DoLine(const Pen& pen, PointF from, PointF to) override;
+  void DoLines(const Pen& pen, std::span<const PointF> points) override;
+  void DoPolygon(const Pen& pen, std::span<const PointF> points) override;
+  void DoFillPolygon(const Brush& brush, std::span<const PointF> points, FillMode mode) override;
+  void DoRectangle(const Pen& pen, const RectF& rect) override;
+  void DoFillRectangle(const Brush& brush, const RectF& rect) override;
+  void DoEllipse(const Pen& pen, const RectF& rect) override;
+  void DoFillEllipse(const Brush& brush, const RectF& rect) override;
+  void DoArc(const Pen& pen, const RectF& rect, double start, double sweep) override;
+  void DoPath(const Pen& pen, const Path& path) override;
+  void DoFillPath(const Brush& brush, const Path& path) override;
+  void DoString(const std::wstring& text, const Font& font, const Brush& brush,
+                const RectF& layout, const StringFormat& format) override;
+  double DoTextWidth(const std::wstring& text, const Font& font) override;
+  double DoLineSpacing(const Font& font) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gfx

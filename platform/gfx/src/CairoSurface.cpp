@@ -1,0 +1,414 @@
+#include "gfx/CairoSurface.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "Utf8.h"
+
+namespace gfx {
+namespace {
+
+constexpr int kMaxSide = 32767;
+// Tolerance of flattened ellipses, in device pixels.
+constexpr double kFlatness = 0.1;
+// Text at a larger device size is filled as outlines instead of glyph images.
+constexpr double kMaxGlyphPixels = 256.0;
+// Measurements are taken at this size and scaled (hint metrics are off, so
+// advances are proportional to the size).
+constexpr double kMeasureSize = 100.0;
+
+// Tried in turn when the requested family lacks glyphs of a text.
+constexpr const char* kFallbackFamilies[] = {
+    "Noto Sans CJK SC", "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
+    "WenQuanYi Micro Hei", "AR PL UMing CN", "AR PL UKai CN", "Droid Sans Fallback",
+    "SimSun", "NSimSun"};
+
+cairo_matrix_t ToCairo(const Matrix& m) {
+  cairo_matrix_t c;
+  cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.e, m.f);
+  return c;
+}
+
+void SetColor(cairo_t* cr, Color color) {
+  cairo_set_source_rgba(cr, color.R() / 255.0, color.G() / 255.0, color.B() / 255.0,
+                        color.A() / 255.0);
+}
+
+// Mean device length of one world unit.
+double DeviceScale(const Matrix& m) { return std::sqrt(std::fabs(m.Determinant())); }
+
+void AddPolyline(cairo_t* cr, std::span<const PointF> points, bool closed) {
+  if (points.empty()) return;
+  cairo_move_to(cr, points[0].x, points[0].y);
+  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  if (closed) cairo_close_path(cr);
+}
+
+void AddRectangle(cairo_t* cr, const RectF& r) {
+  const PointF pts[] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height},
+                        {r.x, r.y + r.height}};
+  AddPolyline(cr, pts, true);
+}
+
+// Part of the ellipse inscribed in `r`, flattened finely enough for `world`.
+void AddEllipseArc(cairo_t* cr, const Matrix& world, const RectF& r, double startDeg,
+                   double sweepDeg, bool closed) {
+  const double rx = r.width / 2.0, ry = r.height / 2.0;
+  const double cx = r.x + rx, cy = r.y + ry;
+  const PointF ex = world.ApplyVector({rx, 0.0});
+  const PointF ey = world.ApplyVector({0.0, ry});
+  const double radius = std::max(std::hypot(ex.x, ex.y), std::hypot(ey.x, ey.y));
+  const double sweep = sweepDeg * std::numbers::pi / 180.0;
+  double steps = 4.0;
+  if (radius > kFlatness) {
+    const double perStep = 2.0 * std::acos(1.0 - kFlatness / radius);
+    if (perStep > 0.0) steps = std::ceil(std::fabs(sweep) / perStep);
+  }
+  const int n = static_cast<int>(std::clamp(steps, 4.0, 20000.0));
+  const double start = startDeg * std::numbers::pi / 180.0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = start + sweep * i / n;
+    const double x = cx + rx * std::cos(t), y = cy + ry * std::sin(t);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  if (closed) cairo_close_path(cr);
+}
+
+bool HasNonAscii(const std::string& utf8) {
+  return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// Number of glyphs of the current font that the text needs and the font
+// lacks; -1 when the font cannot be asked.
+int MissingGlyphs(cairo_t* cr, const std::string& utf8) {
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return -1;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       &glyphs, &count, nullptr, nullptr, nullptr) !=
+      CAIRO_STATUS_SUCCESS)
+    return -1;
+  int missing = 0;
+  for (int i = 0; i < count; ++i) {
+    if (glyphs[i].index == 0) ++missing;
+  }
+  cairo_glyph_free(glyphs);
+  return missing;
+}
+
+}  // namespace
+
+struct CairoSurface::Impl {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  int width = 0;
+  int height = 0;
+
+  ~Impl() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+
+  // The drawing context, fresh when an earlier call left it in an error
+  // state (cairo's errors are sticky); null when the surface is unusable.
+  cairo_t* Context() {
+    if (!surface) return nullptr;
+    if (cr && cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+      cairo_destroy(cr);
+      cr = nullptr;
+    }
+    if (!cr) {
+      cr = cairo_create(surface);
+      if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cr = nullptr;
+      }
+    }
+    return cr;
+  }
+
+  // Selects the font for the text: the family asked for, or the first
+  // fallback family that has every glyph of a text the family cannot show.
+  // The font size must be set before.
+  static void SelectFont(cairo_t* c, const Font& font, const std::string& utf8) {
+    const std::string family = detail::ToUtf8(font.family);
+    const cairo_font_slant_t slant =
+        (font.style & FontStyleItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
+    const cairo_font_weight_t weight =
+        (font.style & FontStyleBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
+    cairo_select_font_face(c, family.c_str(), slant, weight);
+    if (!HasNonAscii(utf8) || MissingGlyphs(c, utf8) <= 0) return;
+    for (const char* fallback : kFallbackFamilies) {
+      cairo_select_font_face(c, fallback, slant, weight);
+      if (MissingGlyphs(c, utf8) == 0) return;
+    }
+    cairo_select_font_face(c, family.c_str(), slant, weight);
+  }
+
+  static void UnhintedMetrics(cairo_t* c) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+  }
+
+  struct Metrics {
+    double width = 0.0;    // advance of the text
+    double ascent = 0.0;
+    double spacing = 0.0;  // line spacing
+  };
+
+  // Metrics in world units of a font with the em size `em`.
+  Metrics Measure(const Font& font, double em, const std::string& utf8) {
+    Metrics m;
+    cairo_t* c = Context();
+    if (!c) return m;
+    cairo_save(c);
+    cairo_identity_matrix(c);
+    UnhintedMetrics(c);
+    cairo_set_font_size(c, kMeasureSize);
+    SelectFont(c, font, utf8);
+    cairo_font_extents_t fe;
+    cairo_font_extents(c, &fe);
+    cairo_text_extents_t te{};
+    if (!utf8.empty()) cairo_text_extents(c, utf8.c_str(), &te);
+    cairo_restore(c);
+    if (cairo_status(c) != CAIRO_STATUS_SUCCESS) return m;
+    const double k = em / kMeasureSize;
+    m.width = te.x_advance * k;
+    m.ascent = fe.ascent * k;
+    m.spacing = fe.height * k;
+    return m;
+  }
+
+  // Strokes the path built by `build` (in world coordinates) with the pen.
+  template <typename Build>
+  void Stroke(const Matrix& world, const Pen& pen, Build&& build) {
+    cairo_t* c = Context();
+    if (!c) return;
+    cairo_save(c);
+    std::vector<double> dashes = pen.EffectivePattern();
+    const double scale = DeviceScale(world);
+    const double deviceWidth = pen.width * scale;
+    double dashUnit = 1.0;  // one pen width in the units of the stroke below
+    bool hairline = false;
+    if (pen.width == 0.0 || deviceWidth < 1.0) {
+      // The thinnest line: one pixel, centred on pixel centres so that a
+      // line along whole coordinates covers one row or column of pixels.
+      const Matrix shifted = Matrix::Then(world, Matrix::Translation(0.5, 0.5));
+      cairo_matrix_t m = ToCairo(shifted);
+      cairo_set_matrix(c, &m);
+      build(c);
+      cairo_identity_matrix(c);
+      cairo_set_line_width(c, 1.0);
+      dashUnit = pen.width == 0.0 ? 1.0 : deviceWidth;
+      hairline = true;
+    } else {
+      cairo_matrix_t m = ToCairo(world);
+      cairo_set_matrix(c, &m);
+      build(c);
+      cairo_set_line_width(c, pen.width);
+      dashUnit = pen.width;
+    }
+    double period = 0.0;
+    for (double& d : dashes) {
+      d *= dashUnit;
+      period += d;
+    }
+    // A pattern finer than a pixel (in device terms) looks solid anyway.
+    const double devicePeriod = pen.width == 0.0 || deviceWidth < 1.0 ? period : period * scale;
+    if (!dashes.empty() && std::isfinite(devicePeriod) && devicePeriod >= 1.0)
+      cairo_set_dash(c, dashes.data(), static_cast<int>(dashes.size()), 0.0);
+    // A thinnest line covers the pixels of both its end points.
+    cairo_set_line_cap(c, hairline ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(c, CAIRO_LINE_JOIN_MITER);
+    SetColor(c, pen.color);
+    cairo_stroke(c);
+    cairo_restore(c);
+  }
+
+  template <typename Build>
+  void Fill(const Matrix& world, Color color, FillMode mode, Build&& build) {
+    cairo_t* c = Context();
+    if (!c) return;
+    cairo_save(c);
+    cairo_matrix_t m = ToCairo(world);
+    cairo_set_matrix(c, &m);
+    build(c);
+    cairo_set_fill_rule(c, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING
+                                                     : CAIRO_FILL_RULE_EVEN_ODD);
+    SetColor(c, color);
+    cairo_fill(c);
+    cairo_restore(c);
+  }
+};
+
+CairoSurface::CairoSurface(int width, int height) : impl_(std::make_unique<Impl>()) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  impl_->surface = s;
+  impl_->width = width;
+  impl_->height = height;
+}
+
+CairoSurface::~CairoSurface() = default;
+
+bool CairoSurface::IsValid() const { return impl_->surface != nullptr; }
+int CairoSurface::Width() const { return impl_->width; }
+int CairoSurface::Height() const { return impl_->height; }
+
+bool CairoSurface::WritePng(const std::string& path) {
+  if (!impl_->surface) return false;
+  cairo_surface_flush(impl_->surface);
+  return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+Color CairoSurface::Pixel(int x, int y) {
+  if (!impl_->surface || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height)
+    return Color{0};
+  cairo_surface_flush(impl_->surface);
+  const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
+  const int stride = cairo_image_surface_get_stride(impl_->surface);
+  const auto* row =
+      reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+  const std::uint32_t v = row[x];  // premultiplied, native byte order
+  const unsigned a = v >> 24;
+  if (a == 0) return Color{0};
+  auto un = [a](unsigned c) {
+    return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+  };
+  return Color::FromArgb(static_cast<std::uint8_t>(a), un((v >> 16) & 0xFF), un((v >> 8) & 0xFF),
+                         un(v & 0xFF));
+}
+
+void CairoSurface::DoClear(Color color) {
+  cairo_t* c = impl_->Context();
+  if (!c) return;
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  SetColor(c, color);
+  cairo_paint(c);
+  cairo_restore(c);
+}
+
+void CairoSurface::DoLine(const Pen& pen, PointF from, PointF to) {
+  const PointF pts[] = {from, to};
+  impl_->Stroke(GetTransform(), pen, [&](cairo_t* c) { AddPolyline(c, pts, false); });
+}
+
+void CairoSurface::DoLines(const Pen& pen, std::span<const PointF> points) {
+  impl_->Stroke(GetTransform(), pen, [&](cairo_t* c) { AddPolyline(c, points, false); });
+}
+
+void CairoSurface::DoPolygon(const Pen& pen, std::span<const PointF> points) {
+  impl_->Stroke(GetTransform(), pen, [&](cairo_t* c) { AddPolyline(c, points, true); });
+}
+
+void CairoSurface::DoFillPolygon(const Brush& brush, std::span<const PointF> points,
+                                 FillMode mode) {
+  impl_->Fill(GetTransform(), brush.color, mode,
+              [&](cairo_t* c) { AddPolyline(c, points, true); });
+}
+
+void CairoSurface::DoRectangle(const Pen& pen, const RectF& rect) {
+  impl_->Stroke(GetTransform(), pen, [&](cairo_t* c) { AddRectangle(c, rect); });
+}
+
+void CairoSurface::DoFillRectangle(const Brush& brush, const RectF& rect) {
+  impl_->Fill(GetTransform(), brush.color, FillMode::Alternate,
+              [&](cairo_t* c) { AddRectangle(c, rect); });
+}
+
+void CairoSurface::DoEllipse(const Pen& pen, const RectF& rect) {
+  const Matrix world = GetTransform();
+  impl_->Stroke(world, pen, [&](cairo_t* c) { AddEllipseArc(c, world, rect, 0.0, 360.0, true); });
+}
+
+void CairoSurface::DoFillEllipse(const Brush& brush, const RectF& rect) {
+  const Matrix world = GetTransform();
+  impl_->Fill(world, brush.color, FillMode::Alternate,
+              [&](cairo_t* c) { AddEllipseArc(c, world, rect, 0.0, 360.0, true); });
+}
+
+void CairoSurface::DoArc(const Pen& pen, const RectF& rect, double start, double sweep) {
+  const Matrix world = GetTransform();
+  impl_->Stroke(world, pen,
+                [&](cairo_t* c) { AddEllipseArc(c, world, rect, start, sweep, false); });
+}
+
+void CairoSurface::DoPath(const Pen& pen, const Path& path) {
+  impl_->Stroke(GetTransform(), pen, [&](cairo_t* c) {
+    for (const PathFigure& f : path.Figures()) AddPolyline(c, f.points, f.closed);
+  });
+}
+
+void CairoSurface::DoFillPath(const Brush& brush, const Path& path) {
+  impl_->Fill(GetTransform(), brush.color, path.GetFillMode(), [&](cairo_t* c) {
+    for (const PathFigure& f : path.Figures()) AddPolyline(c, f.points, true);
+  });
+}
+
+void CairoSurface::DoString(const std::wstring& text, const Font& font, const Brush& brush,
+                            const RectF& layout, const StringFormat& format) {
+  const Matrix world = GetTransform();
+  const double em = font.EmSize();
+  const double deviceEm = em * DeviceScale(world);
+  if (!(deviceEm >= 0.01) || !std::isfinite(deviceEm)) return;  // nothing to see
+  const std::string utf8 = detail::ToUtf8(text);
+  const Impl::Metrics metrics = impl_->Measure(font, em, utf8);
+
+  double x = layout.x;
+  if (format.alignment == StringAlignment::Center)
+    x += (layout.width - metrics.width) / 2.0;
+  else if (format.alignment == StringAlignment::Far)
+    x += layout.width - metrics.width;
+  double top = layout.y;
+  if (format.lineAlignment == StringAlignment::Center)
+    top += (layout.height - metrics.spacing) / 2.0;
+  else if (format.lineAlignment == StringAlignment::Far)
+    top += layout.height - metrics.spacing;
+  const double baseline = top + metrics.ascent;
+  if (!std::isfinite(x) || !std::isfinite(baseline)) return;
+
+  cairo_t* c = impl_->Context();
+  if (!c) return;
+  cairo_save(c);
+  cairo_matrix_t m = ToCairo(world);
+  cairo_set_matrix(c, &m);
+  Impl::UnhintedMetrics(c);
+  cairo_set_font_size(c, em);
+  Impl::SelectFont(c, font, utf8);
+  SetColor(c, brush.color);
+  cairo_move_to(c, x, baseline);
+  if (deviceEm <= kMaxGlyphPixels) {
+    cairo_show_text(c, utf8.c_str());
+  } else {
+    cairo_text_path(c, utf8.c_str());
+    cairo_fill(c);
+  }
+  cairo_restore(c);
+}
+
+double CairoSurface::DoTextWidth(const std::wstring& text, const Font& font) {
+  return impl_->Measure(font, font.EmSize(), detail::ToUtf8(text)).width;
+}
+
+double CairoSurface::DoLineSpacing(const Font& font) {
+  return impl_->Measure(font, font.EmSize(), std::string()).spacing;
+}
+
+}  // namespace gfx

@@ -1,0 +1,157 @@
+#include "os/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace os {
+namespace {
+
+static_assert(sizeof(wchar_t) == 4, "wide texts are UTF-32 here");
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr const char* kWide = "UTF-32LE";
+constexpr const char* kUtf16 = "UTF-16LE";
+#else
+constexpr const char* kWide = "UTF-32BE";
+constexpr const char* kUtf16 = "UTF-16BE";
+#endif
+
+// One iconv descriptor per direction and thread; opening one is cheap after the
+// first time, but conversions are frequent enough to keep them.
+struct Converter {
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+// Converts `size` bytes at `in`. On an invalid or truncated input sequence,
+// appends `replacement` (already in the output encoding) and skips `skip`
+// input bytes. Returns the output bytes; empty if the converter is unusable.
+std::string run(Converter& c, const char* in, size_t size, std::string_view replacement,
+                size_t skip) {
+  std::string out;
+  if (!c.ok() || size == 0) return out;
+  iconv(c.cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+  out.resize(size * 2 + 16);
+  char* src = const_cast<char*>(in);
+  size_t srcLeft = size;
+  size_t used = 0;
+  while (srcLeft > 0) {
+    char* dst = out.data() + used;
+    size_t dstLeft = out.size() - used;
+    size_t r = iconv(c.cd, &src, &srcLeft, &dst, &dstLeft);
+    used = out.size() - dstLeft;
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    if (errno == EILSEQ || errno == EINVAL) {
+      if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+      std::memcpy(out.data() + used, replacement.data(), replacement.size());
+      used += replacement.size();
+      size_t n = skip < srcLeft ? skip : srcLeft;
+      src += n;
+      srcLeft -= n;
+      continue;
+    }
+    break;  // unexpected error: return what was converted
+  }
+  // Flush any pending shift sequence (none for these encodings, but cheap).
+  for (;;) {
+    char* dst = out.data() + used;
+    size_t dstLeft = out.size() - used;
+    size_t r = iconv(c.cd, nullptr, nullptr, &dst, &dstLeft);
+    used = out.size() - dstLeft;
+    if (r == static_cast<size_t>(-1) && errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    break;
+  }
+  out.resize(used);
+  return out;
+}
+
+std::string wideReplacement() {
+  wchar_t w = 0xFFFD;
+  return std::string(reinterpret_cast<const char*>(&w), sizeof w);
+}
+
+std::wstring toWide(const std::string& bytes) {
+  std::wstring w(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!w.empty()) std::memcpy(w.data(), bytes.data(), w.size() * sizeof(wchar_t));
+  return w;
+}
+
+template <typename F>
+auto guarded(F f) noexcept -> decltype(f()) {
+  try {
+    return f();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string to_gbk(std::wstring_view text) {
+  return guarded([&] {
+    thread_local Converter c("GBK", kWide);
+    return run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), "?",
+               sizeof(wchar_t));
+  });
+}
+
+std::wstring from_gbk(std::string_view bytes) {
+  return guarded([&] {
+    thread_local Converter c(kWide, "GBK");
+    return toWide(run(c, bytes.data(), bytes.size(), wideReplacement(), 1));
+  });
+}
+
+std::string to_utf8(std::wstring_view text) {
+  return guarded([&] {
+    thread_local Converter c("UTF-8", kWide);
+    return run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
+               "\xEF\xBF\xBD", sizeof(wchar_t));
+  });
+}
+
+std::wstring from_utf8(std::string_view bytes) {
+  return guarded([&] {
+    thread_local Converter c(kWide, "UTF-8");
+    return toWide(run(c, bytes.data(), bytes.size(), wideReplacement(), 1));
+  });
+}
+
+std::u16string to_utf16(std::wstring_view text) {
+  return guarded([&] {
+    thread_local Converter c(kUtf16, kWide);
+    char16_t rep = 0xFFFD;
+    std::string bytes =
+        run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
+            std::string_view(reinterpret_cast<const char*>(&rep), sizeof rep), sizeof(wchar_t));
+    std::u16string u(bytes.size() / sizeof(char16_t), u'\0');
+    if (!u.empty()) std::memcpy(u.data(), bytes.data(), u.size() * sizeof(char16_t));
+    return u;
+  });
+}
+
+std::wstring from_utf16(std::u16string_view units) {
+  return guarded([&] {
+    thread_local Converter c(kWide, kUtf16);
+    return toWide(run(c, reinterpret_cast<const char*>(units.data()),
+                      units.size() * sizeof(char16_t), wideReplacement(), sizeof(char16_t)));
+  });
+}
+
+}  // namespace os

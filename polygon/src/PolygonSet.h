@@ -1,0 +1,62 @@
+#pragma once
+// The segment network behind a PolygonSetHandle and its loop finder.
+#include <memory>
+#include <vector>
+
+namespace zanthor {
+
+// Endpoints closer than this on every axis are one vertex.
+constexpr double kMergeTolerance = 0.001;
+// Full turn used by the polar angle (kept as the library has always used it).
+constexpr double kFullTurn = 6.283185307178386;
+// A walk round a face is abandoned after this many steps.
+constexpr int kMaxSteps = 100;
+
+struct PolygonVertex {
+  double x = 0, y = 0, z = 0;
+  int tag = 0;
+  int serial = 0;
+  std::vector<PolygonVertex*> neighbours;
+};
+
+// A copy of a vertex as reported in a loop.
+struct LoopVertex {
+  double x, y, z;
+  int tag;
+  int serial;
+};
+using Loop = std::vector<LoopVertex>;
+
+// Polar angle of `n` around `c` in [0, kFullTurn); z plays no part. A
+// neighbour straight above or below `c` (same x and y) has no direction in the
+// plan and gets angle 0, as does any input that yields no number (NaN), so the
+// neighbour order stays well defined.
+double polarAngle(const PolygonVertex& c, const PolygonVertex& n);
+
+// Reserves two consecutive serial numbers and returns the lower one.
+int reserveSerials();
+
+class PolygonSet {
+ public:
+  void addSegment(double x1, double y1, double z1, double x2, double y2, double z2, int tag1,
+                  int tag2);
+  // Sorts the neighbours, traces the loops and returns the minimal ones in the
+  // order they are reported.
+  std::vector<Loop> findLoops();
+
+  const std::vector<std::unique_ptr<PolygonVertex>>& vertices() const { return vertices_; }
+
+ private:
+  PolygonVertex* vertexAt(double x, double y, double z, int tag, int serial);
+  void sortNeighbours();
+  std::vector<std::vector<PolygonVertex*>> traceLoops() const;
+
+  std::vector<std::unique_ptr<PolygonVertex>> vertices_;  // in creation order
+};
+
+// Removes every loop that holds all vertices of another loop or that has a
+// vertex of another loop strictly inside it; returns the rest in reporting
+// order (the reverse of `loops`' order).
+std::vector<Loop> keepMinimalLoops(std::vector<Loop> loops);
+
+}  // namespace zanthor
