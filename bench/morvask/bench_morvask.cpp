@@ -1,0 +1,112 @@
+// Speed of the base library's hot paths: parsing and evaluating template
+// expressions, and reading a 1 MB XML file.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Morvask.h"
+
+namespace {
+
+class SinFunction : public xFunction {
+ public:
+  SinFunction() : xFunction(L"sin") {}
+  void Call(xStack& stack, int argCount) override {
+    if (argCount != 1 || stack.size() < 1) return;
+    xVariantPointer x = stack.top();
+    stack.pop(false);
+    stack.push(new xReal(std::wstring(), std::sin(x->toDouble())));
+  }
+};
+FunctionAdd addSin(new SinFunction);
+
+xExpression templateContext() {
+  xExpression e;
+  e.AddVariant(new xReal(L"M_PI", 3.141592653589793));
+  e.AddVariant(new xReal(L"drawingScale", 100));
+  e.AddVariant(new xInt(L"drawingMode", 1));
+  for (const wchar_t* name : {L"h", L"b", L"tw", L"t", L"r", L"r1", L"blockScale"})
+    e.AddVariant(new xReal(name, 10));
+  e.AddVariant(new xPoint(L"p", 1, 2, 0));
+  auto* pts = new xArray(L"pts");
+  for (int i = 0; i < 8; ++i) pts->items.emplace_back(new xPoint(std::wstring(), i, i * 2, 0));
+  e.AddVariant(pts);
+  return e;
+}
+
+void evalLoop(benchmark::State& state, const wchar_t* text) {
+  xExpression e = templateContext();
+  for (auto _ : state) {
+    xVariantPointer v = e.Eval(text);
+    benchmark::DoNotOptimize(v.get());
+  }
+}
+
+void BM_EvalTemplateExpression(benchmark::State& state) {
+  evalLoop(state, L"2*(b-t)*sin(M_PI/4)+r");
+}
+BENCHMARK(BM_EvalTemplateExpression);
+
+void BM_EvalCondition(benchmark::State& state) { evalLoop(state, L"drawingMode == 1 and h > 2*t"); }
+BENCHMARK(BM_EvalCondition);
+
+void BM_EvalMemberAccess(benchmark::State& state) { evalLoop(state, L"pts.get(3).x + pts.length*p.y"); }
+BENCHMARK(BM_EvalMemberAccess);
+
+// About 1 MB (UTF-8) of section library: groups of section elements with numeric children.
+std::string makeXmlFile(const char* encodingName) {
+  XmlNode root(L"截面库");
+  int n = 0;
+  for (int g = 0; g < 90; ++g) {
+    XmlNode& group = root.children.emplace_back(L"group");
+    group.SetProperty(L"name", L"热轧H型钢 " + lexical_cast<std::wstring>(g));
+    for (int s = 0; s < 60; ++s, ++n) {
+      XmlNode& section = group.children.emplace_back(L"section");
+      section.SetProperty(L"name", L"HW" + lexical_cast<std::wstring>(100 + n) + L"x100");
+      section.SetProperty(L"type", L"热轧H型钢");
+      section.SetProperty(L"libName", L"GB/T 11263-2017");
+      for (const wchar_t* p : {L"h", L"b", L"tw", L"t", L"r"})
+        section.children.emplace_back(p).text = lexical_cast<std::wstring>(n * 0.25 + 6.5);
+    }
+  }
+  std::string path = "/tmp/bench_morvask_" + std::to_string(getpid()) + "_" + encodingName + ".xml";
+  root.Save(std::wstring(path.begin(), path.end()));
+  if (std::string(encodingName) == "gbk") {
+    // The same document declared and encoded as GBK.
+    std::wstring markup = L"<?xml version=\"1.0\" encoding=\"GBK\"?>\n" + root.GetContent();
+    std::string bytes = to_multibyte(markup);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+void readLoop(benchmark::State& state, const char* encodingName) {
+  std::string path = makeXmlFile(encodingName);
+  std::wstring wpath(path.begin(), path.end());
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  for (auto _ : state) {
+    XmlNode node;
+    if (!node.ReadFile(wpath)) state.SkipWithError("ReadFile failed");
+    benchmark::DoNotOptimize(node.children.data());
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["file_kb"] = static_cast<double>(size) / 1024;
+  std::remove(path.c_str());
+}
+
+void BM_ReadXml1MB_Utf8(benchmark::State& state) { readLoop(state, "utf8"); }
+BENCHMARK(BM_ReadXml1MB_Utf8)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXml1MB_Gbk(benchmark::State& state) { readLoop(state, "gbk"); }
+BENCHMARK(BM_ReadXml1MB_Gbk)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// The expression evaluator, its error type and the process-wide function
+// registry. The grammar is written down in platform/morvask/README.md.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "MorvaskApi.h"
+#include "morvask/xVariant.h"
+
+// The one exception the evaluator raises: a malformed expression, an unknown
+// name, function or member, a call that gives no result, or values an
+// operator cannot combine. what() is the message in UTF-8.
+class MORVASK_API xExpressionError : public std::runtime_error {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  explicit xExpressionError(const std::wstring& message,
+                            const std::wstring& expression = std::wstring(),
+                            std::size_t position = npos);
+  ~xExpressionError() override;
+
+  // The message without the expression text.
+  const std::wstring& message() const { return m_message; }
+  // The expression being evaluated (empty when raised outside Eval).
+  const std::wstring& expression() const { return m_expression; }
+  // Offset of the fault in expression(), or npos.
+  std::size_t position() const { return m_position; }
+
+ private:
+  std::wstring m_message;
+  std::wstring m_expression;
+  std::size_t m_position;
+};
+
+// A set of named values and the evaluator over them.
+class MORVASK_API xExpression {
+ public:
+  xExpression();
+  ~xExpression();
+  // Copies clone every value.
+  xExpression(const xExpression& other);
+  xExpression& operator=(const xExpression& other);
+
+  // Takes ownership of value (null is ignored). A value with the name of an
+  // earlier one replaces it: the earlier one is deleted.
+  void AddVariant(xVariant* value);
+  // The value of that name (still owned by the expression), or null.
+  xVariant* Find(const std::wstring& name) const;
+  // Evaluates text and returns a new value owned by the caller, never null.
+  // An empty or blank text gives the empty value (a plain xVariant).
+  // Raises xExpressionError on a malformed expression or an unknown name.
+  xVariant* Eval(const std::wstring& text);
+
+  // The values in the order they were added.
+  const std::vector<xVariant*>& Variants() const { return m_values; }
+  // Deletes every value.
+  void Clear();
+
+ private:
+  std::vector<xVariant*> m_values;
+};
+
+// A named script function. Call gets the argument stack with argCount
+// arguments pushed in call order (the last on top); it pops them and pushes
+// one new unnamed result. Pushing nothing means the call failed.
+class MORVASK_API xFunction {
+ public:
+  explicit xFunction(const std::wstring& name);
+  virtual ~xFunction();
+  virtual void Call(xStack& stack, int argCount) = 0;
+
+  const std::wstring& GetName() const { return m_name; }
+
+ private:
+  std::wstring m_name;
+};
+
+// Registers a function for every evaluator of the process, typically from a
+// static object:   static FunctionAdd addPow(new func_pow);
+// The registry keeps the function object for the life of the process. When a
+// name is registered twice, the first registration stays. Safe to use from
+// static initialisers of any library (the registry is created on first use).
+class MORVASK_API FunctionAdd {
+ public:
+  explicit FunctionAdd(xFunction* function);
+};
+
+// The registered function of that name, or null.
+MORVASK_API xFunction* FunctionFind(const std::wstring& name);

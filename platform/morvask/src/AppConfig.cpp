@@ -1,0 +1,175 @@
+// The settings store: one XML file per user,
+//   <settings><section name="..."><entry key="..." value="..."/></section></settings>
+// kept in memory and read again whenever another process replaced the file.
+#include "morvask/AppConfig.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "morvask/TextFunctions.h"
+#include "morvask/XmlNode.h"
+#include "os/codepage.h"
+
+namespace {
+
+using Section = std::map<std::wstring, std::wstring>;
+
+// Identifies one version of the file on disk.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+std::string configFolder() {
+  const char* dir = std::getenv("QB_CONFIG_DIR");
+  if (dir != nullptr && *dir != '\0') return dir;
+  const char* home = std::getenv("HOME");
+  std::string base = (home != nullptr && *home != '\0') ? home : ".";
+  return base + "/.config/quorbel";
+}
+
+class Store {
+ public:
+  bool read(const std::wstring& section, const std::wstring& key, std::wstring& value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    refresh();
+    auto s = m_sections.find(section);
+    if (s == m_sections.end()) return false;
+    auto k = s->second.find(key);
+    if (k == s->second.end()) return false;
+    value = k->second;
+    return true;
+  }
+
+  bool write(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string folder = configFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string path = folder + "/settings.xml";
+    // Other processes write the same file: hold its lock while reading,
+    // changing and replacing it.
+    int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
+    refresh();
+    m_sections[section][key] = value;
+    bool ok = save(path);
+    if (lockFd >= 0) ::close(lockFd);  // releases the lock
+    return ok;
+  }
+
+ private:
+  // Reads the file again when it is another one than the one last read.
+  void refresh() {
+    std::string path = configFolder() + "/settings.xml";
+    FileStamp stamp = stampOf(path);
+    if (path == m_path && stamp == m_stamp) return;
+    m_path = path;
+    m_stamp = stamp;
+    m_sections.clear();
+    XmlNode root;
+    if (!stamp.exists || !root.ReadFile(os::from_utf8(path))) return;
+    for (const XmlNode& s : root.children) {
+      if (s.name != L"section") continue;
+      Section& entries = m_sections[s.GetProperty(L"name")];
+      for (const XmlNode& e : s.children)
+        if (e.name == L"entry") entries[e.GetProperty(L"key")] = e.GetProperty(L"value");
+    }
+  }
+
+  bool save(const std::string& path) {
+    XmlNode root(L"settings");
+    for (const auto& [name, entries] : m_sections) {
+      XmlNode& s = root.children.emplace_back(L"section");
+      s.SetProperty(L"name", name);
+      for (const auto& [key, value] : entries) {
+        XmlNode& e = s.children.emplace_back(L"entry");
+        e.SetProperty(L"key", key);
+        e.SetProperty(L"value", value);
+      }
+    }
+    bool ok = root.Save(os::from_utf8(path));
+    m_stamp = stampOf(path);
+    if (!ok) m_path.clear();  // not written: read the file again next time
+    return ok;
+  }
+
+  std::mutex m_mutex;
+  std::string m_path;
+  FileStamp m_stamp;
+  std::map<std::wstring, Section> m_sections;
+};
+
+Store& store() {
+  static Store* instance = new Store;  // never destroyed: usable during exit
+  return *instance;
+}
+
+}  // namespace
+
+bool AppConfigReadBoolean(const std::wstring& section, const std::wstring& key,
+                          bool defaultValue) {
+  std::wstring text;
+  if (!store().read(section, key, text)) return defaultValue;
+  return lexical_cast<bool>(text, defaultValue);
+}
+
+int AppConfigReadInt(const std::wstring& section, const std::wstring& key, int defaultValue) {
+  std::wstring text;
+  if (!store().read(section, key, text)) return defaultValue;
+  return lexical_cast<int>(text, defaultValue);
+}
+
+double AppConfigReadDouble(const std::wstring& section, const std::wstring& key,
+                           double defaultValue) {
+  std::wstring text;
+  if (!store().read(section, key, text)) return defaultValue;
+  return lexical_cast<double>(text, defaultValue);
+}
+
+std::wstring AppConfigReadString(const std::wstring& section, const std::wstring& key,
+                                 const std::wstring& defaultValue) {
+  std::wstring text;
+  if (!store().read(section, key, text)) return defaultValue;
+  return text;
+}
+
+bool AppConfigWriteBoolean(const std::wstring& section, const std::wstring& key, bool value) {
+  return store().write(section, key, value ? L"true" : L"false");
+}
+
+bool AppConfigWriteInt(const std::wstring& section, const std::wstring& key, int value) {
+  return store().write(section, key, lexical_cast<std::wstring>(value));
+}
+
+bool AppConfigWriteDouble(const std::wstring& section, const std::wstring& key, double value) {
+  return store().write(section, key, lexical_cast<std::wstring>(value));
+}
+
+bool AppConfigWriteString(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& value) {
+  return store().write(section, key, value);
+}

@@ -1,0 +1,370 @@
+// XmlNode over libxml2: libxml2's streaming reader parses and the elements go
+// straight into plain containers; writing is our own serializer (UTF-8).
+#include "morvask/XmlNode.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "morvask/TextFunctions.h"
+#include "os/codepage.h"
+#include "os/file.h"
+
+// Reaches the placeholder set of GetProperty from the helpers below.
+struct XmlNodeAccess {
+  static std::set<std::wstring>& readOnly(XmlNode& node) { return node.m_readOnly; }
+  static const std::set<std::wstring>& readOnly(const XmlNode& node) { return node.m_readOnly; }
+};
+
+namespace {
+
+void initLibxml() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
+
+// UTF-8 and wide text; most XML texts are ASCII, which needs no code page.
+std::wstring fromUtf8(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return os::from_utf8(bytes);
+  return std::wstring(bytes.begin(), bytes.end());
+}
+
+std::string toUtf8(const std::wstring& text) {
+  for (wchar_t c : text)
+    if (c <= 0 || c >= 0x80) return os::to_utf8(text);
+  return std::string(text.begin(), text.end());
+}
+
+std::wstring fromXml(const xmlChar* text) {
+  if (text == nullptr) return std::wstring();
+  return fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+bool isBlankText(const std::wstring& text) {
+  for (wchar_t c : text)
+    if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r') return false;
+  return true;
+}
+
+void ignoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
+
+// Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
+// into node, streaming through libxml2's reader. Comments, processing
+// instructions and the DTD are dropped; neither external entities nor the
+// network are touched; errors are not printed (the result says it all).
+bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node) {
+  node.Clear();
+  if (size > static_cast<size_t>(INT32_MAX)) return false;
+  initLibxml();
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
+  xmlTextReaderPtr reader =
+      xmlReaderForMemory(data, static_cast<int>(size), nullptr, encoding, options);
+  if (reader == nullptr) return false;
+  xmlTextReaderSetErrorHandler(reader, ignoreReaderError, nullptr);
+
+  // The open elements, innermost last, and whether each has child elements.
+  // Pointers stay valid: only the innermost element's child list grows.
+  std::vector<XmlNode*> open;
+  std::vector<bool> hasElements;
+  bool ok = true;
+  bool rootDone = false;
+  int status;
+  while (ok && (status = xmlTextReaderRead(reader)) == 1) {
+    switch (xmlTextReaderNodeType(reader)) {
+      case XML_READER_TYPE_ELEMENT: {
+        XmlNode* element = &node;
+        if (!open.empty()) {
+          hasElements.back() = true;
+          element = &open.back()->children.emplace_back();
+        } else if (rootDone) {
+          ok = false;
+          break;
+        }
+        element->name = fromXml(xmlTextReaderConstName(reader));
+        bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+        while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+          element->properties[fromXml(xmlTextReaderConstName(reader))] =
+              fromXml(xmlTextReaderConstValue(reader));
+        xmlTextReaderMoveToElement(reader);
+        if (empty) {
+          rootDone = rootDone || open.empty();
+        } else {
+          open.push_back(element);
+          hasElements.push_back(false);
+        }
+        break;
+      }
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_CDATA:
+      case XML_READER_TYPE_WHITESPACE:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        if (!open.empty()) open.back()->text += fromXml(xmlTextReaderConstValue(reader));
+        break;
+      case XML_READER_TYPE_END_ELEMENT:
+        if (open.empty()) {
+          ok = false;
+          break;
+        }
+        // Indentation between child elements is layout, not text.
+        if (hasElements.back() && isBlankText(open.back()->text)) open.back()->text.clear();
+        open.pop_back();
+        hasElements.pop_back();
+        rootDone = rootDone || open.empty();
+        break;
+      default:
+        break;
+    }
+  }
+  ok = ok && status == 0 && rootDone && open.empty();
+  xmlFreeTextReader(reader);
+  if (!ok) node.Clear();
+  return ok;
+}
+
+bool parseWide(const std::wstring& markup, XmlNode& node) {
+  std::string utf8 = os::to_utf8(markup);
+  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node);
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The encoding named by an XML declaration at the start of ASCII-compatible
+// bytes, lower-cased; empty when there is none.
+std::string declaredEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 5) != "<?xml") return std::string();
+  size_t end = bytes.find("?>");
+  if (end == std::string_view::npos || end > 512) return std::string();
+  std::string_view decl = bytes.substr(0, end);
+  size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return std::string();
+  at += 8;
+  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' ||
+                              decl[at] == '\n' || decl[at] == '='))
+    ++at;
+  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return std::string();
+  char quote = decl[at++];
+  size_t close = decl.find(quote, at);
+  if (close == std::string_view::npos) return std::string();
+  return lowerAscii(std::string(decl.substr(at, close - at)));
+}
+
+bool isGbkName(const std::string& e) {
+  return e == "gbk" || e == "gb2312" || e == "gb_2312-80" || e == "cp936" || e == "ms936" ||
+         e == "windows-936" || e == "x-gbk" || e == "euc-cn";
+}
+
+std::u16string utf16Units(std::string_view bytes, bool littleEndian) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+    auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+    units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+  }
+  return units;
+}
+
+bool parseFileBytes(std::string_view bytes, XmlNode& node) {
+  auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+  using namespace std::string_view_literals;
+  // Byte-order marks (UTF-32 is not supported).
+  if (starts("\x00\x00\xFE\xFF"sv) || starts("\xFF\xFE\x00\x00"sv)) {
+    node.Clear();
+    return false;
+  }
+  if (starts("\xEF\xBB\xBF"sv)) return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node);
+  if (starts("\xFF\xFE"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), true)), node);
+  if (starts("\xFE\xFF"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), false)), node);
+  // UTF-16 without a mark: '<' as one 16-bit unit.
+  if (starts("<\x00"sv)) return parseWide(os::from_utf16(utf16Units(bytes, true)), node);
+  if (starts("\x00<"sv)) return parseWide(os::from_utf16(utf16Units(bytes, false)), node);
+
+  std::string encoding = declaredEncoding(bytes);
+  if (encoding.empty() || encoding == "utf-8" || encoding == "utf8")
+    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node);
+  // GB2312 files often hold GBK characters: read every Chinese code page as
+  // its superset.
+  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node);
+  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node);
+  if (encoding.rfind("utf-16", 0) == 0 || encoding.rfind("utf-32", 0) == 0 ||
+      encoding.rfind("ucs", 0) == 0) {
+    node.Clear();  // a 16- or 32-bit encoding declared in 8-bit bytes
+    return false;
+  }
+  // Any other declared encoding: libxml2 decodes it when it knows it.
+  return parseBytes(bytes.data(), bytes.size(), nullptr, node);
+}
+
+// ---- writing -----------------------------------------------------------------
+
+void appendEscaped(std::string& out, const std::wstring& text, bool attribute) {
+  std::string utf8 = toUtf8(text);
+  for (char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (attribute) out += "&quot;";
+        else out += c;
+        break;
+      case '\r': out += "&#13;"; break;
+      case '\n':
+        if (attribute) out += "&#10;";
+        else out += c;
+        break;
+      case '\t':
+        if (attribute) out += "&#9;";
+        else out += c;
+        break;
+      default: out += c; break;
+    }
+  }
+}
+
+bool isImplicit(const XmlNode& node, const std::wstring& name, const std::wstring& value) {
+  return value.empty() && XmlNodeAccess::readOnly(node).count(name) != 0;
+}
+
+// Writes the element; with indent >= 0 children go on lines of their own,
+// indented, unless the element has text (mixed content stays on one line).
+void writeElement(std::string& out, const XmlNode& node, int indent) {
+  if (indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
+  std::string name = toUtf8(node.name);
+  out += '<';
+  out += name;
+  for (const auto& [key, value] : node.properties) {
+    if (isImplicit(node, key, value)) continue;
+    out += ' ';
+    out += toUtf8(key);
+    out += "=\"";
+    appendEscaped(out, value, true);
+    out += '"';
+  }
+  if (node.text.empty() && node.children.empty()) {
+    out += "/>";
+    if (indent >= 0) out += '\n';
+    return;
+  }
+  out += '>';
+  appendEscaped(out, node.text, false);
+  bool layout = indent >= 0 && node.text.empty();
+  if (layout) out += '\n';
+  for (const XmlNode& child : node.children) writeElement(out, child, layout ? indent + 1 : -1);
+  if (layout && indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
+  out += "</";
+  out += name;
+  out += '>';
+  if (indent >= 0) out += '\n';
+}
+
+const std::wstring& emptyText() {
+  static const std::wstring empty;
+  return empty;
+}
+
+}  // namespace
+
+XmlNode::XmlNode() = default;
+XmlNode::XmlNode(const std::wstring& elementName) : name(elementName) {}
+XmlNode::XmlNode(const XmlNode& other) = default;
+XmlNode::XmlNode(XmlNode&& other) noexcept = default;
+XmlNode& XmlNode::operator=(const XmlNode& other) = default;
+XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
+XmlNode::~XmlNode() = default;
+
+bool XmlNode::ReadFile(const std::wstring& path) {
+  std::optional<std::string> bytes = os::read_file(std::filesystem::path(os::to_utf8(path)));
+  if (!bytes) {
+    Clear();
+    return false;
+  }
+  XmlNode parsed;
+  bool ok = parseFileBytes(*bytes, parsed);
+  *this = ok ? std::move(parsed) : XmlNode();
+  return ok;
+}
+
+bool XmlNode::ReadMemory(const std::wstring& markup) {
+  XmlNode parsed;
+  bool ok = parseWide(markup, parsed);
+  *this = ok ? std::move(parsed) : XmlNode();
+  return ok;
+}
+
+bool XmlNode::Save(const std::wstring& path) const {
+  if (name.empty()) return false;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  writeElement(out, *this, 0);
+  return os::write_file(std::filesystem::path(os::to_utf8(path)), out);
+}
+
+std::wstring XmlNode::GetContent() const {
+  if (name.empty()) return std::wstring();
+  std::string out;
+  writeElement(out, *this, -1);
+  return fromUtf8(out);
+}
+
+void XmlNode::Clear() {
+  name.clear();
+  text.clear();
+  properties.clear();
+  children.clear();
+  m_readOnly.clear();
+}
+
+std::wstring& XmlNode::GetProperty(const std::wstring& key) {
+  auto it = properties.find(key);
+  if (it != properties.end()) return it->second;
+  m_readOnly.insert(key);
+  return properties[key];
+}
+
+const std::wstring& XmlNode::GetProperty(const std::wstring& key) const {
+  auto it = properties.find(key);
+  return it == properties.end() ? emptyText() : it->second;
+}
+
+bool XmlNode::HasProperty(const std::wstring& key) const {
+  auto it = properties.find(key);
+  return it != properties.end() && !isImplicit(*this, key, it->second);
+}
+
+void XmlNode::SetProperty(const std::wstring& key, const std::wstring& value) {
+  properties[key] = value;
+  m_readOnly.erase(key);
+}
+
+XmlNode* XmlNode::GetNode(const std::wstring& path) {
+  return const_cast<XmlNode*>(static_cast<const XmlNode*>(this)->GetNode(path));
+}
+
+const XmlNode* XmlNode::GetNode(const std::wstring& path) const {
+  std::vector<std::wstring> steps;
+  split_vector(steps, path, L'/', true);
+  if (steps.empty() || steps.front() != name) return nullptr;
+  const XmlNode* node = this;
+  for (size_t i = 1; i < steps.size(); ++i) {
+    const XmlNode* next = nullptr;
+    for (const XmlNode& child : node->children) {
+      if (child.name == steps[i]) {
+        next = &child;
+        break;
+      }
+    }
+    if (next == nullptr) return nullptr;
+    node = next;
+  }
+  return node;
+}

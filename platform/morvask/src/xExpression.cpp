@@ -1,0 +1,726 @@
+// The expression evaluator: a tokenizer, a recursive-descent parser building a
+// small tree, and a tree walker that works through the values' virtual
+// operations. The grammar is in the folder's README.
+#include "morvask/xExpression.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "morvask/TextFunctions.h"
+#include "os/codepage.h"
+
+namespace {
+
+std::string describe(const std::wstring& message, const std::wstring& expression,
+                     std::size_t position) {
+  std::wstring text = message;
+  if (!expression.empty()) {
+    text += L" in \"" + expression + L"\"";
+    if (position != xExpressionError::npos)
+      text += L" at offset " + lexical_cast<std::wstring>(position);
+  }
+  return os::to_utf8(text);
+}
+
+// ---- tokens ------------------------------------------------------------------
+
+enum class Tok {
+  End, Int, Real, Str, Ident,
+  Plus, Minus, Star, Slash, Percent,
+  LT, LE, GT, GE, EQ, NE, Assign,
+  And, Or, Not, True, False,
+  LParen, RParen, Comma, Dot
+};
+
+struct Token {
+  Tok kind;
+  std::size_t pos;
+  std::wstring text;  // identifier name or string literal
+  double real = 0;
+  int integer = 0;
+};
+
+bool isIdentStart(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' ||
+         (c >= 0x80 && c != 0x3000 && c != 0xa0);
+}
+bool isIdentChar(wchar_t c) { return isIdentStart(c) || (c >= L'0' && c <= L'9'); }
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool isSpace(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f' ||
+         c == 0x3000 || c == 0xa0;
+}
+
+// a equals the lower-case ASCII word b, ignoring the case of a.
+bool equalsNoCase(const std::wstring& a, const wchar_t* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != L'\0'; ++i) {
+    wchar_t c = a[i];
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (c != b[i]) return false;
+  }
+  return i == a.size() && b[i] == L'\0';
+}
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(const std::wstring& text) : m_text(text) {}
+
+  std::vector<Token> run() {
+    std::vector<Token> tokens;
+    tokens.reserve(m_text.size() / 2 + 2);
+    for (;;) {
+      while (m_pos < m_text.size() && isSpace(m_text[m_pos])) ++m_pos;
+      if (m_pos >= m_text.size()) {
+        tokens.push_back(Token{Tok::End, m_pos, {}});
+        return tokens;
+      }
+      tokens.push_back(next());
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::wstring& message, std::size_t pos) {
+    throw xExpressionError(message, m_text, pos);
+  }
+
+  Token next() {
+    std::size_t start = m_pos;
+    wchar_t c = m_text[m_pos];
+    if (isDigit(c) || (c == L'.' && m_pos + 1 < m_text.size() && isDigit(m_text[m_pos + 1])))
+      return number();
+    if (c == L'"' || c == L'\'') return string(c);
+    if (isIdentStart(c)) {
+      while (m_pos < m_text.size() && isIdentChar(m_text[m_pos])) ++m_pos;
+      Token t{Tok::Ident, start, m_text.substr(start, m_pos - start)};
+      if (equalsNoCase(t.text, L"and")) t.kind = Tok::And;
+      else if (equalsNoCase(t.text, L"or")) t.kind = Tok::Or;
+      else if (equalsNoCase(t.text, L"not")) t.kind = Tok::Not;
+      else if (equalsNoCase(t.text, L"true")) t.kind = Tok::True;
+      else if (equalsNoCase(t.text, L"false")) t.kind = Tok::False;
+      return t;
+    }
+    wchar_t d = m_pos + 1 < m_text.size() ? m_text[m_pos + 1] : L'\0';
+    auto two = [&](Tok kind) {
+      m_pos += 2;
+      return Token{kind, start, {}};
+    };
+    auto one = [&](Tok kind) {
+      m_pos += 1;
+      return Token{kind, start, {}};
+    };
+    switch (c) {
+      case L'+': return one(Tok::Plus);
+      case L'-': return one(Tok::Minus);
+      case L'*': return one(Tok::Star);
+      case L'/': return one(Tok::Slash);
+      case L'%': return one(Tok::Percent);
+      case L'(': return one(Tok::LParen);
+      case L')': return one(Tok::RParen);
+      case L',': return one(Tok::Comma);
+      case L'.': return one(Tok::Dot);
+      case L'<':
+        if (d == L'=') return two(Tok::LE);
+        if (d == L'>') return two(Tok::NE);
+        return one(Tok::LT);
+      case L'>':
+        if (d == L'=') return two(Tok::GE);
+        return one(Tok::GT);
+      case L'=':
+        if (d == L'=') return two(Tok::EQ);
+        return one(Tok::Assign);
+      case L'!':
+        if (d == L'=') return two(Tok::NE);
+        return one(Tok::Not);
+      case L'&':
+        if (d == L'&') return two(Tok::And);
+        break;
+      case L'|':
+        if (d == L'|') return two(Tok::Or);
+        break;
+      default:
+        break;
+    }
+    fail(L"unexpected character '" + std::wstring(1, c) + L"'", start);
+  }
+
+  Token number() {
+    std::size_t start = m_pos;
+    bool real = false;
+    while (m_pos < m_text.size() && isDigit(m_text[m_pos])) ++m_pos;
+    if (m_pos < m_text.size() && m_text[m_pos] == L'.') {
+      real = true;
+      ++m_pos;
+      while (m_pos < m_text.size() && isDigit(m_text[m_pos])) ++m_pos;
+    }
+    if (m_pos < m_text.size() && (m_text[m_pos] == L'e' || m_text[m_pos] == L'E')) {
+      std::size_t save = m_pos;
+      ++m_pos;
+      if (m_pos < m_text.size() && (m_text[m_pos] == L'+' || m_text[m_pos] == L'-')) ++m_pos;
+      if (m_pos < m_text.size() && isDigit(m_text[m_pos])) {
+        real = true;
+        while (m_pos < m_text.size() && isDigit(m_text[m_pos])) ++m_pos;
+      } else {
+        m_pos = save;
+      }
+    }
+    if (m_pos < m_text.size() && isIdentChar(m_text[m_pos]))
+      fail(L"malformed number", start);
+    std::wstring_view digits(m_text.data() + start, m_pos - start);
+    Token t{Tok::Real, start, {}};
+    if (!real) {
+      long long value = 0;
+      if (morvask_detail::parse_integer(digits, value) && value <= 2147483647LL) {
+        t.kind = Tok::Int;
+        t.integer = static_cast<int>(value);
+        return t;
+      }
+    }
+    // Integers beyond the int range become reals.
+    if (!morvask_detail::parse_real(digits, t.real)) fail(L"malformed number", start);
+    return t;
+  }
+
+  Token string(wchar_t quote) {
+    std::size_t start = m_pos++;
+    std::wstring value;
+    while (m_pos < m_text.size() && m_text[m_pos] != quote) {
+      wchar_t c = m_text[m_pos++];
+      if (c == L'\\' && m_pos < m_text.size()) {
+        wchar_t e = m_text[m_pos++];
+        switch (e) {
+          case L'n': c = L'\n'; break;
+          case L't': c = L'\t'; break;
+          case L'r': c = L'\r'; break;
+          default: c = e; break;  // \\, \", \' and any other character as itself
+        }
+      }
+      value.push_back(c);
+    }
+    if (m_pos >= m_text.size()) fail(L"unterminated string", start);
+    ++m_pos;
+    return Token{Tok::Str, start, std::move(value)};
+  }
+
+  const std::wstring& m_text;
+  std::size_t m_pos = 0;
+};
+
+// ---- syntax tree -------------------------------------------------------------
+
+enum class Op {
+  Int, Real, Str, Bool, Var, Call, Member, MemberCall,
+  Neg, Pos, Not, Add, Sub, Mul, Div, Mod,
+  LT, LE, GT, GE, EQ, NE, And, Or, Assign
+};
+
+struct Node {
+  Op op;
+  std::size_t pos;
+  int a = -1;  // first operand / call target
+  int b = -1;  // second operand
+  int argFirst = 0;
+  int argCount = 0;
+  int depth = 1;
+  int integer = 0;
+  double real = 0;
+  std::wstring text;  // name or string value
+};
+
+constexpr int kMaxDepth = 400;
+
+class Parser {
+ public:
+  Parser(const std::wstring& text, std::vector<Token> tokens)
+      : m_text(text), m_tokens(std::move(tokens)) {}
+
+  // The root node; fills nodes and args.
+  int run(std::vector<Node>& nodes, std::vector<int>& args) {
+    m_nodes = &nodes;
+    m_args = &args;
+    int root;
+    // Assignment only at the top: `name = expression`.
+    if (peek().kind == Tok::Ident && m_tokens[m_index + 1].kind == Tok::Assign) {
+      Token name = take();
+      take();
+      int value = orExpr();
+      root = add(Op::Assign, name.pos, value);
+      (*m_nodes)[root].text = name.text;
+    } else {
+      root = orExpr();
+    }
+    if (peek().kind == Tok::Assign) fail(L"'=' assigns only to a name at the start; compare with '=='");
+    if (peek().kind != Tok::End) fail(L"unexpected text after the expression");
+    return root;
+  }
+
+ private:
+  const Token& peek() const { return m_tokens[m_index]; }
+  Token take() { return m_tokens[m_index++]; }
+  bool accept(Tok kind) {
+    if (peek().kind != kind) return false;
+    ++m_index;
+    return true;
+  }
+  [[noreturn]] void fail(const std::wstring& message) {
+    throw xExpressionError(message, m_text, peek().pos);
+  }
+  void expect(Tok kind, const wchar_t* what) {
+    if (!accept(kind)) fail(std::wstring(L"expected ") + what);
+  }
+
+  int add(Op op, std::size_t pos, int a = -1, int b = -1) {
+    Node n;
+    n.op = op;
+    n.pos = pos;
+    n.a = a;
+    n.b = b;
+    if (a >= 0) n.depth = std::max(n.depth, (*m_nodes)[a].depth + 1);
+    if (b >= 0) n.depth = std::max(n.depth, (*m_nodes)[b].depth + 1);
+    if (n.depth > kMaxDepth) throw xExpressionError(L"expression nested too deeply", m_text, pos);
+    m_nodes->push_back(std::move(n));
+    return static_cast<int>(m_nodes->size() - 1);
+  }
+
+  int orExpr() {
+    int left = andExpr();
+    while (peek().kind == Tok::Or) {
+      std::size_t pos = take().pos;
+      left = add(Op::Or, pos, left, andExpr());
+    }
+    return left;
+  }
+
+  int andExpr() {
+    int left = comparison();
+    while (peek().kind == Tok::And) {
+      std::size_t pos = take().pos;
+      left = add(Op::And, pos, left, comparison());
+    }
+    return left;
+  }
+
+  int comparison() {
+    int left = additive();
+    for (;;) {
+      Op op;
+      switch (peek().kind) {
+        case Tok::LT: op = Op::LT; break;
+        case Tok::LE: op = Op::LE; break;
+        case Tok::GT: op = Op::GT; break;
+        case Tok::GE: op = Op::GE; break;
+        case Tok::EQ: op = Op::EQ; break;
+        case Tok::NE: op = Op::NE; break;
+        default: return left;
+      }
+      std::size_t pos = take().pos;
+      left = add(op, pos, left, additive());
+    }
+  }
+
+  int additive() {
+    int left = multiplicative();
+    for (;;) {
+      Op op;
+      if (peek().kind == Tok::Plus) op = Op::Add;
+      else if (peek().kind == Tok::Minus) op = Op::Sub;
+      else return left;
+      std::size_t pos = take().pos;
+      left = add(op, pos, left, multiplicative());
+    }
+  }
+
+  int multiplicative() {
+    int left = unary();
+    for (;;) {
+      Op op;
+      if (peek().kind == Tok::Star) op = Op::Mul;
+      else if (peek().kind == Tok::Slash) op = Op::Div;
+      else if (peek().kind == Tok::Percent) op = Op::Mod;
+      else return left;
+      std::size_t pos = take().pos;
+      left = add(op, pos, left, unary());
+    }
+  }
+
+  int unary() {
+    Op op;
+    if (peek().kind == Tok::Minus) op = Op::Neg;
+    else if (peek().kind == Tok::Plus) op = Op::Pos;
+    else if (peek().kind == Tok::Not) op = Op::Not;
+    else return postfix();
+    std::size_t pos = take().pos;
+    Guard guard(*this);
+    return add(op, pos, unary());
+  }
+
+  int postfix() {
+    int target = primary();
+    while (peek().kind == Tok::Dot) {
+      std::size_t pos = take().pos;
+      if (peek().kind != Tok::Ident) fail(L"expected a member name after '.'");
+      Token name = take();
+      if (accept(Tok::LParen)) {
+        target = call(Op::MemberCall, pos, name.text, target);
+      } else {
+        target = add(Op::Member, pos, target);
+        (*m_nodes)[target].text = name.text;
+      }
+    }
+    return target;
+  }
+
+  // Parses the arguments after '(' and makes the call node.
+  int call(Op op, std::size_t pos, const std::wstring& name, int target) {
+    Guard guard(*this);
+    std::vector<int> list;
+    if (!accept(Tok::RParen)) {
+      do {
+        list.push_back(orExpr());
+      } while (accept(Tok::Comma));
+      expect(Tok::RParen, L"')' or ',' in the argument list");
+    }
+    int node = add(op, pos, target);
+    Node& n = (*m_nodes)[node];
+    n.text = name;
+    n.argFirst = static_cast<int>(m_args->size());
+    n.argCount = static_cast<int>(list.size());
+    for (int arg : list) n.depth = std::max(n.depth, (*m_nodes)[arg].depth + 1);
+    if (n.depth > kMaxDepth) throw xExpressionError(L"expression nested too deeply", m_text, pos);
+    m_args->insert(m_args->end(), list.begin(), list.end());
+    return node;
+  }
+
+  int primary() {
+    const Token& t = peek();
+    std::size_t pos = t.pos;
+    switch (t.kind) {
+      case Tok::Int: {
+        int node = add(Op::Int, pos);
+        (*m_nodes)[node].integer = take().integer;
+        return node;
+      }
+      case Tok::Real: {
+        int node = add(Op::Real, pos);
+        (*m_nodes)[node].real = take().real;
+        return node;
+      }
+      case Tok::Str: {
+        int node = add(Op::Str, pos);
+        (*m_nodes)[node].text = take().text;
+        return node;
+      }
+      case Tok::True:
+      case Tok::False: {
+        int node = add(Op::Bool, pos);
+        (*m_nodes)[node].integer = take().kind == Tok::True ? 1 : 0;
+        return node;
+      }
+      case Tok::Ident: {
+        Token name = take();
+        if (accept(Tok::LParen)) return call(Op::Call, pos, name.text, -1);
+        int node = add(Op::Var, pos);
+        (*m_nodes)[node].text = name.text;
+        return node;
+      }
+      case Tok::LParen: {
+        take();
+        Guard guard(*this);
+        int inner = orExpr();
+        expect(Tok::RParen, L"')'");
+        return inner;
+      }
+      case Tok::End: fail(L"unexpected end of the expression");
+      default: fail(L"expected a value");
+    }
+  }
+
+  // Bounds the parser's recursion.
+  struct Guard {
+    explicit Guard(Parser& p) : parser(p) {
+      if (++parser.m_nesting > kMaxDepth) parser.fail(L"expression nested too deeply");
+    }
+    ~Guard() { --parser.m_nesting; }
+    Parser& parser;
+  };
+
+  const std::wstring& m_text;
+  std::vector<Token> m_tokens;
+  std::size_t m_index = 0;
+  int m_nesting = 0;
+  std::vector<Node>* m_nodes = nullptr;
+  std::vector<int>* m_args = nullptr;
+};
+
+// ---- evaluation --------------------------------------------------------------
+
+// A value during evaluation: either owned (a temporary) or borrowed (a
+// variable of the expression, so that member calls can change it).
+struct Value {
+  xVariant* ptr = nullptr;
+  std::unique_ptr<xVariant> owned;
+
+  static Value own(xVariant* v) {
+    Value r;
+    r.owned.reset(v != nullptr ? v : new xVariant());
+    r.ptr = r.owned.get();
+    return r;
+  }
+  static Value borrow(xVariant* v) {
+    Value r;
+    r.ptr = v;
+    return r;
+  }
+  xVariant* operator->() const { return ptr; }
+  const xVariant& ref() const { return *ptr; }
+  // An owned value: the temporary itself, or a copy of a variable.
+  xVariant* release() {
+    if (owned) return owned.release();
+    return ptr->Clone();
+  }
+};
+
+class Evaluator {
+ public:
+  Evaluator(xExpression& context, const std::vector<Node>& nodes, const std::vector<int>& args)
+      : m_context(context), m_nodes(nodes), m_args(args) {}
+
+  std::size_t position = xExpressionError::npos;
+
+  Value eval(int index) {
+    const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    switch (n.op) {
+      case Op::Int: return Value::own(new xInt(std::wstring(), n.integer));
+      case Op::Real: return Value::own(new xReal(std::wstring(), n.real));
+      case Op::Str: return Value::own(new xString(std::wstring(), n.text));
+      case Op::Bool: return Value::own(new xBool(std::wstring(), n.integer != 0));
+      case Op::Var: {
+        xVariant* v = m_context.Find(n.text);
+        if (v == nullptr) fail(L"unknown name '" + n.text + L"'", n.pos);
+        return Value::borrow(v);
+      }
+      case Op::Call: return callFunction(n);
+      case Op::Member: {
+        Value target = eval(n.a);
+        position = n.pos;
+        return Value::own(target->MemberData(n.text.data(), n.text.data() + n.text.size()));
+      }
+      case Op::MemberCall: return callMember(n);
+      case Op::Neg: {
+        Value v = eval(n.a);
+        position = n.pos;
+        return Value::own(v->Negate());
+      }
+      case Op::Pos: return eval(n.a);
+      case Op::Not: {
+        Value v = eval(n.a);
+        position = n.pos;
+        return Value::own(v->OpNot());
+      }
+      case Op::And:
+      case Op::Or: {
+        // Short-circuit: the right side is evaluated only when it decides.
+        Value left = eval(n.a);
+        bool l = left->toBool();
+        if (n.op == Op::And && !l) return Value::own(new xBool(std::wstring(), false));
+        if (n.op == Op::Or && l) return Value::own(new xBool(std::wstring(), true));
+        Value right = eval(n.b);
+        position = n.pos;
+        return Value::own(n.op == Op::And ? left->OpAnd(right.ref()) : left->OpOr(right.ref()));
+      }
+      case Op::Assign: {
+        Value v = eval(n.a);
+        position = n.pos;
+        xVariant* stored = v.release();
+        stored->SetName(n.text);
+        m_context.AddVariant(stored);
+        return Value::borrow(stored);
+      }
+      default: break;
+    }
+    Value left = eval(n.a);
+    Value right = eval(n.b);
+    position = n.pos;
+    const xVariant& r = right.ref();
+    switch (n.op) {
+      case Op::Add: return Value::own(left->Plus(r));
+      case Op::Sub: return Value::own(left->Subtract(r));
+      case Op::Mul: return Value::own(left->Multiply(r));
+      case Op::Div: return Value::own(left->Divide(r));
+      case Op::Mod: return Value::own(left->Remaind(r));
+      case Op::LT: return Value::own(left->CompLT(r));
+      case Op::LE: return Value::own(left->CompLE(r));
+      case Op::GT: return Value::own(left->CompGT(r));
+      case Op::GE: return Value::own(left->CompGE(r));
+      case Op::EQ: return Value::own(left->CompEQ(r));
+      case Op::NE: {
+        std::unique_ptr<xVariant> eq(left->CompEQ(r));
+        return Value::own(new xBool(std::wstring(), !(eq && eq->toBool())));
+      }
+      default: fail(L"internal error: unknown operation", n.pos);
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::wstring& message, std::size_t pos) {
+    position = pos;
+    throw xExpressionError(message);
+  }
+
+  void pushArguments(const Node& n, xStack& stack) {
+    for (int i = 0; i < n.argCount; ++i)
+      stack.push(eval(m_args[static_cast<std::size_t>(n.argFirst + i)]).release());
+  }
+
+  Value callFunction(const Node& n) {
+    xFunction* function = FunctionFind(n.text);
+    if (function == nullptr) fail(L"unknown function '" + n.text + L"'", n.pos);
+    xStack stack;  // a stack of its own: a function cannot reach other calls' values
+    pushArguments(n, stack);
+    unsigned pushes = stack.pushes();
+    position = n.pos;
+    function->Call(stack, n.argCount);
+    if (stack.pushes() == pushes || stack.top() == nullptr)
+      fail(L"function '" + n.text + L"' gave no result (wrong number of arguments?)", n.pos);
+    xVariant* result = stack.top();
+    stack.pop(false);
+    return Value::own(result);  // arguments the function left are deleted with the stack
+  }
+
+  Value callMember(const Node& n) {
+    Value target = eval(n.a);
+    xStack stack;
+    pushArguments(n, stack);
+    unsigned pushes = stack.pushes();
+    position = n.pos;
+    target->MemberFunc(n.text.data(), n.text.data() + n.text.size(), stack, n.argCount);
+    if (stack.pushes() == pushes || stack.top() == nullptr) return Value::own(new xVariant());
+    xVariant* result = stack.top();
+    stack.pop(false);
+    return Value::own(result);
+  }
+
+  xExpression& m_context;
+  const std::vector<Node>& m_nodes;
+  const std::vector<int>& m_args;
+};
+
+// ---- function registry -------------------------------------------------------
+
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<std::wstring, xFunction*> byName;
+  std::vector<xFunction*> all;  // every registered object, kept alive
+};
+
+// Created on first use and never destroyed, so registrations from static
+// initialisers of any library, in any order, and calls during exit are safe.
+Registry& registry() {
+  static Registry* instance = new Registry;
+  return *instance;
+}
+
+}  // namespace
+
+// ---- xExpressionError --------------------------------------------------------
+
+xExpressionError::xExpressionError(const std::wstring& message, const std::wstring& expression,
+                                   std::size_t position)
+    : std::runtime_error(describe(message, expression, position)),
+      m_message(message),
+      m_expression(expression),
+      m_position(position) {}
+
+xExpressionError::~xExpressionError() = default;
+
+// ---- xExpression -------------------------------------------------------------
+
+xExpression::xExpression() = default;
+
+xExpression::~xExpression() { Clear(); }
+
+xExpression::xExpression(const xExpression& other) {
+  m_values.reserve(other.m_values.size());
+  for (const xVariant* v : other.m_values) m_values.push_back(v->Clone());
+}
+
+xExpression& xExpression::operator=(const xExpression& other) {
+  if (this != &other) {
+    xExpression copy(other);
+    std::swap(m_values, copy.m_values);
+  }
+  return *this;
+}
+
+void xExpression::Clear() {
+  for (xVariant* v : m_values) delete v;
+  m_values.clear();
+}
+
+void xExpression::AddVariant(xVariant* value) {
+  if (value == nullptr) return;
+  if (std::find(m_values.begin(), m_values.end(), value) != m_values.end()) return;
+  const std::wstring& name = value->GetName();
+  for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+    if ((*it)->GetName() == name) {
+      delete *it;
+      m_values.erase(it);
+      break;
+    }
+  }
+  m_values.push_back(value);
+}
+
+xVariant* xExpression::Find(const std::wstring& name) const {
+  for (auto it = m_values.rbegin(); it != m_values.rend(); ++it)
+    if ((*it)->GetName() == name) return *it;
+  return nullptr;
+}
+
+xVariant* xExpression::Eval(const std::wstring& text) {
+  std::size_t first = 0;
+  while (first < text.size() && isSpace(text[first])) ++first;
+  if (first == text.size()) return new xVariant();
+
+  std::vector<Node> nodes;
+  std::vector<int> args;
+  nodes.reserve(16);
+  int root = Parser(text, Tokenizer(text).run()).run(nodes, args);
+
+  Evaluator evaluator(*this, nodes, args);
+  try {
+    return evaluator.eval(root).release();
+  } catch (const xExpressionError& e) {
+    if (!e.expression().empty()) throw;
+    throw xExpressionError(e.message(), text, evaluator.position);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A function or value of another library failed: report it as ours.
+    throw xExpressionError(L"evaluation failed: " + os::from_utf8(e.what()), text,
+                           evaluator.position);
+  }
+}
+
+// ---- xFunction and the registry ----------------------------------------------
+
+xFunction::xFunction(const std::wstring& name) : m_name(name) {}
+xFunction::~xFunction() = default;
+
+FunctionAdd::FunctionAdd(xFunction* function) {
+  if (function == nullptr) return;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.all.push_back(function);
+  r.byName.emplace(function->GetName(), function);  // a name registered before stays
+}
+
+xFunction* FunctionFind(const std::wstring& name) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.byName.find(name);
+  return it == r.byName.end() ? nullptr : it->second;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The settings store behind the exports: the process-wide node, the path of
+// Vantrel.xml, the loader and the write-back that the settings dialog's OK
+// runs with the values of its grid.
+#include <string>
+#include <vector>
+
+#include <morvask/XmlNode.h>
+
+namespace vantrel {
+
+// One category as the settings dialog shows it: one grid row.
+struct CategoryRow {
+  std::wstring name;  // shown read-only; the write-back never writes it
+  std::wstring layer;
+  int color = 0;  // colour index: 1 to 254, 255 for by layer
+  std::wstring lineStyle;
+  double lineWidthBase = 0;
+  std::wstring lineWidthType;
+  double textHeight = 0;
+  double textWidthFactor = 0;
+};
+
+// The process-wide settings node: empty until the first successful read.
+XmlNode& SettingsNode();
+
+// Full path of Vantrel.xml in the folder of the library file that holds this
+// code.
+std::wstring SettingsFilePath();
+
+// Reads the file at `path` into `node` when the node has no category yet;
+// otherwise leaves it alone. A missing or unreadable file leaves the node
+// empty, without a message.
+void LoadIfEmpty(XmlNode& node, const std::wstring& path);
+
+// The grid rows of the node's categories in document order. Texts are taken
+// as written; numbers through lexical_cast, 0 where the text is no number
+// (a colour given as "r,g,b" included).
+std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node);
+
+// The layer name without the characters a layer name may not carry here:
+// , # @ $ blank % ^ & * ( ) ? / . ' " + - { } [ ] ;
+std::wstring StripLayerName(const std::wstring& layer);
+
+// Writes the dialog's values into `node` and saves it to `path`:
+// `drawingScale` only when 0 < scale < 100000; the i-th category takes the
+// i-th row's layer (stripped), colour index, line style, widths and text
+// sizes. Every other attribute, `name` included, stays as it is; categories
+// without a row stay untouched and no category is added. The file is saved
+// only when the node holds a document that was read from it, so a file that
+// could not be read or parsed is never replaced. True when the file was saved.
+bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
+               const std::vector<CategoryRow>& rows);
+
+// WriteBack on the process-wide node and Vantrel.xml beside the library.
+bool WriteBackSettings(double scale, const std::vector<CategoryRow>& rows);
+
+}  // namespace vantrel

@@ -1,0 +1,147 @@
+// The settings store: defaults, each type, values kept across runs (separate
+// processes), the file's place and its replacement as a whole.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Morvask.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test gets a settings folder of its own.
+class AppConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("QB_CONFIG_DIR");
+    hadPrevious = previous != nullptr;
+    if (hadPrevious) previousDir = previous;
+    char pattern[] = "/tmp/morvask_config_XXXXXX";
+    folder = mkdtemp(pattern);
+    folder /= "nested";  // created by the first write
+    setenv("QB_CONFIG_DIR", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadPrevious)
+      setenv("QB_CONFIG_DIR", previousDir.c_str(), 1);
+    else
+      unsetenv("QB_CONFIG_DIR");
+    std::error_code ec;
+    fs::remove_all(folder.parent_path(), ec);
+  }
+
+  // Runs body in a child process (a separate run of the program) and
+  // returns its exit code.
+  static int inChildProcess(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path folder;
+  bool hadPrevious = false;
+  std::string previousDir;
+};
+
+TEST_F(AppConfig, ReadsGiveTheDefaultWhenNothingWasWritten) {
+  EXPECT_EQ(AppConfigReadBoolean(L"s", L"k", true), true);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k", -5), -5);
+  EXPECT_EQ(AppConfigReadDouble(L"s", L"k", 2.5), 2.5);
+  EXPECT_EQ(AppConfigReadString(L"s", L"k", L"default"), L"default");
+  EXPECT_FALSE(fs::exists(folder));  // reading creates nothing
+}
+
+TEST_F(AppConfig, EachTypeReadsBackExactly) {
+  const std::wstring text = L"直梯 \"quoted\" & <tag>\nsecond line\t";
+  ASSERT_TRUE(AppConfigWriteBoolean(L"模块", L"flag", true));
+  ASSERT_TRUE(AppConfigWriteInt(L"模块", L"count", -123456));
+  ASSERT_TRUE(AppConfigWriteDouble(L"模块", L"tenth", 0.1));
+  ASSERT_TRUE(AppConfigWriteDouble(L"模块", L"tiny", 1e-300));
+  ASSERT_TRUE(AppConfigWriteString(L"模块", L"text", text));
+  ASSERT_TRUE(AppConfigWriteString(L"模块", L"empty", L""));
+  ASSERT_TRUE(AppConfigWriteInt(L"other", L"count", 7));
+
+  EXPECT_EQ(AppConfigReadBoolean(L"模块", L"flag", false), true);
+  EXPECT_EQ(AppConfigReadInt(L"模块", L"count", 0), -123456);
+  EXPECT_EQ(AppConfigReadDouble(L"模块", L"tenth", 0), 0.1);
+  EXPECT_EQ(AppConfigReadDouble(L"模块", L"tiny", 0), 1e-300);
+  EXPECT_EQ(AppConfigReadString(L"模块", L"text", L""), text);
+  EXPECT_EQ(AppConfigReadString(L"模块", L"empty", L"default"), L"");
+  EXPECT_EQ(AppConfigReadInt(L"other", L"count", 0), 7);
+  EXPECT_EQ(AppConfigReadInt(L"missing", L"count", 3), 3);
+
+  // A later write replaces the value; keys compare exactly.
+  ASSERT_TRUE(AppConfigWriteBoolean(L"模块", L"flag", false));
+  EXPECT_EQ(AppConfigReadBoolean(L"模块", L"flag", true), false);
+  EXPECT_EQ(AppConfigReadInt(L"模块", L"Count", 99), 99);
+
+  // A stored text that is no number of the asked type reads as the default.
+  EXPECT_EQ(AppConfigReadInt(L"模块", L"text", 11), 11);
+  EXPECT_EQ(AppConfigReadDouble(L"模块", L"text", 1.5), 1.5);
+  EXPECT_EQ(AppConfigReadBoolean(L"模块", L"text", true), true);
+  EXPECT_EQ(AppConfigReadDouble(L"模块", L"count", 0), -123456.0);
+}
+
+TEST_F(AppConfig, ValuesSurviveFromOneRunToTheNext) {
+  // First run writes, second run reads, third run changes one value.
+  ASSERT_EQ(inChildProcess([] {
+              bool ok = AppConfigWriteInt(L"直梯", L"count", 42) &&
+                        AppConfigWriteDouble(L"直梯", L"h", 2.3) &&
+                        AppConfigWriteString(L"直梯", L"name", L"踏步") &&
+                        AppConfigWriteBoolean(L"直梯", L"flag", true);
+              return ok ? 0 : 1;
+            }),
+            0);
+  ASSERT_EQ(inChildProcess([] {
+              bool ok = AppConfigReadInt(L"直梯", L"count", 0) == 42 &&
+                        AppConfigReadDouble(L"直梯", L"h", 0) == 2.3 &&
+                        AppConfigReadString(L"直梯", L"name", L"") == L"踏步" &&
+                        AppConfigReadBoolean(L"直梯", L"flag", false);
+              return ok ? 0 : 1;
+            }),
+            0);
+  // This process read the store before; it sees what the other run wrote.
+  EXPECT_EQ(AppConfigReadInt(L"直梯", L"count", 0), 42);
+  ASSERT_EQ(inChildProcess([] { return AppConfigWriteInt(L"直梯", L"count", 43) ? 0 : 1; }), 0);
+  EXPECT_EQ(AppConfigReadInt(L"直梯", L"count", 0), 43);
+  EXPECT_EQ(AppConfigReadString(L"直梯", L"name", L""), L"踏步");
+}
+
+TEST_F(AppConfig, OneFileInTheConfiguredFolderReplacedAsAWhole) {
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"k", 1));
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"k2", 2));
+  fs::path file = folder / "settings.xml";
+  ASSERT_TRUE(fs::exists(file));
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "settings.xml" || name == "settings.xml.lock") << name;  // no temporary left
+  }
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(file.wstring()));
+  EXPECT_EQ(root.name, L"settings");
+
+  // A damaged file reads as empty; the next write starts it anew.
+  fs::resize_file(file, 20);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k", -1), -1);
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"k3", 3));
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k3", 0), 3);
+
+  // Another folder, another store.
+  fs::path second = folder.parent_path() / "second";
+  setenv("QB_CONFIG_DIR", second.c_str(), 1);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k3", -1), -1);
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"k3", 30));
+  setenv("QB_CONFIG_DIR", folder.c_str(), 1);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k3", 0), 3);
+}
+
+}  // namespace

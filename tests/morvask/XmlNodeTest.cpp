@@ -1,0 +1,296 @@
+// XmlNode: reading the three encodings, writing and reading back, attribute
+// presence, paths, malformed input.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "Morvask.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring dataFile(const char* name) {
+  std::string path = std::string(QB_TEST_DATA) + "/" + name;
+  return std::wstring(path.begin(), path.end());  // the data path is ASCII
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/morvask_xml_XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::wstring file(const char* name) const {
+    std::string p = (path / name).string();
+    return std::wstring(p.begin(), p.end());
+  }
+  fs::path path;
+};
+
+// Name, text, attributes (present ones) and children, recursively.
+void expectSameTree(const XmlNode& a, const XmlNode& b, const std::wstring& where = L"") {
+  std::wstring here = where + L"/" + a.name;
+  EXPECT_EQ(a.name, b.name) << here;
+  EXPECT_EQ(a.text, b.text) << here;
+  EXPECT_EQ(a.properties, b.properties) << here;
+  ASSERT_EQ(a.children.size(), b.children.size()) << here;
+  for (size_t i = 0; i < a.children.size(); ++i) expectSameTree(a.children[i], b.children[i], here);
+}
+
+// The tree that every encoding fixture holds.
+void expectSectionLibrary(const XmlNode& root) {
+  EXPECT_EQ(root.name, L"截面库");
+  EXPECT_EQ(root.GetProperty(L"版本"), L"2");
+  EXPECT_EQ(root.text, L"");
+  ASSERT_EQ(root.children.size(), 2u);
+  const XmlNode* section = root.GetNode(L"截面库/group/section");
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->GetProperty(L"name"), L"L50x5");
+  EXPECT_EQ(section->GetProperty(L"type"), L"角钢");
+  EXPECT_EQ(section->GetProperty(L"note"), L"等边 & 热轧");
+  ASSERT_EQ(section->children.size(), 3u);
+  EXPECT_EQ(section->children[0].name, L"b1");
+  EXPECT_EQ(section->children[0].text, L"50");
+  EXPECT_EQ(section->children[2].name, L"t");
+  EXPECT_EQ(section->children[2].text, L"5");
+  EXPECT_EQ(root.children[1].name, L"说明");
+  EXPECT_EQ(root.children[1].text, L"中文文本 ABC 堃");  // 堃 is GBK, not GB2312
+}
+
+TEST(XmlNode, ReadsUtf8Utf16AndGbkFilesAndWritesThemBackAsUtf8) {
+  TempFolder temp;
+  for (const char* name : {"utf8_plain.xml", "utf8_bom.xml", "utf16le_bom.xml", "utf16be_bom.xml",
+                           "utf16le_declared.xml", "gbk_declared.xml", "gb2312_declared.xml"}) {
+    SCOPED_TRACE(name);
+    XmlNode root;
+    ASSERT_TRUE(root.ReadFile(dataFile(name)));
+    expectSectionLibrary(root);
+
+    ASSERT_TRUE(root.Save(temp.file(name)));
+    XmlNode back;
+    ASSERT_TRUE(back.ReadFile(temp.file(name)));
+    expectSameTree(root, back);
+    XmlNode fromContent;
+    ASSERT_TRUE(fromContent.ReadMemory(root.GetContent()));
+    expectSameTree(root, fromContent);
+  }
+}
+
+TEST(XmlNode, BadFilesGiveFalseAndAnEmptyNode) {
+  for (const char* name : {"malformed.xml", "unknown_encoding.xml", "utf32le_bom.xml",
+                           "gbk_undeclared.xml", "gbk_invalid_bytes.xml", "no_such_file.xml", "."}) {
+    SCOPED_TRACE(name);
+    XmlNode node(L"before");
+    node.text = L"text";
+    node.SetProperty(L"a", L"1");
+    node.children.emplace_back(L"child");
+    EXPECT_FALSE(node.ReadFile(dataFile(name)));
+    EXPECT_TRUE(node.name.empty());
+    EXPECT_TRUE(node.text.empty());
+    EXPECT_TRUE(node.properties.empty());
+    EXPECT_TRUE(node.children.empty());
+  }
+}
+
+TEST(XmlNode, MalformedMemoryGivesFalseAndAnEmptyNode) {
+  for (const wchar_t* markup :
+       {L"", L"   ", L"<a>", L"<a></b>", L"<a x=1/>", L"<a/><b/>", L"text", L"<a>&undefined;</a>"}) {
+    XmlNode node(L"before");
+    EXPECT_FALSE(node.ReadMemory(markup)) << markup;
+    EXPECT_TRUE(node.name.empty()) << markup;
+    EXPECT_TRUE(node.children.empty()) << markup;
+  }
+  // External entities are never loaded.
+  XmlNode node;
+  node.ReadMemory(L"<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>");
+  EXPECT_EQ(node.text.find(L"root:"), std::wstring::npos);
+}
+
+XmlNode sampleTree() {
+  XmlNode root(L"模块");
+  root.SetProperty(L"TypeName", L"钢梯 & <栏杆>");
+  root.SetProperty(L"empty", L"");
+  root.SetProperty(L"quotes", L"say \"hi\" it's");
+  root.SetProperty(L"lines", L"one\ntwo\tthree\r\n");
+  XmlNode& module = root.children.emplace_back(L"Module");
+  module.SetProperty(L"Name", L"直梯");
+  XmlNode& input = module.children.emplace_back(L"Input");
+  input.children.emplace_back(L"real").SetProperty(L"name", L"h");
+  input.children.back().SetProperty(L"defaultValue", L"3000");
+  XmlNode& output = module.children.emplace_back(L"Output");
+  XmlNode& text = output.children.emplace_back(L"text");
+  text.text = L"  leading and trailing blanks  ";
+  XmlNode& mixed = output.children.emplace_back(L"mixed");
+  mixed.text = L"a<b>&c";
+  mixed.children.emplace_back(L"inner").text = L"x";
+  output.children.emplace_back(L"blank").text = L" ";
+  root.children.emplace_back(L"空");
+  return root;
+}
+
+TEST(XmlNode, SaveWritesUtf8ThatReadsBack) {
+  TempFolder temp;
+  XmlNode root = sampleTree();
+  ASSERT_TRUE(root.Save(temp.file("out.xml")));
+  std::string bytes = readBytes(temp.path / "out.xml");
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  EXPECT_NE(bytes.find("\xe6\xa8\xa1\xe5\x9d\x97"), std::string::npos);  // 模块 in UTF-8
+
+  XmlNode back;
+  ASSERT_TRUE(back.ReadFile(temp.file("out.xml")));
+  expectSameTree(root, back);
+  EXPECT_TRUE(back.HasProperty(L"empty"));
+
+  // Saving over an existing file replaces it and leaves no temporary file.
+  back.GetNode(L"模块/Module")->SetProperty(L"Name", L"斜梯");
+  ASSERT_TRUE(back.Save(temp.file("out.xml")));
+  XmlNode again;
+  ASSERT_TRUE(again.ReadFile(temp.file("out.xml")));
+  EXPECT_EQ(again.GetNode(L"模块/Module")->GetProperty(L"Name"), L"斜梯");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+
+  EXPECT_FALSE(XmlNode().Save(temp.file("empty.xml")));
+  EXPECT_FALSE(root.Save(temp.file("no_such_folder/out.xml")));
+}
+
+TEST(XmlNode, GetContentReadsBackWithReadMemory) {
+  XmlNode root = sampleTree();
+  std::wstring markup = root.GetContent();
+  EXPECT_EQ(markup.find(L"<?xml"), std::wstring::npos);
+  XmlNode back;
+  ASSERT_TRUE(back.ReadMemory(markup));
+  expectSameTree(root, back);
+  EXPECT_EQ(XmlNode().GetContent(), L"");
+
+  // Text given to ReadMemory is already decoded: a declared encoding is ignored.
+  XmlNode declared;
+  ASSERT_TRUE(declared.ReadMemory(L"<?xml version=\"1.0\" encoding=\"GBK\"?><a b=\"中\">文</a>"));
+  EXPECT_EQ(declared.GetProperty(L"b"), L"中");
+  EXPECT_EQ(declared.text, L"文");
+}
+
+TEST(XmlNode, ReadingAnAbsentAttributeDoesNotAddIt) {
+  TempFolder temp;
+  XmlNode node;
+  ASSERT_TRUE(node.ReadMemory(L"<a present=\"1\" empty=\"\"/>"));
+  EXPECT_TRUE(node.HasProperty(L"present"));
+  EXPECT_TRUE(node.HasProperty(L"empty"));
+  EXPECT_FALSE(node.HasProperty(L"absent"));
+
+  // Reading the absent one gives an empty text and leaves it absent.
+  EXPECT_EQ(node.GetProperty(L"absent"), L"");
+  EXPECT_EQ(node.GetProperty(L"other"), L"");
+  EXPECT_FALSE(node.HasProperty(L"absent"));
+  EXPECT_EQ(node.GetContent().find(L"absent"), std::wstring::npos);
+  ASSERT_TRUE(node.Save(temp.file("a.xml")));
+  EXPECT_EQ(readBytes(temp.path / "a.xml").find("absent"), std::string::npos);
+  XmlNode copy = node;
+  EXPECT_FALSE(copy.HasProperty(L"absent"));
+
+  // Each reference is the node's own: assigning one changes nothing else.
+  XmlNode other(L"b");
+  node.GetProperty(L"absent") = L"set";
+  EXPECT_EQ(node.GetProperty(L"other"), L"");
+  EXPECT_EQ(other.GetProperty(L"absent"), L"");
+  EXPECT_EQ(copy.GetProperty(L"absent"), L"");
+  EXPECT_TRUE(node.HasProperty(L"absent"));
+  EXPECT_NE(node.GetContent().find(L"absent=\"set\""), std::wstring::npos);
+
+  // The read-only form never adds anything.
+  const XmlNode untouched(L"c");
+  EXPECT_EQ(untouched.GetProperty(L"x"), L"");
+  EXPECT_TRUE(untouched.properties.empty());
+
+  // An attribute set empty on purpose is present and saved.
+  other.SetProperty(L"memberName", L"");
+  EXPECT_TRUE(other.HasProperty(L"memberName"));
+  EXPECT_EQ(other.GetContent(), L"<b memberName=\"\"/>");
+}
+
+TEST(XmlNode, GetNodeFollowsTheFirstMatchingChild) {
+  XmlNode root;
+  ASSERT_TRUE(root.ReadMemory(
+      L"<section><input><real name=\"b\"/></input><input><real name=\"c\"/></input>"
+      L"<attachedSections/></section>"));
+  ASSERT_NE(root.GetNode(L"section/input/real"), nullptr);
+  EXPECT_EQ(root.GetNode(L"section/input/real")->GetProperty(L"name"), L"b");
+  EXPECT_EQ(root.GetNode(L"section"), &root);
+  EXPECT_NE(root.GetNode(L"section/attachedSections"), nullptr);
+  EXPECT_EQ(root.GetNode(L"input/real"), nullptr);  // the first step is the node itself
+  EXPECT_EQ(root.GetNode(L"section/output"), nullptr);
+  EXPECT_EQ(root.GetNode(L"section/input/real/deeper"), nullptr);
+  EXPECT_EQ(root.GetNode(L""), nullptr);
+
+  // The pointer leads into the tree: changes through it stay.
+  root.GetNode(L"section/input/real")->GetProperty(L"name") = L"changed";
+  EXPECT_EQ(root.children[0].children[0].GetProperty(L"name"), L"changed");
+}
+
+TEST(XmlNode, CopiesAreDeepAndDocumentOrderIsKept) {
+  XmlNode root;
+  ASSERT_TRUE(root.ReadMemory(L"<r z=\"1\" a=\"2\"><c1/><c2>t</c2><!-- note --><c1 n=\"second\"/>"
+                              L"<?pi data?><c3><![CDATA[<raw> & text]]></c3></r>"));
+  ASSERT_EQ(root.children.size(), 4u);
+  EXPECT_EQ(root.children[0].name, L"c1");
+  EXPECT_EQ(root.children[1].name, L"c2");
+  EXPECT_EQ(root.children[2].GetProperty(L"n"), L"second");
+  EXPECT_EQ(root.children[3].text, L"<raw> & text");
+  EXPECT_EQ(root.properties.begin()->first, L"a");  // sorted by name
+
+  XmlNode copy = root;
+  copy.children[1].text = L"changed";
+  copy.children.emplace_back(L"c4");
+  EXPECT_EQ(root.children[1].text, L"t");
+  EXPECT_EQ(root.children.size(), 4u);
+
+  root.Clear();
+  EXPECT_TRUE(root.name.empty());
+  EXPECT_TRUE(root.children.empty());
+  EXPECT_EQ(copy.children.size(), 5u);
+}
+
+TEST(XmlNode, MutatedMarkupNeverBreaksTheReader) {
+  const std::wstring markup = sampleTree().GetContent();
+  const std::wstring pieces[] = {L"<", L">", L"/", L"\"", L"&", L"&amp;", L"<![CDATA[", L"]]>",
+                                 L"<!--", L"=", L"\u4e2d", L"<?", L"\n", L""};
+  std::mt19937 random(7);
+  int parsed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::wstring text = markup;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+      size_t at = random() % (text.size() + 1);
+      size_t cut = random() % 4;
+      text.replace(at, std::min(cut, text.size() - at), pieces[random() % std::size(pieces)]);
+    }
+    XmlNode node;
+    if (node.ReadMemory(text)) {
+      ++parsed;
+      EXPECT_FALSE(node.name.empty());
+      XmlNode back;
+      EXPECT_TRUE(back.ReadMemory(node.GetContent())) << node.GetContent();
+    } else {
+      EXPECT_TRUE(node.name.empty());
+    }
+  }
+  EXPECT_GT(parsed, 0);
+}
+
+}  // namespace

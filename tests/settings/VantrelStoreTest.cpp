@@ -1,0 +1,345 @@
+// The settings store: reading Vantrel.xml into the node, the rows the dialog
+// shows, and the write-back (what it rewrites, what it keeps, when it saves).
+#include "VantrelStore.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <morvask/TextFunctions.h>
+#include <os/codepage.h>
+
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+using vantrel::CategoryRow;
+
+namespace {
+
+std::wstring Wide(const fs::path& p) { return os::from_utf8(p.string()); }
+
+fs::path Fixture(const char* name) { return fs::path(QB_TEST_DATA) / name; }
+
+// The fixture file copied to <temp>/Vantrel.xml.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.path().empty());
+    file = temp.path() / "Vantrel.xml";
+    fs::copy_file(Fixture("settings.xml"), file);
+  }
+
+  XmlNode ReadBack() const {
+    XmlNode read;
+    EXPECT_TRUE(read.ReadFile(Wide(file)));
+    return read;
+  }
+
+  TempFolder temp;
+  fs::path file;
+};
+
+}  // namespace
+
+// ---- loading -------------------------------------------------------------
+
+TEST_F(SettingsFileTest, LoadsRootAndCategoriesInDocumentOrder) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+
+  EXPECT_EQ(node.name, L"settings");
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"50");
+  ASSERT_EQ(node.children.size(), 3u);
+  EXPECT_EQ(node.children[0].GetProperty(L"name"), L"构件轮廓");
+  EXPECT_EQ(node.children[1].GetProperty(L"name"), L"螺栓孔");
+  EXPECT_EQ(node.children[2].GetProperty(L"name"), L"尺寸标注");
+  EXPECT_EQ(node.children[2].name, L"item");  // element names are not looked at
+}
+
+TEST_F(SettingsFileTest, NodeWithCategoriesIsNotReadAgain) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  WriteBytes(file, "<other drawingScale=\"7\"><c name=\"x\"/></other>");
+
+  vantrel::LoadIfEmpty(node, Wide(file));
+
+  EXPECT_EQ(node.name, L"settings");
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"50");
+  EXPECT_EQ(node.children.size(), 3u);
+}
+
+TEST_F(SettingsFileTest, EmptyNodeIsReadAgainUntilItHasCategories) {
+  XmlNode node;
+  fs::remove(file);
+  vantrel::LoadIfEmpty(node, Wide(file));  // missing: stays empty, no throw
+  EXPECT_TRUE(node.name.empty());
+  EXPECT_TRUE(node.children.empty());
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"");
+
+  WriteBytes(file, "<settings drawingScale=\"10\"/>");
+  vantrel::LoadIfEmpty(node, Wide(file));  // a root without categories ...
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"10");
+  EXPECT_TRUE(node.children.empty());
+
+  WriteBytes(file, "<settings drawingScale=\"20\"><c name=\"x\"/></settings>");
+  vantrel::LoadIfEmpty(node, Wide(file));  // ... is read again at the next call
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"20");
+  EXPECT_EQ(node.children.size(), 1u);
+}
+
+TEST_F(SettingsFileTest, MalformedOrUnreadableFileGivesEmptyNode) {
+  XmlNode node;
+  fs::copy_file(Fixture("broken.xml"), file, fs::copy_options::overwrite_existing);
+  vantrel::LoadIfEmpty(node, Wide(file));
+  EXPECT_TRUE(node.name.empty());
+  EXPECT_TRUE(node.children.empty());
+
+  vantrel::LoadIfEmpty(node, Wide(temp.path()));  // a folder, not a file
+  EXPECT_TRUE(node.name.empty());
+  EXPECT_TRUE(node.children.empty());
+}
+
+TEST(SettingsPath, IsVantrelXmlBesideTheLibraryFile) {
+  fs::path path = vantrel::SettingsFilePath();
+  EXPECT_EQ(path.filename(), "Vantrel.xml");
+  // This code is linked into the test program, so "beside the library" is
+  // the program's own folder.
+  EXPECT_EQ(path.parent_path(), fs::canonical("/proc/self/exe").parent_path());
+}
+
+// ---- rows ----------------------------------------------------------------
+
+TEST_F(SettingsFileTest, RowsTakeTextsAsWrittenAndNumbersWhereTheyParse) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, L"构件轮廓");
+  EXPECT_EQ(rows[0].layer, L"钢构件");
+  EXPECT_EQ(rows[0].color, 4);
+  EXPECT_EQ(rows[0].lineStyle, L"实线");
+  EXPECT_DOUBLE_EQ(rows[0].lineWidthBase, 0.5);
+  EXPECT_EQ(rows[0].lineWidthType, L"粗");
+  EXPECT_DOUBLE_EQ(rows[0].textHeight, 3.5);
+  EXPECT_DOUBLE_EQ(rows[0].textWidthFactor, 0.7);
+  EXPECT_EQ(rows[1].color, 0);  // "255,0,0" is no colour index
+  EXPECT_EQ(rows[2].lineStyle, L"");
+  EXPECT_DOUBLE_EQ(rows[2].textHeight, 0);
+  // Reading leaves absent attributes absent.
+  EXPECT_FALSE(node.children[2].HasProperty(L"lineStyle"));
+}
+
+// ---- write-back ----------------------------------------------------------
+
+TEST_F(SettingsFileTest, WriteBackRewritesEditedValuesAndKeepsEverythingElse) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[0].name = L"改名";  // never written
+  rows[0].layer = L"A-1.2 (x)";
+  rows[0].color = 30;
+  rows[0].lineStyle = L"虚线";
+  rows[0].lineWidthBase = 0.25;
+  rows[0].lineWidthType = L"中粗";
+  rows[0].textHeight = 5;
+  rows[0].textWidthFactor = 0.8;
+
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 200, rows));
+
+  XmlNode read = ReadBack();
+  EXPECT_EQ(read.GetContent(), node.GetContent());  // the file holds the node
+  EXPECT_EQ(read.name, L"settings");
+  EXPECT_EQ(read.GetProperty(L"drawingScale"), L"200");
+  EXPECT_EQ(read.GetProperty(L"version"), L"2");
+  ASSERT_EQ(read.children.size(), 3u);
+
+  const XmlNode& member = read.children[0];
+  EXPECT_EQ(member.GetProperty(L"name"), L"构件轮廓");
+  EXPECT_EQ(member.GetProperty(L"layer"), L"A12x");
+  EXPECT_EQ(member.GetProperty(L"color"), L"30");
+  EXPECT_EQ(member.GetProperty(L"lineStyle"), L"虚线");
+  EXPECT_EQ(member.GetProperty(L"lineWidthBase"), L"0.25");
+  EXPECT_EQ(member.GetProperty(L"lineWidthType"), L"中粗");
+  EXPECT_EQ(member.GetProperty(L"textHeight"), L"5");
+  EXPECT_EQ(member.GetProperty(L"textWidthFactor"), L"0.8");
+  EXPECT_EQ(member.GetProperty(L"note"), L"主结构");
+
+  // A true colour comes back as an integer index; the point settings stay.
+  const XmlNode& holes = read.children[1];
+  EXPECT_EQ(holes.GetProperty(L"color"), L"0");
+  EXPECT_EQ(holes.GetProperty(L"pointSize"), L"2");
+  EXPECT_EQ(holes.GetProperty(L"pointStyle"), L"十字");
+
+  // A category lacking attributes gets them added; its element name and
+  // child elements stay.
+  const XmlNode& dims = read.children[2];
+  EXPECT_EQ(dims.name, L"item");
+  EXPECT_EQ(dims.GetProperty(L"name"), L"尺寸标注");
+  EXPECT_EQ(dims.GetProperty(L"layer"), L"尺寸");
+  EXPECT_TRUE(dims.HasProperty(L"lineStyle"));
+  EXPECT_EQ(dims.GetProperty(L"textHeight"), L"0");
+  ASSERT_EQ(dims.children.size(), 1u);
+  EXPECT_EQ(dims.children[0].GetProperty(L"kind"), L"kept");
+}
+
+TEST_F(SettingsFileTest, WriteBackPairsRowsWithCategoriesAndAddsNone) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  const XmlNode original = node;
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+
+  // Fewer rows than categories: the rest stay exactly as read.
+  std::vector<CategoryRow> one(rows.begin(), rows.begin() + 1);
+  one[0].layer = L"新层";
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 100, one));
+  XmlNode read = ReadBack();
+  EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"新层");
+  EXPECT_EQ(read.children[1].properties, original.children[1].properties);
+  EXPECT_EQ(read.children[2].properties, original.children[2].properties);
+
+  // More rows than categories: nothing is added.
+  rows.resize(5);
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  EXPECT_EQ(ReadBack().children.size(), 3u);
+}
+
+TEST_F(SettingsFileTest, ScaleIsStoredOnlyInsideTheOpenRange) {
+  struct Case {
+    double scale;
+    const wchar_t* stored;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {0, L"50"},          {-5, L"50"},   {100000, L"50"}, {1e9, L"50"},
+      {inf, L"50"},        {nan, L"50"},  {99999.5, L"99999.5"},
+      {0.001, L"0.001"},   {1, L"1"},     {150, L"150"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    fs::copy_file(Fixture("settings.xml"), file, fs::copy_options::overwrite_existing);
+    XmlNode node;
+    vantrel::LoadIfEmpty(node, Wide(file));
+    std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+    rows[0].layer = L"改过";
+
+    // The categories are saved whether or not the scale is taken.
+    EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), c.scale, rows));
+    XmlNode read = ReadBack();
+    EXPECT_EQ(read.GetProperty(L"drawingScale"), c.stored);
+    EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"改过");
+  }
+}
+
+TEST(StripLayerName, RemovesExactlyTheListedCharacters) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"A-1.2 (x)", L"A12x"},
+      {L"a,#@$ %^&*()?/.'\"+-{}[];b", L"ab"},
+      {L"S_梁:1\\（甲）!~=<>|`", L"S_梁:1\\（甲）!~=<>|`"},
+      {L"钢构件", L"钢构件"},
+      {L"", L""},
+  };
+  for (const auto& [typed, stored] : cases) EXPECT_EQ(vantrel::StripLayerName(typed), stored) << typed;
+}
+
+// A node that was never read from the file must not replace it: a broken,
+// empty or unreadable file keeps its bytes, a missing one is not created.
+TEST_F(SettingsFileTest, WriteBackNeverReplacesAFileItCouldNotRead) {
+  const std::string broken = ReadBytes(Fixture("broken.xml"));
+  const std::pair<const char*, std::string> files[] = {
+      {"malformed", broken},
+      {"empty", ""},
+      {"not XML", "drawingScale=100\n"},
+  };
+  CategoryRow row;
+  row.layer = L"图层";
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    WriteBytes(file, bytes);
+    XmlNode node;
+    vantrel::LoadIfEmpty(node, Wide(file));
+    EXPECT_FALSE(vantrel::WriteBack(node, Wide(file), 100, {row}));
+    EXPECT_EQ(ReadBytes(file), bytes);
+  }
+
+  fs::remove(file);
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  EXPECT_FALSE(vantrel::WriteBack(node, Wide(file), 100, {row}));
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SettingsFileTest, FailedSaveKeepsTheNewValuesInTheNode) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[0].layer = L"新层";
+
+  EXPECT_FALSE(vantrel::WriteBack(node, Wide(temp.path() / "no" / "Vantrel.xml"), 300, rows));
+  EXPECT_EQ(node.GetProperty(L"drawingScale"), L"300");
+  EXPECT_EQ(node.children[0].GetProperty(L"layer"), L"新层");
+  EXPECT_EQ(ReadBack().GetProperty(L"drawingScale"), L"50");
+}
+
+// ---- the shipped file ----------------------------------------------------
+
+TEST(ShippedSettings, CategoriesHoldValuesTheDialogAndEntityModelAccept) {
+  const std::string bytes = ReadBytes(VANTREL_DATA_FILE);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  EXPECT_EQ(os::from_utf8(bytes).find(L'\uFFFD'), std::wstring::npos);  // valid UTF-8
+
+  XmlNode node;
+  ASSERT_TRUE(node.ReadFile(Wide(VANTREL_DATA_FILE)));
+  const double scale = lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0);
+  EXPECT_GT(scale, 0);
+  EXPECT_LT(scale, 100000);
+  ASSERT_GE(node.children.size(), 10u);
+
+  const std::set<std::wstring> styles = {L"根据层", L"实线", L"虚线", L"点划线", L"双点划线"};
+  const std::set<std::wstring> widths = {L"根据层", L"粗", L"中粗", L"细"};
+  std::set<std::wstring> names;
+  for (const XmlNode& c : node.children) {
+    const std::wstring& name = c.GetProperty(L"name");
+    SCOPED_TRACE(os::to_utf8(name));
+    EXPECT_TRUE(names.insert(name).second) << "duplicate name";
+    EXPECT_FALSE(name.empty());
+    const std::wstring& layer = c.GetProperty(L"layer");
+    EXPECT_FALSE(layer.empty());
+    EXPECT_EQ(vantrel::StripLayerName(layer), layer);  // the dialog would change it
+    const int color = lexical_cast<int>(c.GetProperty(L"color"), -1);
+    EXPECT_GE(color, 1);
+    EXPECT_LE(color, 255);
+    EXPECT_TRUE(styles.count(c.GetProperty(L"lineStyle")));
+    EXPECT_TRUE(widths.count(c.GetProperty(L"lineWidthType")));
+    EXPECT_GE(lexical_cast<double>(c.GetProperty(L"lineWidthBase"), -1.0), 0);
+    EXPECT_GT(lexical_cast<double>(c.GetProperty(L"textHeight"), 0.0), 0);
+    EXPECT_GT(lexical_cast<double>(c.GetProperty(L"textWidthFactor"), 0.0), 0);
+    if (c.HasProperty(L"pointSize")) {
+      EXPECT_GT(lexical_cast<double>(c.GetProperty(L"pointSize"), 0.0), 0);
+    }
+    if (c.HasProperty(L"pointStyle")) {
+      EXPECT_TRUE(c.GetProperty(L"pointStyle") == L"十字" || c.GetProperty(L"pointStyle") == L"X字");
+    }
+  }
+}
+
+TEST(ShippedSettings, SurviveAWriteBackWithoutEdits) {
+  TempFolder temp;
+  const fs::path file = temp.path() / "Vantrel.xml";
+  fs::copy_file(VANTREL_DATA_FILE, file);
+  XmlNode original;
+  ASSERT_TRUE(original.ReadFile(Wide(file)));
+
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  const double scale = lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0);
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), scale, vantrel::ReadCategoryRows(node)));
+
+  XmlNode read;
+  ASSERT_TRUE(read.ReadFile(Wide(file)));
+  EXPECT_EQ(read.GetContent(), original.GetContent());
+}
