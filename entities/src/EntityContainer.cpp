@@ -1,0 +1,302 @@
+#include "EntityContainer.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "qbCurve.h"
+#include "qbDimension.h"
+#include "qbHatch.h"
+#include "qbPoint.h"
+#include "qbText.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---- text measurement through the CAD host bridge ----------------------------
+
+typedef void (*TextExtentsFunction)(const wchar_t* fontFile, const wchar_t* bigFontFile,
+                                    double height, double widthFactor, const wchar_t* text,
+                                    double* outWidth, double* outHeight);
+
+// Bound once found; stays bound for the life of the process.
+TextExtentsFunction g_textExtents = nullptr;
+
+// ---- clamping and extents ----------------------------------------------------
+
+// Non-numbers become 1, values beyond +-1e30 become +-100.
+void clamp(double& value) {
+    if (std::isnan(value))
+        value = 1;
+    else if (value > 1e30)
+        value = 100;
+    else if (value < -1e30)
+        value = -100;
+}
+
+void clamp(GeVecPt3D& p) {
+    clamp(p.x);
+    clamp(p.y);
+    clamp(p.z);
+}
+
+// Widens the container's box point by point; the first point of the first
+// entity of an empty container sets the box.
+class Extents {
+public:
+    Extents(EntityContainer& c, bool containerWasEmpty) : m_c(c), m_first(containerWasEmpty) {}
+
+    void add(double x, double y) {
+        if (m_first) {
+            m_c.maxX = m_c.minX = x;
+            m_c.maxY = m_c.minY = y;
+            m_first = false;
+            return;
+        }
+        m_c.maxX = std::max(m_c.maxX, x);
+        m_c.minX = std::min(m_c.minX, x);
+        m_c.maxY = std::max(m_c.maxY, y);
+        m_c.minY = std::min(m_c.minY, y);
+    }
+    void add(const GeVecPt3D& p) { add(p.x, p.y); }
+
+private:
+    EntityContainer& m_c;
+    bool m_first;
+};
+
+// Clockwise angle, in radians, of the direction from m to p.
+double clockwiseAngle(const GeVecPt3D& p, const GeVecPt3D& m) {
+    const GeVecPt3D d = p - m;
+    const double length = d.Modul();
+    double theta = std::acos(d.x / length);
+    if (!(d.y / length >= 0)) theta = 2 * kPi - theta;
+    return 2 * kPi - theta;
+}
+
+// Centre, radius and angles of the circle through the arc's three points.
+// Collinear or coincident points give non-numbers, which the clamping that
+// follows replaces.
+void arcFromThreePoints(qbArc2d& arc) {
+    const GeVecPt3D& p1 = arc.firstPoint;
+    const GeVecPt3D& p2 = arc.secondPoint;
+    const GeVecPt3D& p3 = arc.thirdPoint;
+
+    // Perpendicular bisectors of p1p2 and p2p3: (p - mid) . dir = 0.
+    const double ax = p2.x - p1.x, ay = p2.y - p1.y;
+    const double bx = p3.x - p2.x, by = p3.y - p2.y;
+    const double ca = ax * (p1.x + p2.x) / 2 + ay * (p1.y + p2.y) / 2;
+    const double cb = bx * (p2.x + p3.x) / 2 + by * (p2.y + p3.y) / 2;
+    const double det = ax * by - ay * bx;
+    const GeVecPt3D m((ca * by - ay * cb) / det, (ax * cb - ca * bx) / det, (p1.z + p2.z) / 2);
+
+    arc.center = m;
+    arc.radius = (m - p2).Modul();
+
+    const double c1 = clockwiseAngle(p1, m);
+    const double c3 = clockwiseAngle(p3, m);
+    const double s = (p2.y - p3.y) * (p3.x - p1.x) + (p1.y - p3.y) * (p2.x - p3.x);
+    double start, end;
+    if (s > 0) {
+        start = c1;
+        end = c3;
+        if (c1 > c3) end += 2 * kPi;
+    } else {
+        start = c3;
+        end = c1;
+        if (c1 < c3) end += 2 * kPi;
+    }
+    arc.startAngle = start * 180 / kPi;
+    arc.endAngle = end * 180 / kPi;
+}
+
+void pushArc(qbArc2d& arc, Extents& box) {
+    clamp(arc.firstPoint);
+    clamp(arc.secondPoint);
+    clamp(arc.thirdPoint);
+    if (arc.isThreePoint) arcFromThreePoints(arc);
+    clamp(arc.center);
+    clamp(arc.startAngle);
+    clamp(arc.endAngle);
+    clamp(arc.radius);
+    // Readers of arcs rely on the three points: an arc given by centre, radius
+    // and angles gets the points these define.
+    if (!arc.isThreePoint) arc.FillThreePoints();
+
+    double a0 = (360 - arc.endAngle) * kPi / 180;
+    double a1 = (360 - arc.startAngle) * kPi / 180;
+    if (a0 > a1) a1 += 2 * kPi;
+    const double step = (a1 - a0) / 10;
+    // Eleven samples at most: the angle is computed from the sample count, so
+    // a step lost in rounding beside a huge angle cannot stall the walk.
+    for (int i = 0; i <= 10; ++i) {
+        const double a = a0 + i * step;
+        if (!(a < a1 + step / 10)) break;
+        box.add(arc.center.x + arc.radius * std::cos(a), arc.center.y + arc.radius * std::sin(a));
+    }
+}
+
+void pushText(qbText& text, double drawingScale, Extents& box) {
+    clamp(text.position);
+    clamp(text.angle);
+    clamp(text.textHeight);
+    clamp(text.textWidthFactor);
+    clamp(text.maxWidth);
+
+    double w = 1, h = 1;
+    getTextExtents(w, h, text.textHeight * drawingScale, text.textWidthFactor, text.text);
+    if (text.maxWidth > 0 && text.maxWidth < w) w = text.maxWidth;
+
+    // The box turns the way the text is drawn: counter-clockwise by its angle.
+    const double theta = text.angle * kPi / 180;
+    const GeVecPt3D u(std::cos(theta), std::sin(theta), 0);
+    const GeVecPt3D v(std::cos(theta + kPi / 2), std::sin(theta + kPi / 2), 0);
+    GeVecPt3D p = text.position;
+    if (text.hAlignment == 1)
+        p = p - u * (w / 2);
+    else if (text.hAlignment == 2)
+        p = p - u * w;
+    if (text.vAlignment == 1)
+        p = p - v * (h / 2);
+    else if (text.vAlignment == 2)
+        p = p - v * h;
+    box.add(p);
+    box.add(p + u * w);
+    box.add(p + u * w + v * h);
+    box.add(p + v * h);
+}
+
+void clampDimension(GeVecPt3D& start, GeVecPt3D& end, GeVecPt3D& dim, GeVecPt3D& offset,
+                    double& textHeight, double& textWidthFactor, Extents& box) {
+    clamp(start);
+    clamp(end);
+    clamp(dim);
+    clamp(offset);
+    clamp(textHeight);
+    clamp(textWidthFactor);
+    box.add(start);
+    box.add(end);
+    box.add(dim);
+}
+
+// Clamps the entity's values and widens the box; false for an entity of none
+// of the drawable kinds.
+bool prepare(qbEntityBase* entity, Extents& box) {
+    qbEntity* e = dynamic_cast<qbEntity*>(entity);
+    if (!e) return false;
+    clamp(e->blockScale);
+    clamp(e->drawingScale);
+
+    if (entity->IsKindOf(etPoint)) {
+        qbPoint* point = dynamic_cast<qbPoint*>(entity);
+        if (!point) return false;
+        GeVecPt3D& p = *point;
+        clamp(p);
+        box.add(p);
+    } else if (entity->IsKindOf(etLine)) {
+        qbLine* line = dynamic_cast<qbLine*>(entity);
+        if (!line) return false;
+        clamp(line->startPoint);
+        clamp(line->endPoint);
+        box.add(line->startPoint);
+        box.add(line->endPoint);
+    } else if (entity->IsKindOf(etCircle)) {
+        if (entity->IsKindOf(etArc)) {
+            qbArc2d* arc = dynamic_cast<qbArc2d*>(entity);
+            if (!arc) return false;
+            pushArc(*arc, box);
+        } else {
+            qbCircle2d* circle = dynamic_cast<qbCircle2d*>(entity);
+            if (!circle) return false;
+            clamp(circle->center);
+            clamp(circle->radius);
+            const GeVecPt3D& c = circle->center;
+            const double r = circle->radius;
+            box.add(c.x + r, c.y);
+            box.add(c.x - r, c.y);
+            box.add(c.x, c.y + r);
+            box.add(c.x, c.y - r);
+        }
+    } else if (entity->IsKindOf(etText)) {
+        qbText* text = dynamic_cast<qbText*>(entity);
+        if (!text) return false;
+        pushText(*text, e->drawingScale, box);
+    } else if (entity->IsKindOf(etHatch)) {
+        qbHatch* hatch = dynamic_cast<qbHatch*>(entity);
+        if (!hatch) return false;
+        for (qbHatchData& datum : hatch->boundary) {
+            clamp(datum.one);
+            clamp(datum.two);
+            box.add(datum.one);
+            if (datum.hasTwo) box.add(datum.two);
+        }
+    } else if (entity->IsKindOf(etDimLength)) {
+        qbDimLength* dim = dynamic_cast<qbDimLength*>(entity);
+        if (!dim) return false;
+        clampDimension(dim->startPoint, dim->endPoint, dim->dimPoint, dim->textOffset,
+                       dim->textHeight, dim->textWidthFactor, box);
+    } else if (entity->IsKindOf(etDimAng)) {
+        qbDimAng* dim = dynamic_cast<qbDimAng*>(entity);
+        if (!dim) return false;
+        clampDimension(dim->startPoint, dim->endPoint, dim->dimPoint, dim->textOffset,
+                       dim->textHeight, dim->textWidthFactor, box);
+    } else if (entity->IsKindOf(etPolyLine)) {
+        qbPolyLine* polyline = dynamic_cast<qbPolyLine*>(entity);
+        if (!polyline) return false;
+        for (const PolyLineVertex& vertex : polyline->vertices) box.add(vertex.position);
+    } else if (entity->IsKindOf(etDimLead)) {
+        qbDimLead* leader = dynamic_cast<qbDimLead*>(entity);
+        if (!leader) return false;
+        for (const GeVecPt3D& p : leader->points) box.add(p);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void getTextExtents(double& width, double& height, double textHeight, double widthFactor,
+                    const std::wstring& text) {
+    if (!g_textExtents) {
+        // The host loads the bridge with global symbol scope, so its export is
+        // found by name in the process once the bridge is there.
+        g_textExtents = reinterpret_cast<TextExtentsFunction>(dlsym(RTLD_DEFAULT, "qbGetTextExtents"));
+        if (!g_textExtents) return;
+    }
+    g_textExtents(L"romans.shx", L"hztxt.shx", textHeight, widthFactor, text.c_str(), &width, &height);
+}
+
+EntityContainer::EntityContainer() = default;
+
+EntityContainer::EntityContainer(const EntityContainer&) {}
+
+EntityContainer& EntityContainer::operator=(const EntityContainer&) { return *this; }
+
+EntityContainer::~EntityContainer() {
+    matTableState.reset();
+    entities.clear();
+}
+
+void EntityContainer::push_back(qbEntityBase* entity) {
+    if (!entity) return;
+    Extents box(*this, entities.empty());
+    if (!prepare(entity, box)) return;
+    entities.push_back(entity);
+}
+
+EntityContainer::iterator EntityContainer::begin() { return entities.begin(); }
+EntityContainer::iterator EntityContainer::end() { return entities.end(); }
+EntityContainer::const_iterator EntityContainer::begin() const { return entities.begin(); }
+EntityContainer::const_iterator EntityContainer::end() const { return entities.end(); }
+
+void EntityContainer::clear() {
+    maxX = minX = maxY = minY = 0;
+    entities.clear();
+}
+
+bool EntityContainer::empty() const { return entities.empty(); }
+
+int EntityContainer::size() const { return static_cast<int>(entities.size()); }
