@@ -1,0 +1,8 @@
+#pragma once
+
+// The section library: section records, the process-wide section library and
+// the section-definition script entry points.
+#include "SectionApi.h"
+#include "SectionFunctions.h"
+#include "SectionManager.h"
+#include "SectionRecord.h"

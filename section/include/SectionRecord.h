@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "SectionApi.h"
+
+#include "morvask/XmlNode.h"
+
+// One computed property of a section: a number or a text, with its description.
+struct SECTION_API SectionPropValue {
+    std::variant<double, std::wstring> value;
+    std::wstring desc;
+};
+
+using SectionPropMap = std::map<std::wstring, SectionPropValue>;
+
+// The value record of one steel cross section: its identifying texts, its
+// input values (numbers and attached sections by name) and the properties
+// computed for it. Two records are the same section when their names are equal.
+class SECTION_API section {
+public:
+    using Param = std::variant<double, section>;
+
+    std::wstring name;
+    std::wstring type;
+    std::wstring detailType;
+    std::wstring libName;
+    std::map<std::wstring, Param> params;
+    SectionPropMap props;                   // the whole section (index 0)
+    std::map<int, SectionPropMap> attachedProps;  // attached sections, by index
+
+    section();
+    section(const section& other);
+    section& operator=(const section& other);
+    ~section();
+
+    bool operator<(const section& other) const;
+    bool operator==(const section& other) const;
+
+    // The element form "section" with the four texts as attributes and one
+    // child per parameter; properties are never written.
+    XmlNode toXml() const;
+    // Fills the record from its element form and recomputes its properties
+    // with the template of its type.
+    void fromXml(XmlNode& node);
+    // Fills the record from an input declaration of a template or module
+    // (its defaultValue text, or its older defaultSection child) and computes
+    // its properties.
+    void fromDefaultValueXml(XmlNode& declaration);
+    // Appends the text listing of the computed properties.
+    void getPropString(std::wstring& out) const;
+};
+
+// Receivers that store reported properties into a record; bind one to its
+// record and pass it as the callback of CreateSection.
+struct SECTION_API EnumSectionProperty {
+    section* target = nullptr;
+    void onSectionProperty(int index, const wchar_t* name, const wchar_t* textValue, double value,
+                           const wchar_t* description);
+};
+
+struct SECTION_API EnumSectionProperty2 {
+    section* target = nullptr;
+    void onSectionProperty(int index, const wchar_t* name, const wchar_t* textValue, double value,
+                           const wchar_t* description);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// Helpers shared by the section library's sources.
+
+#include <filesystem>
+#include <string>
+
+#include "SectionRecord.h"
+#include "morvask/XmlNode.h"
+
+// Text to number without throwing: false (and value untouched) for text that
+// is not a number.
+bool parseNumber(const std::wstring& text, double& value);
+
+// An attribute's text, empty when absent, without adding a placeholder.
+const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name);
+
+// Reads a record from its element form as section::fromXml does; false when
+// a numeric child was not a number (that child is skipped).
+bool readSectionElement(section& record, XmlNode& node);
+
+// Loading of the section library from a given folder (the folder of the
+// library file in normal use) and emptying it again, so that a test can load
+// fixtures of its own.
+namespace section_library {
+void loadFrom(const std::filesystem::path& folder);
+void reset();
+std::filesystem::path libraryFolder();
+}  // namespace section_library

@@ -1,0 +1,155 @@
+#include "SectionManager.h"
+
+#include <set>
+
+#include "SectionInternal.h"
+#include "os/dynamic_library.h"
+#include "os/codepage.h"
+#include "os/folder.h"
+
+SectionLibrary section_manager::gbSections;
+SectionLibrary section_manager::userSections;
+std::map<std::wstring, XmlNode> section_manager::sectionTemplates;
+std::vector<std::wstring> section_manager::baseSectionTypes;
+
+namespace {
+
+const wchar_t* const kGbLibraryFile = L"Sections/截面库_GB.xml";
+const wchar_t* const kUserLibraryFile = L"Sections/截面库_自定义.xml";
+const wchar_t* const kUserLibraryRoot = L"自定义";
+
+// The fourteen base section types, in their fixed order.
+const wchar_t* const kBaseSectionTypes[] = {
+    L"矩形截面", L"矩形管",   L"圆管",   L"圆钢",       L"热轧H型钢",
+    L"焊接H型钢", L"工字钢",   L"角钢",   L"槽钢",       L"热轧T型钢",
+    L"C型钢",    L"卷边C型钢", L"卷边Z型钢", L"斜卷边Z型钢",
+};
+
+bool g_initDone = false;
+
+// Paths hold UTF-8 bytes: converting wide texts through the C library's
+// locale would fail for the Chinese file names.
+std::filesystem::path pathOf(const std::wstring& text)
+{
+    return std::filesystem::path(os::to_utf8(text));
+}
+
+std::wstring wideOf(const std::filesystem::path& path) { return os::from_utf8(path.string()); }
+
+struct BaseTypeSet {
+    bool filled = false;
+    std::set<std::wstring> types;
+};
+BaseTypeSet& baseTypeSet()
+{
+    static BaseTypeSet set;
+    return set;
+}
+
+// Reads every section of a library file into the map: each child of each
+// group of the root is one section. A section whose numbers cannot be read
+// is skipped; an unreadable file leaves the map as it was.
+void loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
+{
+    XmlNode document;
+    if (!document.ReadFile(wideOf(file))) return;
+    for (XmlNode& group : document.children) {
+        for (XmlNode& element : group.children) {
+            try {
+                section record;
+                if (!readSectionElement(record, element)) continue;
+                section_manager::addSection(record, library);
+            } catch (...) {
+                // An allocation failure: skip this section and go on.
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace section_library {
+
+std::filesystem::path libraryFolder()
+{
+    return os::library_path_of(reinterpret_cast<const void*>(&section_manager::init))
+        .parent_path();
+}
+
+void loadFrom(const std::filesystem::path& folder)
+{
+    loadLibraryFile(folder / pathOf(kGbLibraryFile), section_manager::gbSections);
+    loadLibraryFile(folder / pathOf(kUserLibraryFile), section_manager::userSections);
+
+    for (const auto& file : os::list_folder(folder / "Templates", L"*.xml")) {
+        try {
+            XmlNode document;
+            if (!document.ReadFile(wideOf(file))) continue;
+            if (document.name != L"section") continue;
+            const std::wstring type = attributeOf(document, L"type");
+            if (type.empty()) continue;
+            section_manager::sectionTemplates[type] = std::move(document);
+        } catch (...) {
+            // An allocation failure: skip this template and go on.
+        }
+    }
+
+    for (const wchar_t* type : kBaseSectionTypes)
+        if (section_manager::sectionTemplates.count(type))
+            section_manager::baseSectionTypes.push_back(type);
+}
+
+void reset()
+{
+    section_manager::gbSections.clear();
+    section_manager::userSections.clear();
+    section_manager::sectionTemplates.clear();
+    section_manager::baseSectionTypes.clear();
+    baseTypeSet() = BaseTypeSet();
+    g_initDone = false;
+}
+
+}  // namespace section_library
+
+section_manager& section_manager::operator=(const section_manager&) { return *this; }
+
+void section_manager::init()
+{
+    if (g_initDone) return;
+    g_initDone = true;
+    try {
+        section_library::loadFrom(section_library::libraryFolder());
+    } catch (...) {
+        // Nothing leaves the library; what was loaded stays.
+    }
+}
+
+void section_manager::saveUserSections()
+{
+    try {
+        XmlNode root(kUserLibraryRoot);
+        for (const auto& [type, records] : userSections) {
+            XmlNode group(type);
+            for (const section& record : records) group.children.push_back(record.toXml());
+            root.children.push_back(std::move(group));
+        }
+        root.Save(wideOf(section_library::libraryFolder() / pathOf(kUserLibraryFile)));
+    } catch (...) {
+        // Reports nothing, as for a file that cannot be written.
+    }
+}
+
+void section_manager::addSection(const section& record, SectionLibrary& library)
+{
+    library[record.type].push_back(record);
+}
+
+bool section_manager::isBaseSectionType(const std::wstring& type)
+{
+    BaseTypeSet& set = baseTypeSet();
+    if (!set.filled) {
+        set.types.insert(baseSectionTypes.begin(), baseSectionTypes.end());
+        set.filled = true;
+    }
+    return set.types.count(type) != 0;
+}

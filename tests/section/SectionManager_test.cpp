@@ -1,0 +1,156 @@
+// Loading the section library files and templates.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SectionInternal.h"
+#include "SectionManager.h"
+#include "SectionTestSupport.h"
+#include "os/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(const char* name) { return fs::path(QB_TEST_DATA) / name; }
+
+std::vector<std::wstring> namesOf(const std::vector<section>& records)
+{
+    std::vector<std::wstring> names;
+    for (const section& record : records) names.push_back(record.name);
+    return names;
+}
+
+class SectionLibraryLoad : public ::testing::Test {
+protected:
+    void SetUp() override { section_library::reset(); }
+    void TearDown() override { section_library::reset(); }
+};
+
+TEST_F(SectionLibraryLoad, FilesRecordsUnderTheirOwnTypeInFileOrder)
+{
+    section_library::loadFrom(fixture("library"));
+    const auto& gb = section_manager::gbSections;
+    // The group name is not read: the I-beam in group "misfiled" is filed as 工字钢.
+    ASSERT_EQ(gb.count(L"工字钢"), 1u);
+    EXPECT_EQ(namesOf(gb.at(L"工字钢")), std::vector<std::wstring>{L"200x100x7x11.4x9x4.5"});
+    // Any child of a group is a section; one without a type goes under the empty type.
+    ASSERT_EQ(gb.count(L""), 1u);
+    EXPECT_EQ(gb.at(L"")[0].name, L"untyped");
+    // Library records carry parameters but no properties: templates load later.
+    const section& first = gb.at(L"矩形截面")[0];
+    EXPECT_EQ(std::get<double>(first.params.at(L"h")), 200);
+    EXPECT_TRUE(first.props.empty());
+
+    ASSERT_EQ(section_manager::userSections.count(L"矩形截面"), 1u);
+    EXPECT_EQ(section_manager::userSections.at(L"矩形截面")[0].name, L"mine");
+}
+
+TEST_F(SectionLibraryLoad, SectionWithANumberThatIsNotANumberIsSkipped)
+{
+    section_library::loadFrom(fixture("library"));
+    EXPECT_EQ(namesOf(section_manager::gbSections.at(L"矩形截面")),
+              (std::vector<std::wstring>{L"100x200", L"50x80"}));
+}
+
+TEST_F(SectionLibraryLoad, TemplatesByTypeLaterFileWinsOddFilesIgnored)
+{
+    section_library::loadFrom(fixture("library"));
+    const auto& templates = section_manager::sectionTemplates;
+    // Other root names, an empty type, malformed XML and other extensions are skipped.
+    std::vector<std::wstring> types;
+    for (const auto& entry : templates) types.push_back(entry.first);
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"工字钢", L"矩形截面"}));
+    // Two templates of one type: the one listed last wins.
+    XmlNode tmpl = templates.at(L"矩形截面");
+    ReportedProps props;
+    XmlNode element(L"section");
+    FreeSection(CreateSection(tmpl, element, props.callback()));
+    EXPECT_EQ(std::get<std::wstring>(props.byIndex[0][L"source"].value), L"second");
+    // Base types in the fixed order, whatever the order of the files.
+    EXPECT_EQ(section_manager::baseSectionTypes,
+              (std::vector<std::wstring>{L"矩形截面", L"工字钢"}));
+    EXPECT_TRUE(section_manager::isBaseSectionType(L"工字钢"));
+    EXPECT_FALSE(section_manager::isBaseSectionType(L"圆钢"));
+}
+
+TEST_F(SectionLibraryLoad, MissingFilesLeaveTheirMapsEmpty)
+{
+    section_library::loadFrom(fixture("gbonly"));
+    EXPECT_FALSE(section_manager::gbSections.empty());
+    EXPECT_TRUE(section_manager::userSections.empty());
+    EXPECT_TRUE(section_manager::sectionTemplates.empty());
+    EXPECT_TRUE(section_manager::baseSectionTypes.empty());
+    EXPECT_FALSE(section_manager::isBaseSectionType(L"矩形截面"));
+
+    section_library::reset();
+    section_library::loadFrom(fixture("no such folder"));
+    EXPECT_TRUE(section_manager::gbSections.empty());
+}
+
+TEST_F(SectionLibraryLoad, MalformedLibraryFileIsSkippedTheOtherStillLoads)
+{
+    section_library::loadFrom(fixture("broken"));
+    EXPECT_TRUE(section_manager::gbSections.empty());
+    EXPECT_EQ(section_manager::userSections.size(), 1u);
+}
+
+TEST_F(SectionLibraryLoad, BaseTypeSetIsTakenAtTheFirstQuestion)
+{
+    section_library::loadFrom(fixture("library"));
+    EXPECT_TRUE(section_manager::isBaseSectionType(L"矩形截面"));
+    section_manager::baseSectionTypes.push_back(L"圆钢");
+    EXPECT_FALSE(section_manager::isBaseSectionType(L"圆钢"));
+}
+
+TEST_F(SectionLibraryLoad, InitLoadsOnceBesideTheLibrary)
+{
+    section_manager::init();
+    section record;
+    record.name = L"added";
+    record.type = L"圆钢";
+    section_manager::addSection(record, section_manager::userSections);
+    section_manager::init();  // a second call reads nothing and changes nothing
+    ASSERT_EQ(section_manager::userSections.count(L"圆钢"), 1u);
+    EXPECT_EQ(section_manager::userSections.at(L"圆钢").size(), 1u);
+}
+
+TEST_F(SectionLibraryLoad, SavedUserSectionsReadBackTheSame)
+{
+    const fs::path folder = section_library::libraryFolder();
+    const fs::path sections = folder / "Sections";
+    fs::create_directories(sections);
+
+    section a;
+    a.name = L"100x200";
+    a.type = L"矩形截面";
+    a.params[L"w"] = 100.0;
+    a.params[L"h"] = 200.0;
+    section b = a;
+    b.name = L"tube";
+    b.type = L"圆管";
+    b.params = {{L"d", 60.0}, {L"t", 3.5}};
+    section_manager::addSection(a, section_manager::userSections);
+    section_manager::addSection(b, section_manager::userSections);
+    section_manager::addSection(a, section_manager::userSections);
+    section_manager::saveUserSections();
+    const SectionLibrary saved = section_manager::userSections;
+
+    section_library::reset();
+    section_library::loadFrom(folder);
+    const SectionLibrary& read = section_manager::userSections;
+    ASSERT_EQ(read.size(), saved.size());
+    for (const auto& [type, records] : saved) {
+        ASSERT_EQ(read.at(type).size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(read.at(type)[i].name, records[i].name);
+            EXPECT_EQ(read.at(type)[i].params, records[i].params);
+        }
+    }
+    XmlNode document;
+    ASSERT_TRUE(document.ReadFile(os::from_utf8((sections / "截面库_自定义.xml").string())));
+    EXPECT_EQ(document.name, L"自定义");
+    fs::remove_all(sections);
+}
+
+}  // namespace
