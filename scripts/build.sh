@@ -4,5 +4,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-cmake -S . -B build -G Ninja "$@" >/dev/null
+cmake -S . -B build -G Ninja -DQB_ONLY= "$@" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -1,0 +1,149 @@
+// Id cells, opened objects, class descriptors and bridge-owned arrays.
+#include "Bridge.h"
+#include "DunvaleObjects.h"
+#include "cad/cad.h"
+
+namespace {
+
+cad::ObjectId theNullId;
+
+// Entity classes that this host does not implement yet get a descriptor of
+// their own (made once, kept for the life of the process), so that
+// comparisons and IsKindOf answer "not this class".
+const cad::ClassInfo* missingEntity(const char* name, const char* dxfName) {
+  return new cad::ClassInfo{name, dxfName, cad::Entity::desc()};
+}
+
+cad::Object* object(DbObjectHandle h) { return static_cast<cad::Object*>(h); }
+
+}  // namespace
+
+extern "C" {
+DUNVALE_API ClassDescriptor typeDbLine = nullptr;
+DUNVALE_API ClassDescriptor typeDbCircle = nullptr;
+DUNVALE_API ClassDescriptor typeDbArc = nullptr;
+DUNVALE_API ClassDescriptor typeDbText = nullptr;
+DUNVALE_API ClassDescriptor typeDbMText = nullptr;
+DUNVALE_API ClassDescriptor typeDbEllipse = nullptr;
+DUNVALE_API ClassDescriptor typeDbPoint = nullptr;
+DUNVALE_API ClassDescriptor typeDb2dPolyline = nullptr;
+DUNVALE_API ClassDescriptor typeDb3dPolyline = nullptr;
+DUNVALE_API ClassDescriptor typeDbPolyline = nullptr;
+DUNVALE_API ClassDescriptor typeDbSpline = nullptr;
+DUNVALE_API ClassDescriptor typeDbHatch = nullptr;
+DUNVALE_API ClassDescriptor typeDbRegion = nullptr;
+DUNVALE_API ClassDescriptor typeDb3dSolid = nullptr;
+DUNVALE_API ClassDescriptor typeDbBlockReference = nullptr;
+DUNVALE_API ClassDescriptor typeDbAlignedDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDbRotatedDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDb3PointAngularDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDb2LineAngularDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDbRadialDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDbDiametricDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDbOrdinateDimension = nullptr;
+DUNVALE_API ClassDescriptor typeDbFace = nullptr;
+DUNVALE_API ObjectIdHandle nullObjectId = nullptr;
+DUNVALE_API extern const bool bArxIsUnicode = false;
+}
+
+namespace dunvale {
+
+void initGlobals() {
+  static bool done = false;
+  nullObjectId = &theNullId;
+  if (done) return;
+  done = true;
+  typeDbLine = cad::Line::desc();
+  typeDbCircle = cad::Circle::desc();
+  typeDbArc = cad::Arc::desc();
+  typeDbText = cad::Text::desc();
+  typeDbMText = missingEntity("MText", "MTEXT");
+  typeDbEllipse = missingEntity("Ellipse", "ELLIPSE");
+  typeDbPoint = missingEntity("Point", "POINT");
+  typeDb2dPolyline = missingEntity("Polyline2d", "POLYLINE");
+  typeDb3dPolyline = missingEntity("Polyline3d", "POLYLINE");
+  typeDbPolyline = cad::Polyline::desc();
+  typeDbSpline = missingEntity("Spline", "SPLINE");
+  typeDbHatch = missingEntity("Hatch", "HATCH");
+  typeDbRegion = missingEntity("Region", "REGION");
+  typeDb3dSolid = missingEntity("Solid3d", "3DSOLID");
+  typeDbBlockReference = missingEntity("BlockReference", "INSERT");
+  typeDbAlignedDimension = missingEntity("AlignedDimension", "DIMENSION");
+  typeDbRotatedDimension = missingEntity("RotatedDimension", "DIMENSION");
+  typeDb3PointAngularDimension = missingEntity("Point3AngularDimension", "DIMENSION");
+  typeDb2LineAngularDimension = missingEntity("LineAngularDimension", "DIMENSION");
+  typeDbRadialDimension = missingEntity("RadialDimension", "DIMENSION");
+  typeDbDiametricDimension = missingEntity("DiametricDimension", "DIMENSION");
+  typeDbOrdinateDimension = missingEntity("OrdinateDimension", "DIMENSION");
+  typeDbFace = missingEntity("Face", "3DFACE");
+}
+
+ObjectIdHandle newCell(const cad::ObjectId& id) { return cad::host().newIdCell(id); }
+
+}  // namespace dunvale
+
+using dunvale::idOf;
+
+extern "C" {
+
+DUNVALE_API bool GetObjectId(ObjectIdHandle* out, const long entityName[2]) {
+  if (!out || !entityName) return false;
+  cad::ObjectId id;
+  if (!cad::host().editor().objectId(entityName, id) || id.isNull()) return false;
+  *out = dunvale::newCell(id);
+  return true;
+}
+
+DUNVALE_API void FreeObjectId(ObjectIdHandle id) {
+  if (id) cad::host().freeIdCell(dunvale::cell(id));
+}
+
+DUNVALE_API bool ObjectIdEqual(ObjectIdHandle a, ObjectIdHandle b) { return idOf(a) == idOf(b); }
+DUNVALE_API bool ObjectIdNotEqual(ObjectIdHandle a, ObjectIdHandle b) {
+  return idOf(a) != idOf(b);
+}
+DUNVALE_API bool ObjectIdLess(ObjectIdHandle a, ObjectIdHandle b) { return idOf(a) < idOf(b); }
+DUNVALE_API bool ObjectIdGreater(ObjectIdHandle a, ObjectIdHandle b) { return idOf(a) > idOf(b); }
+
+DUNVALE_API DbObjectHandle OpenDbObject(ObjectIdHandle idCell, bool forWrite) {
+  cad::ObjectId id = idOf(idCell);
+  if (id.isNull()) return nullptr;
+  cad::Object* out = nullptr;
+  if (id.db->open(id, forWrite ? cad::OpenMode::Write : cad::OpenMode::Read, out) !=
+      cad::Status::Ok)
+    return nullptr;
+  return out;
+}
+
+DUNVALE_API DbObjectHandle OpenDbEntity(ObjectIdHandle idCell, bool forWrite) {
+  cad::ObjectId id = idOf(idCell);
+  if (id.isNull()) return nullptr;
+  cad::Entity* out = nullptr;
+  if (id.db->openAs(id, forWrite ? cad::OpenMode::Write : cad::OpenMode::Read, out) !=
+      cad::Status::Ok)
+    return nullptr;
+  return out;
+}
+
+DUNVALE_API int CloseDbObject(DbObjectHandle o) { return cad::toInt(object(o)->close()); }
+DUNVALE_API int EraseDbObject(DbObjectHandle o) { return cad::toInt(object(o)->erase()); }
+DUNVALE_API void FreeDbObject(DbObjectHandle o) { cad::Object::destroy(object(o)); }
+DUNVALE_API ObjectIdHandle DbObjectId(DbObjectHandle o) { return dunvale::newCell(object(o)->id()); }
+DUNVALE_API DbObjectHandle DbObjectClone(DbObjectHandle o) { return object(o)->clone(); }
+DUNVALE_API ClassDescriptor IsA(DbObjectHandle o) { return object(o)->isA(); }
+DUNVALE_API int IsKindOf(DbObjectHandle o, ClassDescriptor descriptor) {
+  return object(o)->isKindOf(static_cast<const cad::ClassInfo*>(descriptor)) ? 1 : 0;
+}
+
+DUNVALE_API void FreePointArray(void* array) { dunvale::freeArray(array); }
+
+DUNVALE_API void FreeCurves(DbObjectHandle* curves, int count) {
+  if (!curves) return;
+  for (int i = 0; i < count; ++i)
+    if (curves[i]) cad::Object::destroy(object(curves[i]));
+  dunvale::freeArray(curves);
+}
+
+DUNVALE_API void FreeRegions(DbObjectHandle* regions) { dunvale::freeArray(regions); }
+
+}  // extern "C"

@@ -1,0 +1,193 @@
+// qbhost: plays the CAD host of one release. It loads the applications of its
+// start-up list or demand-load keys (or a bridge given on the command line),
+// runs a script of command lines and answers, sends the unload message,
+// saves the drawing as DXF and model space as PNG when asked, and prints the
+// transcript. Usage: qbhost --help.
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "HostScript.h"
+#include "Startup.h"
+#include "cad/cad.h"
+#include "os/codepage.h"
+#include "os/file.h"
+#include "os/message_box.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
+    "              [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
+    "  --release N      the host release to play (default 16)\n"
+    "  --bridge FILE    load this application instead of the registered ones\n"
+    "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
+    "  --product KEY    the product key (below the machine root) whose registration\n"
+    "                   is read; default: the first product of the release\n"
+    "  --script FILE    the script to run (format: host/README.md)\n"
+    "  --dxf FILE       save the drawing as DXF after the unload message\n"
+    "  --png FILE       render model space into a PNG picture\n"
+    "  --transcript FILE  also write the transcript there (UTF-8)\n";
+
+struct Options {
+  int release = 16;
+  fs::path bridge;
+  fs::path install;
+  std::wstring product;
+  fs::path script, dxf, png, transcript;
+};
+
+bool parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") return false;
+    if (i + 1 >= argc) {
+      std::cerr << "qbhost: " << a << " needs a value\n";
+      return false;
+    }
+    const std::string v = argv[++i];
+    if (a == "--release") {
+      if (v != "15" && v != "16") {
+        std::cerr << "qbhost: release must be 15 or 16\n";
+        return false;
+      }
+      o.release = std::stoi(v);
+    } else if (a == "--bridge") o.bridge = v;
+    else if (a == "--install") o.install = v;
+    else if (a == "--product") o.product = os::from_utf8(v);
+    else if (a == "--script") o.script = v;
+    else if (a == "--dxf") o.dxf = v;
+    else if (a == "--png") o.png = v;
+    else if (a == "--transcript") o.transcript = v;
+    else {
+      std::cerr << "qbhost: unknown option " << a << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Message-box answers of the current script block; the default button once
+// they are used up. Every box goes into the transcript.
+std::deque<int> boxAnswers;
+
+int answerBox(const os::MessageBoxCall& call) {
+  int answer = os::default_answer(call.style);
+  if (!boxAnswers.empty()) {
+    if (boxAnswers.front() != 0) answer = boxAnswers.front();
+    boxAnswers.pop_front();
+  }
+  cad::host().transcript().add(cad::Transcript::Kind::MessageBox,
+                               os::to_gbk(L"[" + call.caption + L"] " + call.text + L" -> " +
+                                          std::to_wstring(answer)));
+  return answer;
+}
+
+std::vector<fs::path> applicationsToLoad(const Options& o) {
+  if (!o.bridge.empty()) return {o.bridge};
+  if (!o.install.empty())
+    return {o.install / ("R" + std::to_string(o.release) + ".x") / "Dunvale.so"};
+  const qbhost::HostProduct product =
+      o.product.empty() ? qbhost::findProduct(o.release) : qbhost::productAt(o.product);
+  return qbhost::startupApplications(o.release, product);
+}
+
+// The GBK form of a file-system path, as the host's file functions take it.
+std::string hostPath(const fs::path& p) { return os::to_gbk(os::from_utf8(p.string())); }
+
+bool prepareFolder(const fs::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parseOptions(argc, argv, o)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  int status = 0;
+  cad::Host& host = cad::host();
+  host.reset();
+  os::set_message_box_responder(answerBox);
+
+  for (const fs::path& app : applicationsToLoad(o)) {
+    std::error_code ec;
+    fs::path full = fs::absolute(app, ec);
+    if (ec) full = app;
+    if (!host.applications().load(full.string())) {
+      std::cerr << "qbhost: cannot load " << full.string() << "\n";
+      status = 1;
+    }
+  }
+
+  if (!o.script.empty()) {
+    auto text = os::read_file(o.script);
+    if (!text) {
+      std::cerr << "qbhost: cannot read the script " << o.script.string() << "\n";
+      status = 1;
+    } else {
+      const qbhost::Script script = qbhost::parseScript(*text);
+      for (const std::string& e : script.errors) std::cerr << "qbhost: " << e << "\n";
+      if (!script.errors.empty()) status = 1;
+      for (const qbhost::ScriptBlock& block : script.blocks) {
+        host.editor().clearScript();
+        for (const std::string& a : block.answers) host.editor().addAnswerText(a);
+        boxAnswers.assign(block.messageBoxes.begin(), block.messageBoxes.end());
+        if (!block.dialogs.empty()) {
+          std::cerr << "qbhost: line " << block.line
+                    << ": dialog actions need the dialog layer, which this host lacks\n";
+          status = 1;
+        }
+        if (!block.command.empty()) host.execute(block.command);
+        if (host.editor().pendingAnswers() > 0)
+          std::cerr << "qbhost: line " << block.line << ": " << host.editor().pendingAnswers()
+                    << " answer(s) left unused\n";
+      }
+      host.editor().clearScript();
+    }
+  }
+
+  // The unload message, last loaded first. Paths are copied first: the
+  // host's own unloadAll passes a reference into the list it shrinks.
+  const std::vector<std::string> loaded = host.applications().loaded();
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) host.applications().unload(*it);
+
+  cad::Database* db = host.workingDatabase();
+  if (!o.dxf.empty()) {
+    if (!db || !prepareFolder(o.dxf) || !db->saveDxf(hostPath(o.dxf))) {
+      std::cerr << "qbhost: cannot save " << o.dxf.string() << "\n";
+      status = 1;
+    }
+  }
+  if (!o.png.empty()) {
+    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png))) {
+      std::cerr << "qbhost: cannot render " << o.png.string() << "\n";
+      status = 1;
+    }
+  }
+
+  const std::string transcript = host.transcript().toUtf8();
+  std::fwrite(transcript.data(), 1, transcript.size(), stdout);
+  std::fflush(stdout);
+  if (!o.transcript.empty() && (!prepareFolder(o.transcript) ||
+                                !os::write_file(o.transcript, transcript))) {
+    std::cerr << "qbhost: cannot write " << o.transcript.string() << "\n";
+    status = 1;
+  }
+  if (!host.errors().empty()) {
+    for (const std::string& e : host.errors())
+      std::cerr << "qbhost: discipline error: " << os::to_utf8(os::from_gbk(e)) << "\n";
+    if (status == 0) status = 3;
+  }
+  os::set_message_box_responder(nullptr);
+  return status;
+}

@@ -1,0 +1,212 @@
+#pragma once
+// Multiline texts, attribute definitions and attributes, block references and
+// multiple inserts.
+#include <string>
+#include <vector>
+
+#include "QbcadApi.h"
+#include "cad/text.h"
+
+namespace cad {
+
+// Multiline text: contents (GBK; "\P" or a line break starts a new line),
+// insertion point, attachment (1 top left .. 9 bottom right), direction in
+// its plane, text height, reference width (kept; lines are not wrapped), line
+// spacing. Measured with the text engine: each line's width by the metric,
+// lines 5/3 x height x factor apart.
+class QBCAD_API MText : public Entity {
+  QBCAD_DECLARE_CLASS(MText)
+ public:
+  enum Attachment { TopLeft = 1, TopCenter, TopRight, MiddleLeft, MiddleCenter, MiddleRight,
+                    BottomLeft, BottomCenter, BottomRight };
+  MText() = default;
+
+  Point3 location() const;
+  Status setLocation(const Point3& p);
+  Vec3 normal() const;
+  Status setNormal(const Vec3& n);
+  Vec3 direction() const;
+  Status setDirection(const Vec3& d);
+  double rotation() const;
+  Status setRotation(double angle);
+  double width() const;
+  Status setWidth(double w);
+  double textHeight() const;
+  Status setTextHeight(double h);
+  ObjectId textStyle() const;
+  Status setTextStyle(const ObjectId& style);
+  int attachment() const;
+  Status setAttachment(int a);
+  // Changes the attachment keeping the text where it is (moves the location).
+  Status setAttachmentMovingLocation(int a);
+  int flowDirection() const;
+  Status setFlowDirection(int d);
+  std::string contents() const;
+  Status setContents(const std::string& gbk);
+  int lineSpacingStyle() const;
+  Status setLineSpacingStyle(int s);
+  double lineSpacingFactor() const;
+  Status setLineSpacingFactor(double f);
+  double actualHeight() const;
+  double actualWidth() const;
+  // The four corners of the text's box (world coordinates), counter-clockwise
+  // from the top left.
+  std::vector<Point3> boundingPoints() const;
+
+  void setDatabaseDefaults(Database* db) override;
+  Status transformBy(const Matrix3d& m) override;
+  Status geomExtents(Extents3d& out) const override;
+  Matrix3d ecs() const override;
+  void draw(DrawContext& ctx) const override;
+  void pieces(std::vector<Piece>& out) const override;
+
+ private:
+  std::vector<std::string> lines() const;
+  void measure(double& w, double& h) const;
+  Vec3 xDir() const;
+  Point3 topLeft(double w, double h) const;
+  Point3 location_;
+  Vec3 normal_{0, 0, 1}, direction_{1, 0, 0};
+  double width_ = 0, height_ = 2.5, spacing_ = 1;
+  ObjectId style_;
+  int attachment_ = TopLeft, flow_ = 1, spacingStyle_ = 1;
+  std::string contents_;
+};
+
+// Attribute definition in a block: a text with a tag and a prompt.
+class QBCAD_API AttributeDefinition : public Text {
+  QBCAD_DECLARE_CLASS(AttributeDefinition)
+ public:
+  AttributeDefinition() = default;
+  AttributeDefinition(const Point3& position, const std::string& text, const std::string& tag,
+                      const std::string& prompt, const ObjectId& style);
+  std::string tag() const;
+  Status setTag(const std::string& t);
+  std::string prompt() const;
+  Status setPrompt(const std::string& p);
+  bool isInvisible() const;
+  Status setInvisible(bool on);
+  bool isConstant() const;
+  Status setConstant(bool on);
+  bool isVerifiable() const;
+  Status setVerifiable(bool on);
+  bool isPreset() const;
+  Status setPreset(bool on);
+  int fieldLength() const;
+  Status setFieldLength(int n);
+
+ private:
+  std::string tag_, prompt_;
+  bool invisible_ = false, constant_ = false, verifiable_ = false, preset_ = false;
+  int fieldLength_ = 0;
+};
+
+// Attribute of a block reference.
+class QBCAD_API Attribute : public Text {
+  QBCAD_DECLARE_CLASS(Attribute)
+ public:
+  Attribute() = default;
+  Attribute(const Point3& position, const std::string& text, const std::string& tag,
+            const ObjectId& style);
+  std::string tag() const;
+  Status setTag(const std::string& t);
+  bool isInvisible() const;
+  Status setInvisible(bool on);
+  bool isConstant() const;
+  bool isVerifiable() const;
+  bool isPreset() const;
+  int fieldLength() const;
+  Status setFieldLength(int n);
+  // Takes the definition's properties and places the text by the block
+  // transform (without a definition: just the transform).
+  Status setAttributeFromBlock(const Matrix3d& blockTransform);
+  Status setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& blockTransform);
+
+ private:
+  std::string tag_;
+  bool invisible_ = false, constant_ = false, verifiable_ = false, preset_ = false;
+  int fieldLength_ = 0;
+};
+
+// Reference to a block-table record, placed by position, scale factors,
+// rotation and normal. Its attributes are objects it owns.
+class QBCAD_API BlockReference : public Entity {
+  QBCAD_DECLARE_CLASS(BlockReference)
+ public:
+  BlockReference() = default;
+  BlockReference(const Point3& position, const ObjectId& block);
+
+  ObjectId blockTableRecord() const;
+  Status setBlockTableRecord(const ObjectId& block);
+  Point3 position() const;
+  Status setPosition(const Point3& p);
+  Vec3 scaleFactors() const;
+  Status setScaleFactors(const Vec3& s);  // InvalidInput for a zero factor
+  double rotation() const;
+  Status setRotation(double angle);
+  Vec3 normal() const;
+  Status setNormal(const Vec3& n);
+  // Block coordinates (relative to the block's origin) to world.
+  Matrix3d blockTransform() const;
+  // Sets position, scale, rotation and normal from a transform (uniform or
+  // axis-aligned scaling); NotApplicable otherwise.
+  Status setBlockTransform(const Matrix3d& m);
+  // Takes a new attribute. When the reference is in a database the attribute
+  // is added to it and left open for write for the caller to close; else it
+  // is kept and added when the reference is appended.
+  Status appendAttribute(Attribute* attribute, ObjectId* out = nullptr);
+  std::vector<ObjectId> attributeIds() const;
+
+  void setDatabaseDefaults(Database* db) override;
+  void appendOwnedObjects() override;
+  Status transformBy(const Matrix3d& m) override;
+  Status geomExtents(Extents3d& out) const override;
+  // The block's entities transformed into place (new entities).
+  Status explode(std::vector<std::unique_ptr<Entity>>& out) const override;
+  Matrix3d ecs() const override;
+  void draw(DrawContext& ctx) const override;
+  void pieces(std::vector<Piece>& out) const override;
+
+ protected:
+  // Entities of the block in world placement, as clones.
+  void placedEntities(std::vector<std::unique_ptr<Entity>>& out, const Matrix3d& extra) const;
+  virtual std::vector<Matrix3d> placements() const;
+
+ private:
+  ObjectId block_;
+  Point3 position_;
+  Vec3 scale_{1, 1, 1}, normal_{0, 0, 1};
+  double rotation_ = 0;
+  std::vector<Handle> attributes_;
+  std::vector<std::unique_ptr<Attribute>> pendingAttributes_;
+  friend class Database;
+
+ public:
+  BlockReference(const BlockReference& o);
+};
+
+// A block reference repeated in rows and columns.
+class QBCAD_API MInsertBlock : public BlockReference {
+  QBCAD_DECLARE_CLASS(MInsertBlock)
+ public:
+  MInsertBlock() = default;
+  MInsertBlock(const Point3& position, const ObjectId& block, int columns, int rows,
+               double columnSpacing, double rowSpacing);
+  int columns() const;
+  Status setColumns(int n);
+  int rows() const;
+  Status setRows(int n);
+  double columnSpacing() const;
+  Status setColumnSpacing(double d);
+  double rowSpacing() const;
+  Status setRowSpacing(double d);
+
+ protected:
+  std::vector<Matrix3d> placements() const override;
+
+ private:
+  int columns_ = 1, rows_ = 1;
+  double columnSpacing_ = 0, rowSpacing_ = 0;
+};
+
+}  // namespace cad

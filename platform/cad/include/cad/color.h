@@ -1,0 +1,44 @@
+#pragma once
+// Entity and layer colours: by layer, by block, a colour index (1..255) or a
+// true colour.
+#include <cstdint>
+
+#include "QbcadApi.h"
+
+namespace cad {
+
+class QBCAD_API Color {
+ public:
+  enum class Method : std::uint8_t { ByLayer = 1, ByBlock = 2, Index = 3, Rgb = 4 };
+
+  Color() = default;  // by layer
+  static Color byLayer() { return {}; }
+  static Color byBlock() { Color c; c.method_ = Method::ByBlock; c.index_ = 0; return c; }
+  // 0 gives by block, 256 by layer, 1..255 the index; others clamp to 7.
+  static Color fromIndex(int index);
+  static Color fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  // The packed colour value (see value()).
+  static Color fromValue(std::uint32_t value);
+
+  Method method() const { return method_; }
+  // Colour index: 256 by layer, 0 by block, 1..255, or the nearest index of
+  // a true colour.
+  int index() const;
+  // Packed 32-bit value: method in the top byte, then red, green, blue for a
+  // true colour, or the index in the low byte.
+  std::uint32_t value() const;
+  // Red, green, blue of the colour (index colours through the standard
+  // palette; by layer/by block give white).
+  void rgb(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const;
+  bool operator==(const Color&) const = default;
+
+ private:
+  Method method_ = Method::ByLayer;
+  int index_ = 256;
+  std::uint8_t r_ = 0, g_ = 0, b_ = 0;
+};
+
+// Standard palette of colour indexes 0..255 (0 and 7 white/black foreground).
+QBCAD_API void paletteRgb(int index, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b);
+
+}  // namespace cad

@@ -1,0 +1,159 @@
+#pragma once
+// A drawing database: owns its objects by handle, keeps the symbol tables and
+// the header variables, and reads and writes DXF.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QbcadApi.h"
+#include "cad/object.h"
+
+namespace cad {
+
+class BlockTable;
+class LayerTable;
+class LinetypeTable;
+class TextStyleTable;
+class DimStyleTable;
+class Entity;
+
+class QBCAD_API Database {
+ public:
+  // buildDefaultDrawing: the symbol tables with their default records (block
+  // table with *Model_Space and *Paper_Space, layer 0, linetypes ByBlock,
+  // ByLayer and Continuous, text style Standard, dimension style Standard);
+  // false leaves a database with empty tables (filled by readDxf).
+  // noDocument: the database belongs to no document (a side database).
+  explicit Database(bool buildDefaultDrawing = true, bool noDocument = true);
+  // Objects still open at deletion are recorded as a discipline error.
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  bool hasDocument() const { return !noDocument_; }
+
+  // Opening and closing ---------------------------------------------------
+  Status open(const ObjectId& id, OpenMode mode, Object*& out, bool openErased = false);
+  // Open with a class check: NotApplicable when the object is not a T.
+  template <class T>
+  Status openAs(const ObjectId& id, OpenMode mode, T*& out, bool openErased = false) {
+    out = nullptr;
+    Object* o = nullptr;
+    Status s = open(id, mode, o, openErased);
+    if (s != Status::Ok) return s;
+    if (!o->isKindOf(T::desc())) {
+      o->close();
+      return Status::NotApplicable;
+    }
+    out = static_cast<T*>(o);
+    return Status::Ok;
+  }
+  // The object with the handle (ids of erased objects included); KeyNotFound
+  // when the database never had it.
+  Status getObjectId(Handle handle, ObjectId& out) const;
+  bool has(const ObjectId& id) const;
+  bool isErased(const ObjectId& id) const;
+  // Class of an object without opening it (null for an unknown id).
+  const ClassInfo* classOf(const ObjectId& id) const;
+
+  // Takes ownership of a new object (owner given), gives it a handle and
+  // leaves it open for write. Used by table add and block append.
+  Status addObject(Object* object, const ObjectId& owner, ObjectId* out = nullptr);
+
+  // Objects currently open, and a count.
+  std::vector<ObjectId> openObjects() const;
+
+  // Tables -------------------------------------------------------------------
+  ObjectId blockTableId() const { return id(blockTable_); }
+  ObjectId layerTableId() const { return id(layerTable_); }
+  ObjectId linetypeTableId() const { return id(linetypeTable_); }
+  ObjectId textStyleTableId() const { return id(textStyleTable_); }
+  ObjectId dimStyleTableId() const { return id(dimStyleTable_); }
+  Status getBlockTable(BlockTable*& out, OpenMode mode);
+  Status getLayerTable(LayerTable*& out, OpenMode mode);
+  Status getLinetypeTable(LinetypeTable*& out, OpenMode mode);
+  Status getTextStyleTable(TextStyleTable*& out, OpenMode mode);
+  Status getDimStyleTable(DimStyleTable*& out, OpenMode mode);
+  ObjectId modelSpaceId() const { return id(modelSpace_); }
+  ObjectId paperSpaceId() const { return id(paperSpace_); }
+  ObjectId layerZeroId() const { return id(layerZero_); }
+  ObjectId byLayerLinetypeId() const { return id(ltByLayer_); }
+  ObjectId byBlockLinetypeId() const { return id(ltByBlock_); }
+  ObjectId continuousLinetypeId() const { return id(ltContinuous_); }
+
+  // Looks a record up by name (case-insensitive) in one of the tables without
+  // opening anything; null id when missing or erased.
+  ObjectId layerId(const std::string& name) const;
+  ObjectId linetypeId(const std::string& name) const;
+  ObjectId textStyleId(const std::string& name) const;
+  ObjectId dimStyleId(const std::string& name) const;
+  ObjectId blockId(const std::string& name) const;
+  // Name of a symbol-table record without opening it ("" when not a record).
+  std::string recordName(const ObjectId& id) const;
+
+  // Header variables ------------------------------------------------------
+  // Setters check that the id is a live record of the right table.
+  ObjectId clayer() const { return clayer_; }
+  Status setClayer(const ObjectId& layer);
+  ObjectId celtype() const { return celtype_; }
+  Status setCeltype(const ObjectId& linetype);
+  double celtscale() const { return celtscale_; }
+  Status setCeltscale(double scale);
+  double ltscale() const { return ltscale_; }
+  Status setLtscale(double scale);
+  ObjectId textstyle() const { return textstyle_; }
+  Status setTextstyle(const ObjectId& style);
+  ObjectId dimstyle() const { return dimstyle_; }
+  Status setDimstyle(const ObjectId& style);
+  int tilemode() const { return tilemode_; }
+  Status setTilemode(int mode);
+  double textsize() const { return textsize_; }
+  Status setTextsize(double size);
+  int cecolor() const { return cecolor_; }  // colour index of new entities (256 ByLayer)
+  Status setCecolor(int index);
+  // Drawing code page written to DXF.
+  const std::string& codePage() const { return codePage_; }
+
+  // Files ----------------------------------------------------------------------
+  // DXF (R2000 text, $DWGCODEPAGE ANSI_936, texts as GBK bytes). The file name
+  // is a narrow (GBK) path. readDxf adds the file's content to this database
+  // (records merged by name); false on a missing or damaged file, never a crash.
+  bool saveDxf(const std::string& path);
+  bool readDxf(const std::string& path);
+  // Renders model space into a PNG picture of the given pixel size, fitted
+  // to the extents; false when the file cannot be written.
+  bool renderPng(const std::string& path, int width = 1024, int height = 768);
+  // File name of the last save or read ("" for a new drawing).
+  const std::string& fileName() const { return fileName_; }
+
+  // Internal access without the open discipline (host's own code: DXF, render,
+  // lookups). Null for an unknown handle.
+  Object* peek(const ObjectId& id) const;
+  Object* peek(Handle handle) const;
+
+ private:
+  friend class Object;
+  ObjectId id(Handle h) const { return h ? ObjectId{const_cast<Database*>(this), h} : ObjectId{}; }
+  void buildDefaults();
+  ObjectId recordIn(Handle table, const std::string& name) const;
+  Status checkRecord(const ObjectId& id, Handle table) const;
+
+  std::map<Handle, std::unique_ptr<Object>> objects_;
+  Handle nextHandle_ = 1;
+  bool noDocument_ = true;
+  Handle blockTable_ = 0, layerTable_ = 0, linetypeTable_ = 0, textStyleTable_ = 0,
+         dimStyleTable_ = 0;
+  Handle modelSpace_ = 0, paperSpace_ = 0, layerZero_ = 0, ltByLayer_ = 0, ltByBlock_ = 0,
+         ltContinuous_ = 0;
+  ObjectId clayer_, celtype_, textstyle_, dimstyle_;
+  double celtscale_ = 1.0, ltscale_ = 1.0, textsize_ = 2.5;
+  int tilemode_ = 1, cecolor_ = 256;
+  std::string codePage_ = "ANSI_936";
+  std::string fileName_;
+
+  friend class DxfReader;
+  friend class DxfWriter;
+};
+
+}  // namespace cad

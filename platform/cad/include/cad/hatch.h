@@ -1,0 +1,210 @@
+#pragma once
+// Hatches, regions and 3-D solids.
+//
+// A hatch keeps its boundary loops (polyline loops with bulges, edge loops or
+// boundary entities) and its pattern; evaluate() computes the pattern lines
+// clipped to the loops (even-odd). A region is a set of planar areas (outer
+// rings with holes, kept as chains of points within 1e-4 of the curves it
+// was made from). A solid keeps how it was made (primitive, or profile and
+// path) and answers its mass properties from that.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QbcadApi.h"
+#include "cad/curve.h"
+
+namespace cad {
+
+struct QBCAD_API HatchEdge {
+  enum Kind { LineEdge = 1, CircularArc = 2, EllipticArc = 3, SplineEdge = 4 };
+  Kind kind = LineEdge;
+  Point3 start, end;            // line (x, y in the hatch's plane)
+  Point3 center;                // arcs
+  double radius = 0;            // circular arc; elliptic: major radius
+  double startAngle = 0, endAngle = 0;
+  bool counterClockwise = true;
+  Vec3 majorAxis{1, 0, 0};      // elliptic arc
+  double ratio = 1;
+  std::vector<Point3> fitPoints;  // spline edge
+};
+
+struct QBCAD_API HatchLoop {
+  // Loop type bits: 1 external, 2 polyline, 4 derived, 8 text box, 16 outermost.
+  int type = 1;
+  bool isPolyline = true;
+  std::vector<Point3> vertices;  // polyline loop: x, y (z ignored)
+  std::vector<double> bulges;    // one for each vertex, or none
+  std::vector<HatchEdge> edges;  // edge loop
+  std::vector<ObjectId> boundary;  // entities the loop was taken from
+};
+
+struct QBCAD_API PatternLine {
+  double angle = 0;               // radians
+  Point3 base;                    // x, y
+  Vec3 offset;                    // x, y: from one line to the next
+  std::vector<double> dashes;     // empty: continuous
+};
+
+class QBCAD_API Hatch : public Entity {
+  QBCAD_DECLARE_CLASS(Hatch)
+ public:
+  enum PatternType { UserDefined = 0, PreDefined = 1, CustomDefined = 2 };
+  enum Style { Normal = 0, Outer = 1, Ignore = 2 };
+  Hatch() = default;
+
+  // Predefined names known to the host: SOLID, ANSI31, ANSI32, STEEL,
+  // AR-CONC, LINE, NET (others give InvalidInput); a user-defined pattern is
+  // lines at the pattern angle and spacing (NET-like when double).
+  Status setPattern(int type, const std::string& name);
+  int patternType() const;
+  std::string patternName() const;
+  bool isSolidFill() const;
+  double patternAngle() const;
+  Status setPatternAngle(double a);
+  double patternScale() const;
+  Status setPatternScale(double s);
+  double patternSpace() const;
+  Status setPatternSpace(double s);
+  bool patternDouble() const;
+  Status setPatternDouble(bool on);
+  int numPatternDefinitions() const;
+  Status patternDefinitionAt(int index, PatternLine& out) const;
+  int hatchStyle() const;
+  Status setHatchStyle(int style);
+  double elevation() const;
+  Status setElevation(double e);
+  Vec3 normal() const;
+  Status setNormal(const Vec3& n);
+  bool associative() const;
+  Status setAssociative(bool on);
+
+  int numLoops() const;
+  Status loopAt(int index, HatchLoop& out) const;
+  int loopTypeAt(int index) const;
+  Status appendLoop(const HatchLoop& loop);
+  Status insertLoopAt(int index, const HatchLoop& loop);
+  Status removeLoopAt(int index);
+  // A polyline loop from vertices and bulges (copied).
+  Status appendLoop(int type, const std::vector<Point3>& vertices, const std::vector<double>& bulges);
+  // A loop from boundary entities (closed curves or chains of curves, read
+  // from their database).
+  Status appendLoop(int type, const std::vector<ObjectId>& boundary);
+  std::vector<ObjectId> associatedObjectIds() const;
+
+  // Computes the pattern lines; numHatchLines/hatchLineAt read them.
+  Status evaluate(bool underEstimateNumLines = false);
+  int numHatchLines() const;
+  Status hatchLineAt(int index, Point3& start, Point3& end) const;
+  // Area enclosed by the loops (even-odd).
+  Status area(double& out) const;
+
+  Status transformBy(const Matrix3d& m) override;
+  Status geomExtents(Extents3d& out) const override;
+  Matrix3d ecs() const override;
+  void draw(DrawContext& ctx) const override;
+  void pieces(std::vector<Piece>& out) const override;
+
+  // Loops as closed chains of points in the hatch's plane (x, y).
+  std::vector<std::vector<Point3>> loopRings() const;
+
+ private:
+  int patternType_ = PreDefined;
+  std::string patternName_ = "ANSI31";
+  double angle_ = 0, scale_ = 1, space_ = 1, elevation_ = 0;
+  bool double_ = false, associative_ = false;
+  int style_ = Normal;
+  Vec3 normal_{0, 0, 1};
+  std::vector<HatchLoop> loops_;
+  std::vector<std::pair<Point3, Point3>> lines_;
+};
+
+// Planar area(s): rings in the plane of the normal through the origin.
+class QBCAD_API Region : public Entity {
+  QBCAD_DECLARE_CLASS(Region)
+ public:
+  enum BoolOp { Unite = 0, Intersect = 1, Subtract = 2 };
+  Region() = default;
+  // One region for each closed loop among the curves: closed curves, and
+  // open curves joined end to end. InvalidInput when no loop closes.
+  static Status fromCurves(const std::vector<const Curve*>& curves,
+                           std::vector<std::unique_ptr<Region>>& out);
+
+  bool isNull() const;
+  Status area(double& out) const;
+  Status perimeter(double& out) const;
+  Vec3 normal() const;
+  Status getPlane(Plane& out) const;
+  // Combines the other region into this one; the other is emptied.
+  Status booleanOper(int op, Region& other);
+  // Area properties in the plane of the given axes.
+  Status areaProperties(const Point3& origin, const Vec3& xAxis, const Vec3& yAxis,
+                        double& perimeter, double& area, Point3& centroid,
+                        double moments[2], double& product, Point3& extentsLow,
+                        Point3& extentsHigh) const;
+  // Outer rings and holes in world coordinates.
+  std::vector<std::vector<Point3>> rings() const;
+
+  Status transformBy(const Matrix3d& m) override;
+  Status geomExtents(Extents3d& out) const override;
+  void draw(DrawContext& ctx) const override;
+  void pieces(std::vector<Piece>& out) const override;
+
+ private:
+  friend class Solid3d;
+  // Polygons in plane coordinates: each is an outer ring then its holes.
+  struct Poly {
+    std::vector<std::vector<std::pair<double, double>>> rings;
+  };
+  Matrix3d toWorld_;  // plane coordinates to world
+  std::vector<Poly> polys_;
+};
+
+class QBCAD_API Solid3d : public Entity {
+  QBCAD_DECLARE_CLASS(Solid3d)
+ public:
+  enum class Kind { Empty, Box, Wedge, Frustum, Sphere, Torus, Extrusion, Sweep, Revolution };
+  Solid3d() = default;
+  Solid3d(const Solid3d& o);
+
+  Kind kind() const;
+  bool isNull() const { return kind() == Kind::Empty; }
+  // Primitives centred at the origin (boxes and wedges: their bounding box;
+  // frustums and tori: axis z).
+  Status createBox(double x, double y, double z);
+  Status createWedge(double x, double y, double z);
+  Status createFrustum(double height, double xRadius, double yRadius, double topXRadius);
+  Status createSphere(double radius);
+  Status createTorus(double majorRadius, double minorRadius);
+  // From a planar region: straight along its normal, along a path curve (the
+  // profile kept as it lies), or turned about an axis.
+  Status extrude(const Region& profile, double height, double taperAngle = 0);
+  Status extrudeAlongPath(const Region& profile, const Curve& path, double taperAngle = 0);
+  Status revolve(const Region& profile, const Point3& axisPoint, const Vec3& axisDir, double angle);
+
+  // Volume, centroid, extents (minimum and maximum corner); principal
+  // moments about the centroid for boxes, spheres and cylinders (zero for
+  // the others); swept solids: volume = profile area x path length, centroid
+  // = the profile's centroid carried along the path (averaged).
+  Status massProperties(double& volume, Point3& centroid, double moments[3], double products[3],
+                        double principalMoments[3], Vec3 principalAxes[3], double radii[3],
+                        Extents3d& extents) const;
+  Status surfaceArea(double& out) const;
+
+  Status transformBy(const Matrix3d& m) override;
+  Status geomExtents(Extents3d& out) const override;
+  void draw(DrawContext& ctx) const override;
+  void pieces(std::vector<Piece>& out) const override;
+
+ private:
+  void wire(std::vector<std::vector<Point3>>& out) const;
+  Kind kind_ = Kind::Empty;
+  double a_ = 0, b_ = 0, c_ = 0, d_ = 0;  // the primitive's sizes
+  Matrix3d place_;                         // local to world
+  std::unique_ptr<Region> profile_;
+  std::unique_ptr<Curve> path_;
+  Point3 axisPoint_;
+  Vec3 axisDir_;
+};
+
+}  // namespace cad

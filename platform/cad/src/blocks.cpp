@@ -1,0 +1,603 @@
+// Multiline texts, attributes and block references.
+#include "cad/blocks.h"
+
+#include <cmath>
+
+#include "cad/database.h"
+#include "cad/host.h"
+#include "cad/symbols.h"
+#include "geom_internal.h"
+#include "internal.h"
+
+namespace cad {
+
+QBCAD_DEFINE_CLASS(MText, Entity, "MTEXT")
+QBCAD_DEFINE_CLASS(AttributeDefinition, Text, "ATTDEF")
+QBCAD_DEFINE_CLASS(Attribute, Text, "ATTRIB")
+QBCAD_DEFINE_CLASS(BlockReference, Entity, "INSERT")
+QBCAD_DEFINE_CLASS(MInsertBlock, BlockReference, "INSERT")
+
+namespace {
+
+TextStyleSpec styleSpec(const ObjectId& style) {
+  if (!style.isNull() && detail::hostAvailable() && host().isLive(style.db))
+    if (auto* rec = dynamic_cast<TextStyleTableRecord*>(style.db->peek(style)))
+      return HostPeek::textStyle(*rec);
+  return {};
+}
+
+ObjectId remapStyle(const ObjectId& style, Database* db) {
+  if (!style.isNull() && style.db == db) return style;
+  std::string name;
+  if (!style.isNull() && detail::hostAvailable() && host().isLive(style.db))
+    name = style.db->recordName(style);
+  ObjectId mapped = name.empty() ? ObjectId{} : db->textStyleId(name);
+  return mapped.isNull() ? db->textstyle() : mapped;
+}
+
+}  // namespace
+
+// Multiline text ------------------------------------------------------------------------------
+
+QBCAD_GETTER(MText, Point3, location, location_)
+QBCAD_SETTER(MText, const Point3&, setLocation, location_)
+QBCAD_GETTER(MText, Vec3, normal, normal_)
+QBCAD_GETTER(MText, double, width, width_)
+QBCAD_GETTER(MText, double, textHeight, height_)
+QBCAD_GETTER(MText, ObjectId, textStyle, style_)
+QBCAD_GETTER(MText, int, attachment, attachment_)
+QBCAD_GETTER(MText, int, flowDirection, flow_)
+QBCAD_SETTER(MText, int, setFlowDirection, flow_)
+QBCAD_GETTER(MText, std::string, contents, contents_)
+QBCAD_SETTER(MText, const std::string&, setContents, contents_)
+QBCAD_GETTER(MText, int, lineSpacingStyle, spacingStyle_)
+QBCAD_SETTER(MText, int, setLineSpacingStyle, spacingStyle_)
+QBCAD_GETTER(MText, double, lineSpacingFactor, spacing_)
+
+Status MText::setNormal(const Vec3& n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (n.isZero()) return Status::InvalidInput;
+  double r = rotation();
+  normal_ = n.normal();
+  direction_ = Matrix3d::planeToWorld(normal_).applyVector({std::cos(r), std::sin(r), 0});
+  return Status::Ok;
+}
+
+Vec3 MText::xDir() const {
+  Vec3 n = normal_.normal();
+  Vec3 d = direction_ - n * direction_.dot(n);
+  return d.isZero() ? n.perpendicular() : d.normal();
+}
+
+Vec3 MText::direction() const {
+  assertRead();
+  return xDir();
+}
+
+Status MText::setDirection(const Vec3& d) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (d.isZero()) return Status::InvalidInput;
+  direction_ = d.normal();
+  return Status::Ok;
+}
+
+double MText::rotation() const {
+  assertRead();
+  Vec3 local = Matrix3d::worldToPlane(normal_).applyVector(xDir());
+  return normalizeAngle(std::atan2(local.y, local.x));
+}
+
+Status MText::setRotation(double angle) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  direction_ = Matrix3d::planeToWorld(normal_).applyVector({std::cos(angle), std::sin(angle), 0});
+  return Status::Ok;
+}
+
+Status MText::setWidth(double w) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (w < 0) return Status::InvalidInput;
+  width_ = w;
+  return Status::Ok;
+}
+
+Status MText::setTextHeight(double h) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!(h > 0)) return Status::InvalidInput;
+  height_ = h;
+  return Status::Ok;
+}
+
+Status MText::setTextStyle(const ObjectId& style) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (style.isNull() || !host().isLive(style.db)) return Status::InvalidInput;
+  if (database() && style.db != database()) return Status::WrongDatabase;
+  const ClassInfo* c = style.db->classOf(style);
+  if (!c || !c->isDerivedFrom(TextStyleTableRecord::desc())) return Status::InvalidInput;
+  style_ = style;
+  return Status::Ok;
+}
+
+Status MText::setAttachment(int a) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (a < TopLeft || a > BottomRight) return Status::InvalidInput;
+  attachment_ = a;
+  return Status::Ok;
+}
+
+Status MText::setLineSpacingFactor(double f) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (f < 0.25 || f > 4) return Status::InvalidInput;
+  spacing_ = f;
+  return Status::Ok;
+}
+
+std::vector<std::string> MText::lines() const {
+  std::vector<std::string> r;
+  std::string cur;
+  for (std::size_t i = 0; i < contents_.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(contents_[i]);
+    if (c >= 0x80 && i + 1 < contents_.size()) {
+      cur += contents_.substr(i, 2);
+      ++i;
+    } else if (c == '\\' && i + 1 < contents_.size() && contents_[i + 1] == 'P') {
+      r.push_back(cur);
+      cur.clear();
+      ++i;
+    } else if (c == '\n') {
+      r.push_back(cur);
+      cur.clear();
+    } else {
+      cur += static_cast<char>(c);
+    }
+  }
+  r.push_back(cur);
+  return r;
+}
+
+void MText::measure(double& w, double& h) const {
+  TextStyleSpec spec = styleSpec(style_);
+  spec.textSize = height_;
+  w = 0;
+  auto ls = lines();
+  for (const std::string& l : ls) {
+    double lw, lh;
+    TextEngine().extents(spec, l, -1, false, lw, lh);
+    w = std::max(w, lw);
+  }
+  h = contents_.empty() ? 0 : height_ * (1 + (ls.size() - 1) * 5.0 / 3.0 * spacing_);
+}
+
+double MText::actualHeight() const {
+  assertRead();
+  double w, h;
+  measure(w, h);
+  return h;
+}
+
+double MText::actualWidth() const {
+  assertRead();
+  double w, h;
+  measure(w, h);
+  return w;
+}
+
+Point3 MText::topLeft(double w, double h) const {
+  int col = (attachment_ - 1) % 3, row = (attachment_ - 1) / 3;
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  return location_ - x * (col * w / 2) + y * (row * h / 2);
+}
+
+Status MText::setAttachmentMovingLocation(int a) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (a < TopLeft || a > BottomRight) return Status::InvalidInput;
+  double w, h;
+  measure(w, h);
+  Point3 tl = topLeft(w, h);
+  attachment_ = a;
+  int col = (a - 1) % 3, row = (a - 1) / 3;
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  location_ = tl + x * (col * w / 2) - y * (row * h / 2);
+  return Status::Ok;
+}
+
+std::vector<Point3> MText::boundingPoints() const {
+  assertRead();
+  double w, h;
+  measure(w, h);
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  Point3 tl = topLeft(w, h);
+  return {tl, tl - y * h, tl - y * h + x * w, tl + x * w};
+}
+
+void MText::setDatabaseDefaults(Database* db) {
+  Entity::setDatabaseDefaults(db);
+  if (db) style_ = remapStyle(style_, db);
+}
+
+Status MText::transformBy(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  Vec3 x2 = m.applyVector(x), y2 = m.applyVector(y);
+  if (x2.isZero() || y2.isZero()) return Status::Degenerate;
+  location_ = m.apply(location_);
+  normal_ = x2.cross(y2).normal();
+  direction_ = x2.normal();
+  height_ *= y2.length();
+  width_ *= x2.length();
+  return Status::Ok;
+}
+
+Status MText::geomExtents(Extents3d& out) const {
+  out = Extents3d();
+  for (const Point3& p : boundingPoints()) out.add(p);
+  return Status::Ok;
+}
+
+Matrix3d MText::ecs() const { return Matrix3d::planeToWorld(normal_); }
+
+void MText::draw(DrawContext& ctx) const {
+  ctx.setColor(geom::shownColor(*this));
+  double w, h;
+  measure(w, h);
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  Point3 top = topLeft(w, h);
+  double step = height_ * 5.0 / 3.0 * spacing_;
+  auto ls = lines();
+  for (std::size_t k = 0; k < ls.size(); ++k)
+    ctx.text(top - y * (k * step + height_), x, height_, styleSpec(style_).xScale, ls[k]);
+}
+
+void MText::pieces(std::vector<Piece>& out) const {
+  double w, h;
+  measure(w, h);
+  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  Point3 tl = topLeft(w, h);
+  Point3 c[4] = {tl, tl - y * h, tl - y * h + x * w, tl + x * w};
+  for (int i = 0; i < 4; ++i) {
+    Piece p;
+    p.a = c[i];
+    p.b = c[(i + 1) % 4];
+    out.push_back(p);
+  }
+}
+
+// Attributes ---------------------------------------------------------------------------------------
+
+AttributeDefinition::AttributeDefinition(const Point3& position, const std::string& text,
+                                         const std::string& tag, const std::string& prompt,
+                                         const ObjectId& style)
+    : Text(position, text, style, 0, 0), tag_(tag), prompt_(prompt) {}
+
+QBCAD_GETTER(AttributeDefinition, std::string, tag, tag_)
+QBCAD_SETTER(AttributeDefinition, const std::string&, setTag, tag_)
+QBCAD_GETTER(AttributeDefinition, std::string, prompt, prompt_)
+QBCAD_SETTER(AttributeDefinition, const std::string&, setPrompt, prompt_)
+QBCAD_GETTER(AttributeDefinition, bool, isInvisible, invisible_)
+QBCAD_SETTER(AttributeDefinition, bool, setInvisible, invisible_)
+QBCAD_GETTER(AttributeDefinition, bool, isConstant, constant_)
+QBCAD_SETTER(AttributeDefinition, bool, setConstant, constant_)
+QBCAD_GETTER(AttributeDefinition, bool, isVerifiable, verifiable_)
+QBCAD_SETTER(AttributeDefinition, bool, setVerifiable, verifiable_)
+QBCAD_GETTER(AttributeDefinition, bool, isPreset, preset_)
+QBCAD_SETTER(AttributeDefinition, bool, setPreset, preset_)
+QBCAD_GETTER(AttributeDefinition, int, fieldLength, fieldLength_)
+QBCAD_SETTER(AttributeDefinition, int, setFieldLength, fieldLength_)
+
+Attribute::Attribute(const Point3& position, const std::string& text, const std::string& tag,
+                     const ObjectId& style)
+    : Text(position, text, style, 0, 0), tag_(tag) {}
+
+QBCAD_GETTER(Attribute, std::string, tag, tag_)
+QBCAD_SETTER(Attribute, const std::string&, setTag, tag_)
+QBCAD_GETTER(Attribute, bool, isInvisible, invisible_)
+QBCAD_SETTER(Attribute, bool, setInvisible, invisible_)
+QBCAD_GETTER(Attribute, bool, isConstant, constant_)
+QBCAD_GETTER(Attribute, bool, isVerifiable, verifiable_)
+QBCAD_GETTER(Attribute, bool, isPreset, preset_)
+QBCAD_GETTER(Attribute, int, fieldLength, fieldLength_)
+QBCAD_SETTER(Attribute, int, setFieldLength, fieldLength_)
+
+Status Attribute::setAttributeFromBlock(const Matrix3d& blockTransform) {
+  return transformBy(blockTransform);
+}
+
+Status Attribute::setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  setPosition(def.position());
+  setAlignmentPoint(def.alignmentPoint());
+  setHeight(def.height());
+  setRotation(def.rotation());
+  setWidthFactor(def.widthFactor());
+  setOblique(def.oblique());
+  setHorizontalMode(def.horizontalMode());
+  setVerticalMode(def.verticalMode());
+  setNormal(def.normal());
+  if (!def.textStyle().isNull() && (!database() || def.textStyle().db == database()))
+    setTextStyle(def.textStyle());
+  tag_ = def.tag();
+  invisible_ = def.isInvisible();
+  constant_ = def.isConstant();
+  verifiable_ = def.isVerifiable();
+  preset_ = def.isPreset();
+  fieldLength_ = def.fieldLength();
+  return transformBy(m);
+}
+
+// Block references ------------------------------------------------------------------------------------
+
+BlockReference::BlockReference(const Point3& position, const ObjectId& block)
+    : block_(block), position_(position) {}
+
+BlockReference::BlockReference(const BlockReference& o)
+    : Entity(o), block_(o.block_), position_(o.position_), scale_(o.scale_), normal_(o.normal_),
+      rotation_(o.rotation_) {
+  // The copy gets copies of the attributes, added with it.
+  for (const auto& a : o.pendingAttributes_)
+    pendingAttributes_.emplace_back(static_cast<Attribute*>(a->clone()));
+  if (Database* db = o.database())
+    for (Handle h : o.attributes_)
+      if (auto* a = dynamic_cast<Attribute*>(db->peek(h)); a && !a->isErased())
+        pendingAttributes_.emplace_back(static_cast<Attribute*>(a->clone()));
+}
+
+QBCAD_GETTER(BlockReference, ObjectId, blockTableRecord, block_)
+QBCAD_GETTER(BlockReference, Point3, position, position_)
+QBCAD_SETTER(BlockReference, const Point3&, setPosition, position_)
+QBCAD_GETTER(BlockReference, Vec3, scaleFactors, scale_)
+QBCAD_GETTER(BlockReference, double, rotation, rotation_)
+QBCAD_SETTER(BlockReference, double, setRotation, rotation_)
+QBCAD_GETTER(BlockReference, Vec3, normal, normal_)
+
+Status BlockReference::setBlockTableRecord(const ObjectId& block) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (block.isNull() || !host().isLive(block.db)) return Status::InvalidInput;
+  if (database() && block.db != database()) return Status::WrongDatabase;
+  const ClassInfo* c = block.db->classOf(block);
+  if (!c || !c->isDerivedFrom(BlockTableRecord::desc())) return Status::InvalidInput;
+  block_ = block;
+  return Status::Ok;
+}
+
+Status BlockReference::setScaleFactors(const Vec3& s) {
+  if (Status st = assertWrite(); st != Status::Ok) return st;
+  if (std::fabs(s.x) <= kTol || std::fabs(s.y) <= kTol || std::fabs(s.z) <= kTol)
+    return Status::InvalidInput;
+  scale_ = s;
+  return Status::Ok;
+}
+
+Status BlockReference::setNormal(const Vec3& n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (n.isZero()) return Status::InvalidInput;
+  normal_ = n.normal();
+  return Status::Ok;
+}
+
+namespace {
+Point3 blockOrigin(const ObjectId& block) {
+  if (block.isNull() || !host().isLive(block.db)) return {};
+  auto* rec = dynamic_cast<BlockTableRecord*>(block.db->peek(block));
+  if (!rec) return {};
+  Object* o = nullptr;
+  bool opened = block.db->open(block, OpenMode::Read, o) == Status::Ok;
+  Point3 p = rec->isReadEnabled() ? rec->origin() : Point3();
+  if (opened) o->close();
+  return p;
+}
+
+Matrix3d scaleMatrix(const Vec3& s) {
+  Matrix3d m;
+  m.m[0][0] = s.x;
+  m.m[1][1] = s.y;
+  m.m[2][2] = s.z;
+  return m;
+}
+}  // namespace
+
+Matrix3d BlockReference::blockTransform() const {
+  assertRead();
+  return Matrix3d::translation(position_) * Matrix3d::planeToWorld(normal_) *
+         Matrix3d::rotation(rotation_, {0, 0, 1}) * scaleMatrix(scale_) *
+         Matrix3d::translation(-blockOrigin(block_));
+}
+
+Status BlockReference::setBlockTransform(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Point3 o;
+  Vec3 c0, c1, c2;
+  m.getCoordSystem(o, c0, c1, c2);
+  double sx = c0.length(), sy = c1.length(), sz = c2.length();
+  if (sx <= kTol || sy <= kTol || sz <= kTol) return Status::Degenerate;
+  if (std::fabs(c0.normal().dot(c1.normal())) > 1e-9 || std::fabs(c0.normal().dot(c2.normal())) > 1e-9 ||
+      std::fabs(c1.normal().dot(c2.normal())) > 1e-9)
+    return Status::NotApplicable;
+  Vec3 n = c0.cross(c1).normal();
+  if (c2.dot(n) < 0) sz = -sz;
+  Vec3 local = Matrix3d::worldToPlane(n).applyVector(c0);
+  Point3 bo = blockOrigin(block_);
+  Matrix3d linear = m;
+  linear.m[0][3] = linear.m[1][3] = linear.m[2][3] = 0;
+  normal_ = n;
+  rotation_ = normalizeAngle(std::atan2(local.y, local.x));
+  scale_ = {sx, sy, sz};
+  position_ = o + linear.applyVector(bo);
+  return Status::Ok;
+}
+
+Status BlockReference::appendAttribute(Attribute* attribute, ObjectId* out) {
+  if (out) *out = {};
+  if (!attribute) return Status::InvalidInput;
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (attribute->database()) return Status::AlreadyInDatabase;
+  Database* db = database();
+  if (!db) {
+    pendingAttributes_.emplace_back(attribute);
+    return Status::Ok;
+  }
+  attribute->setDatabaseDefaults(db);
+  ObjectId id;
+  if (Status s = db->addObject(attribute, this->id(), &id); s != Status::Ok) return s;
+  attributes_.push_back(id.handle);
+  if (out) *out = id;
+  return Status::Ok;
+}
+
+void BlockReference::appendOwnedObjects() {
+  Database* db = database();
+  if (!db) return;
+  for (auto& a : pendingAttributes_) {
+    Attribute* at = a.release();
+    at->setDatabaseDefaults(db);
+    ObjectId id;
+    if (db->addObject(at, this->id(), &id) == Status::Ok) {
+      at->close();
+      attributes_.push_back(id.handle);
+    } else {
+      delete at;
+    }
+  }
+  pendingAttributes_.clear();
+}
+
+std::vector<ObjectId> BlockReference::attributeIds() const {
+  assertRead();
+  std::vector<ObjectId> r;
+  if (Database* db = database())
+    for (Handle h : attributes_)
+      if (!db->isErased(ObjectId{db, h})) r.push_back({db, h});
+  return r;
+}
+
+void BlockReference::setDatabaseDefaults(Database* db) {
+  Entity::setDatabaseDefaults(db);
+  if (!db || block_.db == db) return;
+  std::string name;
+  if (!block_.isNull() && host().isLive(block_.db)) name = block_.db->recordName(block_);
+  block_ = name.empty() ? ObjectId{} : db->blockId(name);
+}
+
+Status BlockReference::transformBy(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Matrix3d now = m * blockTransform();
+  if (Status s = setBlockTransform(now); s != Status::Ok) return s;
+  if (Database* db = database())
+    for (Handle h : attributes_) {
+      Object* o = nullptr;
+      if (db->open(ObjectId{db, h}, OpenMode::Write, o) == Status::Ok) {
+        static_cast<Entity*>(o)->transformBy(m);
+        o->close();
+      }
+    }
+  for (auto& a : pendingAttributes_) a->transformBy(m);
+  return Status::Ok;
+}
+
+std::vector<Matrix3d> BlockReference::placements() const { return {blockTransform()}; }
+
+void BlockReference::placedEntities(std::vector<std::unique_ptr<Entity>>& out,
+                                    const Matrix3d& extra) const {
+  if (block_.isNull() || !host().isLive(block_.db)) return;
+  Database* db = block_.db;
+  auto* rec = dynamic_cast<BlockTableRecord*>(db->peek(block_));
+  if (!rec) return;
+  Object* o = nullptr;
+  bool opened = db->open(block_, OpenMode::Read, o) == Status::Ok;
+  std::vector<ObjectId> ids = rec->entityIds();
+  if (opened) o->close();
+  for (const ObjectId& id : ids) {
+    auto* e = dynamic_cast<Entity*>(db->peek(id));
+    if (!e || e->isKindOf(AttributeDefinition::desc())) continue;
+    std::unique_ptr<Entity> c(static_cast<Entity*>(e->clone()));
+    if (c->transformBy(extra) == Status::Ok) out.push_back(std::move(c));
+  }
+}
+
+Status BlockReference::geomExtents(Extents3d& out) const {
+  assertRead();
+  out = Extents3d();
+  for (const Matrix3d& m : placements()) {
+    std::vector<std::unique_ptr<Entity>> es;
+    placedEntities(es, m);
+    for (auto& e : es) {
+      Extents3d x;
+      if (e->geomExtents(x) == Status::Ok) out.add(x);
+    }
+  }
+  if (out.isEmpty()) out.add(position_);
+  return Status::Ok;
+}
+
+Status BlockReference::explode(std::vector<std::unique_ptr<Entity>>& out) const {
+  assertRead();
+  out.clear();
+  for (const Matrix3d& m : placements()) placedEntities(out, m);
+  return Status::Ok;
+}
+
+Matrix3d BlockReference::ecs() const { return Matrix3d::planeToWorld(normal_); }
+
+void BlockReference::draw(DrawContext& ctx) const {
+  for (const Matrix3d& m : placements()) {
+    std::vector<std::unique_ptr<Entity>> es;
+    placedEntities(es, m);
+    for (auto& e : es) e->draw(ctx);
+  }
+  if (Database* db = database())
+    for (Handle h : attributes_)
+      if (auto* a = dynamic_cast<Attribute*>(db->peek(h)); a && !a->isErased()) {
+        Object* o = nullptr;
+        bool opened = db->open(a->id(), OpenMode::Read, o) == Status::Ok;
+        if (!a->isInvisible()) a->draw(ctx);
+        if (opened) o->close();
+      }
+}
+
+void BlockReference::pieces(std::vector<Piece>& out) const {
+  for (const Matrix3d& m : placements()) {
+    std::vector<std::unique_ptr<Entity>> es;
+    placedEntities(es, m);
+    for (auto& e : es) e->pieces(out);
+  }
+}
+
+// Multiple inserts -----------------------------------------------------------------------------------
+
+MInsertBlock::MInsertBlock(const Point3& position, const ObjectId& block, int columns, int rows,
+                           double columnSpacing, double rowSpacing)
+    : BlockReference(position, block), columns_(std::max(1, columns)), rows_(std::max(1, rows)),
+      columnSpacing_(columnSpacing), rowSpacing_(rowSpacing) {}
+
+QBCAD_GETTER(MInsertBlock, int, columns, columns_)
+QBCAD_GETTER(MInsertBlock, int, rows, rows_)
+QBCAD_GETTER(MInsertBlock, double, columnSpacing, columnSpacing_)
+QBCAD_SETTER(MInsertBlock, double, setColumnSpacing, columnSpacing_)
+QBCAD_GETTER(MInsertBlock, double, rowSpacing, rowSpacing_)
+QBCAD_SETTER(MInsertBlock, double, setRowSpacing, rowSpacing_)
+
+Status MInsertBlock::setColumns(int n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (n < 1) return Status::InvalidInput;
+  columns_ = n;
+  return Status::Ok;
+}
+
+Status MInsertBlock::setRows(int n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (n < 1) return Status::InvalidInput;
+  rows_ = n;
+  return Status::Ok;
+}
+
+std::vector<Matrix3d> MInsertBlock::placements() const {
+  // Spacing runs along the rotated axes of the insert, unscaled.
+  Matrix3d base = blockTransform();
+  Matrix3d frame = Matrix3d::planeToWorld(normal()) * Matrix3d::rotation(rotation(), {0, 0, 1});
+  std::vector<Matrix3d> r;
+  for (int row = 0; row < rows_; ++row)
+    for (int col = 0; col < columns_; ++col)
+      r.push_back(Matrix3d::translation(frame.applyVector({col * columnSpacing_, row * rowSpacing_, 0})) *
+                  base);
+  return r;
+}
+
+}  // namespace cad

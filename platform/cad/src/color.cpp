@@ -1,0 +1,106 @@
+#include "cad/color.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cad {
+
+Color Color::fromIndex(int index) {
+  if (index == 256) return byLayer();
+  if (index == 0) return byBlock();
+  Color c;
+  c.method_ = Method::Index;
+  c.index_ = (index >= 1 && index <= 255) ? index : 7;
+  return c;
+}
+
+Color Color::fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  Color c;
+  c.method_ = Method::Rgb;
+  c.r_ = r;
+  c.g_ = g;
+  c.b_ = b;
+  c.index_ = -1;
+  return c;
+}
+
+Color Color::fromValue(std::uint32_t v) {
+  switch (static_cast<Method>(v >> 24)) {
+    case Method::ByBlock: return byBlock();
+    case Method::Index: return fromIndex(static_cast<int>(v & 0xFF));
+    case Method::Rgb: return fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    default: return byLayer();
+  }
+}
+
+int Color::index() const {
+  switch (method_) {
+    case Method::ByLayer: return 256;
+    case Method::ByBlock: return 0;
+    case Method::Index: return index_;
+    case Method::Rgb: break;
+  }
+  // Nearest palette entry.
+  int best = 7;
+  long bestD = std::numeric_limits<long>::max();
+  for (int i = 1; i < 256; ++i) {
+    std::uint8_t r, g, b;
+    paletteRgb(i, r, g, b);
+    long d = (long(r) - r_) * (long(r) - r_) + (long(g) - g_) * (long(g) - g_) +
+             (long(b) - b_) * (long(b) - b_);
+    if (d < bestD) { bestD = d; best = i; }
+  }
+  return best;
+}
+
+std::uint32_t Color::value() const {
+  std::uint32_t top = static_cast<std::uint32_t>(method_) << 24;
+  switch (method_) {
+    case Method::Rgb: return top | (std::uint32_t(r_) << 16) | (std::uint32_t(g_) << 8) | b_;
+    case Method::Index: return top | static_cast<std::uint32_t>(index_);
+    default: return top;
+  }
+}
+
+void Color::rgb(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const {
+  if (method_ == Method::Rgb) { r = r_; g = g_; b = b_; return; }
+  if (method_ == Method::Index) { paletteRgb(index_, r, g, b); return; }
+  r = g = b = 255;
+}
+
+void paletteRgb(int index, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
+  static const std::uint8_t base[10][3] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},
+                                           {0, 255, 0},   {0, 255, 255}, {0, 0, 255},
+                                           {255, 0, 255}, {255, 255, 255}, {128, 128, 128},
+                                           {192, 192, 192}};
+  if (index < 0 || index > 255) index = 7;
+  if (index < 10) { r = base[index][0]; g = base[index][1]; b = base[index][2]; return; }
+  if (index >= 250) {
+    std::uint8_t v = static_cast<std::uint8_t>(51 + (index - 250) * 40);
+    r = g = b = v;
+    return;
+  }
+  // 10..249: 24 hues of 15 degrees, 10 shades each (five values, full and
+  // half saturation).
+  double hue = ((index - 10) / 10) * 15.0;
+  int shade = (index - 10) % 10;
+  static const double values[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
+  double v = values[shade / 2];
+  double s = (shade % 2) ? 0.5 : 1.0;
+  double c = v * s, h = hue / 60.0, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1)), m = v - c;
+  double rr = 0, gg = 0, bb = 0;
+  switch (static_cast<int>(h) % 6) {
+    case 0: rr = c; gg = x; break;
+    case 1: rr = x; gg = c; break;
+    case 2: gg = c; bb = x; break;
+    case 3: gg = x; bb = c; break;
+    case 4: rr = x; bb = c; break;
+    default: rr = c; bb = x; break;
+  }
+  r = static_cast<std::uint8_t>(std::lround((rr + m) * 255));
+  g = static_cast<std::uint8_t>(std::lround((gg + m) * 255));
+  b = static_cast<std::uint8_t>(std::lround((bb + m) * 255));
+}
+
+}  // namespace cad

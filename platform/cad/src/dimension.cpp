@@ -1,0 +1,788 @@
+// Dimensions and leaders.
+#include "cad/dimension.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cad/database.h"
+#include "cad/host.h"
+#include "geom_internal.h"
+#include "internal.h"
+
+namespace cad {
+
+QBCAD_DEFINE_ABSTRACT(Dimension, Entity, "DIMENSION")
+QBCAD_DEFINE_ABSTRACT(TwoPointDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(AlignedDimension, TwoPointDimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(RotatedDimension, TwoPointDimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(Angular2LineDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(Angular3PointDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(RadialDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(DiametricDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(OrdinateDimension, Dimension, "DIMENSION")
+QBCAD_DEFINE_CLASS(Leader, Curve, "LEADER")
+
+namespace {
+
+// Values of a dimension style read as the host, or the defaults.
+DimValues styleValues(const ObjectId& style, Database* fallbackDb) {
+  ObjectId id = style;
+  if (id.isNull() && fallbackDb) id = fallbackDb->dimstyle();
+  if (!id.isNull() && host().isLive(id.db))
+    if (auto* rec = dynamic_cast<DimStyleTableRecord*>(id.db->peek(id))) return HostPeek::dimValues(*rec);
+  return {};
+}
+
+Status checkStyle(const Entity& e, const ObjectId& style) {
+  if (style.isNull() || !host().isLive(style.db)) return Status::InvalidInput;
+  if (e.database() && style.db != e.database()) return Status::WrongDatabase;
+  const ClassInfo* c = style.db->classOf(style);
+  if (!c || !c->isDerivedFrom(DimStyleTableRecord::desc())) return Status::InvalidInput;
+  return Status::Ok;
+}
+
+ObjectId remapDimStyle(const ObjectId& style, Database* db) {
+  if (!style.isNull() && style.db == db) return style;
+  std::string name;
+  if (!style.isNull() && host().isLive(style.db)) name = style.db->recordName(style);
+  ObjectId mapped = name.empty() ? ObjectId{} : db->dimStyleId(name);
+  return mapped.isNull() ? db->dimstyle() : mapped;
+}
+
+void applyOverrides(DimValues& v, const DimValues& o, const std::vector<bool>& mask) {
+  for (int i = 0; i < DimValues::N; ++i)
+    if (mask[static_cast<std::size_t>(i)]) {
+      v.reals[i] = o.reals[i];
+      v.ints[i] = o.ints[i];
+      v.texts[i] = o.texts[i];
+      v.ids[i] = o.ids[i];
+    }
+}
+
+// Angle of v in the plane of n (from the plane's x axis).
+double planeAngle(const Vec3& v, const Vec3& n) {
+  Vec3 l = Matrix3d::worldToPlane(n).applyVector(v);
+  return normalizeAngle(std::atan2(l.y, l.x));
+}
+
+void arcLines(const Point3& c, const Vec3& n, double r, double a0, double sweep,
+              std::vector<std::pair<Point3, Point3>>& out) {
+  Matrix3d w = Matrix3d::planeToWorld(n);
+  int k = std::max(4, static_cast<int>(std::fabs(sweep) / (kPi / 32)));
+  Point3 prev;
+  for (int i = 0; i <= k; ++i) {
+    double a = a0 + sweep * i / k;
+    Point3 p = c + w.applyVector({r * std::cos(a), r * std::sin(a), 0});
+    if (i) out.push_back({prev, p});
+    prev = p;
+  }
+}
+
+}  // namespace
+
+// Base ---------------------------------------------------------------------------------------------
+
+QBCAD_GETTER(Dimension, ObjectId, dimensionStyle, style_)
+QBCAD_GETTER(Dimension, std::string, dimensionText, text_)
+QBCAD_SETTER(Dimension, const std::string&, setDimensionText, text_)
+QBCAD_GETTER(Dimension, bool, isUsingDefaultTextPosition, defaultTextPosition_)
+QBCAD_GETTER(Dimension, Vec3, normal, normal_)
+QBCAD_GETTER(Dimension, double, elevation, elevation_)
+QBCAD_SETTER(Dimension, double, setElevation, elevation_)
+QBCAD_GETTER(Dimension, double, textRotation, textRotation_)
+QBCAD_SETTER(Dimension, double, setTextRotation, textRotation_)
+QBCAD_GETTER(Dimension, double, horizontalRotation, horizontalRotation_)
+QBCAD_SETTER(Dimension, double, setHorizontalRotation, horizontalRotation_)
+QBCAD_GETTER(Dimension, int, textAttachment, attachment_)
+QBCAD_SETTER(Dimension, int, setTextAttachment, attachment_)
+QBCAD_GETTER(Dimension, int, textLineSpacingStyle, spacingStyle_)
+QBCAD_SETTER(Dimension, int, setTextLineSpacingStyle, spacingStyle_)
+QBCAD_GETTER(Dimension, double, textLineSpacingFactor, spacingFactor_)
+QBCAD_SETTER(Dimension, double, setTextLineSpacingFactor, spacingFactor_)
+QBCAD_GETTER(Dimension, ObjectId, dimBlockId, dimBlock_)
+QBCAD_SETTER(Dimension, const ObjectId&, setDimBlockId, dimBlock_)
+QBCAD_GETTER(Dimension, Point3, dimBlockPosition, blockPosition_)
+QBCAD_SETTER(Dimension, const Point3&, setDimBlockPosition, blockPosition_)
+
+Status Dimension::setDimensionStyle(const ObjectId& style) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (Status s = checkStyle(*this, style); s != Status::Ok) return s;
+  style_ = style;
+  return Status::Ok;
+}
+
+Point3 Dimension::textPosition() const {
+  assertRead();
+  if (!defaultTextPosition_) return textPosition_;
+  std::vector<std::pair<Point3, Point3>> lines;
+  Point3 at;
+  geometry(lines, at);
+  return at;
+}
+
+Status Dimension::setTextPosition(const Point3& p) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  textPosition_ = p;
+  defaultTextPosition_ = false;
+  return Status::Ok;
+}
+
+Status Dimension::useSetTextPosition() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  defaultTextPosition_ = false;
+  return Status::Ok;
+}
+
+Status Dimension::useDefaultTextPosition() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  defaultTextPosition_ = true;
+  return Status::Ok;
+}
+
+Status Dimension::setNormal(const Vec3& n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (n.isZero()) return Status::InvalidInput;
+  normal_ = n.normal();
+  return Status::Ok;
+}
+
+Status Dimension::recomputeDimBlock(bool) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  return Status::Ok;
+}
+
+DimValues Dimension::effectiveValues() const {
+  DimValues v = styleValues(style_, database());
+  applyOverrides(v, overrides_, overridden_);
+  return v;
+}
+
+Status Dimension::getDimstyleData(DimStyleTableRecord& out) const {
+  assertRead();
+  return out.setValues(effectiveValues());
+}
+
+Status Dimension::setDimstyleData(const DimStyleTableRecord& values) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  overrides_ = values.values();
+  std::fill(overridden_.begin(), overridden_.end(), true);
+  return Status::Ok;
+}
+
+Status Dimension::setDimstyleData(const ObjectId& style) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (Status s = checkStyle(*this, style); s != Status::Ok) return s;
+  overrides_ = styleValues(style, nullptr);
+  std::fill(overridden_.begin(), overridden_.end(), true);
+  return Status::Ok;
+}
+
+Status Dimension::setOverride(DimVar v, double real) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (dimVarKind(v) != DimVarKind::Real) return Status::InvalidInput;
+  overrides_.reals[static_cast<int>(v)] = real;
+  overridden_[static_cast<std::size_t>(v)] = true;
+  return Status::Ok;
+}
+
+Status Dimension::setOverride(DimVar v, int value) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  DimVarKind k = dimVarKind(v);
+  if (k != DimVarKind::Int && k != DimVarKind::Bool && k != DimVarKind::Color) return Status::InvalidInput;
+  overrides_.ints[static_cast<int>(v)] = k == DimVarKind::Bool ? (value != 0) : value;
+  overridden_[static_cast<std::size_t>(v)] = true;
+  return Status::Ok;
+}
+
+Status Dimension::setOverrideText(DimVar v, const std::string& text) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  DimVarKind k = dimVarKind(v);
+  if (k != DimVarKind::Text && k != DimVarKind::Id) return Status::InvalidInput;
+  overrides_.texts[static_cast<int>(v)] = text;
+  overridden_[static_cast<std::size_t>(v)] = true;
+  return Status::Ok;
+}
+
+std::string Dimension::displayText() const {
+  DimValues v = effectiveValues();
+  double m = 0;
+  measurement(m);
+  char buf[64];
+  if (isAngular()) {
+    std::snprintf(buf, sizeof buf, "%.*f%%%%d", v.integer(DimVar::DIMADEC), m * 180.0 / kPi);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*f", v.integer(DimVar::DIMDEC), m);
+  }
+  std::string value = buf;
+  if (text_.empty()) return value;
+  std::string r = text_;
+  std::size_t at = r.find("<>");
+  if (at != std::string::npos) r.replace(at, 2, value);
+  return r;
+}
+
+void Dimension::setDatabaseDefaults(Database* db) {
+  Entity::setDatabaseDefaults(db);
+  if (db) style_ = remapDimStyle(style_, db);
+}
+
+Status Dimension::transformBy(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  for (Point3* p : definingPoints()) *p = m.apply(*p);
+  textPosition_ = m.apply(textPosition_);
+  blockPosition_ = m.apply(blockPosition_);
+  Vec3 n = m.applyVector(normal_);
+  if (!n.isZero()) normal_ = n.normal();
+  if (m.det() < 0) normal_ = -normal_;
+  return Status::Ok;
+}
+
+void Dimension::pieces(std::vector<Piece>& out) const {
+  std::vector<std::pair<Point3, Point3>> lines;
+  Point3 at;
+  geometry(lines, at);
+  for (auto& [a, b] : lines) {
+    Piece p;
+    p.a = a;
+    p.b = b;
+    out.push_back(p);
+  }
+}
+
+Status Dimension::geomExtents(Extents3d& out) const {
+  assertRead();
+  out = Extents3d();
+  std::vector<std::pair<Point3, Point3>> lines;
+  Point3 at;
+  geometry(lines, at);
+  for (auto& [a, b] : lines) {
+    out.add(a);
+    out.add(b);
+  }
+  out.add(defaultTextPosition_ ? at : textPosition_);
+  return out.isEmpty() ? Status::Degenerate : Status::Ok;
+}
+
+void Dimension::draw(DrawContext& ctx) const {
+  ctx.setColor(geom::shownColor(*this));
+  std::vector<std::pair<Point3, Point3>> lines;
+  Point3 at;
+  geometry(lines, at);
+  for (auto& [a, b] : lines) ctx.polyline({a, b}, false);
+  DimValues v = effectiveValues();
+  double h = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
+  std::string text = displayText();
+  TextStyleSpec spec;
+  spec.textSize = h;
+  double w, th;
+  TextEngine().extents(spec, text, -1, false, w, th);
+  Vec3 x = Matrix3d::planeToWorld(normal_).applyVector({std::cos(textRotation_), std::sin(textRotation_), 0});
+  Point3 p = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
+  ctx.text(p, x, h, 1.0, text);
+}
+
+// Aligned and rotated -------------------------------------------------------------------------------
+
+TwoPointDimension::TwoPointDimension(const Point3& x1, const Point3& x2, const Point3& dimLine,
+                                     const std::string& text, const ObjectId& style)
+    : x1_(x1), x2_(x2), dim_(dimLine) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(TwoPointDimension, Point3, xLine1Point, x1_)
+QBCAD_SETTER(TwoPointDimension, const Point3&, setXLine1Point, x1_)
+QBCAD_GETTER(TwoPointDimension, Point3, xLine2Point, x2_)
+QBCAD_SETTER(TwoPointDimension, const Point3&, setXLine2Point, x2_)
+QBCAD_GETTER(TwoPointDimension, Point3, dimLinePoint, dim_)
+QBCAD_SETTER(TwoPointDimension, const Point3&, setDimLinePoint, dim_)
+QBCAD_GETTER(TwoPointDimension, double, oblique, oblique_)
+QBCAD_SETTER(TwoPointDimension, double, setOblique, oblique_)
+
+Vec3 AlignedDimension::lineDirection() const {
+  Vec3 d = x2_ - x1_;
+  Vec3 n = normal().normal();
+  d = d - n * d.dot(n);
+  return d.isZero() ? n.perpendicular() : d.normal();
+}
+
+Status TwoPointDimension::measurement(double& out) const {
+  assertRead();
+  out = std::fabs((x2_ - x1_).dot(lineDirection())) * effectiveValues().real(DimVar::DIMLFAC);
+  return Status::Ok;
+}
+
+void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
+  Vec3 d = lineDirection();
+  Vec3 perp = normal().normal().cross(d).normal();
+  Point3 p1 = x1_ + perp * (dim_ - x1_).dot(perp);
+  Point3 p2 = x2_ + perp * (dim_ - x2_).dot(perp);
+  DimValues v = effectiveValues();
+  double sc = v.real(DimVar::DIMSCALE), exo = v.real(DimVar::DIMEXO) * sc, exe = v.real(DimVar::DIMEXE) * sc;
+  auto ext = [&](const Point3& from, const Point3& to) {
+    Vec3 u = to - from;
+    if (u.isZero()) return;
+    Vec3 un = u.normal();
+    lines.push_back({from + un * exo, to + un * exe});
+  };
+  ext(x1_, p1);
+  ext(x2_, p2);
+  lines.push_back({p1, p2});
+  // Text above the middle of the dimension line, away from the points.
+  double side = (dim_ - x1_).dot(perp) >= 0 ? 1.0 : -1.0;
+  textAt = (p1 + p2) * 0.5 + perp * (v.real(DimVar::DIMGAP) * sc * side);
+}
+
+QBCAD_GETTER(RotatedDimension, double, rotation, rotation_)
+QBCAD_SETTER(RotatedDimension, double, setRotation, rotation_)
+
+Vec3 RotatedDimension::lineDirection() const {
+  return Matrix3d::planeToWorld(normal()).applyVector({std::cos(rotation_), std::sin(rotation_), 0});
+}
+
+Status RotatedDimension::transformBy(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Vec3 d = m.applyVector(lineDirection());
+  if (Status s = Dimension::transformBy(m); s != Status::Ok) return s;
+  rotation_ = planeAngle(d, normal());
+  return Status::Ok;
+}
+
+// Angular ---------------------------------------------------------------------------------------------
+
+Angular2LineDimension::Angular2LineDimension(const Point3& l1s, const Point3& l1e,
+                                             const Point3& l2s, const Point3& l2e,
+                                             const Point3& arc, const std::string& text,
+                                             const ObjectId& style)
+    : s1_(l1s), e1_(l1e), s2_(l2s), e2_(l2e), arc_(arc) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(Angular2LineDimension, Point3, arcPoint, arc_)
+QBCAD_SETTER(Angular2LineDimension, const Point3&, setArcPoint, arc_)
+QBCAD_GETTER(Angular2LineDimension, Point3, xLine1Start, s1_)
+QBCAD_SETTER(Angular2LineDimension, const Point3&, setXLine1Start, s1_)
+QBCAD_GETTER(Angular2LineDimension, Point3, xLine1End, e1_)
+QBCAD_SETTER(Angular2LineDimension, const Point3&, setXLine1End, e1_)
+QBCAD_GETTER(Angular2LineDimension, Point3, xLine2Start, s2_)
+QBCAD_SETTER(Angular2LineDimension, const Point3&, setXLine2Start, s2_)
+QBCAD_GETTER(Angular2LineDimension, Point3, xLine2End, e2_)
+QBCAD_SETTER(Angular2LineDimension, const Point3&, setXLine2End, e2_)
+
+namespace {
+// Centre and bounding rays of the sector between two lines that holds the
+// arc point; false for parallel lines.
+bool sector(const Point3& s1, const Point3& e1, const Point3& s2, const Point3& e2,
+            const Point3& arc, const Vec3& n, Point3& c, double& a0, double& sweep) {
+  Vec3 u1 = e1 - s1, u2 = e2 - s2;
+  Vec3 w = n.normal();
+  u1 = u1 - w * u1.dot(w);
+  u2 = u2 - w * u2.dot(w);
+  if (u1.isZero() || u2.isZero() || u1.normal().cross(u2.normal()).length() < 1e-12) return false;
+  // Intersection of the two lines in the plane.
+  Vec3 d = s2 - s1;
+  Vec3 cr = u1.cross(u2);
+  double t = d.cross(u2).dot(cr) / cr.lengthSq();
+  c = s1 + u1 * t;
+  double aa = planeAngle(arc - c, w);
+  double best = 1e9;
+  for (double r1 : {planeAngle(u1, w), normalizeAngle(planeAngle(u1, w) + kPi)})
+    for (double r2 : {planeAngle(u2, w), normalizeAngle(planeAngle(u2, w) + kPi)}) {
+      // Sector from r1 counter-clockwise to r2, or the other way round.
+      for (auto [from, to] : {std::pair{r1, r2}, std::pair{r2, r1}}) {
+        double sw = normalizeAngle(to - from);
+        if (sw <= 0 || sw > kPi + 1e-12) continue;
+        if (normalizeAngle(aa - from) <= sw + 1e-12 && sw < best) {
+          best = sw;
+          a0 = from;
+          sweep = sw;
+        }
+      }
+    }
+  return best < 1e9;
+}
+}  // namespace
+
+Status Angular2LineDimension::measurement(double& out) const {
+  assertRead();
+  Point3 c;
+  double a0 = 0, sweep = 0;
+  if (!sector(s1_, e1_, s2_, e2_, arc_, normal(), c, a0, sweep)) {
+    out = 0;
+    return Status::Degenerate;
+  }
+  out = sweep;
+  return Status::Ok;
+}
+
+void Angular2LineDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines,
+                                     Point3& textAt) const {
+  Point3 c;
+  double a0 = 0, sweep = 0;
+  if (!sector(s1_, e1_, s2_, e2_, arc_, normal(), c, a0, sweep)) {
+    textAt = arc_;
+    return;
+  }
+  double r = arc_.distanceTo(c);
+  arcLines(c, normal(), r, a0, sweep, lines);
+  Matrix3d w = Matrix3d::planeToWorld(normal());
+  textAt = c + w.applyVector({r * std::cos(a0 + sweep / 2), r * std::sin(a0 + sweep / 2), 0});
+}
+
+Angular3PointDimension::Angular3PointDimension(const Point3& center, const Point3& x1,
+                                               const Point3& x2, const Point3& arc,
+                                               const std::string& text, const ObjectId& style)
+    : c_(center), x1_(x1), x2_(x2), arc_(arc) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(Angular3PointDimension, Point3, centerPoint, c_)
+QBCAD_SETTER(Angular3PointDimension, const Point3&, setCenterPoint, c_)
+QBCAD_GETTER(Angular3PointDimension, Point3, xLine1Point, x1_)
+QBCAD_SETTER(Angular3PointDimension, const Point3&, setXLine1Point, x1_)
+QBCAD_GETTER(Angular3PointDimension, Point3, xLine2Point, x2_)
+QBCAD_SETTER(Angular3PointDimension, const Point3&, setXLine2Point, x2_)
+QBCAD_GETTER(Angular3PointDimension, Point3, arcPoint, arc_)
+QBCAD_SETTER(Angular3PointDimension, const Point3&, setArcPoint, arc_)
+
+namespace {
+// Start angle and sweep from x1 to x2 about c, on the side of the arc point.
+void threePointSweep(const Point3& c, const Point3& x1, const Point3& x2, const Point3& arc,
+                     const Vec3& n, double& a0, double& sweep) {
+  double a1 = planeAngle(x1 - c, n), a2 = planeAngle(x2 - c, n), aa = planeAngle(arc - c, n);
+  double sw = normalizeAngle(a2 - a1);
+  if (normalizeAngle(aa - a1) <= sw) {
+    a0 = a1;
+    sweep = sw;
+  } else {
+    a0 = a2;
+    sweep = 2 * kPi - sw;
+  }
+}
+}  // namespace
+
+Status Angular3PointDimension::measurement(double& out) const {
+  assertRead();
+  double a0, sweep;
+  threePointSweep(c_, x1_, x2_, arc_, normal(), a0, sweep);
+  out = sweep;
+  return Status::Ok;
+}
+
+void Angular3PointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines,
+                                      Point3& textAt) const {
+  double a0, sweep;
+  threePointSweep(c_, x1_, x2_, arc_, normal(), a0, sweep);
+  double r = arc_.distanceTo(c_);
+  arcLines(c_, normal(), r, a0, sweep, lines);
+  Matrix3d w = Matrix3d::planeToWorld(normal());
+  for (const Point3& x : {x1_, x2_}) {
+    Vec3 u = (x - c_).normal();
+    lines.push_back({x, c_ + u * r});
+  }
+  textAt = c_ + w.applyVector({r * std::cos(a0 + sweep / 2), r * std::sin(a0 + sweep / 2), 0});
+}
+
+// Radial, diametric, ordinate ------------------------------------------------------------------------
+
+RadialDimension::RadialDimension(const Point3& center, const Point3& chord, double leader,
+                                 const std::string& text, const ObjectId& style)
+    : c_(center), chord_(chord), leader_(leader) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(RadialDimension, Point3, center, c_)
+QBCAD_SETTER(RadialDimension, const Point3&, setCenter, c_)
+QBCAD_GETTER(RadialDimension, Point3, chordPoint, chord_)
+QBCAD_SETTER(RadialDimension, const Point3&, setChordPoint, chord_)
+QBCAD_GETTER(RadialDimension, double, leaderLength, leader_)
+QBCAD_SETTER(RadialDimension, double, setLeaderLength, leader_)
+
+Status RadialDimension::measurement(double& out) const {
+  assertRead();
+  out = c_.distanceTo(chord_) * effectiveValues().real(DimVar::DIMLFAC);
+  return Status::Ok;
+}
+
+void RadialDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
+  Vec3 u = (chord_ - c_).normal();
+  Point3 end = chord_ + u * leader_;
+  lines.push_back({c_, end});
+  textAt = end;
+}
+
+DiametricDimension::DiametricDimension(const Point3& chord, const Point3& far, double leader,
+                                       const std::string& text, const ObjectId& style)
+    : chord_(chord), far_(far), leader_(leader) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(DiametricDimension, Point3, chordPoint, chord_)
+QBCAD_SETTER(DiametricDimension, const Point3&, setChordPoint, chord_)
+QBCAD_GETTER(DiametricDimension, Point3, farChordPoint, far_)
+QBCAD_SETTER(DiametricDimension, const Point3&, setFarChordPoint, far_)
+QBCAD_GETTER(DiametricDimension, double, leaderLength, leader_)
+QBCAD_SETTER(DiametricDimension, double, setLeaderLength, leader_)
+
+Status DiametricDimension::measurement(double& out) const {
+  assertRead();
+  out = far_.distanceTo(chord_) * effectiveValues().real(DimVar::DIMLFAC);
+  return Status::Ok;
+}
+
+void DiametricDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
+  Vec3 u = (chord_ - far_).normal();
+  Point3 end = chord_ + u * leader_;
+  lines.push_back({far_, end});
+  textAt = end;
+}
+
+OrdinateDimension::OrdinateDimension(bool useX, const Point3& def, const Point3& end,
+                                     const std::string& text, const ObjectId& style)
+    : xAxis_(useX), def_(def), end_(end) {
+  setDimensionText(text);
+  if (!style.isNull()) setDimensionStyle(style);
+}
+
+QBCAD_GETTER(OrdinateDimension, bool, isUsingXAxis, xAxis_)
+QBCAD_GETTER(OrdinateDimension, Point3, origin, origin_)
+QBCAD_SETTER(OrdinateDimension, const Point3&, setOrigin, origin_)
+QBCAD_GETTER(OrdinateDimension, Point3, definingPoint, def_)
+QBCAD_SETTER(OrdinateDimension, const Point3&, setDefiningPoint, def_)
+QBCAD_GETTER(OrdinateDimension, Point3, leaderEndPoint, end_)
+QBCAD_SETTER(OrdinateDimension, const Point3&, setLeaderEndPoint, end_)
+
+Status OrdinateDimension::useXAxis() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  xAxis_ = true;
+  return Status::Ok;
+}
+
+Status OrdinateDimension::useYAxis() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  xAxis_ = false;
+  return Status::Ok;
+}
+
+Status OrdinateDimension::measurement(double& out) const {
+  assertRead();
+  Matrix3d w = Matrix3d::planeToWorld(normal());
+  Vec3 axis = w.applyVector(xAxis_ ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
+  out = std::fabs((def_ - origin_).dot(axis)) * effectiveValues().real(DimVar::DIMLFAC);
+  return Status::Ok;
+}
+
+void OrdinateDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
+  lines.push_back({def_, end_});
+  textAt = end_;
+}
+
+// Leader ---------------------------------------------------------------------------------------------
+
+bool Leader::appendVertex(const Point3& p) {
+  if (assertWrite() != Status::Ok) return false;
+  if (!v_.empty() && std::fabs((p - v_[0]).dot(normal_.normal())) > kPointTol) return false;
+  v_.push_back(p);
+  return true;
+}
+
+int Leader::numVertices() const {
+  assertRead();
+  return static_cast<int>(v_.size());
+}
+
+Status Leader::vertexAt(int index, Point3& out) const {
+  assertRead();
+  if (index < 0 || index >= static_cast<int>(v_.size())) return Status::InvalidInput;
+  out = v_[static_cast<std::size_t>(index)];
+  return Status::Ok;
+}
+
+bool Leader::setVertexAt(int index, const Point3& p) {
+  if (assertWrite() != Status::Ok) return false;
+  if (index < 0 || index >= static_cast<int>(v_.size())) return false;
+  v_[static_cast<std::size_t>(index)] = p;
+  return true;
+}
+
+Status Leader::firstVertex(Point3& out) const { return vertexAt(0, out); }
+Status Leader::lastVertex(Point3& out) const { return vertexAt(numVertices() - 1, out); }
+
+QBCAD_GETTER(Leader, Vec3, normal, normal_)
+QBCAD_GETTER(Leader, bool, hasArrowHead, arrow_)
+QBCAD_SETTER(Leader, bool, enableArrowHead, arrow_)
+QBCAD_GETTER(Leader, bool, isSplined, spline_)
+QBCAD_GETTER(Leader, ObjectId, dimensionStyle, style_)
+QBCAD_GETTER(Leader, std::string, arrowBlock, arrowBlock_)
+
+bool Leader::hasHookLine() const {
+  assertRead();
+  return false;
+}
+
+void Leader::setPlane(const Point3& point, const Vec3& normal) {
+  if (assertWrite() != Status::Ok || normal.isZero()) return;
+  normal_ = normal.normal();
+  Plane pl{point, normal_};
+  for (Point3& p : v_) p = pl.project(p);
+}
+
+Status Leader::setToSplineLeader() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  spline_ = true;
+  return Status::Ok;
+}
+
+Status Leader::setToStraightLeader() {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  spline_ = false;
+  return Status::Ok;
+}
+
+Status Leader::setDimensionStyle(const ObjectId& style) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (Status s = checkStyle(*this, style); s != Status::Ok) return s;
+  style_ = style;
+  return Status::Ok;
+}
+
+Status Leader::setArrowBlock(const std::string& name) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  arrowBlock_ = name;
+  return Status::Ok;
+}
+
+double Leader::arrowSize() const {
+  assertRead();
+  if (arrowSize_ >= 0) return arrowSize_;
+  DimValues v = styleValues(style_, database());
+  applyOverrides(v, overrides_, overridden_);
+  return v.real(DimVar::DIMASZ);
+}
+
+Status Leader::setArrowSize(double size) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (size < 0) return Status::InvalidInput;
+  arrowSize_ = size;
+  return Status::Ok;
+}
+
+Status Leader::getDimstyleData(DimStyleTableRecord& out) const {
+  assertRead();
+  DimValues v = styleValues(style_, database());
+  applyOverrides(v, overrides_, overridden_);
+  if (arrowSize_ >= 0) v.reals[static_cast<int>(DimVar::DIMASZ)] = arrowSize_;
+  if (!arrowBlock_.empty()) v.texts[static_cast<int>(DimVar::DIMLDRBLK)] = arrowBlock_;
+  return out.setValues(v);
+}
+
+Status Leader::setDimstyleData(const DimStyleTableRecord& values) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  overrides_ = values.values();
+  std::fill(overridden_.begin(), overridden_.end(), true);
+  arrowSize_ = -1;
+  arrowBlock_ = overrides_.text(DimVar::DIMLDRBLK);
+  return Status::Ok;
+}
+
+Status Leader::setDimstyleData(const ObjectId& style) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (Status s = checkStyle(*this, style); s != Status::Ok) return s;
+  overrides_ = styleValues(style, nullptr);
+  std::fill(overridden_.begin(), overridden_.end(), true);
+  arrowSize_ = -1;
+  arrowBlock_ = overrides_.text(DimVar::DIMLDRBLK);
+  return Status::Ok;
+}
+
+Polyline Leader::chain() const {
+  Polyline p;
+  p.setNormal(normal_);
+  Matrix3d toPlane = Matrix3d::worldToPlane(normal_);
+  for (std::size_t i = 0; i < v_.size(); ++i) {
+    Point3 q = toPlane.apply(v_[i]);
+    if (i == 0) p.setElevation(q.z);
+    p.addVertexAt(static_cast<unsigned>(i), q.x, q.y);
+  }
+  return p;
+}
+
+Status Leader::getPlane(Plane& out) const {
+  assertRead();
+  out.origin = v_.empty() ? Point3() : v_[0];
+  out.normal = normal_;
+  return Status::Ok;
+}
+
+#define QBCAD_LEADER_VIA_CHAIN(Sig, Call) \
+  Status Leader::Sig const {              \
+    assertRead();                         \
+    Polyline p = chain();                 \
+    return p.Call;                        \
+  }
+
+QBCAD_LEADER_VIA_CHAIN(startParam(double& out), startParam(out))
+QBCAD_LEADER_VIA_CHAIN(endParam(double& out), endParam(out))
+QBCAD_LEADER_VIA_CHAIN(pointAtParam(double param, Point3& out), pointAtParam(param, out))
+QBCAD_LEADER_VIA_CHAIN(paramAtPoint(const Point3& point, double& out), paramAtPoint(point, out))
+QBCAD_LEADER_VIA_CHAIN(distAtParam(double param, double& out), distAtParam(param, out))
+QBCAD_LEADER_VIA_CHAIN(paramAtDist(double dist, double& out), paramAtDist(dist, out))
+QBCAD_LEADER_VIA_CHAIN(firstDeriv(double param, Vec3& out), firstDeriv(param, out))
+QBCAD_LEADER_VIA_CHAIN(secondDeriv(double param, Vec3& out), secondDeriv(param, out))
+
+Status Leader::offset(double, CurveList& out) const {
+  out.clear();
+  return Status::NotApplicable;
+}
+
+Status Leader::splitAt(std::vector<double>, CurveList& out) const {
+  out.clear();
+  return Status::NotApplicable;
+}
+
+Status Leader::transformBy(const Matrix3d& m) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  for (Point3& p : v_) p = m.apply(p);
+  Vec3 n = m.applyVector(normal_);
+  if (!n.isZero()) normal_ = n.normal();
+  if (m.det() < 0) normal_ = -normal_;
+  if (arrowSize_ > 0) arrowSize_ *= m.scale();
+  return Status::Ok;
+}
+
+void Leader::setDatabaseDefaults(Database* db) {
+  Curve::setDatabaseDefaults(db);
+  if (db) style_ = remapDimStyle(style_, db);
+}
+
+void Leader::pieces(std::vector<Piece>& out) const {
+  for (std::size_t i = 0; i + 1 < v_.size(); ++i) {
+    Piece p;
+    p.a = v_[i];
+    p.b = v_[i + 1];
+    out.push_back(p);
+  }
+}
+
+void Leader::draw(DrawContext& ctx) const {
+  ctx.setColor(geom::shownColor(*this));
+  if (v_.size() >= 2) ctx.polyline(v_, false);
+  if (arrow_ && v_.size() >= 2) {
+    // A filled arrow head of the arrow size along the first segment.
+    double size = arrowSize_ >= 0 ? arrowSize_ : [&] {
+      DimValues v = styleValues(style_, database());
+      applyOverrides(v, overrides_, overridden_);
+      return v.real(DimVar::DIMASZ);
+    }();
+    Vec3 d = (v_[1] - v_[0]).normal(), side = normal_.normal().cross(d).normal();
+    Point3 base = v_[0] + d * size;
+    ctx.polygon({v_[0], base + side * (size / 6), base - side * (size / 6)});
+  }
+}
+
+}  // namespace cad

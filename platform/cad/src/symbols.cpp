@@ -1,0 +1,511 @@
+#include "cad/symbols.h"
+
+#include <algorithm>
+
+#include "cad/database.h"
+#include "cad/entity.h"
+#include "geom_internal.h"
+#include "internal.h"
+
+namespace cad {
+
+QBCAD_DEFINE_ABSTRACT(SymbolTable, Object, "TABLE")
+QBCAD_DEFINE_ABSTRACT(SymbolTableRecord, Object, "")
+QBCAD_DEFINE_CLASS(BlockTable, SymbolTable, "TABLE")
+QBCAD_DEFINE_CLASS(BlockTableRecord, SymbolTableRecord, "BLOCK_RECORD")
+QBCAD_DEFINE_CLASS(LayerTable, SymbolTable, "TABLE")
+QBCAD_DEFINE_CLASS(LayerTableRecord, SymbolTableRecord, "LAYER")
+QBCAD_DEFINE_CLASS(LinetypeTable, SymbolTable, "TABLE")
+QBCAD_DEFINE_CLASS(LinetypeTableRecord, SymbolTableRecord, "LTYPE")
+QBCAD_DEFINE_CLASS(TextStyleTable, SymbolTable, "TABLE")
+QBCAD_DEFINE_CLASS(TextStyleTableRecord, SymbolTableRecord, "STYLE")
+QBCAD_DEFINE_CLASS(DimStyleTable, SymbolTable, "TABLE")
+QBCAD_DEFINE_CLASS(DimStyleTableRecord, SymbolTableRecord, "DIMSTYLE")
+
+// Iterator ---------------------------------------------------------------------------
+
+ObjectIterator::ObjectIterator(Database* db, std::vector<Handle> handles, bool skipErased)
+    : db_(db), handles_(std::move(handles)), skipErased_(skipErased) {
+  skip();
+}
+
+void ObjectIterator::skip() {
+  if (!skipErased_ || !db_) return;
+  while (pos_ < handles_.size()) {
+    Object* o = db_->peek(handles_[pos_]);
+    if (o && !o->isErased()) break;
+    ++pos_;
+  }
+}
+
+void ObjectIterator::start() {
+  pos_ = 0;
+  skip();
+}
+
+void ObjectIterator::step() {
+  if (pos_ < handles_.size()) ++pos_;
+  skip();
+}
+
+bool ObjectIterator::done() const { return pos_ >= handles_.size(); }
+
+ObjectId ObjectIterator::id() const {
+  if (done() || !db_) return {};
+  return ObjectId{db_, handles_[pos_]};
+}
+
+Status ObjectIterator::open(OpenMode mode, Object*& out, bool openErased) const {
+  out = nullptr;
+  if (done() || !db_) return Status::InvalidInput;
+  return db_->open(id(), mode, out, openErased);
+}
+
+bool ObjectIterator::seek(const ObjectId& target) {
+  if (target.db != db_) return false;
+  for (std::size_t i = 0; i < handles_.size(); ++i)
+    if (handles_[i] == target.handle) {
+      pos_ = i;
+      return true;
+    }
+  return false;
+}
+
+// Tables ----------------------------------------------------------------------------
+
+bool SymbolTable::has(const std::string& name) const {
+  ObjectId id;
+  return getAt(name, id) == Status::Ok;
+}
+
+bool SymbolTable::has(const ObjectId& id) const {
+  assertRead();
+  if (id.db != database()) return false;
+  Object* o = database() ? database()->peek(id) : nullptr;
+  if (!o || o->isErased()) return false;
+  return std::find(records_.begin(), records_.end(), id.handle) != records_.end();
+}
+
+Status SymbolTable::getAt(const std::string& name, ObjectId& out, bool getErased) const {
+  assertRead();
+  out = {};
+  Database* db = database();
+  if (!db) return Status::NotInDatabase;
+  for (Handle h : records_) {
+    auto* r = static_cast<SymbolTableRecord*>(db->peek(h));
+    if (!r || (r->isErased() && !getErased)) continue;
+    if (detail::equalNoCase(r->name_, name)) {
+      out = ObjectId{db, h};
+      return Status::Ok;
+    }
+  }
+  return Status::KeyNotFound;
+}
+
+Status SymbolTable::getAt(const std::string& name, OpenMode mode, SymbolTableRecord*& out,
+                          bool openErased) const {
+  out = nullptr;
+  ObjectId id;
+  Status s = getAt(name, id, openErased);
+  if (s != Status::Ok) return s;
+  return database()->openAs<SymbolTableRecord>(id, mode, out, openErased);
+}
+
+namespace {
+bool validName(const std::string& n, bool block) {
+  if (n.empty() || n.size() > 255) return false;
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(n[i]);
+    if (c >= 0x80) {  // double-byte character: skip its trail byte
+      ++i;
+      continue;
+    }
+    if (c < 0x20) return false;
+    if (std::string("<>/\\\":;?*|,=`").find(static_cast<char>(c)) != std::string::npos &&
+        !(block && i == 0 && c == '*'))
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+Status SymbolTable::add(SymbolTableRecord* record, ObjectId* out) {
+  if (out) *out = {};
+  if (!record) return Status::InvalidInput;
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Database* db = database();
+  if (!db) return Status::NotInDatabase;
+  if (record->database()) return Status::AlreadyInDatabase;
+  if (!accepts(record)) return Status::InvalidInput;
+  if (record->name_.empty()) return Status::InvalidSymbolName;
+  ObjectId existing;
+  if (getAt(record->name_, existing) == Status::Ok) return Status::DuplicateRecordName;
+  ObjectId id;
+  Status s = db->addObject(record, this->id(), &id);
+  if (s != Status::Ok) return s;
+  records_.push_back(id.handle);
+  if (out) *out = id;
+  return Status::Ok;
+}
+
+ObjectIterator SymbolTable::iterate(bool skipErased) const {
+  assertRead();
+  return ObjectIterator(database(), records_, skipErased);
+}
+
+bool BlockTable::accepts(const SymbolTableRecord* r) const {
+  return r->isKindOf(BlockTableRecord::desc());
+}
+bool LayerTable::accepts(const SymbolTableRecord* r) const {
+  return r->isKindOf(LayerTableRecord::desc());
+}
+bool LinetypeTable::accepts(const SymbolTableRecord* r) const {
+  return r->isKindOf(LinetypeTableRecord::desc());
+}
+bool TextStyleTable::accepts(const SymbolTableRecord* r) const {
+  return r->isKindOf(TextStyleTableRecord::desc());
+}
+bool DimStyleTable::accepts(const SymbolTableRecord* r) const {
+  return r->isKindOf(DimStyleTableRecord::desc());
+}
+
+// Records ---------------------------------------------------------------------------
+
+std::string SymbolTableRecord::name() const {
+  assertRead();
+  return name_;
+}
+
+Status SymbolTableRecord::setName(const std::string& name) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!validName(name, isKindOf(BlockTableRecord::desc()))) return Status::InvalidSymbolName;
+  if (Database* db = database()) {
+    auto* table = static_cast<SymbolTable*>(db->peek(ownerId()));
+    if (table) {
+      for (Handle h : table->recordHandles()) {
+        auto* r = static_cast<SymbolTableRecord*>(db->peek(h));
+        if (r && r != this && !r->isErased() && detail::equalNoCase(r->name_, name))
+          return Status::DuplicateRecordName;
+      }
+    }
+  }
+  name_ = name;
+  return Status::Ok;
+}
+
+bool SymbolTableRecord::canErase() const {
+  Database* db = database();
+  if (!db) return true;
+  ObjectId me = id();
+  return me != db->modelSpaceId() && me != db->paperSpaceId() && me != db->layerZeroId() &&
+         me != db->byLayerLinetypeId() && me != db->byBlockLinetypeId() &&
+         me != db->continuousLinetypeId() && me != db->clayer() && me != db->textstyle() &&
+         me != db->dimstyle();
+}
+
+// Block records -----------------------------------------------------------------------
+
+Status BlockTableRecord::append(Entity* entity, ObjectId* out) {
+  if (out) *out = {};
+  if (!entity) return Status::InvalidInput;
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  Database* db = database();
+  if (!db) return Status::NotInDatabase;
+  if (entity->database()) return Status::AlreadyInDatabase;
+  entity->setDatabaseDefaults(db);
+  ObjectId id;
+  Status s = db->addObject(entity, this->id(), &id);
+  if (s != Status::Ok) return s;
+  entities_.push_back(id.handle);
+  entity->appendOwnedObjects();
+  if (out) *out = id;
+  return Status::Ok;
+}
+
+ObjectIterator BlockTableRecord::iterate(bool skipErased) const {
+  assertRead();
+  return ObjectIterator(database(), entities_, skipErased);
+}
+
+std::vector<ObjectId> BlockTableRecord::entityIds(bool skipErased) const {
+  std::vector<ObjectId> r;
+  for (ObjectIterator it = iterate(skipErased); !it.done(); it.step()) r.push_back(it.id());
+  return r;
+}
+
+Point3 BlockTableRecord::origin() const {
+  assertRead();
+  return origin_;
+}
+
+Status BlockTableRecord::setOrigin(const Point3& p) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  origin_ = p;
+  return Status::Ok;
+}
+
+bool BlockTableRecord::isLayout() const {
+  Database* db = database();
+  return db && (id() == db->modelSpaceId() || id() == db->paperSpaceId());
+}
+
+Color HostPeek::color(const LayerTableRecord& r) { return r.color_; }
+bool HostPeek::isOff(const LayerTableRecord& r) { return r.off_; }
+bool HostPeek::isFrozen(const LayerTableRecord& r) { return r.frozen_; }
+const DimValues& HostPeek::dimValues(const DimStyleTableRecord& r) { return r.values_; }
+TextStyleSpec HostPeek::textStyle(const TextStyleTableRecord& r) {
+  TextStyleSpec s;
+  s.fontFile = r.file_;
+  s.bigFontFile = r.bigFont_;
+  s.textSize = r.textSize_;
+  s.xScale = r.xScale_;
+  s.obliquingAngle = r.oblique_;
+  return s;
+}
+
+// Layer records -----------------------------------------------------------------------
+
+#define QBCAD_GET(Cls, Type, Name, field) \
+  Type Cls::Name() const {                \
+    assertRead();                         \
+    return field;                         \
+  }
+#define QBCAD_SET(Cls, Type, Name, field)                            \
+  Status Cls::Name(Type v) {                                         \
+    if (Status s = assertWrite(); s != Status::Ok) return s;         \
+    field = v;                                                       \
+    return Status::Ok;                                               \
+  }
+
+QBCAD_GET(LayerTableRecord, Color, color, color_)
+Status LayerTableRecord::setColor(const Color& c) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (c.method() == Color::Method::ByLayer || c.method() == Color::Method::ByBlock)
+    return Status::InvalidInput;
+  color_ = c;
+  return Status::Ok;
+}
+QBCAD_GET(LayerTableRecord, ObjectId, linetypeId, linetype_)
+QBCAD_SET(LayerTableRecord, const ObjectId&, setLinetypeId, linetype_)
+QBCAD_GET(LayerTableRecord, bool, isFrozen, frozen_)
+QBCAD_SET(LayerTableRecord, bool, setFrozen, frozen_)
+QBCAD_GET(LayerTableRecord, bool, isOff, off_)
+QBCAD_SET(LayerTableRecord, bool, setOff, off_)
+QBCAD_GET(LayerTableRecord, bool, isLocked, locked_)
+QBCAD_SET(LayerTableRecord, bool, setLocked, locked_)
+QBCAD_GET(LayerTableRecord, bool, isPlottable, plottable_)
+QBCAD_SET(LayerTableRecord, bool, setPlottable, plottable_)
+QBCAD_GET(LayerTableRecord, bool, isFrozenInNewViewports, vpdflt_)
+QBCAD_SET(LayerTableRecord, bool, setFrozenInNewViewports, vpdflt_)
+
+// Linetype records ---------------------------------------------------------------------
+
+QBCAD_GET(LinetypeTableRecord, std::string, description, description_)
+QBCAD_SET(LinetypeTableRecord, const std::string&, setDescription, description_)
+QBCAD_GET(LinetypeTableRecord, double, patternLength, patternLength_)
+QBCAD_SET(LinetypeTableRecord, double, setPatternLength, patternLength_)
+
+int LinetypeTableRecord::numDashes() const {
+  assertRead();
+  return static_cast<int>(dashes_.size());
+}
+
+Status LinetypeTableRecord::setNumDashes(int count) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (count < 0 || count > 12) return Status::InvalidInput;
+  dashes_.resize(static_cast<std::size_t>(count), 0.0);
+  return Status::Ok;
+}
+
+double LinetypeTableRecord::dashLengthAt(int index) const {
+  assertRead();
+  if (index < 0 || index >= static_cast<int>(dashes_.size())) return 0;
+  return dashes_[static_cast<std::size_t>(index)];
+}
+
+Status LinetypeTableRecord::setDashLengthAt(int index, double length) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (index < 0 || index >= static_cast<int>(dashes_.size())) return Status::InvalidInput;
+  dashes_[static_cast<std::size_t>(index)] = length;
+  return Status::Ok;
+}
+
+// Text-style records ---------------------------------------------------------------------
+
+QBCAD_GET(TextStyleTableRecord, std::string, fileName, file_)
+QBCAD_SET(TextStyleTableRecord, const std::string&, setFileName, file_)
+QBCAD_GET(TextStyleTableRecord, std::string, bigFontFileName, bigFont_)
+QBCAD_SET(TextStyleTableRecord, const std::string&, setBigFontFileName, bigFont_)
+QBCAD_GET(TextStyleTableRecord, double, textSize, textSize_)
+QBCAD_GET(TextStyleTableRecord, double, xScale, xScale_)
+QBCAD_GET(TextStyleTableRecord, double, obliquingAngle, oblique_)
+QBCAD_SET(TextStyleTableRecord, double, setObliquingAngle, oblique_)
+QBCAD_GET(TextStyleTableRecord, double, priorSize, priorSize_)
+QBCAD_GET(TextStyleTableRecord, int, flagBits, flags_)
+QBCAD_SET(TextStyleTableRecord, int, setFlagBits, flags_)
+QBCAD_GET(TextStyleTableRecord, bool, isShapeFile, shapeFile_)
+QBCAD_SET(TextStyleTableRecord, bool, setIsShapeFile, shapeFile_)
+QBCAD_GET(TextStyleTableRecord, bool, isVertical, vertical_)
+QBCAD_SET(TextStyleTableRecord, bool, setIsVertical, vertical_)
+QBCAD_GET(TextStyleTableRecord, FontDesc, font, font_)
+QBCAD_SET(TextStyleTableRecord, const FontDesc&, setFont, font_)
+
+Status TextStyleTableRecord::setTextSize(double size) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (size < 0) return Status::InvalidInput;
+  textSize_ = size;
+  return Status::Ok;
+}
+
+Status TextStyleTableRecord::setXScale(double factor) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!(factor > 0)) return Status::InvalidInput;
+  xScale_ = factor;
+  return Status::Ok;
+}
+
+Status TextStyleTableRecord::setPriorSize(double size) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (size < 0) return Status::InvalidInput;
+  priorSize_ = size;
+  return Status::Ok;
+}
+
+// Dimension styles ------------------------------------------------------------------------
+
+namespace {
+const char* const kDimNames[] = {
+    "DIMALTF", "DIMALTRND", "DIMASZ", "DIMCEN", "DIMDLE", "DIMDLI", "DIMEXE", "DIMEXO",
+    "DIMGAP", "DIMLFAC", "DIMRND", "DIMSCALE", "DIMTFAC", "DIMTM", "DIMTP", "DIMTSZ",
+    "DIMTVP", "DIMTXT", "DIMADEC", "DIMALTD", "DIMALTTD", "DIMALTTZ", "DIMALTU", "DIMALTZ",
+    "DIMATFIT", "DIMAUNIT", "DIMAZIN", "DIMDEC", "DIMFRAC", "DIMJUST", "DIMLUNIT", "DIMTAD",
+    "DIMTDEC", "DIMTMOVE", "DIMTOLJ", "DIMTZIN", "DIMZIN", "DIMDSEP", "DIMALT", "DIMLIM",
+    "DIMSAH", "DIMSD1", "DIMSD2", "DIMSE1", "DIMSE2", "DIMSOXD", "DIMTIH", "DIMTIX",
+    "DIMTOFL", "DIMTOH", "DIMUPT", "DIMTOL", "DIMCLRD", "DIMCLRE", "DIMCLRT", "DIMAPOST",
+    "DIMPOST", "DIMBLK", "DIMBLK1", "DIMBLK2", "DIMLDRBLK", "DIMTXSTY"};
+static_assert(sizeof(kDimNames) / sizeof(kDimNames[0]) == DimValues::N);
+}  // namespace
+
+DimVarKind dimVarKind(DimVar v) {
+  int i = static_cast<int>(v);
+  if (i <= static_cast<int>(DimVar::DIMTXT)) return DimVarKind::Real;
+  if (i <= static_cast<int>(DimVar::DIMDSEP)) return DimVarKind::Int;
+  if (i <= static_cast<int>(DimVar::DIMTOL)) return DimVarKind::Bool;
+  if (i <= static_cast<int>(DimVar::DIMCLRT)) return DimVarKind::Color;
+  if (i <= static_cast<int>(DimVar::DIMPOST)) return DimVarKind::Text;
+  return DimVarKind::Id;
+}
+
+const char* dimVarName(DimVar v) {
+  int i = static_cast<int>(v);
+  return (i >= 0 && i < DimValues::N) ? kDimNames[i] : "";
+}
+
+bool dimVarByName(const std::string& name, DimVar& out) {
+  for (int i = 0; i < DimValues::N; ++i)
+    if (detail::equalNoCase(name, kDimNames[i])) {
+      out = static_cast<DimVar>(i);
+      return true;
+    }
+  return false;
+}
+
+DimValues::DimValues() {
+  auto R = [this](DimVar v, double x) { reals[static_cast<int>(v)] = x; };
+  auto I = [this](DimVar v, int x) { ints[static_cast<int>(v)] = x; };
+  R(DimVar::DIMALTF, 25.4);
+  R(DimVar::DIMASZ, 2.5);
+  R(DimVar::DIMCEN, 2.5);
+  R(DimVar::DIMDLI, 3.75);
+  R(DimVar::DIMEXE, 1.25);
+  R(DimVar::DIMEXO, 0.625);
+  R(DimVar::DIMGAP, 0.625);
+  R(DimVar::DIMLFAC, 1.0);
+  R(DimVar::DIMSCALE, 1.0);
+  R(DimVar::DIMTFAC, 1.0);
+  R(DimVar::DIMTXT, 2.5);
+  I(DimVar::DIMALTD, 2);
+  I(DimVar::DIMALTTD, 2);
+  I(DimVar::DIMALTU, 2);
+  I(DimVar::DIMATFIT, 3);
+  I(DimVar::DIMDEC, 4);
+  I(DimVar::DIMLUNIT, 2);
+  I(DimVar::DIMTDEC, 4);
+  I(DimVar::DIMTOLJ, 1);
+  I(DimVar::DIMDSEP, '.');
+  I(DimVar::DIMTIH, 1);
+  I(DimVar::DIMTOH, 1);
+}
+
+const DimValues& DimStyleTableRecord::values() const {
+  assertRead();
+  return values_;
+}
+
+Status DimStyleTableRecord::setValues(const DimValues& v) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  values_ = v;
+  return Status::Ok;
+}
+
+double DimStyleTableRecord::real(DimVar v) const {
+  assertRead();
+  return values_.real(v);
+}
+
+Status DimStyleTableRecord::setReal(DimVar v, double value) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (dimVarKind(v) != DimVarKind::Real) return Status::InvalidInput;
+  values_.reals[static_cast<int>(v)] = value;
+  return Status::Ok;
+}
+
+int DimStyleTableRecord::integer(DimVar v) const {
+  assertRead();
+  return values_.integer(v);
+}
+
+Status DimStyleTableRecord::setInteger(DimVar v, int value) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  DimVarKind k = dimVarKind(v);
+  if (k != DimVarKind::Int && k != DimVarKind::Bool && k != DimVarKind::Color)
+    return Status::InvalidInput;
+  if (k == DimVarKind::Bool) value = value ? 1 : 0;
+  if (k == DimVarKind::Color && (value < 0 || value > 256)) return Status::InvalidInput;
+  values_.ints[static_cast<int>(v)] = value;
+  return Status::Ok;
+}
+
+std::string DimStyleTableRecord::text(DimVar v) const {
+  assertRead();
+  return values_.text(v);
+}
+
+Status DimStyleTableRecord::setText(DimVar v, const std::string& value) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  DimVarKind k = dimVarKind(v);
+  if (k != DimVarKind::Text && !(k == DimVarKind::Id && v != DimVar::DIMTXSTY))
+    return Status::InvalidInput;
+  values_.texts[static_cast<int>(v)] = value;
+  if (k == DimVarKind::Id) {
+    // An arrow block given by name: the id follows the name when the block exists.
+    Database* db = database();
+    values_.ids[static_cast<int>(v)] = db ? db->blockId(value) : ObjectId{};
+  }
+  return Status::Ok;
+}
+
+ObjectId DimStyleTableRecord::idValue(DimVar v) const {
+  assertRead();
+  return values_.id(v);
+}
+
+Status DimStyleTableRecord::setIdValue(DimVar v, const ObjectId& value) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (dimVarKind(v) != DimVarKind::Id) return Status::InvalidInput;
+  values_.ids[static_cast<int>(v)] = value;
+  if (v != DimVar::DIMTXSTY && value.db) values_.texts[static_cast<int>(v)] = value.db->recordName(value);
+  return Status::Ok;
+}
+
+}  // namespace cad

@@ -1,0 +1,135 @@
+// Command stack, queued command-line text, documents, transcript, applications.
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include "fixture.h"
+
+using namespace cad;
+using cadtest::CadTest;
+using cadtest::gbk;
+
+namespace {
+
+class CommandsTest : public CadTest {};
+
+std::vector<std::string> g_log;
+
+TEST_F(CommandsTest, GroupsNamesAndRemoval) {
+  CommandStack& cs = host().commands();
+  auto a = [] { g_log.push_back("a"); };
+  auto b = [] { g_log.push_back("b"); };
+  EXPECT_EQ(cs.add("G1", "CmdA", "CmdA", 0, a), Status::Ok);
+  EXPECT_EQ(cs.add("g1", "CMDA", "x", 0, b), Status::DuplicateKey);
+  EXPECT_EQ(cs.add("G1", "", "", 0, a), Status::InvalidInput);
+  EXPECT_EQ(cs.add("G1", "N", "N", 0, nullptr), Status::InvalidInput);
+  EXPECT_EQ(cs.add("G2", "CmdA", "LocalA", 0, b), Status::Ok);  // the later group wins
+  g_log.clear();
+  EXPECT_TRUE(host().runCommand("cmda"));
+  EXPECT_TRUE(host().runCommand("_CMDA"));
+  EXPECT_TRUE(host().runCommand("LOCALA"));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"b", "b", "b"}));
+  EXPECT_EQ(cs.removeGroup("g2"), Status::Ok);
+  EXPECT_EQ(cs.removeGroup("G2"), Status::KeyNotFound);
+  EXPECT_TRUE(host().runCommand("CmdA"));
+  EXPECT_EQ(g_log.back(), "a");
+  EXPECT_EQ(cs.removeGroup("G1"), Status::Ok);
+  EXPECT_FALSE(host().runCommand("CmdA"));
+  EXPECT_TRUE(host().transcript().contains(Transcript::Kind::Print, "CmdA"));
+}
+
+TEST_F(CommandsTest, QueuedTextRunsAfterTheCurrentCommandAndAnswersItsPrompts) {
+  g_log.clear();
+  host().commands().add("G", "FIRST", "FIRST", 0, [] {
+    Document* doc = host().documents().current();
+    host().documents().sendStringToExecute(doc, "SECOND 3,4 ");
+    g_log.push_back("first ends");
+  });
+  host().commands().add("G", "SECOND", "SECOND", 0, [] {
+    Point3 p;
+    int r = host().editor().getPoint(nullptr, "\nPoint: ", p);
+    g_log.push_back("second " + std::to_string(r) + " " + std::to_string(p.x));
+  });
+  host().execute("FIRST ");
+  ASSERT_EQ(g_log.size(), 2u);
+  EXPECT_EQ(g_log[0], "first ends");
+  EXPECT_EQ(g_log[1], "second 5100 3.000000");
+  auto commands = host().transcript().texts(Transcript::Kind::Command);
+  EXPECT_EQ(commands, (std::vector<std::string>{"FIRST", "SECOND"}));
+}
+
+TEST_F(CommandsTest, TranscriptKeepsPromptsAnswersAndPrintsInOrder) {
+  host().commands().add("G", "TALK", "TALK", 0, [] {
+    host().editor().print(gbk(L"\n你好"));
+    int i;
+    host().editor().getInt(gbk(L"\n输入整数:").c_str(), i);
+  });
+  host().editor().addAnswer(Answer::intValue(3));
+  host().runCommand("TALK");
+  const auto& e = host().transcript().entries();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[0].kind, Transcript::Kind::Command);
+  EXPECT_EQ(e[1].kind, Transcript::Kind::Print);
+  EXPECT_EQ(e[1].wide(), L"\n你好");
+  EXPECT_EQ(e[2].kind, Transcript::Kind::Prompt);
+  EXPECT_EQ(e[3].text, "int 3");
+  EXPECT_EQ(host().transcript().commandLine(), gbk(L"\n你好\n输入整数:"));
+  EXPECT_NE(host().transcript().toUtf8().find("print: \n你好"), std::string::npos);
+}
+
+TEST_F(CommandsTest, ExceptionInACommandIsCaughtAndRecorded) {
+  host().commands().add("G", "THROWS", "THROWS", 0, [] { throw 42; });
+  EXPECT_TRUE(host().runCommand("THROWS"));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_FALSE(host().isCommandActive());
+}
+
+TEST_F(CommandsTest, DocumentsLocksAndWorkingDatabase) {
+  DocumentManager& dm = host().documents();
+  Document* first = dm.current();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(dm.documentOf(db()), first);
+  EXPECT_EQ(dm.unlock(first), Status::NotLocked);
+  EXPECT_EQ(dm.lock(first), Status::Ok);
+  EXPECT_EQ(dm.lock(first), Status::Ok);
+  EXPECT_EQ(first->lockCount(), 2);
+  EXPECT_EQ(dm.unlock(first), Status::Ok);
+  EXPECT_EQ(dm.unlock(first), Status::Ok);
+  EXPECT_FALSE(first->isLocked());
+
+  Database side(true, true);
+  EXPECT_EQ(dm.documentOf(&side), nullptr);
+  host().setWorkingDatabase(&side);
+  EXPECT_EQ(host().workingDatabase(), &side);
+  host().setWorkingDatabase(nullptr);
+  EXPECT_EQ(host().workingDatabase(), first->database());
+
+  Document* second = dm.newDocument("Drawing2.dwg");
+  EXPECT_EQ(dm.current(), second);
+  EXPECT_EQ(dm.closeDocument(second), Status::Ok);
+  EXPECT_EQ(dm.current(), first);
+}
+
+TEST_F(CommandsTest, ApplicationsReceiveTheFourMessages) {
+  const char* path = QBCAD_TEST_APP;
+  Applications& apps = host().applications();
+  ASSERT_TRUE(apps.load(path));
+  EXPECT_FALSE(apps.load(path));  // once
+  void* h = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(h, nullptr);
+  auto messages = reinterpret_cast<const std::vector<int>* (*)()>(dlsym(h, "testAppMessages"))();
+  auto runs = reinterpret_cast<int (*)()>(dlsym(h, "testAppRuns"));
+  EXPECT_TRUE(host().runCommand("TestAppCmd"));
+  EXPECT_EQ(runs(), 1);
+  Document* doc = host().documents().newDocument("Other.dwg");
+  host().documents().closeDocument(doc);
+  std::vector<int> expected{kInitAppMsg, kLoadDrawingMsg, kUnloadDrawingMsg};
+  EXPECT_EQ(*messages, expected);
+  ASSERT_TRUE(apps.unload(path));
+  EXPECT_FALSE(host().commands().hasGroup("TestAppGroup"));
+  dlclose(h);
+  EXPECT_FALSE(apps.load("/nonexistent/app.so"));
+  EXPECT_TRUE(host().transcript().contains(Transcript::Kind::Application, "cannot load"));
+}
+
+}  // namespace

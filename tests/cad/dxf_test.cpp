@@ -1,0 +1,288 @@
+// DXF round trip, a check by an independent reader, damaged files, PNG.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "fixture.h"
+
+using namespace cad;
+using cadtest::CadTest;
+using cadtest::gbk;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DxfTest : public CadTest {
+ protected:
+  void SetUp() override {
+    CadTest::SetUp();
+    dir = fs::temp_directory_path() /
+          ("qbcad_dxf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    CadTest::TearDown();
+  }
+
+  // A drawing with a Chinese layer, a line, an arc, a circle, a polyline
+  // with a bulge and a Chinese text.
+  void buildDrawing() {
+    LayerTable* layers = open<LayerTable>(db()->layerTableId(), OpenMode::Write);
+    auto* rec = new LayerTableRecord;
+    rec->setName(gbk(L"钢梁"));
+    rec->setColor(Color::fromIndex(1));
+    layers->add(rec, &beamLayer);
+    rec->close();
+    layers->close();
+
+    auto* l = new Line({0, 0, 0}, {100, 50, 0});
+    l->setLayer(beamLayer);
+    l->setColorIndex(3);
+    appendLine({0, 0}, {1, 1});
+    append(l);
+    append(new Arc({10, 10, 0}, {0, 0, 1}, 5, 0, kPi / 2));
+    append(new Circle({-10, 0, 0}, {0, 0, 1}, 2));
+    auto* p = new Polyline;
+    p->addVertexAt(0, 0, 0);
+    p->addVertexAt(1, 10, 0, 1);
+    p->addVertexAt(2, 10, 10);
+    p->setClosed(true);
+    append(p);
+    auto* t = new Text({5, 5, 0}, gbk(L"中文标注 A1"), ObjectId(), 3.5, kPi / 6);
+    t->setLayer(beamLayer);
+    append(t);
+  }
+
+  std::vector<Entity*> openAll(Database& d) {
+    auto* ms = open<BlockTableRecord>(d.modelSpaceId());
+    std::vector<Entity*> r;
+    for (const ObjectId& id : ms->entityIds()) r.push_back(open<Entity>(id));
+    ms->close();
+    return r;
+  }
+
+  // The first Python 3 that has ezdxf (a user's own interpreter may shadow
+  // the system one); "" when there is none.
+  static std::string pythonWithEzdxf() {
+    for (const char* candidate : {"python3", "/usr/bin/python3"})
+      if (std::system((std::string(candidate) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
+        return candidate;
+    return {};
+  }
+
+  // Reads the file with ezdxf: layer names, texts and entity kinds of model
+  // space, one line each ('|'-separated); on failure lines[0] is the error.
+  bool ezdxfSummary(const std::string& python, const std::string& file, std::vector<std::string>& lines) {
+    std::string out = (dir / "ezdxf.txt").string();
+    std::string script =
+        "import ezdxf,sys\n"
+        "doc=ezdxf.readfile(sys.argv[1])\n"
+        "names=sorted(l.dxf.name for l in doc.layers)\n"
+        "texts=[e.dxf.text for e in doc.modelspace() if e.dxftype()=='TEXT']\n"
+        "kinds=sorted(e.dxftype() for e in doc.modelspace())\n"
+        "open(sys.argv[2],'w',encoding='utf-8').write('|'.join(names)+'\\n'+'|'.join(texts)+'\\n'+'|'.join(kinds)+'\\n')\n";
+    std::string py = (dir / "check.py").string();
+    std::ofstream(py) << script;
+    int rc = std::system((python + " " + py + " " + file + " " + out + " 2>" + out + ".err").c_str());
+    lines.clear();
+    std::ifstream in(rc == 0 ? out : out + ".err");
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (lines.empty()) lines.push_back("");
+    return rc == 0;
+  }
+
+  fs::path dir;
+  ObjectId beamLayer;
+};
+
+TEST_F(DxfTest, RoundTripKeepsLayersGeometryAndChineseText) {
+  buildDrawing();
+  std::string file = (dir / "round.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  std::ifstream in(file);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("ANSI_936"), std::string::npos);
+  EXPECT_NE(all.find(gbk(L"中文标注")), std::string::npos);  // GBK bytes in the file
+
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  EXPECT_FALSE(back.layerId(gbk(L"钢梁")).isNull());
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), 6u);
+  auto* line = dynamic_cast<Line*>(ents[1]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->endPointValue(), Point3(100, 50, 0));
+  EXPECT_EQ(line->layerName(), gbk(L"钢梁"));
+  EXPECT_EQ(line->colorIndex(), 3);
+  auto* arc = dynamic_cast<Arc*>(ents[2]);
+  ASSERT_NE(arc, nullptr);
+  EXPECT_NEAR(arc->endAngle(), kPi / 2, 1e-9);
+  auto* pl = dynamic_cast<Polyline*>(ents[4]);
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(pl->numVerts(), 3u);
+  EXPECT_TRUE(pl->isClosed());
+  double bulge;
+  pl->bulgeAt(1, bulge);
+  EXPECT_DOUBLE_EQ(bulge, 1);
+  auto* text = dynamic_cast<Text*>(ents[5]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textString(), gbk(L"中文标注 A1"));
+  EXPECT_NEAR(text->rotation(), kPi / 6, 1e-9);
+  EXPECT_DOUBLE_EQ(text->height(), 3.5);
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfTest, AnIndependentReaderOpensTheFile) {
+  std::string python = pythonWithEzdxf();
+  if (python.empty()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  buildDrawing();
+  std::string file = (dir / "ezdxf.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ezdxfSummary(python, file, lines)) << lines[0];
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("0"), std::string::npos);
+  EXPECT_NE(lines[0].find("钢梁"), std::string::npos);
+  EXPECT_EQ(lines[1], "中文标注 A1");
+  EXPECT_EQ(lines[2], "ARC|CIRCLE|LINE|LINE|LWPOLYLINE|TEXT");
+}
+
+TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
+  BlockTable* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  auto* rec = new BlockTableRecord;
+  rec->setName(gbk(L"节点"));
+  ObjectId block;
+  bt->add(rec, &block);
+  auto* inner = new Line({0, 0, 0}, {1, 0, 0});
+  rec->append(inner);
+  inner->close();
+  rec->close();
+  bt->close();
+  auto* ref = new BlockReference({5, 5, 0}, block);
+  ref->setRotation(kPi / 2);
+  append(ref);
+  append(new Ellipse({0, 0, 0}, {0, 0, 1}, {4, 0, 0}, 0.5, 0, kPi));
+  std::vector<Point3> fit{{0, 0, 0}, {2, 3, 0}, {5, 1, 0}};
+  append(new Spline(fit));
+  std::vector<double> bulges{0.5, 0, 0};
+  append(new Polyline2d(Polyline2d::Simple, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}, 1, true, 0, 0, &bulges));
+  append(new Polyline3d(Polyline3d::Simple, {{0, 0, 0}, {0, 0, 3}, {4, 0, 3}}, false));
+  append(new PointEntity({7, 8, 9}));
+  append(new Face({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+  auto* mt = new MText;
+  mt->setContents(gbk(L"第一行\\P第二行"));
+  mt->setLocation({20, 20, 0});
+  append(mt);
+  append(new AlignedDimension({0, 0, 0}, {10, 0, 0}, {0, 5, 0}));
+  auto* hidden = new Line({0, 0, 0}, {0, 9, 0});
+  hidden->setVisibility(false);
+  append(hidden);
+
+  std::string file = (dir / "families.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  if (std::string python = pythonWithEzdxf(); !python.empty()) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ezdxfSummary(python, file, lines)) << lines.back();
+    for (const char* kind : {"INSERT", "ELLIPSE", "SPLINE", "POLYLINE", "POINT", "3DFACE", "MTEXT"})
+      EXPECT_NE(lines[2].find(kind), std::string::npos) << kind;
+  }
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  std::map<std::string, int> kinds;
+  auto ents = openAll(back);
+  for (Entity* e : ents) ++kinds[e->isA()->name];
+  EXPECT_EQ(kinds["BlockReference"], 1);
+  EXPECT_EQ(kinds["Ellipse"], 1);
+  EXPECT_EQ(kinds["Spline"], 1);
+  EXPECT_EQ(kinds["Polyline2d"], 1);
+  EXPECT_EQ(kinds["Polyline3d"], 1);
+  EXPECT_EQ(kinds["PointEntity"], 1);
+  EXPECT_EQ(kinds["Face"], 1);
+  EXPECT_EQ(kinds["MText"], 1);
+  EXPECT_GE(kinds["Line"], 4);  // the hidden line and the dimension's lines
+  EXPECT_GE(kinds["Text"], 1);  // the dimension's text
+  for (Entity* e : ents) {
+    if (auto* r = dynamic_cast<BlockReference*>(e)) {
+      std::vector<std::unique_ptr<Entity>> parts;
+      r->explode(parts);
+      ASSERT_EQ(parts.size(), 1u);
+      Point3 q;
+      static_cast<Line*>(parts[0].get())->endPoint(q);
+      EXPECT_NEAR(q.x, 5, 1e-9);
+      EXPECT_NEAR(q.y, 6, 1e-9);
+    } else if (auto* s = dynamic_cast<Spline*>(e)) {
+      for (const Point3& f : fit) {
+        double t;
+        EXPECT_EQ(s->paramAtPoint(f, t), Status::Ok);
+      }
+    } else if (auto* el = dynamic_cast<Ellipse*>(e)) {
+      double len;
+      el->length(len);
+      Ellipse orig({0, 0, 0}, {0, 0, 1}, {4, 0, 0}, 0.5, 0, kPi);
+      double want;
+      orig.length(want);
+      EXPECT_NEAR(len, want, 1e-6);
+    } else if (auto* p2 = dynamic_cast<Polyline2d*>(e)) {
+      EXPECT_EQ(p2->numVerts(), 3u);
+      EXPECT_TRUE(p2->isClosed());
+      double len, want;
+      p2->length(len);
+      Polyline2d orig(Polyline2d::Simple, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}, 1, true, 0, 0, &bulges);
+      orig.length(want);
+      EXPECT_NEAR(len, want, 1e-9);
+    } else if (auto* m = dynamic_cast<MText*>(e)) {
+      EXPECT_EQ(m->contents(), gbk(L"第一行\\P第二行"));
+    }
+  }
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfTest, DamagedFilesGiveFalse) {
+  buildDrawing();
+  std::string good = (dir / "good.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(good));
+  std::ifstream in(good, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"truncated", all.substr(0, all.size() / 2)},
+      {"not a group code", "  0\nSECTION\nabc\nHEADER\n  0\nEOF\n"},
+      {"binary junk", std::string("\x01\x02\xff\xfe garbage\n", 13)},
+      {"odd line count", "  0\nSECTION\n  2\n"},
+      {"missing EOF", all.substr(0, all.rfind("EOF"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string f = (dir / "bad.dxf").string();
+    std::ofstream(f, std::ios::binary) << c.content;
+    Database d(true, true);
+    EXPECT_FALSE(d.readDxf(f));
+  }
+  Database d(true, true);
+  EXPECT_FALSE(d.readDxf((dir / "missing.dxf").string()));
+  EXPECT_FALSE(db()->saveDxf((dir / "no/such/folder/x.dxf").string()));
+}
+
+TEST_F(DxfTest, ModelSpaceRendersToPng) {
+  buildDrawing();
+  std::string file = (dir / "picture.png").string();
+  ASSERT_TRUE(db()->renderPng(file, 200, 150));
+  std::ifstream in(file, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_TRUE(errors().empty());
+}
+
+}  // namespace

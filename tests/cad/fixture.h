@@ -1,0 +1,43 @@
+#pragma once
+// Shared fixture of the CAD host tests: a fresh host with one drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/cad.h"
+#include "os/codepage.h"
+
+namespace cadtest {
+
+inline std::string gbk(const std::wstring& s) { return os::to_gbk(s); }
+
+class CadTest : public ::testing::Test {
+ protected:
+  void SetUp() override { cad::host().reset(); }
+  void TearDown() override { cad::host().reset(); }
+
+  cad::Database* db() { return cad::host().workingDatabase(); }
+  const std::vector<std::string>& errors() { return cad::host().errors(); }
+
+  // Appends a new entity to model space and closes it; its id.
+  cad::ObjectId append(cad::Entity* e, cad::Database* target = nullptr) {
+    cad::Database* d = target ? target : db();
+    cad::BlockTableRecord* ms = nullptr;
+    EXPECT_EQ(d->openAs(d->modelSpaceId(), cad::OpenMode::Write, ms), cad::Status::Ok);
+    cad::ObjectId id;
+    EXPECT_EQ(ms->append(e, &id), cad::Status::Ok);
+    EXPECT_EQ(e->close(), cad::Status::Ok);
+    EXPECT_EQ(ms->close(), cad::Status::Ok);
+    return id;
+  }
+  cad::ObjectId appendLine(cad::Point3 a, cad::Point3 b) { return append(new cad::Line(a, b)); }
+
+  template <class T>
+  T* open(const cad::ObjectId& id, cad::OpenMode mode = cad::OpenMode::Read) {
+    T* out = nullptr;
+    EXPECT_EQ(id.db->openAs(id, mode, out), cad::Status::Ok);
+    return out;
+  }
+};
+
+}  // namespace cadtest

@@ -1,0 +1,175 @@
+// qbhost end to end: a copy of the bridge's release folders with the demo
+// plug-in beside them, a script, and the drawing read back by an independent
+// DXF reader.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Startup.h"
+#include "os/codepage.h"
+#include "os/registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;  // stdout: the transcript (UTF-8)
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome run(const std::string& command) {
+  Outcome r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("qbhost_e2e_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    // A registry store of this test's own (qbhost inherits it), so that
+    // tests running side by side do not share keys.
+    setenv("QB_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+    install_ = root_ / "安装";
+    fs::create_directories(install_ / "R15.x");
+    fs::create_directories(install_ / "R16.x");
+    fs::copy_file(DUNVALE15_FILE, install_ / "R15.x" / "Dunvale.so");
+    fs::copy_file(DUNVALE16_FILE, install_ / "R16.x" / "Dunvale.so");
+    fs::copy_file(QB_DEMO_PLUGIN, install_ / "QbDemo.so");
+    std::ofstream(install_ / "broken.so") << "not a library";
+    os::RegistryKey::remove(os::RegistryRoot::machine, L"SOFTWARE");
+  }
+  void TearDown() override {
+    os::RegistryKey::remove(os::RegistryRoot::machine, L"SOFTWARE");
+    fs::remove_all(root_);
+  }
+  fs::path script(const std::string& text) {
+    const fs::path file = root_ / "test.scr";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+  Outcome host(const std::string& args) { return run(quote(QBHOST_FILE) + " " + args + " 2>&1"); }
+
+  fs::path root_, install_;
+};
+
+const char kDemo[] =
+    "qbDemo\n"
+    "> point 0,0\n"
+    "> string 门式钢架 GJ-1\n"
+    "qbDemo 150,0\n"
+    "> string 第二榀\n";
+
+TEST_F(EndToEnd, DemoPluginAppendsEntitiesThatAnIndependentReaderFinds) {
+  const fs::path dxf = root_ / "out" / "demo.dxf", png = root_ / "out" / "demo.png";
+  const Outcome r = host("--release 16 --install " + quote(install_.string()) + " --script " +
+                     quote(script(kDemo).string()) + " --dxf " + quote(dxf.string()) + " --png " +
+                     quote(png.string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("演示插件已加载"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("门式钢架 GJ-1: 已绘制 8 个实体"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("第二榀: 已绘制 8 个实体"), std::string::npos) << r.out;
+
+  std::ifstream picture(png, std::ios::binary);
+  char signature[8] = {};
+  picture.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+
+  if (run(python() + " -c 'import ezdxf' 2>/dev/null").status != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  const Outcome check = run(python() + " " + quote(QB_TEST_DATA "/check_dxf.py") + " " + quote(dxf.string()));
+  ASSERT_EQ(check.status, 0) << check.out;
+  const std::string& o = check.out;
+  EXPECT_NE(o.find("CODEPAGE ANSI_936"), std::string::npos) << o;
+  EXPECT_NE(o.find("LAYER 钢梁\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("LAYER 文字\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("STYLE qb_文字样式\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("ENTITY TEXT 文字 门式钢架 GJ-1\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("ENTITY TEXT 文字 第二榀\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("ENTITY TEXT 文字 跨度 120，高度 60\n"), std::string::npos) << o;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = o.find(what); p != std::string::npos; p = o.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ENTITY LINE 钢梁"), 8u);
+  EXPECT_EQ(count("ENTITY CIRCLE 钢梁"), 4u);
+  EXPECT_EQ(count("ENTITY TEXT"), 4u);
+}
+
+TEST_F(EndToEnd, WrongKindOfAnswerAndExhaustedScriptCancelThePrompt) {
+  const Outcome r = host("--install " + quote(install_.string()) + " --script " +
+                     quote(script("qbDemo\n> real 3\nqbDemo\n> point 1,1\n").string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("已绘制"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("cancel (script exhausted)"), std::string::npos) << r.out;
+}
+
+TEST_F(EndToEnd, Release16LoadsTheBridgeOfItsDemandLoadKey) {
+  os::RegistryKey app = *os::RegistryKey::create(
+      os::RegistryRoot::machine,
+      std::wstring(qbhost::kHostRootKey) + L"\\R16.2\\Product1\\Applications\\qbKestrum");
+  app.set_number(L"LOADCTRLS", 2);
+  app.set_text(L"LOADER", os::from_utf8((install_ / "R16.x" / "Dunvale.so").string()));
+  const Outcome r = host("--release 16 --script " + quote(script("qbDemo 0,0\n> string 甲\n").string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("甲: 已绘制 8 个实体"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("R16.x/Dunvale.so"), std::string::npos) << r.out;
+}
+
+TEST_F(EndToEnd, Release15LoadsTheBridgeOfItsStartupList) {
+  const fs::path hostFolder = root_ / "host15";
+  fs::create_directories(hostFolder);
+  os::RegistryKey product = *os::RegistryKey::create(
+      os::RegistryRoot::machine, std::wstring(qbhost::kHostRootKey) + L"\\R15.0\\Product1");
+  product.set_text(L"ProductName", L"host 15");
+  product.set_text(L"AcadLocation", os::from_utf8(hostFolder.string()) + L"/");
+  std::ofstream(hostFolder / "acad.rx", std::ios::binary)
+      << "\n" << os::to_gbk(os::from_utf8((install_ / "R15.x" / "Dunvale.so").string()));
+  const Outcome r = host("--release 15 --script " + quote(script("qbDemo 0,0\n> string 乙\nQBMenu\n").string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("乙: 已绘制 8 个实体"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("R15.x/Dunvale.so"), std::string::npos) << r.out;
+}
+
+TEST_F(EndToEnd, MessageBoxesTakeTheScriptedAnswerOrTheirDefault) {
+  const Outcome r = host("--install " + quote(install_.string()) + " --script " +
+                         quote(script("qbDemoAsk\nmsgbox no\nqbDemoAsk\n").string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("messagebox: [提示] 继续绘制吗？ -> 7"), std::string::npos) << r.out;
+  const std::size_t first = r.out.find("回答: 7");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("回答: 6", first), std::string::npos) << r.out;
+}
+
+TEST_F(EndToEnd, MissingBridgeIsReported) {
+  const Outcome r = host("--bridge " + quote((root_ / "none.so").string()));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("cannot load"), std::string::npos) << r.out;
+}
+
+}  // namespace
