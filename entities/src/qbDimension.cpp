@@ -56,17 +56,21 @@ std::wstring qbDimAng::GetString(double value) const {
         std::swprintf(buffer, kBufferSize, L"%d\u00b0", truncate(value));
         return buffer;
     }
-    if (dimDec == 10) {
-        const int d = truncate(value);
-        std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'", d, truncate((value - d) * 60));
-        return buffer;
-    }
-    if (dimDec == 11) {
-        const int d = truncate(value);
-        const double minutes = (value - d) * 60;
-        const int m = truncate(minutes);
-        const int s = truncate((minutes - m) * 60);
-        std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'%d''", d, m, s);
+    if (dimDec == 10 || dimDec == 11) {
+        // Minutes and seconds are rounded to the nearest unit (10.2 degrees is
+        // 10 degrees 12 minutes, not 11 from 11.999...), carrying into the
+        // next larger unit; degrees stay truncated toward zero.
+        const int unitsPerDegree = dimDec == 10 ? 60 : 3600;
+        int d = truncate(value);
+        int rest = truncate(std::round((value - d) * unitsPerDegree));
+        if (std::fabs(value) < static_cast<double>(INT_MAX) && std::abs(rest) >= unitsPerDegree) {
+            d += rest / unitsPerDegree;
+            rest %= unitsPerDegree;
+        }
+        if (dimDec == 10)
+            std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'", d, rest);
+        else
+            std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'%d''", d, rest / 60, rest % 60);
         return buffer;
     }
     return format(fixedFormat(dimDec) + L"\u00b0", value);

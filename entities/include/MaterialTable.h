@@ -1,0 +1,87 @@
+#pragma once
+// Bill of materials built by the material-table statements of a script module:
+// a table of members, each with its parts and the members opened inside it.
+// The working state (current table, finished tables, open members) lives in
+// the EntityContainer; the statements fill it and draw the finished table.
+#include <string>
+#include <vector>
+
+#include "BrivaneApi.h"
+#include "GeVecPt3D.h"
+
+// One part row; every field is the text that the table shows.
+class BRIVANE_API MatPart {
+public:
+    MatPart();
+    MatPart(const MatPart& other);
+    MatPart& operator=(const MatPart& other);
+    ~MatPart();
+
+    std::wstring name;
+    std::wstring spec;
+    std::wstring material;
+    std::wstring length;
+    std::wstring quantity;
+    std::wstring perWeight;
+    std::wstring weight;
+    std::wstring perPainting;
+    std::wstring painting;
+    std::wstring note;
+};
+
+// A member with its parts and the members that were opened while it was open.
+class BRIVANE_API MatMember {
+public:
+    MatMember();
+    MatMember(const MatMember& other);
+    MatMember& operator=(const MatMember& other);
+    ~MatMember();
+
+    std::wstring name;
+    std::vector<MatPart> parts;          // in statement order
+    std::vector<MatMember> subMembers;   // in the order they were closed
+};
+
+// The table: its settings, column titles (an empty title hides the column)
+// and its members.
+class BRIVANE_API MatTable {
+public:
+    MatTable();
+    MatTable(const MatTable& other);
+    MatTable& operator=(const MatTable& other);
+    ~MatTable();
+
+    bool hasInsertPoint;
+    bool totalLength;
+    bool totalQuantity;
+    bool totalWeight;
+    bool totalPainting;
+    GeVecPt3D insertPoint;
+    std::wstring name;
+
+    std::wstring memberTitle;
+    std::wstring partTitle;
+    std::wstring specTitle;
+    std::wstring materialTitle;
+    std::wstring lengthTitle;
+    std::wstring quantityTitle;
+    std::wstring perWeightTitle;
+    std::wstring weightTitle;
+    std::wstring perPaintingTitle;
+    std::wstring paintingTitle;
+    std::wstring noteTitle;
+
+    std::vector<MatMember> members;
+
+    // Ten column names kept for callers; the statements set titles of their own.
+    static const std::wstring g_strDefaultColNames[10];
+};
+
+// What an EntityContainer keeps for the material-table statements: the table
+// being filled, copies of the finished tables and the stack of open members
+// (the last one is the top).
+struct MatTableState {
+    MatTable current;
+    std::vector<MatTable> finished;
+    std::vector<MatMember> openMembers;
+};

@@ -1,0 +1,349 @@
+// Referenced modules (refNode) and module archives, with the process-wide
+// caches that make every module file, archive entry and input default be read
+// once per process.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <minizip/unzip.h>
+
+#include "DeclareVariable.h"
+#include "EntityContainer.h"
+#include "InterpreterState.h"
+#include "ScriptDeclarations.h"
+#include "StatementAttributes.h"
+#include "entityOutput.h"
+#include "os/codepage.h"
+#include "os/dynamic_library.h"
+#include "os/file.h"
+#include "os/folder.h"
+#include "os/message_box.h"
+
+using statement::attr;
+
+namespace {
+
+// How deep refNode statements may nest. A module that refers to itself,
+// directly or through others, stops here instead of exhausting the stack.
+constexpr int kMaxRefDepth = 16;
+// Archive entries beyond this size are no module files; they are skipped.
+constexpr unsigned long long kMaxEntrySize = 64ull << 20;
+
+std::filesystem::path g_libraryFolder;
+bool g_libraryFolderSet = false;
+bool g_archivesLoaded = false;
+int g_refDepth = 0;
+
+// Archive entry name -> parsed module file.
+std::map<std::wstring, XmlNode>& moduleCache() {
+    static std::map<std::wstring, XmlNode> cache;
+    return cache;
+}
+// Module path -> parsed module file.
+std::map<std::wstring, std::unique_ptr<XmlNode>>& moduleFileCache() {
+    static std::map<std::wstring, std::unique_ptr<XmlNode>> cache;
+    return cache;
+}
+using VariableList = std::vector<std::unique_ptr<xVariant>>;
+// Module key -> the module's inputs with their defaults.
+std::map<std::wstring, VariableList>& inputCache() {
+    static std::map<std::wstring, VariableList> cache;
+    return cache;
+}
+
+// ---- reading an archive from memory ---------------------------------------
+
+struct MemoryFile {
+    const std::string* bytes;
+    ZPOS64_T position;
+};
+
+voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
+    return new MemoryFile{static_cast<const std::string*>(opaque), 0};
+}
+
+uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    const ZPOS64_T available = file->bytes->size() - std::min<ZPOS64_T>(file->position, file->bytes->size());
+    const uLong count = static_cast<uLong>(std::min<ZPOS64_T>(size, available));
+    std::memcpy(buffer, file->bytes->data() + file->position, count);
+    file->position += count;
+    return count;
+}
+
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->position; }
+
+long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    ZPOS64_T base = 0;
+    switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+        case ZLIB_FILEFUNC_SEEK_CUR: base = file->position; break;
+        case ZLIB_FILEFUNC_SEEK_END: base = file->bytes->size(); break;
+        default: return -1;
+    }
+    if (offset > file->bytes->size() || base + offset > file->bytes->size()) return -1;
+    file->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memClose(voidpf, voidpf stream) {
+    delete static_cast<MemoryFile*>(stream);
+    return 0;
+}
+
+int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+
+// Module archives are ZIP archives with every byte at an even offset
+// complemented; the operation is its own inverse.
+void unscramble(std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i] = static_cast<char>(~bytes[i]);
+}
+
+// Whether the entry's declared size is one its data could give: never more
+// than the module size limit, the stored size for a stored entry, and at most
+// what deflate can expand its compressed data to. Anything else is skipped
+// without making a buffer of the declared size.
+bool plausibleSize(const unz_file_info64& entry, std::size_t archiveSize) {
+    if (entry.uncompressed_size > kMaxEntrySize || entry.compressed_size > archiveSize) return false;
+    if (entry.compression_method == 0) return entry.uncompressed_size == entry.compressed_size;
+    return entry.uncompressed_size <= entry.compressed_size * 1032 + 1024;
+}
+
+void showArchiveError() { os::message_box(nullptr, L"获取文件信息出错", L"提示", os::box_ok); }
+
+// Reads the current entry; false when it cannot be extracted.
+bool readEntry(unzFile archive, unsigned long long size, std::string& out) {
+    if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+    out.assign(static_cast<std::size_t>(size) + 2, '\0');
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        const int got = unzReadCurrentFile(archive, out.data() + done,
+                                           static_cast<unsigned>(std::min<unsigned long long>(size - done, 1u << 20)));
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
+    if (done < size) ok = false;  // shorter than declared: damaged
+    out.resize(done);
+    return ok;
+}
+
+void readArchive(const std::filesystem::path& file) {
+    std::optional<std::string> bytes = os::read_file(file);
+    if (!bytes || bytes->size() <= 9) return;
+    unscramble(*bytes);
+
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = memOpen;
+    functions.zread_file = memRead;
+    functions.zwrite_file = memWrite;
+    functions.ztell64_file = memTell;
+    functions.zseek64_file = memSeek;
+    functions.zclose_file = memClose;
+    functions.zerror_file = memError;
+    functions.opaque = &*bytes;
+    unzFile archive = unzOpen2_64("archive", &functions);
+    unz_global_info64 info{};
+    if (!archive || unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
+        if (archive) unzClose(archive);
+        showArchiveError();
+        return;
+    }
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        unz_file_info64 entry{};
+        char name[1024] = {};
+        if (unzGetCurrentFileInfo64(archive, &entry, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            break;
+        const std::size_t nameLength = std::strlen(name);
+        const bool folder = nameLength > 0 && (name[nameLength - 1] == '/' || name[nameLength - 1] == '\\');
+        if (entry.uncompressed_size == 0 || folder || !plausibleSize(entry, bytes->size())) continue;
+        std::string text;
+        if (!readEntry(archive, entry.uncompressed_size, text)) continue;
+        XmlNode node;
+        node.ReadMemory(os::from_utf8(text));  // a failed parse is stored as it is left
+        moduleCache()[os::from_gbk(std::string_view(name, nameLength))] = std::move(node);
+    }
+    unzClose(archive);
+}
+
+void anchor() {}
+
+std::filesystem::path modulesFolder() { return interpreter::libraryFolder() / "Modules"; }
+
+// Counts the nesting of running refNode statements.
+class DepthGuard {
+public:
+    DepthGuard() { ++g_refDepth; }
+    ~DepthGuard() { --g_refDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+const XmlNode* lastChildNamed(const XmlNode& node, const wchar_t* name) {
+    const XmlNode* found = nullptr;
+    for (const XmlNode& child : node.children)
+        if (child.name == name) found = &child;
+    return found;
+}
+
+}  // namespace
+
+namespace interpreter {
+
+std::filesystem::path libraryFolder() {
+    if (!g_libraryFolderSet) {
+        g_libraryFolder = os::library_path_of(&anchor).parent_path();
+        g_libraryFolderSet = true;
+    }
+    return g_libraryFolder;
+}
+
+void setLibraryFolder(const std::filesystem::path& folder) {
+    g_libraryFolder = folder;
+    g_libraryFolderSet = true;
+}
+
+void loadArchivesOnce() {
+    if (g_archivesLoaded) return;
+    g_archivesLoaded = true;
+    moduleCache().clear();
+    try {
+        for (const std::filesystem::path& file : os::list_folder(modulesFolder(), L"*.qbb"))
+            readArchive(file);
+    } catch (...) {
+        // An archive that cannot be read (or memory running out on a huge one)
+        // leaves the entries read so far.
+    }
+}
+
+}  // namespace interpreter
+
+void entityOutput::ClearRefModuleInfo() {
+    moduleFileCache().clear();
+    inputCache().clear();
+    g_archivesLoaded = false;
+}
+
+ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
+    return interpreter::guarded([&] {
+        const std::wstring& fileName = attr(statement, L"fileName");
+        const std::wstring& moduleName = attr(statement, L"moduleName");
+        if (fileName.empty() || moduleName.empty()) return prNotHandled;
+        if (g_refDepth >= kMaxRefDepth) return prNotHandled;
+        DepthGuard depth;
+
+        // Module file names may use either separator. Paths are UTF-8 on disk; the
+        // conversion is explicit since std::filesystem would use the C locale.
+        std::wstring relative = fileName;
+        std::replace(relative.begin(), relative.end(), L'\\', L'/');
+        const std::wstring modulePath = os::from_utf8(modulesFolder().string()) + L"/" + relative;
+        const bool fromArchive = moduleCache().count(fileName) != 0;
+        if (!fromArchive && !os::file_exists(std::filesystem::path(os::to_utf8(modulePath))))
+            return prNotHandled;
+        const std::wstring moduleKey =
+            fromArchive ? L"zip\\" + fileName + moduleName : modulePath + moduleName;
+
+        xExpression& caller = *expression;
+        xExpression moduleExpression;
+        if (const xVariant* blockScale = caller.Find(L"blockScale"))
+            moduleExpression.AddVariant(blockScale->Clone());
+        moduleExpression.AddVariant(new xReal(L"M_PI", std::numbers::pi));
+        const std::wstring& settingsScale = attr(settings, L"drawingScale");
+        if (!settingsScale.empty()) {
+            try {
+                moduleExpression.AddVariant(
+                    new xReal(L"drawingScale", lexical_cast<double>(settingsScale)));
+            } catch (const xBadLexicalCast&) {
+                // A drawing scale that is no number is not passed on.
+            }
+        }
+        XmlNode moduleSettings = settings;
+        if (const std::wstring& text = attr(statement, L"drawingScale"); !text.empty()) {
+            moduleExpression.AddVariant(new xReal(L"drawingScale", statement::evalDouble(caller, text)));
+            moduleSettings.SetProperty(L"drawingScale", text);
+        }
+        if (const std::wstring& text = attr(statement, L"blockScale"); !text.empty())
+            moduleExpression.AddVariant(new xReal(L"blockScale", statement::evalDouble(caller, text)));
+
+        auto& files = moduleFileCache();
+        auto cached = files.find(modulePath);
+        if (cached == files.end()) {
+            auto node = std::make_unique<XmlNode>();
+            if (fromArchive) {
+                *node = moduleCache()[fileName];
+            } else if (!node->ReadFile(modulePath)) {
+                return prNotHandled;
+            }
+            cached = files.emplace(modulePath, std::move(node)).first;
+        }
+        const XmlNode& moduleFile = *cached->second;
+
+        const XmlNode* module = nullptr;
+        for (const XmlNode& child : moduleFile.children) {
+            if (child.name == L"Module" && attr(child, L"Name") == moduleName) {
+                module = &child;
+                break;
+            }
+        }
+        if (!module) return prNotHandled;
+        const XmlNode* output = lastChildNamed(*module, L"Output");
+        const XmlNode* input = lastChildNamed(*module, L"Input");
+        if (!output || !input) return prNotHandled;
+
+        auto& inputs = inputCache();
+        auto defaults = inputs.find(moduleKey);
+        if (defaults == inputs.end()) {
+            defaults = inputs.emplace(moduleKey, VariableList()).first;
+            for (const XmlNode& declaration : input->children) {
+                std::unique_ptr<xVariant> variable(ProcessXmlInput(const_cast<XmlNode&>(declaration)));
+                if (!variable) continue;
+                defaults->second.emplace_back(variable->Clone());
+                moduleExpression.AddVariant(variable->Clone());
+            }
+        } else {
+            for (const auto& variable : defaults->second) moduleExpression.AddVariant(variable->Clone());
+        }
+
+        for (const XmlNode& child : statement.children) {
+            if (child.name == L"property" && !attr(child, L"name").empty())
+                interpreter::applyProperty(moduleSettings, child);
+            else
+                interpreter::declareVariable(moduleExpression, moduleExpression, child, caller);
+        }
+
+        {
+            entityOutput child(moduleExpression, moduleSettings, container);
+            // The module's statements are read from the cache, which no statement changes.
+            for (XmlNode& statementOfModule : const_cast<XmlNode*>(output)->children)
+                if (child.Parse(statementOfModule) == prTerminate) return prTerminate;
+        }
+
+        for (const XmlNode& child : statement.children) {
+            if (child.name != L"outParam") continue;
+            std::wstring from = attr(child, L"from");
+            std::wstring to = attr(child, L"to");
+            if (trim(from).empty() || trim(to).empty()) continue;
+            const xVariant* value = moduleExpression.Find(from);
+            if (!value) continue;
+            xVariant* copy = value->Clone();
+            copy->SetName(to);
+            caller.AddVariant(copy);
+        }
+        return prDone;
+    });
+}

@@ -1,0 +1,219 @@
+// Referenced modules: loose module files and module archives in the Modules
+// folder, presets, results handed back, scales, nesting and the caches.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../entities/src/InterpreterState.h"
+#include "EntityContainer.h"
+#include "Morvask.h"
+#include "entityOutput.h"
+#include "qbEntities.h"
+#include "os/message_box.h"
+#include "ArchiveFixtures.h"
+
+namespace fs = std::filesystem;
+
+using namespace archive_fixtures;
+
+namespace {
+
+// A module archive: a ZIP archive of the entries, scrambled.
+std::string moduleArchive(const fs::path& scratch,
+                          const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::vector<ZipEntry> zipEntries;
+    for (const auto& [name, content] : entries) zipEntries.push_back({name, content});
+    return scramble(zipOf(scratch, zipEntries));
+}
+
+std::string whichModule(const std::string& from) {
+    return "<Modules><Module Name=\"Which\"><Input/><Output><string name=\"from\" value=\"&quot;" +
+           from + "&quot;\"/></Output></Module></Modules>";
+}
+
+class RefModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("entinterp_refmodules_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(QB_TEST_DATA "/refmodules/Modules", folder / "Modules", fs::copy_options::recursive);
+        interpreter::setLibraryFolder(folder);
+        entityOutput::ClearRefModuleInfo();
+        ASSERT_TRUE(settings.ReadFile(L"" QB_SOURCE_DIR "/data/Vantrel.xml"));
+        expression.AddVariant(new xReal(L"drawingScale", 1));
+        expression.AddVariant(new xReal(L"blockScale", 3));
+        expression.AddVariant(new xReal(L"x", 10));
+    }
+    void TearDown() override {
+        output.reset();
+        entityOutput::ClearRefModuleInfo();
+        interpreter::setLibraryFolder(fs::path());
+        fs::remove_all(folder);
+    }
+    entityOutput& interpreter() {
+        if (!output) output = std::make_unique<entityOutput>(expression, settings, nullptr);
+        return *output;
+    }
+    int run(const std::wstring& markup) {
+        XmlNode statement;
+        EXPECT_TRUE(statement.ReadMemory(markup)) << "bad markup";
+        return interpreter().Parse(statement);
+    }
+    std::vector<const qbEntityBase*> entities() {
+        std::vector<const qbEntityBase*> all;
+        for (const qbEntityBase& e : *interpreter().container) all.push_back(&e);
+        return all;
+    }
+    std::wstring text(const wchar_t* name) {
+        const xVariant* value = expression.Find(name);
+        return value ? value->toString() : L"<none>";
+    }
+
+    fs::path folder;
+    XmlNode settings;
+    xExpression expression;
+    std::unique_ptr<entityOutput> output;
+};
+
+TEST_F(RefModules, PresetsAndResults) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Box">
+        <real name="w" value="x*2"/>
+        <property name="构件轮廓" layer="改层"/>
+        <outParam from=" area " to=" got "/>
+        <outParam from="afterBreak" to="after"/>
+        <outParam from="nosuch" to="none"/>
+      </refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"got"), L"100");
+    EXPECT_EQ(text(L"after"), L"1");  // a top-level break does not stop a module
+    EXPECT_EQ(text(L"none"), L"<none>");
+    EXPECT_EQ(expression.Find(L"w"), nullptr);  // nothing else comes back
+    auto all = entities();
+    ASSERT_EQ(all.size(), 4u);
+    const auto& top = static_cast<const qbLine&>(*all[0]);
+    EXPECT_DOUBLE_EQ(top.startPoint.x, -10);
+    EXPECT_DOUBLE_EQ(top.startPoint.y, 2.5);
+    EXPECT_EQ(top.layer, L"改层");
+    EXPECT_EQ(interpreter().settings.children[0].GetProperty(L"layer"), L"钢构件");
+
+    // The preset was for that run only; the cached default stays.
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Box"><outParam from="area" to="got"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"got"), L"50");
+    EXPECT_EQ(static_cast<const qbLine&>(*entities()[4]).layer, L"钢构件");
+}
+
+TEST_F(RefModules, ScalesReachNestedModules) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Probe"><outParam from="pi" to="pi"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Outer" drawingScale="2"/>)X"), prDone);
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Probe" drawingScale="x" blockScale="x/2"/>)X"),
+              prDone);
+    auto all = entities();
+    ASSERT_EQ(all.size(), 3u);
+    const double expected[3][2] = {{100, 3}, {2, 3}, {10, 5}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& point = static_cast<const qbPoint&>(*all[i]);
+        EXPECT_DOUBLE_EQ(point.x, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(point.y, expected[i][1]) << i;
+        EXPECT_DOUBLE_EQ(point.drawingScale, expected[i][0]) << i;
+    }
+    EXPECT_DOUBLE_EQ(expression.Find(L"pi")->toDouble(), 3.14159265358979323846);
+}
+
+TEST_F(RefModules, CallerVariablesAreNotVisible) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Hidden">
+        <outParam from="seen" to="seen"/><outParam from="fallback" to="fallback"/>
+      </refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"seen"), L"<none>");
+    EXPECT_EQ(text(L"fallback"), L"2");
+}
+
+// A module that refers to itself stops at the nesting limit instead of
+// overflowing the stack.
+TEST_F(RefModules, SelfReferenceIsBounded) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Self"/>)X"), prDone);
+    EXPECT_EQ(interpreter().container->size(), 16);
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Self"/>)X"), prDone);
+    EXPECT_EQ(interpreter().container->size(), 32);  // the limit counts the running nesting only
+}
+
+TEST_F(RefModules, TerminateEndsEveryLevel) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Stop"><outParam from="n" to="n"/></refNode>)X"),
+              prTerminate);
+    EXPECT_EQ(text(L"n"), L"<none>");
+    EXPECT_EQ(run(LR"X(<while condition="1"><refNode fileName="parts.xml" moduleName="Stop"/><real name="later" value="1"/></while>)X"),
+              prTerminate);
+    EXPECT_EQ(text(L"later"), L"<none>");
+}
+
+TEST_F(RefModules, ModulesThatAreNotRun) {
+    for (const wchar_t* markup : {
+             LR"X(<refNode moduleName="Box"/>)X",
+             LR"X(<refNode fileName="parts.xml"/>)X",
+             LR"X(<refNode fileName="missing.xml" moduleName="Box"/>)X",
+             LR"X(<refNode fileName="parts.xml" moduleName="box"/>)X",
+             LR"X(<refNode fileName="parts.xml" moduleName="NoInput"/>)X",
+             LR"X(<refNode fileName="broken.xml" moduleName="Broken"/>)X",
+             LR"X(<refNode fileName="../parts.xml" moduleName="Box"/>)X",
+         })
+        EXPECT_EQ(run(markup), prNotHandled) << markup;
+    EXPECT_EQ(interpreter().container->size(), 0);
+}
+
+TEST_F(RefModules, ArchivesWinOverLooseFiles) {
+    writeBytes(folder / "Modules" / "a.qbb",
+               moduleArchive(folder, {{"shared.xml", whichModule("archive a")},
+                                      {"dir/", ""},
+                                      {"empty.xml", ""},
+                                      {"bad.xml", "<Modules><Module"},
+                                      {"\xC4\xBF\xC2\xBC/\xD6\xD0\xCE\xC4.xml", whichModule("\xE4\xB8\xAD\xE6\x96\x87")}}));
+    writeBytes(folder / "Modules" / "b.qbb", moduleArchive(folder, {{"shared.xml", whichModule("archive b")}}));
+    writeBytes(folder / "Modules" / "c.qbb", std::string(9, 'x'));   // too short: skipped
+    writeBytes(folder / "Modules" / "d.qbb", std::string(10, 'x'));  // no ZIP archive
+    os::clear_message_box_record();
+    interpreter();
+    const auto boxes = os::message_box_record();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"获取文件信息出错");
+    EXPECT_EQ(boxes[0].caption, L"提示");
+
+    EXPECT_EQ(run(LR"X(<refNode fileName="shared.xml" moduleName="Which"><outParam from="from" to="got"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"got"), L"archive b");
+    EXPECT_EQ(run(LR"X(<refNode fileName="目录/中文.xml" moduleName="Which"><outParam from="from" to="cn"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"cn"), L"中文");
+    EXPECT_EQ(run(LR"X(<refNode fileName="bad.xml" moduleName="Which"/>)X"), prNotHandled);
+    EXPECT_EQ(run(LR"X(<refNode fileName="empty.xml" moduleName="Which"/>)X"), prNotHandled);
+}
+
+TEST_F(RefModules, CachesLastUntilCleared) {
+    // A loose file with a name outside ASCII (UTF-8 on disk).
+    const fs::path changing = folder / "Modules" / "\xE5\x8F\x98\xE5\x8C\x96.xml";
+    writeBytes(changing, whichModule("one"));
+    const wchar_t* markup =
+        LR"X(<refNode fileName="变化.xml" moduleName="Which"><outParam from="from" to="got"/></refNode>)X";
+    EXPECT_EQ(run(markup), prDone);
+    EXPECT_EQ(text(L"got"), L"one");
+    writeBytes(changing, whichModule("two"));
+    EXPECT_EQ(run(markup), prDone);
+    EXPECT_EQ(text(L"got"), L"one");
+    entityOutput::ClearRefModuleInfo();
+    EXPECT_EQ(run(markup), prDone);
+    EXPECT_EQ(text(L"got"), L"two");
+}
+
+}  // namespace
