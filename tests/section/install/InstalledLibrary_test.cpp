@@ -5,6 +5,15 @@
 
 namespace {
 
+// Loading the library alone has read the shipped files, so the base types
+// are known before anyone calls init.
+TEST(InstalledLibrary, LoadingTheLibraryReadsItsFiles)
+{
+    EXPECT_EQ(section_manager::baseSectionTypes.size(), 14u);
+    EXPECT_TRUE(section_manager::isBaseSectionType(L"热轧H型钢"));
+    EXPECT_FALSE(section_manager::gbSections.empty());
+}
+
 TEST(InstalledLibrary, InitReadsTheShippedLibraryAndTemplates)
 {
     section_manager::init();
