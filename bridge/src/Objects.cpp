@@ -7,13 +7,6 @@ namespace {
 
 cad::ObjectId theNullId;
 
-// Entity classes that this host does not implement yet get a descriptor of
-// their own (made once, kept for the life of the process), so that
-// comparisons and IsKindOf answer "not this class".
-const cad::ClassInfo* missingEntity(const char* name, const char* dxfName) {
-  return new cad::ClassInfo{name, dxfName, cad::Entity::desc()};
-}
-
 cad::Object* object(DbObjectHandle h) { return static_cast<cad::Object*>(h); }
 
 }  // namespace
@@ -57,25 +50,25 @@ void initGlobals() {
   typeDbCircle = cad::Circle::desc();
   typeDbArc = cad::Arc::desc();
   typeDbText = cad::Text::desc();
-  typeDbMText = missingEntity("MText", "MTEXT");
-  typeDbEllipse = missingEntity("Ellipse", "ELLIPSE");
-  typeDbPoint = missingEntity("Point", "POINT");
-  typeDb2dPolyline = missingEntity("Polyline2d", "POLYLINE");
-  typeDb3dPolyline = missingEntity("Polyline3d", "POLYLINE");
+  typeDbMText = cad::MText::desc();
+  typeDbEllipse = cad::Ellipse::desc();
+  typeDbPoint = cad::PointEntity::desc();
+  typeDb2dPolyline = cad::Polyline2d::desc();
+  typeDb3dPolyline = cad::Polyline3d::desc();
   typeDbPolyline = cad::Polyline::desc();
-  typeDbSpline = missingEntity("Spline", "SPLINE");
-  typeDbHatch = missingEntity("Hatch", "HATCH");
-  typeDbRegion = missingEntity("Region", "REGION");
-  typeDb3dSolid = missingEntity("Solid3d", "3DSOLID");
-  typeDbBlockReference = missingEntity("BlockReference", "INSERT");
-  typeDbAlignedDimension = missingEntity("AlignedDimension", "DIMENSION");
-  typeDbRotatedDimension = missingEntity("RotatedDimension", "DIMENSION");
-  typeDb3PointAngularDimension = missingEntity("Point3AngularDimension", "DIMENSION");
-  typeDb2LineAngularDimension = missingEntity("LineAngularDimension", "DIMENSION");
-  typeDbRadialDimension = missingEntity("RadialDimension", "DIMENSION");
-  typeDbDiametricDimension = missingEntity("DiametricDimension", "DIMENSION");
-  typeDbOrdinateDimension = missingEntity("OrdinateDimension", "DIMENSION");
-  typeDbFace = missingEntity("Face", "3DFACE");
+  typeDbSpline = cad::Spline::desc();
+  typeDbHatch = cad::Hatch::desc();
+  typeDbRegion = cad::Region::desc();
+  typeDb3dSolid = cad::Solid3d::desc();
+  typeDbBlockReference = cad::BlockReference::desc();
+  typeDbAlignedDimension = cad::AlignedDimension::desc();
+  typeDbRotatedDimension = cad::RotatedDimension::desc();
+  typeDb3PointAngularDimension = cad::Angular3PointDimension::desc();
+  typeDb2LineAngularDimension = cad::Angular2LineDimension::desc();
+  typeDbRadialDimension = cad::RadialDimension::desc();
+  typeDbDiametricDimension = cad::DiametricDimension::desc();
+  typeDbOrdinateDimension = cad::OrdinateDimension::desc();
+  typeDbFace = cad::Face::desc();
 }
 
 ObjectIdHandle newCell(const cad::ObjectId& id) { return cad::host().newIdCell(id); }

@@ -156,10 +156,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The unload message, last loaded first. Paths are copied first: the
-  // host's own unloadAll passes a reference into the list it shrinks.
-  const std::vector<std::string> loaded = host.applications().loaded();
-  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) host.applications().unload(*it);
+  // The unload message, last loaded first.
+  host.applications().unloadAll();
 
   cad::Database* db = host.workingDatabase();
   if (!o.dxf.empty()) {

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "fixture.h"
 
@@ -75,6 +76,76 @@ TEST_F(CommandsTest, TranscriptKeepsPromptsAnswersAndPrintsInOrder) {
   EXPECT_EQ(e[3].text, "int 3");
   EXPECT_EQ(host().transcript().commandLine(), gbk(L"\n你好\n输入整数:"));
   EXPECT_NE(host().transcript().toUtf8().find("print: \n你好"), std::string::npos);
+}
+
+TEST_F(CommandsTest, TypedSystemVariableTakesItsNewValue) {
+  host().execute("PDMODE 3 ");
+  ResultBuffer rb;
+  ASSERT_EQ(host().editor().getVar("PDMODE", &rb), kNormal);
+  EXPECT_EQ(rb.value.int16, 3);
+  EXPECT_TRUE(errors().empty());
+  host().execute("PDMODE x ");
+  host().editor().getVar("PDMODE", &rb);
+  EXPECT_EQ(rb.value.int16, 3);  // a bad value changes nothing
+  host().execute("NOSUCHWORD ");
+  EXPECT_EQ(errors().size(), 1u);  // unknown command
+}
+
+TEST_F(CommandsTest, BuiltinLineAndPolylineJoin) {
+  host().editor().addAnswerText("none");
+  host().execute("LINE 0,0 10,0 10,5");
+  auto* ms = open<BlockTableRecord>(db()->modelSpaceId());
+  auto ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 2u);
+
+  // Add an arc from (10,5) round to (0,5), then join all three.
+  append(new Arc({5, 5, 0}, {0, 0, 1}, 5, 0, kPi));
+  ms = open<BlockTableRecord>(db()->modelSpaceId());
+  ids = ms->entityIds();
+  ms->close();
+  long ss[2] = {0, 0}, name[2];
+  for (const ObjectId& id : ids) {
+    ASSERT_TRUE(host().editor().entityName(id, name));
+    ASSERT_EQ(host().editor().ssAdd(name, ss[0] ? ss : nullptr, ss), kNormal);
+  }
+  std::vector<ResultBuffer*> list;
+  auto text = [&](const char* t) {
+    ResultBuffer* rb = newResultBuffer(kRbString);
+    rb->value.text = strdup(t);
+    list.push_back(rb);
+  };
+  text("_.PEDIT");
+  text("M");
+  ResultBuffer* set = newResultBuffer(kRbPickSet);
+  set->value.name[0] = ss[0];
+  set->value.name[1] = ss[1];
+  list.push_back(set);
+  for (const char* t : {"", "Y", "J", "", ""}) text(t);
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) list[i]->next = list[i + 1];
+  EXPECT_EQ(qbcadCommand(list[0]), kNormal);
+  set->type = kRbLong;  // a pick set holds no text to release
+  releaseResultBuffers(list[0]);
+  host().editor().ssFree(ss);
+
+  ms = open<BlockTableRecord>(db()->modelSpaceId());
+  ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+  auto* pl = open<Polyline>(ids[0]);
+  EXPECT_FALSE(pl->isClosed());  // (0,5) and (0,0) do not meet
+  EXPECT_EQ(pl->numVerts(), 4u);
+  double len;
+  pl->length(len);
+  EXPECT_NEAR(len, 15 + 5 * kPi, 1e-9);
+  pl->close();
+  EXPECT_TRUE(errors().empty());
+
+  ResultBuffer unknown;
+  unknown.type = kRbString;
+  char nosuch[] = "NOSUCH";
+  unknown.value.text = nosuch;
+  EXPECT_EQ(qbcadCommand(&unknown), kError);
 }
 
 TEST_F(CommandsTest, ExceptionInACommandIsCaughtAndRecorded) {

@@ -69,6 +69,19 @@ TEST_F(DisciplineTest, AppendNeedsModelSpaceOpenForWrite) {
   ms->close();
 }
 
+TEST_F(DisciplineTest, ADatabaseWithoutItsDefaultDrawingHasNoModelSpaceToOpen) {
+  Database bare(false, true);
+  BlockTable* bt = nullptr;
+  ASSERT_EQ(bare.getBlockTable(bt, OpenMode::Read), Status::Ok);
+  SymbolTableRecord* ms = nullptr;
+  EXPECT_EQ(bt->getAt("*Model_Space", OpenMode::Write, ms), Status::KeyNotFound);
+  EXPECT_EQ(ms, nullptr);
+  bt->close();
+  Object* o = nullptr;
+  EXPECT_EQ(bare.open(bare.modelSpaceId(), OpenMode::Write, o), Status::NullObjectId);
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(DisciplineTest, ObjectLeftOpenWhenCommandEndsIsReportedAndClosed) {
   static ObjectId id;
   id = appendLine({0, 0}, {1, 0});

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 
 #include "fixture.h"
@@ -109,8 +110,12 @@ TEST_F(DxfTest, RoundTripKeepsLayersGeometryAndChineseText) {
   EXPECT_NE(all.find("ANSI_936"), std::string::npos);
   EXPECT_NE(all.find(gbk(L"中文标注")), std::string::npos);  // GBK bytes in the file
 
-  Database back(true, true);
+  // Read into a database made without its default drawing, as drawings are
+  // read by the toolbox.
+  Database back(false, true);
+  EXPECT_TRUE(back.modelSpaceId().isNull());
   ASSERT_TRUE(back.readDxf(file));
+  EXPECT_FALSE(back.modelSpaceId().isNull());
   EXPECT_FALSE(back.layerId(gbk(L"钢梁")).isNull());
   auto ents = openAll(back);
   ASSERT_EQ(ents.size(), 6u);
@@ -206,6 +211,7 @@ TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
   EXPECT_EQ(kinds["Face"], 1);
   EXPECT_EQ(kinds["MText"], 1);
   EXPECT_GE(kinds["Line"], 4);  // the hidden line and the dimension's lines
+  EXPECT_EQ(std::count_if(ents.begin(), ents.end(), [](Entity* e) { return !e->isVisible(); }), 1);
   EXPECT_GE(kinds["Text"], 1);  // the dimension's text
   for (Entity* e : ents) {
     if (auto* r = dynamic_cast<BlockReference*>(e)) {
@@ -261,6 +267,8 @@ TEST_F(DxfTest, DamagedFilesGiveFalse) {
       {"binary junk", std::string("\x01\x02\xff\xfe garbage\n", 13)},
       {"odd line count", "  0\nSECTION\n  2\n"},
       {"missing EOF", all.substr(0, all.rfind("EOF"))},
+      {"absurd knot count", "  0\nSECTION\n  2\nENTITIES\n  0\nSPLINE\n 72\n2147483647\n  0\nENDSEC\n  0\nEOF\n"},
+      {"negative vertex count", "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n-4\n  0\nENDSEC\n  0\nEOF\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,6 +40,46 @@ TEST(FamiliesTest, EllipseGeometry) {
   EXPECT_EQ(bad.set({0, 0, 0}, {0, 0, 1}, {0, 0, 3}, 0.5), Status::InvalidInput);
 }
 
+TEST(FamiliesTest, ProjectionOntoThePlaneOfZ0) {
+  Plane xy;
+  std::unique_ptr<Curve> out;
+  // A circle tilted by 60 degrees becomes an ellipse of ratio cos 60.
+  Circle tilted({1, 2, 5}, Vec3(0, 0, 1).rotateBy(kPi / 3, {1, 0, 0}), 2);
+  ASSERT_EQ(tilted.project(xy, nullptr, out), Status::Ok);
+  auto* e = dynamic_cast<Ellipse*>(out.get());
+  ASSERT_NE(e, nullptr);
+  expectNear(e->center(), {1, 2, 0});
+  EXPECT_NEAR(e->radiusRatio(), 0.5, 1e-12);
+  double area;
+  e->area(area);
+  EXPECT_NEAR(area, kPi * 4 * 0.5, 1e-9);
+  // An arc's ends land where the projection takes them.
+  Arc arc({0, 0, 3}, Vec3(0, 0, 1).rotateBy(0.7, {0, 1, 0}), 1, 0.2, 2.0);
+  Point3 s0, s1;
+  arc.startPoint(s0);
+  arc.endPoint(s1);
+  ASSERT_EQ(arc.project(xy, nullptr, out), Status::Ok);
+  Point3 p0, p1;
+  out->startPoint(p0);
+  out->endPoint(p1);
+  expectNear(p0, {s0.x, s0.y, 0}, 1e-9);
+  expectNear(p1, {s1.x, s1.y, 0}, 1e-9);
+  // Splines and 3-D polylines keep their shape seen from above.
+  Spline sp({{0, 0, 1}, {1, 1, 2}, {2, 0, 3}});
+  ASSERT_EQ(sp.project(xy, nullptr, out), Status::Ok);
+  Point3 q;
+  out->endPoint(q);
+  expectNear(q, {2, 0, 0});
+  Polyline3d p3(Polyline3d::Simple, {{0, 0, 0}, {0, 0, 3}, {4, 0, 3}}, false);
+  ASSERT_EQ(p3.project(xy, nullptr, out), Status::Ok);
+  double len;
+  out->length(len);
+  EXPECT_NEAR(len, 4, 1e-12);
+  // Seen edge-on a circle has no ellipse.
+  Circle edgeOn({0, 0, 0}, {1, 0, 0}, 1);
+  EXPECT_EQ(edgeOn.project(xy, nullptr, out), Status::Degenerate);
+}
+
 TEST(FamiliesTest, SplinePassesThroughItsFitPoints) {
   std::vector<Point3> pts{{0, 0, 0}, {1, 2, 0}, {3, 3, 0}, {6, 1, 0}};
   Spline s(pts, 4, 0);
@@ -216,6 +256,32 @@ TEST_F(FamilyDbTest, LeaderArrowFromStyleAndOverrides) {
   EXPECT_NEAR(len, 10, kEps);
   w->close();
   Object::destroy(values);
+}
+
+TEST_F(FamilyDbTest, MultilinesFollowTheirStyle) {
+  ObjectId standard = db()->mlineStyleId("standard");
+  ASSERT_FALSE(standard.isNull());
+  EXPECT_EQ(db()->cmlstyle(), standard);
+  auto* m = new Mline;
+  m->appendSegment({0, 0, 0});
+  m->appendSegment({10, 0, 0});
+  m->appendSegment({10, 10, 0});
+  ObjectId id = append(m);
+  auto* r = open<Mline>(id);
+  EXPECT_EQ(r->style(), standard);
+  // Top justification: the axis is the upper element; the other runs 1 below
+  // (to the right of the direction).
+  EXPECT_EQ(r->elementOffsets(), (std::vector<double>{0, -1}));
+  Extents3d e;
+  r->geomExtents(e);
+  expectNear(e.min, {0, -1, 0});
+  expectNear(e.max, {11, 10, 0});  // the corner is mitred
+  EXPECT_EQ(r->element({5, -0.9, 0}), 1);
+  Vec3 miter;
+  r->miterAt(1, miter);
+  expectNear(miter, Vec3(-1, 1, 0).normal());
+  r->close();
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST(FamiliesTest, HatchLinesStayInsideTheLoops) {

@@ -1,10 +1,16 @@
 #include "cad/application.h"
 
-#include <dlfcn.h>
-
 #include "cad/host.h"
+#include "os/codepage.h"
+#include "os/dynamic_library.h"
 
 namespace cad {
+
+namespace {
+// Application paths are file-system paths (UTF-8); the transcript and the
+// error list hold host texts (GBK).
+std::string shown(const std::string& path) { return os::to_gbk(os::from_utf8(path)); }
+}  // namespace
 
 // Libraries stay loaded at process exit: their code may still be referenced
 // by the command stack, and the host program unloads them explicitly.
@@ -14,33 +20,34 @@ bool Applications::load(const std::string& path) {
   Transcript& t = host().transcript();
   for (const App& a : apps_)
     if (a.path == path) {
-      t.add(Transcript::Kind::Application, "already loaded: " + path);
+      t.add(Transcript::Kind::Application, "already loaded: " + shown(path));
       return false;
     }
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  // Global symbol scope: libraries loaded later bind the application's
+  // functions by name.
+  os::LibraryHandle h = os::load_library(path, true);
   if (!h) {
-    const char* err = dlerror();
-    t.add(Transcript::Kind::Application, "cannot load " + path + ": " + (err ? err : "?"));
+    t.add(Transcript::Kind::Application, "cannot load " + shown(path) + ": " + os::last_library_error());
     return false;
   }
-  auto entry = reinterpret_cast<AppEntryFn>(dlsym(h, kAppEntryName));
+  auto entry = reinterpret_cast<AppEntryFn>(os::find_symbol(h, kAppEntryName));
   if (!entry) {
-    t.add(Transcript::Kind::Application, "no entry point in " + path);
-    dlclose(h);
+    t.add(Transcript::Kind::Application, "no entry point in " + shown(path));
+    os::free_library(h);
     return false;
   }
   apps_.push_back({path, h, entry});
-  t.add(Transcript::Kind::Application, "loaded " + path);
+  t.add(Transcript::Kind::Application, "loaded " + shown(path));
   int r = 1;
   try {
     r = entry(kInitAppMsg, nullptr);
   } catch (...) {
-    host().reportError("application " + path + " threw an exception on initialise");
+    host().reportError("application " + shown(path) + " threw an exception on initialise");
   }
   if (r != 0) {
-    t.add(Transcript::Kind::Application, "refused to load: " + path);
+    t.add(Transcript::Kind::Application, "refused to load: " + shown(path));
     apps_.pop_back();
-    dlclose(h);
+    os::free_library(h);
     return false;
   }
   return true;
@@ -49,15 +56,16 @@ bool Applications::load(const std::string& path) {
 bool Applications::unload(const std::string& path) {
   for (auto it = apps_.begin(); it != apps_.end(); ++it) {
     if (it->path != path) continue;
-    App app = *it;
+    // The caller's text may live in the list entry erased here: use the copy.
+    const App app = *it;
     apps_.erase(it);
     try {
       app.entry(kUnloadAppMsg, nullptr);
     } catch (...) {
-      host().reportError("application " + path + " threw an exception on unload");
+      host().reportError("application " + shown(app.path) + " threw an exception on unload");
     }
-    dlclose(app.handle);
-    host().transcript().add(Transcript::Kind::Application, "unloaded " + path);
+    os::free_library(app.handle);
+    host().transcript().add(Transcript::Kind::Application, "unloaded " + shown(app.path));
     return true;
   }
   return false;
@@ -73,7 +81,7 @@ void Applications::broadcast(int message, void* packet) {
     try {
       a.entry(message, packet);
     } catch (...) {
-      host().reportError("application " + a.path + " threw an exception");
+      host().reportError("application " + shown(a.path) + " threw an exception");
     }
   }
 }

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "cad/curve.h"
+#include "cad/entities.h"
+#include "cad/polylines.h"
 #include "cad/database.h"
 #include "cad/symbols.h"
 #include "geom_internal.h"
@@ -180,6 +182,40 @@ Status Curve::splitAt(const std::vector<Point3>& points, CurveList& out) const {
   return splitAt(std::move(params), out);
 }
 
+namespace {
+
+// The ellipse that a parallel projection makes of a circle, arc or ellipse:
+// the images of two conjugate semi-diameters give the new principal axes.
+Status projectConic(const Point3& c, const Vec3& u, const Vec3& v, double t0, double t1,
+                    bool whole, const Matrix3d& proj, const Vec3& planeNormal,
+                    std::unique_ptr<Curve>& out) {
+  Point3 pc = proj.apply(c);
+  Vec3 a = proj.applyVector(u), b = proj.applyVector(v);
+  Vec3 n = a.cross(b);
+  if (n.length() <= 1e-12 * std::max(a.lengthSq(), b.lengthSq())) return Status::Degenerate;  // edge-on
+  // Orientation kept: the new normal follows a x b (the plane's normal or its opposite).
+  Vec3 nn = planeNormal.normal();
+  if (n.dot(nn) < 0) nn = -nn;
+  double s = std::atan2(2 * a.dot(b), a.lengthSq() - b.lengthSq()) / 2;
+  Vec3 major = a * std::cos(s) + b * std::sin(s);
+  Vec3 minor = a * -std::sin(s) + b * std::cos(s);
+  if (minor.length() > major.length()) {
+    s += kPi / 2;
+    std::swap(major, minor);
+    minor = -minor;
+  }
+  double ratio = minor.length() / major.length();
+  auto* e = new Ellipse(pc, nn, major, std::min(ratio, 1.0));
+  if (!whole) {
+    e->setStartParam(t0 - s);
+    e->setEndParam(t1 - s);
+  }
+  out.reset(e);
+  return Status::Ok;
+}
+
+}  // namespace
+
 Status Curve::project(const Plane& plane, const Vec3* direction,
                       std::unique_ptr<Curve>& out) const {
   assertRead();
@@ -189,19 +225,41 @@ Status Curve::project(const Plane& plane, const Vec3* direction,
   Vec3 dir = (direction && !direction->isZero()) ? direction->normal() : n;
   if (std::fabs(dir.dot(n)) <= kTol) return Status::InvalidInput;
   Matrix3d proj = Matrix3d::projection(plane.origin, n, dir);
-  std::unique_ptr<Curve> c(static_cast<Curve*>(clone()));
-  if (isKindOf(Line::desc())) {
-    c->transformBy(proj);
+
+  // A planar curve parallel to the plane moves as a whole.
+  Plane own;
+  if (getPlane(own) == Status::Ok && own.normal.normal().cross(n).length() <= 1e-9 &&
+      !isKindOf(Line::desc())) {
+    Point3 s;
+    if (startPoint(s) != Status::Ok) return Status::Degenerate;
+    std::unique_ptr<Curve> c(static_cast<Curve*>(clone()));
+    c->transformBy(Matrix3d::translation(proj.apply(s) - s));
     out = std::move(c);
     return Status::Ok;
   }
-  // A planar curve parallel to the plane moves as a whole.
-  Plane own;
-  if (getPlane(own) != Status::Ok || own.normal.normal().cross(n).length() > 1e-9)
-    return Status::NotApplicable;
-  Point3 s;
-  if (startPoint(s) != Status::Ok) return Status::Degenerate;
-  c->transformBy(Matrix3d::translation(proj.apply(s) - s));
+  // Circles, arcs and ellipses become ellipses.
+  if (auto* ci = dynamic_cast<const Circle*>(this)) {
+    Vec3 x = ci->normal().perpendicular() * ci->radius(), y = ci->normal().cross(x);
+    return projectConic(ci->center(), x, y, 0, 2 * kPi, true, proj, n, out);
+  }
+  if (auto* ar = dynamic_cast<const Arc*>(this)) {
+    Vec3 x = ar->normal().perpendicular() * ar->radius(), y = ar->normal().cross(x);
+    return projectConic(ar->center(), x, y, ar->startAngle(), ar->startAngle() + ar->totalAngle(),
+                        false, proj, n, out);
+  }
+  if (auto* el = dynamic_cast<const Ellipse*>(this)) {
+    double t0, t1;
+    el->startParam(t0);
+    el->endParam(t1);
+    return projectConic(el->center(), el->majorAxis(), el->minorAxis(), t0, t1, el->isClosed(),
+                        proj, n, out);
+  }
+  // Lines, splines and polylines without arcs map point by point.
+  bool straightChain = isKindOf(Line::desc()) || isKindOf(Spline::desc()) ||
+                       isKindOf(Polyline3d::desc());
+  if (!straightChain) return Status::NotApplicable;
+  std::unique_ptr<Curve> c(static_cast<Curve*>(clone()));
+  if (c->transformBy(proj) != Status::Ok) return Status::NotApplicable;
   out = std::move(c);
   return Status::Ok;
 }

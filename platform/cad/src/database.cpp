@@ -2,6 +2,7 @@
 
 #include "cad/entity.h"
 #include "cad/host.h"
+#include "cad/mline.h"
 #include "cad/symbols.h"
 #include "internal.h"
 
@@ -80,6 +81,15 @@ void Database::buildDefaults() {
   auto* dim = new DimStyleTableRecord;
   dim->setName("Standard");
   Handle dimStandard = addRecord(*this, dimStyleTable_, dim);
+
+  auto* ml = new MlineStyle;
+  ml->setName("Standard");
+  ml->addElement(0.5);
+  ml->addElement(-0.5);
+  ObjectId mlId;
+  addMlineStyle(ml, &mlId);
+  ml->close();
+  cmlstyle_ = mlId;
 
   clayer_ = id(layerZero_);
   celtype_ = id(ltByLayer_);

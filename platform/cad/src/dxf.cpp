@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "cad/blocks.h"
@@ -74,9 +75,8 @@ class DxfWriter {
     DL_Dxf dxf;
     std::unique_ptr<DL_WriterA> dw(dxf.out(path.c_str(), DL_Codes::AC1015));
     if (!dw) return false;
-    // Objects are read as the host: temporarily lifting the discipline is not
-    // needed because everything below reads fields through HostPeek or the
-    // records' own storage via the database.
+    // Objects are read inside a ReadScope: opened for read, or read as they
+    // stand while a caller holds them open for write.
     dxf.writeHeader(*dw);
     dw->dxfString(9, "$DWGCODEPAGE");
     dw->dxfString(3, db_.codePage());
@@ -598,12 +598,19 @@ bool Database::saveDxf(const std::string& path) {
 namespace {
 
 // A DXF file is a sequence of (group code, value) line pairs ending with the
-// pair (0, EOF). Anything else is damaged.
-bool wellFormed(const std::string& path) {
+// pair (0, EOF). Anything else is damaged. Counts that the reader allocates
+// by (vertices, knots, control and fit points, loops and edges) must be
+// sensible: none can exceed the number of pairs in the file.
+bool wellFormed(const std::string& path, std::set<long>& invisible) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  struct Pair {
+    long code;
+    std::string value;
+  };
+  std::vector<Pair> pairs;
   std::string code, value;
-  bool sawEof = false, any = false;
+  bool sawEof = false;
   while (std::getline(in, code)) {
     if (!code.empty() && code.back() == '\r') code.pop_back();
     std::size_t a = code.find_first_not_of(' ');
@@ -614,20 +621,46 @@ bool wellFormed(const std::string& path) {
     if (!end || *end != 0 || c < -5 || c > 1071) return false;
     if (!std::getline(in, value)) return false;
     if (!value.empty() && value.back() == '\r') value.pop_back();
-    any = true;
+    pairs.push_back({c, value});
     if (c == 0 && value == "EOF") {
       sawEof = true;
       break;
     }
   }
-  return any && sawEof;
+  if (!sawEof) return false;
+  auto isCount = [](const std::string& type, long c) {
+    if (type == "LWPOLYLINE") return c == 90;
+    if (type == "SPLINE") return c == 72 || c == 73 || c == 74;
+    if (type == "LEADER") return c == 76;
+    if (type == "HATCH") return c >= 91 && c <= 98 && c != 92;
+    return false;
+  };
+  std::string type;
+  long handle = -1;
+  const long limit = static_cast<long>(pairs.size());
+  for (const Pair& p : pairs) {
+    if (p.code == 0) {
+      type = p.value;
+      handle = -1;
+      continue;
+    }
+    // Handles of invisible entities (group 60), which the reader applies.
+    if (p.code == 5) handle = std::strtol(p.value.c_str(), nullptr, 16);
+    if (p.code == 60 && handle >= 0 && std::strtol(p.value.c_str(), nullptr, 10) != 0)
+      invisible.insert(handle);
+    if (!isCount(type, p.code)) continue;
+    char* end = nullptr;
+    long v = std::strtol(p.value.c_str(), &end, 10);
+    if (end == p.value.c_str() || v < 0 || v > limit) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 class DxfReader : public DL_CreationAdapter {
  public:
-  explicit DxfReader(Database& db) : db_(db) {}
+  DxfReader(Database& db, std::set<long> invisible) : db_(db), invisible_(std::move(invisible)) {}
 
   void addLayer(const DL_LayerData& d) override {
     if (d.name.empty()) return;
@@ -980,6 +1013,7 @@ class DxfReader : public DL_CreationAdapter {
       e.setColorIndex(c);
     }
     if (a.getLinetypeScale() > 0) e.setLinetypeScale(a.getLinetypeScale());
+    if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 
   void append(Entity* e, const DL_Attributes* attrs = nullptr) {
@@ -1042,6 +1076,7 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   Database& db_;
+  std::set<long> invisible_;
   bool inBlock_ = false;
   ObjectId target_ = db_.modelSpaceId();
   int pendingFlags_ = 0;
@@ -1057,9 +1092,13 @@ class DxfReader : public DL_CreationAdapter {
 };
 
 bool Database::readDxf(const std::string& path) {
-  if (!wellFormed(path)) return false;
+  std::set<long> invisible;
+  if (!wellFormed(path, invisible)) return false;
   try {
-    DxfReader reader(*this);
+    // A database made without its default drawing gets the default records
+    // first: the file's records and entities join them.
+    if (!modelSpace_) buildDefaults();
+    DxfReader reader(*this, std::move(invisible));
     DL_Dxf dxf;
     if (!dxf.in(path, &reader)) return false;
     reader.finish();

@@ -279,7 +279,17 @@ Answer Editor::next(const char* prompt, Want want, const Point3* base) {
     double d;
     int i;
     Handle h;
-    if (matchKeyword(word, kw) && want != Want::String) {
+    std::string token = kSetToken;
+    if (word.empty()) {
+      a = Answer::none();  // Enter
+    } else if (word.rfind(token, 0) == 0) {
+      // A selection set passed by a command's argument list.
+      auto it = sets_.find(std::strtol(word.c_str() + token.size(), nullptr, 10));
+      std::vector<Handle> hs;
+      if (it != sets_.end())
+        for (const ObjectId& id : it->second) hs.push_back(id.handle);
+      a = want == Want::Select ? Answer::select(hs) : Answer::cancel();
+    } else if (matchKeyword(word, kw) && want != Want::String) {
       a = Answer::keyword(kw);
     } else {
       switch (want) {
@@ -875,6 +885,11 @@ void Editor::initVars() const {
   pt("SCREENSIZE", kRbPoint, 1024, 768, 0);
   real("VIEWSIZE", 297);
   real("VIEWTWIST", 0);
+  real("PDSIZE", 0);
+  ResultBuffer mode;
+  mode.type = kRbShort;
+  mode.value.int16 = 0;
+  vars_["PDMODE"] = mode;
 }
 
 int Editor::getVar(const char* name, ResultBuffer* out) const {

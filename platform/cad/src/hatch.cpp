@@ -444,7 +444,6 @@ Status Hatch::transformBy(const Matrix3d& m) {
   }
   normal_ = n;
   elevation_ = newElevation;
-  if (similar) scale_ *= 1.0;  // the pattern keeps its scale (it is regenerated)
   lines_.clear();
   return Status::Ok;
 }

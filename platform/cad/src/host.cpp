@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "internal.h"
 #include "os/codepage.h"
@@ -34,12 +36,21 @@ Database* Host::workingDatabase() const {
 
 bool Host::runCommand(const std::string& name) {
   const CommandEntry* found = commands_.find(name);
-  if (!found) {
+  CommandEntry e;
+  if (found) {
+    e = *found;  // the command may remove its own group
+  } else if (detail::BuiltinFn fn = detail::builtinCommand(name)) {
+    std::string n = name;
+    while (!n.empty() && (n[0] == '_' || n[0] == '.')) n.erase(0, 1);
+    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    e = {"ACAD", n, n, kCmdUsePickSet, fn};
+  } else if (setVariableTyped(name)) {
+    return true;
+  } else {
     transcript_.add(Transcript::Kind::Print, os::to_gbk(L"\n未知命令“") + name + os::to_gbk(L"”。"));
     reportError("unknown command " + name);
     return false;
   }
-  CommandEntry e = *found;  // the command may remove its own group
   transcript_.add(Transcript::Kind::Command, e.globalName);
   if (!(e.flags & kCmdUsePickSet)) editor_.clearPickFirst();
   ++depth_;
@@ -69,6 +80,72 @@ void Host::pump() {
     queued_.erase(queued_.begin());
     editor_.typeWords(text);
   }
+}
+
+bool Host::setVariableTyped(const std::string& name) {
+  ResultBuffer cur;
+  if (name.empty() || editor_.getVar(name.c_str(), &cur) != kNormal) return false;
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  transcript_.add(Transcript::Kind::Command, upper);
+  std::string now;
+  switch (cur.type) {
+    case kRbShort: now = std::to_string(cur.value.int16); break;
+    case kRbLong: now = std::to_string(cur.value.int32); break;
+    case kRbReal: now = detail::format("%.4f", cur.value.real); break;
+    case kRbString: now = cur.value.text ? cur.value.text : ""; break;
+    default: now = detail::format("%g,%g,%g", cur.value.point[0], cur.value.point[1], cur.value.point[2]);
+  }
+  if (cur.type == kRbString) std::free(cur.value.text);
+  std::string prompt = os::to_gbk(L"\n输入 ") + upper + os::to_gbk(L" 的新值 <") + now + ">: ";
+  char reply[Editor::kReplyBytes];
+  if (editor_.getString(false, prompt.c_str(), reply, sizeof reply) != kNormal || !*reply) return true;
+  ResultBuffer value;
+  value.type = cur.type;
+  char* end = nullptr;
+  switch (cur.type) {
+    case kRbShort: value.value.int16 = static_cast<short>(std::strtol(reply, &end, 10)); break;
+    case kRbLong: value.value.int32 = static_cast<int>(std::strtol(reply, &end, 10)); break;
+    case kRbReal: value.value.real = std::strtod(reply, &end); break;
+    case kRbString: value.value.text = reply; end = reply + std::strlen(reply); break;
+    default: {
+      Answer a;
+      if (!Answer::parse(std::string("point ") + reply, a)) return true;
+      a.point.to(value.value.point);
+      end = reply + std::strlen(reply);
+    }
+  }
+  if (!end || *end || editor_.setVar(upper.c_str(), &value) != kNormal)
+    transcript_.add(Transcript::Kind::Print, os::to_gbk(L"\n无效的值。"));
+  return true;
+}
+
+int Host::command(const ResultBuffer* args) {
+  if (!args || args->type != kRbString || !args->value.text || !*args->value.text) return kError;
+  std::string name = args->value.text;
+  std::vector<std::string> words;
+  for (const ResultBuffer* rb = args->next; rb && rb->type != 0 && rb->type != kRbNone; rb = rb->next) {
+    switch (rb->type) {
+      case kRbString: words.push_back(rb->value.text ? rb->value.text : ""); break;
+      case kRbShort: words.push_back(std::to_string(rb->value.int16)); break;
+      case kRbLong: words.push_back(std::to_string(rb->value.int32)); break;
+      case kRbReal:
+      case kRbAngle: words.push_back(detail::format("%.17g", rb->value.real)); break;
+      case kRbPoint:
+        words.push_back(detail::format("%.17g,%.17g", rb->value.point[0], rb->value.point[1]));
+        break;
+      case kRbPoint3:
+        words.push_back(detail::format("%.17g,%.17g,%.17g", rb->value.point[0], rb->value.point[1],
+                                       rb->value.point[2]));
+        break;
+      case kRbPickSet: words.push_back(std::string(Editor::kSetToken) + std::to_string(rb->value.name[0])); break;
+      default: return kError;
+    }
+  }
+  if (!commands_.find(name) && !detail::builtinCommand(name)) return kError;
+  editor_.typed_.insert(editor_.typed_.begin(), words.begin(), words.end());
+  runCommand(name);
+  return kNormal;
 }
 
 void Host::execute(const std::string& gbk) {
@@ -204,3 +281,11 @@ std::string describe(const Object* o) {
 }  // namespace detail
 
 }  // namespace cad
+
+int qbcadCommand(const cad::ResultBuffer* args) {
+  try {
+    return cad::host().command(args);
+  } catch (...) {
+    return cad::kError;
+  }
+}

@@ -22,6 +22,11 @@ std::string describe(const Object* o);  // "Line 2A"
 void reportError(const std::string& text);
 bool hostAvailable();
 
+// Built-in host command of that name (without case; a leading "_" or "."
+// allowed), or null.
+using BuiltinFn = void (*)();
+BuiltinFn builtinCommand(const std::string& name);
+
 template <class... A>
 std::string format(const char* fmt, A... a) {
   char buf[512];

@@ -17,6 +17,7 @@ class LinetypeTable;
 class TextStyleTable;
 class DimStyleTable;
 class Entity;
+class MlineStyle;
 
 class QBCAD_API Database {
  public:
@@ -92,6 +93,14 @@ class QBCAD_API Database {
   // Name of a symbol-table record without opening it ("" when not a record).
   std::string recordName(const ObjectId& id) const;
 
+  // Multiline styles: named objects ("Standard" in a default drawing).
+  ObjectId mlineStyleId(const std::string& name) const;
+  std::vector<ObjectId> mlineStyleIds() const;
+  // Adds a new style (unique name); left open for write for the caller.
+  Status addMlineStyle(MlineStyle* style, ObjectId* out = nullptr);
+  ObjectId cmlstyle() const { return cmlstyle_; }
+  Status setCmlstyle(const ObjectId& style);
+
   // Header variables ------------------------------------------------------
   // Setters check that the id is a live record of the right table.
   ObjectId clayer() const { return clayer_; }
@@ -146,7 +155,8 @@ class QBCAD_API Database {
          dimStyleTable_ = 0;
   Handle modelSpace_ = 0, paperSpace_ = 0, layerZero_ = 0, ltByLayer_ = 0, ltByBlock_ = 0,
          ltContinuous_ = 0;
-  ObjectId clayer_, celtype_, textstyle_, dimstyle_;
+  ObjectId clayer_, celtype_, textstyle_, dimstyle_, cmlstyle_;
+  std::vector<Handle> mlineStyles_;
   double celtscale_ = 1.0, ltscale_ = 1.0, textsize_ = 2.5;
   int tilemode_ = 1, cecolor_ = 256;
   std::string codePage_ = "ANSI_936";

@@ -117,6 +117,8 @@ class QBCAD_API Editor {
   // size of the narrow reply buffer the editor writes (terminator included).
   static constexpr int kMaxReplyChars = 132;
   static constexpr int kReplyBytes = 256;
+  // Typed word that stands for a selection set (followed by its number).
+  static constexpr const char* kSetToken = "\x01ss:";
 
   // Script ------------------------------------------------------------------
   void addAnswer(const Answer& a);

@@ -45,8 +45,14 @@ class QBCAD_API Host {
   // Runs queued command-line text (sendStringToExecute) while no command is
   // active: each word names a command; the words after it answer its prompts.
   void pump();
-  // Queues command-line text (as typed) and pumps.
+  // Queues command-line text (as typed) and pumps. A word that names a
+  // system variable (PDMODE, CLAYER ...) asks for its new value and sets it.
   void execute(const std::string& gbk);
+  // Runs a command with its arguments given as a list: texts (kRbString; the
+  // first names the command, an empty text is Enter), numbers, points and
+  // selection sets (kRbPickSet), each answering the command's next prompt.
+  // kNormal, or kError for an unknown command or a malformed list.
+  int command(const ResultBuffer* args);
 
   // Discipline errors -------------------------------------------------------------
   void reportError(const std::string& text);
@@ -75,6 +81,7 @@ class QBCAD_API Host {
   void registerDatabase(Database* db);
   void unregisterDatabase(Database* db);
   void checkOpenObjects(const std::string& command);
+  bool setVariableTyped(const std::string& name);
 
   Editor editor_;
   CommandStack commands_;
@@ -93,4 +100,16 @@ class QBCAD_API Host {
 
 inline Host& host() { return Host::instance(); }
 
+// Host commands built in (found after the registered ones):
+//   LINE   points until an empty reply; one line for each pair.
+//   PEDIT  M, a selection, Enter, Y|N (turn lines and arcs into polylines),
+//          then options until Enter; J joins the selection's lines, arcs and
+//          open lightweight polylines that meet end to end (within the fuzz
+//          distance asked next) into lightweight polylines.
+QBCAD_API bool isBuiltinCommand(const std::string& name);
+
 }  // namespace cad
+
+// The host's command function for applications that bind it by name: runs
+// Host::command on the list. Result: the editor code.
+extern "C" QBCAD_API int qbcadCommand(const cad::ResultBuffer* args);
