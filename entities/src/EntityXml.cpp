@@ -196,57 +196,60 @@ void qbText::fromXmlNode(const XmlNode& node) {
     readText(node, text);
 }
 
-// ---- qbDimLength ------------------------------------------------------------
+// ---- qbDimLength, qbDimAng --------------------------------------------------
+
+namespace {
+
+// The members both dimension kinds hold under the same names: the three
+// points, the text size, the decimals and the text.
+template <class Dim>
+void putDimension(XmlNode& node, const Dim& dim) {
+    putPoint(node, L"x1", L"y1", L"z1", dim.startPoint);
+    putPoint(node, L"x2", L"y2", L"z2", dim.endPoint);
+    putPoint(node, L"x3", L"y3", L"z3", dim.dimPoint);
+    put(node, L"textHeight", dim.textHeight);
+    put(node, L"textWidthFactor", dim.textWidthFactor);
+    putInt(node, L"dimDec", dim.dimDec);
+    putText(node, dim.text);
+}
+
+template <class Dim>
+void readDimension(const XmlNode& node, Dim& dim) {
+    readFields(node,
+               {{L"x1", &dim.startPoint.x}, {L"y1", &dim.startPoint.y}, {L"z1", &dim.startPoint.z},
+                {L"x2", &dim.endPoint.x}, {L"y2", &dim.endPoint.y}, {L"z2", &dim.endPoint.z},
+                {L"x3", &dim.dimPoint.x}, {L"y3", &dim.dimPoint.y}, {L"z3", &dim.dimPoint.z},
+                {L"textHeight", &dim.textHeight}, {L"textWidthFactor", &dim.textWidthFactor}},
+               {{L"dimDec", &dim.dimDec}});
+    readText(node, dim.text);
+}
+
+}  // namespace
 
 void qbDimLength::toXmlNode(XmlNode& node) const {
     node.name = L"dimLen";
     qbEntity::toXmlNode(node);
-    putPoint(node, L"x1", L"y1", L"z1", startPoint);
-    putPoint(node, L"x2", L"y2", L"z2", endPoint);
-    putPoint(node, L"x3", L"y3", L"z3", dimPoint);
-    put(node, L"textHeight", textHeight);
-    put(node, L"textWidthFactor", textWidthFactor);
+    putDimension(node, *this);
     putInt(node, L"dimType", dimType);
-    putInt(node, L"dimDec", dimDec);
-    putText(node, text);
 }
 
 void qbDimLength::fromXmlNode(const XmlNode& node) {
     qbEntity::fromXmlNode(node);
-    readFields(node,
-               {{L"x1", &startPoint.x}, {L"y1", &startPoint.y}, {L"z1", &startPoint.z},
-                {L"x2", &endPoint.x}, {L"y2", &endPoint.y}, {L"z2", &endPoint.z},
-                {L"x3", &dimPoint.x}, {L"y3", &dimPoint.y}, {L"z3", &dimPoint.z},
-                {L"textHeight", &textHeight}, {L"textWidthFactor", &textWidthFactor}},
-               {{L"dimType", &dimType}, {L"dimDec", &dimDec}});
-    readText(node, text);
+    readDimension(node, *this);
+    readFields(node, {}, {{L"dimType", &dimType}});
 }
-
-// ---- qbDimAng ---------------------------------------------------------------
 
 void qbDimAng::toXmlNode(XmlNode& node) const {
     node.name = L"dimAng";
     qbEntity::toXmlNode(node);
     putPoint(node, L"cx", L"cy", L"cz", center);
-    putPoint(node, L"x1", L"y1", L"z1", startPoint);
-    putPoint(node, L"x2", L"y2", L"z2", endPoint);
-    putPoint(node, L"x3", L"y3", L"z3", dimPoint);
-    put(node, L"textHeight", textHeight);
-    put(node, L"textWidthFactor", textWidthFactor);
-    putInt(node, L"dimDec", dimDec);
-    putText(node, text);
+    putDimension(node, *this);
 }
 
 void qbDimAng::fromXmlNode(const XmlNode& node) {
     qbEntity::fromXmlNode(node);
-    readFields(node,
-               {{L"cx", &center.x}, {L"cy", &center.y}, {L"cz", &center.z},
-                {L"x1", &startPoint.x}, {L"y1", &startPoint.y}, {L"z1", &startPoint.z},
-                {L"x2", &endPoint.x}, {L"y2", &endPoint.y}, {L"z2", &endPoint.z},
-                {L"x3", &dimPoint.x}, {L"y3", &dimPoint.y}, {L"z3", &dimPoint.z},
-                {L"textHeight", &textHeight}, {L"textWidthFactor", &textWidthFactor}},
-               {{L"dimDec", &dimDec}});
-    readText(node, text);
+    readFields(node, {{L"cx", &center.x}, {L"cy", &center.y}, {L"cz", &center.z}});
+    readDimension(node, *this);
 }
 
 // ---- qbHatch ----------------------------------------------------------------

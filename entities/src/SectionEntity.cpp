@@ -11,21 +11,7 @@
 
 #include "EntityContainer.h"
 #include "EntityConvertersDetail.h"
-#include "GeAngleIronRegion.h"
-#include "GeC2ShapeRegion.h"
-#include "GeCShapeRegion.h"
-#include "GeCircleRegion.h"
-#include "GeCommonRollingIShapeRegion.h"
-#include "GePipeRegion.h"
-#include "GeRectRegion.h"
-#include "GeRollingHShape.h"
 #include "GeShapeFactory.h"
-#include "GeSlotWareRegion.h"
-#include "GeTShapeRegion.h"
-#include "GeTubeRegion.h"
-#include "GeWeldHShape.h"
-#include "GeZ2ShapeRegion.h"
-#include "GeZShapeRegion.h"
 #include "SectionProperties.h"
 #include "StatementAttributes.h"
 #include "entityOutput.h"
@@ -37,128 +23,6 @@ using statement::attr;
 namespace {
 
 using Params = std::map<std::wstring, double>;
-
-// The same dimensions under their own names (h, b, t ...) for the shapes
-// whose record names and class members agree.
-template <class Shape>
-void readHBT(Shape& shape, const Params& p) {
-    getSectionParam(p, L"h", shape.h);
-    getSectionParam(p, L"b", shape.b);
-    getSectionParam(p, L"t", shape.t);
-}
-
-// The standard shape of the section type with its default dimensions,
-// overridden by the numbers the record holds; null for another type.
-std::unique_ptr<GeRegion> makeRegion(const std::wstring& type, const Params& p) {
-    const GeShapeType kind = GeShapeFactory::TypeOf(type);
-    std::unique_ptr<GeRegion> region(GeShapeFactory::Create(kind));
-    if (!region) return nullptr;
-    switch (kind) {
-        case GeShapeType::Rect: {
-            auto& s = static_cast<GeRectRegion&>(*region);
-            getSectionParam(p, L"w", s.B);
-            getSectionParam(p, L"h", s.H);
-            break;
-        }
-        case GeShapeType::AngleIron: {
-            auto& s = static_cast<GeAngleIronRegion&>(*region);
-            getSectionParam(p, L"b1", s.B);
-            getSectionParam(p, L"b2", s.b);
-            getSectionParam(p, L"t", s.t);
-            getSectionParam(p, L"r", s.r);
-            getSectionParam(p, L"r1", s.r1);
-            break;
-        }
-        case GeShapeType::CommonRollingIShape: {
-            auto& s = static_cast<GeCommonRollingIShapeRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"tw", s.tw);
-            getSectionParam(p, L"r", s.r);
-            getSectionParam(p, L"r1", s.r1);
-            break;
-        }
-        case GeShapeType::SlotWare: {
-            auto& s = static_cast<GeSlotWareRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"tw", s.tw);
-            getSectionParam(p, L"r", s.r);
-            getSectionParam(p, L"r1", s.r1);
-            break;
-        }
-        case GeShapeType::Pipe: {
-            auto& s = static_cast<GePipeRegion&>(*region);
-            getSectionParam(p, L"d", s.D);
-            s.R = s.D / 2;
-            getSectionParam(p, L"t", s.t);
-            break;
-        }
-        case GeShapeType::Circle: {
-            auto& s = static_cast<GeCircleRegion&>(*region);
-            getSectionParam(p, L"d", s.D);
-            s.R = s.D / 2;
-            break;
-        }
-        case GeShapeType::RollingHShape: {
-            auto& s = static_cast<GeRollingHShape&>(*region);
-            getSectionParam(p, L"h", s.H);
-            getSectionParam(p, L"b", s.B1);
-            s.B2 = s.B1;
-            getSectionParam(p, L"t", s.tf1);
-            s.tf2 = s.tf1;
-            getSectionParam(p, L"tw", s.tw);
-            getSectionParam(p, L"r", s.r);
-            break;
-        }
-        case GeShapeType::TShape: {
-            auto& s = static_cast<GeTShapeRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"tw", s.tw);
-            getSectionParam(p, L"r", s.r);
-            break;
-        }
-        case GeShapeType::Tube: {
-            auto& s = static_cast<GeTubeRegion&>(*region);
-            getSectionParam(p, L"h", s.H);
-            getSectionParam(p, L"w", s.B);
-            getSectionParam(p, L"t", s.t);
-            break;
-        }
-        case GeShapeType::CShape:  // its lip keeps the default
-            readHBT(static_cast<GeCShapeRegion&>(*region), p);
-            break;
-        case GeShapeType::C2Shape: {
-            auto& s = static_cast<GeC2ShapeRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"a", s.a);
-            break;
-        }
-        case GeShapeType::ZShape: {
-            auto& s = static_cast<GeZShapeRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"a", s.a);
-            break;
-        }
-        case GeShapeType::Z2Shape: {
-            auto& s = static_cast<GeZ2ShapeRegion&>(*region);
-            readHBT(s, p);
-            getSectionParam(p, L"a", s.a);
-            break;
-        }
-        case GeShapeType::WeldHShape: {
-            auto& s = static_cast<GeWeldHShape&>(*region);
-            getSectionParam(p, L"h", s.H);
-            getSectionParam(p, L"b1", s.B1);
-            getSectionParam(p, L"b2", s.B2);
-            getSectionParam(p, L"tf1", s.tf1);
-            getSectionParam(p, L"tf2", s.tf2);
-            getSectionParam(p, L"tw", s.tw);
-            break;
-        }
-        case GeShapeType::None:
-            return nullptr;
-    }
-    return region;
-}
 
 // Reflection across the line through origin along the unit vector axis.
 struct Mirror {
@@ -205,7 +69,8 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
     Params params;
     for (const auto& [name, param] : record.params)
         if (const double* v = std::get_if<double>(&param)) params[name] = *v;
-    std::unique_ptr<GeRegion> region = makeRegion(record.type, params);
+    std::unique_ptr<GeRegion> region(
+        GeShapeFactory::Create(GeShapeFactory::TypeOf(record.type), params));
     if (!region) return prNotHandled;
 
     calcSectionProperties(*region);

@@ -46,6 +46,11 @@ public:
     // None. The caller owns it.
     static GeRegion* Create(GeShapeType type);
     static GeRegion* Create(std::wstring_view typeText);
+
+    // As Create(type), with the dimensions that `params` names (by the
+    // parameter names of the section records: "h", "b", "tw" ...) in place
+    // of the defaults; the others keep their defaults.
+    static GeRegion* Create(GeShapeType type, const std::map<std::wstring, double>& params);
 };
 
 // Copies the value of `name` into `out` when the map holds that key (exact,

@@ -30,11 +30,9 @@ void GeCommonRollingIShapeRegion::BuildOutline(GeRegion* target)
     const double hb = b / 2;
     const double w = tw / 2;
 
-    for (const GeVecPt3D& p :
-         {f.at(-hb, -hh), f.at(hb, -hh), f.at(hb, -hh + t), f.at(w, -hh + t), f.at(w, hh - t),
-          f.at(hb, hh - t), f.at(hb, hh), f.at(-hb, hh), f.at(-hb, hh - t), f.at(-w, hh - t),
-          f.at(-w, -hh + t), f.at(-hb, -hh + t)})
-        out.keyPoints.push_back(p);
+    addHKeyPoints(out, f,
+                  {.bottom = -hh, .top = hh, .halfBottomWidth = hb, .halfTopWidth = hb,
+                   .halfWeb = w, .bottomFlange = t, .topFlange = t});
 
     // Two half-width channels back to back; their web backs on the centre
     // line coincide and cancel in the outline.

@@ -26,15 +26,9 @@ void GeRollingHShape::BuildOutline(GeRegion* target)
     const double b = B1 / 2;
     const double w = tw / 2;
 
-    for (const GeVecPt3D& p :
-         {f.at(-b, 0), f.at(b, 0), f.at(b, tf1), f.at(w, tf1), f.at(w, H - tf1), f.at(b, H - tf1),
-          f.at(b, H), f.at(-b, H), f.at(-b, H - tf1), f.at(-w, H - tf1), f.at(-w, tf1),
-          f.at(-b, tf1)})
-        out.keyPoints.push_back(p);
-
-    buildPolyPiece(out, isCCW, {f.at(-b, 0), f.at(b, 0), f.at(b, tf1), f.at(-b, tf1)});
-    buildPolyPiece(out, isCCW, {f.at(-w, tf1), f.at(w, tf1), f.at(w, H - tf1), f.at(-w, H - tf1)});
-    buildPolyPiece(out, isCCW, {f.at(-b, H - tf1), f.at(b, H - tf1), f.at(b, H), f.at(-b, H)});
+    buildHPlates(out, f, isCCW,
+                 {.bottom = 0, .top = H, .halfBottomWidth = b, .halfTopWidth = b, .halfWeb = w,
+                  .bottomFlange = tf1, .topFlange = tf1});
 
     // Root fillets: corner triangles that add, and quarter segments that take
     // away the part of each triangle beyond its arc.

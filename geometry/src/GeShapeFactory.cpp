@@ -88,6 +88,137 @@ GeRegion* GeShapeFactory::Create(GeShapeType type)
 
 GeRegion* GeShapeFactory::Create(std::wstring_view typeText) { return Create(TypeOf(typeText)); }
 
+namespace {
+
+using Params = std::map<std::wstring, double>;
+
+// The shapes whose record names h, b, t are their members of the same name.
+template <class Shape>
+void readHBT(Shape& shape, const Params& p)
+{
+    getSectionParam(p, L"h", shape.h);
+    getSectionParam(p, L"b", shape.b);
+    getSectionParam(p, L"t", shape.t);
+}
+
+// The lipped cold-formed shapes: h, b, t and the lip depth a.
+template <class Shape>
+void readHBTA(Shape& shape, const Params& p)
+{
+    readHBT(shape, p);
+    getSectionParam(p, L"a", shape.a);
+}
+
+// The rolled I and channel: h, b, t, web tw, root radius r, toe radius r1.
+template <class Shape>
+void readRolled(Shape& shape, const Params& p)
+{
+    readHBT(shape, p);
+    getSectionParam(p, L"tw", shape.tw);
+    getSectionParam(p, L"r", shape.r);
+    getSectionParam(p, L"r1", shape.r1);
+}
+
+// Overwrites the shape's dimensions that the map names.
+void applyParams(GeRegion& region, GeShapeType type, const Params& p)
+{
+    switch (type) {
+    case GeShapeType::Rect: {
+        auto& s = static_cast<GeRectRegion&>(region);
+        getSectionParam(p, L"w", s.B);
+        getSectionParam(p, L"h", s.H);
+        break;
+    }
+    case GeShapeType::AngleIron: {
+        auto& s = static_cast<GeAngleIronRegion&>(region);
+        getSectionParam(p, L"b1", s.B);
+        getSectionParam(p, L"b2", s.b);
+        getSectionParam(p, L"t", s.t);
+        getSectionParam(p, L"r", s.r);
+        getSectionParam(p, L"r1", s.r1);
+        break;
+    }
+    case GeShapeType::CommonRollingIShape:
+        readRolled(static_cast<GeCommonRollingIShapeRegion&>(region), p);
+        break;
+    case GeShapeType::SlotWare:
+        readRolled(static_cast<GeSlotWareRegion&>(region), p);
+        break;
+    case GeShapeType::Pipe: {
+        auto& s = static_cast<GePipeRegion&>(region);
+        getSectionParam(p, L"d", s.D);
+        s.R = s.D / 2;
+        getSectionParam(p, L"t", s.t);
+        break;
+    }
+    case GeShapeType::Circle: {
+        auto& s = static_cast<GeCircleRegion&>(region);
+        getSectionParam(p, L"d", s.D);
+        s.R = s.D / 2;
+        break;
+    }
+    case GeShapeType::RollingHShape: {
+        // One flange width and thickness for both flanges.
+        auto& s = static_cast<GeRollingHShape&>(region);
+        getSectionParam(p, L"h", s.H);
+        getSectionParam(p, L"b", s.B1);
+        s.B2 = s.B1;
+        getSectionParam(p, L"t", s.tf1);
+        s.tf2 = s.tf1;
+        getSectionParam(p, L"tw", s.tw);
+        getSectionParam(p, L"r", s.r);
+        break;
+    }
+    case GeShapeType::TShape: {
+        auto& s = static_cast<GeTShapeRegion&>(region);
+        readHBT(s, p);
+        getSectionParam(p, L"tw", s.tw);
+        getSectionParam(p, L"r", s.r);
+        break;
+    }
+    case GeShapeType::Tube: {
+        auto& s = static_cast<GeTubeRegion&>(region);
+        getSectionParam(p, L"h", s.H);
+        getSectionParam(p, L"w", s.B);
+        getSectionParam(p, L"t", s.t);
+        break;
+    }
+    case GeShapeType::CShape:  // its lip keeps the default
+        readHBT(static_cast<GeCShapeRegion&>(region), p);
+        break;
+    case GeShapeType::C2Shape:
+        readHBTA(static_cast<GeC2ShapeRegion&>(region), p);
+        break;
+    case GeShapeType::ZShape:
+        readHBTA(static_cast<GeZShapeRegion&>(region), p);
+        break;
+    case GeShapeType::Z2Shape:
+        readHBTA(static_cast<GeZ2ShapeRegion&>(region), p);
+        break;
+    case GeShapeType::WeldHShape: {
+        auto& s = static_cast<GeWeldHShape&>(region);
+        getSectionParam(p, L"h", s.H);
+        getSectionParam(p, L"b1", s.B1);
+        getSectionParam(p, L"b2", s.B2);
+        getSectionParam(p, L"tf1", s.tf1);
+        getSectionParam(p, L"tf2", s.tf2);
+        getSectionParam(p, L"tw", s.tw);
+        break;
+    }
+    case GeShapeType::None:
+        break;
+    }
+}
+
+}  // namespace
+
+GeRegion* GeShapeFactory::Create(GeShapeType type, const std::map<std::wstring, double>& params)
+{
+    GeRegion* region = Create(type);
+    if (region) applyParams(*region, type, params);
+    return region;
+}
+
 void getSectionParam(const std::map<std::wstring, double>& params, const std::wstring& name,
                      double& out)
 {

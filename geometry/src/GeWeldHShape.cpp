@@ -18,19 +18,9 @@ void GeWeldHShape::BuildOutline(GeRegion* target)
 {
     GeRegion& out = shapeTarget(*this, target);
     const ShapeFrame f(*this);
-    const double b1 = B1 / 2;
-    const double b2 = B2 / 2;
-    const double w = tw / 2;
-
-    for (const GeVecPt3D& p :
-         {f.at(-b2, 0), f.at(b2, 0), f.at(b2, tf2), f.at(w, tf2), f.at(w, H - tf1),
-          f.at(b1, H - tf1), f.at(b1, H), f.at(-b1, H), f.at(-b1, H - tf1), f.at(-w, H - tf1),
-          f.at(-w, tf2), f.at(-b2, tf2)})
-        out.keyPoints.push_back(p);
-
-    buildPolyPiece(out, isCCW, {f.at(-b2, 0), f.at(b2, 0), f.at(b2, tf2), f.at(-b2, tf2)});
-    buildPolyPiece(out, isCCW, {f.at(-w, tf2), f.at(w, tf2), f.at(w, H - tf1), f.at(-w, H - tf1)});
-    buildPolyPiece(out, isCCW, {f.at(-b1, H - tf1), f.at(b1, H - tf1), f.at(b1, H), f.at(-b1, H)});
+    buildHPlates(out, f, isCCW,
+                 {.bottom = 0, .top = H, .halfBottomWidth = B2 / 2, .halfTopWidth = B1 / 2,
+                  .halfWeb = tw / 2, .bottomFlange = tf2, .topFlange = tf1});
 
     built = true;
 }

@@ -66,11 +66,7 @@ bool GeZShapeRegion::GetWarpingConstant(double& value)
 
 void GeZShapeRegion::GetParameters(std::vector<ShapeParam>& params)
 {
-    // Z形钢宽度 / Z形钢高度 / Z形钢卷边长度 / Z形钢厚度 (GBK)
-    params.push_back({"h", &h, "Z\xd0\xce\xb8\xd6\xbf\xed\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
-    params.push_back({"b", &b, "Z\xd0\xce\xb8\xd6\xb8\xdf\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
-    params.push_back({"a", &a, "Z\xd0\xce\xb8\xd6\xbe\xed\xb1\xdf\xb3\xa4\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
-    params.push_back({"t", &t, "Z\xd0\xce\xb8\xd6\xba\xf1\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
+    zShapeParameters(params, h, b, a, t);
 }
 
 std::string GeZShapeRegion::GetSpec() { return cShapeSpec(h, b, a, t); }

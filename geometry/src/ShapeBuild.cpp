@@ -39,6 +39,30 @@ void buildArcPiece(GeRegion& target, const GeVecPt3D& centre, bool isCCW, double
     piece.BuildOutline(&target);
 }
 
+void addHKeyPoints(GeRegion& out, const ShapeFrame& f, const HProfile& p)
+{
+    const double b2 = p.halfBottomWidth, b1 = p.halfTopWidth, w = p.halfWeb;
+    const double y0 = p.bottom, y1 = p.top;
+    const double y2 = p.bottom + p.bottomFlange;  // top of the bottom flange
+    const double y3 = p.top - p.topFlange;        // underside of the top flange
+    for (const GeVecPt3D& q : {f.at(-b2, y0), f.at(b2, y0), f.at(b2, y2), f.at(w, y2), f.at(w, y3),
+                               f.at(b1, y3), f.at(b1, y1), f.at(-b1, y1), f.at(-b1, y3),
+                               f.at(-w, y3), f.at(-w, y2), f.at(-b2, y2)})
+        out.keyPoints.push_back(q);
+}
+
+void buildHPlates(GeRegion& out, const ShapeFrame& f, bool isCCW, const HProfile& p)
+{
+    addHKeyPoints(out, f, p);
+    const double b2 = p.halfBottomWidth, b1 = p.halfTopWidth, w = p.halfWeb;
+    const double y0 = p.bottom, y1 = p.top;
+    const double y2 = p.bottom + p.bottomFlange;
+    const double y3 = p.top - p.topFlange;
+    buildPolyPiece(out, isCCW, {f.at(-b2, y0), f.at(b2, y0), f.at(b2, y2), f.at(-b2, y2)});
+    buildPolyPiece(out, isCCW, {f.at(-w, y2), f.at(w, y2), f.at(w, y3), f.at(-w, y3)});
+    buildPolyPiece(out, isCCW, {f.at(-b1, y3), f.at(b1, y3), f.at(b1, y1), f.at(-b1, y1)});
+}
+
 double extentsWidth(const GeRegion& region) { return std::fabs(region.maxX - region.minX); }
 
 double extentsHeight(const GeRegion& region) { return std::fabs(region.maxY - region.minY); }
@@ -109,4 +133,14 @@ double zShapeWarping(double h, double b, double a, double t)
     const double first = (4 * b * a + 3 * b * h + 3 * h * h + 2 * a * h + a * a) * 4 * a * a;
     const double second = (4 * b * a + b * b + 2 * b * h + 6 * a * h) * h * h;
     return b * b * t / (12 * (h + 2 * b + 2 * a)) * (first + second);
+}
+
+void zShapeParameters(std::vector<ShapeParam>& params, double& h, double& b, double& a,
+                      double& t)
+{
+    // Z形钢宽度 / Z形钢高度 / Z形钢卷边长度 / Z形钢厚度 (GBK)
+    params.push_back({"h", &h, "Z\xd0\xce\xb8\xd6\xbf\xed\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
+    params.push_back({"b", &b, "Z\xd0\xce\xb8\xd6\xb8\xdf\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
+    params.push_back({"a", &a, "Z\xd0\xce\xb8\xd6\xbe\xed\xb1\xdf\xb3\xa4\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
+    params.push_back({"t", &t, "Z\xd0\xce\xb8\xd6\xba\xf1\xb6\xc8,\xb5\xa5\xce\xbb:mm"});
 }

@@ -2,11 +2,12 @@
 
 // Helpers shared by the standard steel shapes: placing local points by the
 // shape's base point and angle, building pieces into a target, dimension
-// annotations, the closed forms that several shapes share and bounded
-// formatting of specification texts.
+// annotations, the closed forms and parameter lists that several shapes share
+// and bounded formatting of specification texts.
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "BeDrawing.h"
 #include "GeRegion.h"
@@ -43,6 +44,26 @@ void buildPolyPiece(GeRegion& target, bool isCCW, std::initializer_list<GeVecPt3
 void buildArcPiece(GeRegion& target, const GeVecPt3D& centre, bool isCCW, double radius,
                    double startAngle, double endAngle);
 
+// An I or H profile in the shape's local frame: flanges between y = bottom
+// and y = top, centred on the y axis, and a web between them.
+struct HProfile {
+    double bottom;           // y of the bottom face
+    double top;              // y of the top face
+    double halfBottomWidth;  // half width of the bottom flange
+    double halfTopWidth;     // half width of the top flange
+    double halfWeb;          // half thickness of the web
+    double bottomFlange;     // thickness of the bottom flange
+    double topFlange;        // thickness of the top flange
+};
+
+// Appends the profile's twelve corners to out's key points,
+// counter-clockwise from the bottom-left corner.
+void addHKeyPoints(GeRegion& out, const ShapeFrame& f, const HProfile& p);
+
+// The profile's key points, then its bottom flange, web and top flange as
+// rectangles that add material.
+void buildHPlates(GeRegion& out, const ShapeFrame& f, bool isCCW, const HProfile& p);
+
 // Width and height of the region's extents, taken absolute; annotation
 // offsets are a tenth of these.
 double extentsWidth(const GeRegion& region);
@@ -76,6 +97,11 @@ double webShearArea(double tw, double H);
 
 // Warping constant of both lipped Z shapes (the lips taken at right angles).
 double zShapeWarping(double h, double b, double a, double t);
+
+// The parameters of both lipped Z shapes, h, b, a, t, with their GBK
+// descriptions.
+void zShapeParameters(std::vector<ShapeParam>& params, double& h, double& b, double& a,
+                      double& t);
 
 // Shear-area factor 5/6 as the shapes store it.
 inline constexpr double kFiveSixths = 0.8333333333333334;

@@ -59,6 +59,14 @@ double evalNumber(xExpression& context, const std::wstring& text)
     return xVariantPointer(context.Eval(text))->toDouble();
 }
 
+// Sets out to the value of the named attribute's expression when the element
+// gives that attribute; otherwise out keeps its value.
+void takeNumber(XmlNode& element, xExpression& context, const wchar_t* name, double& out)
+{
+    const std::wstring& text = attributeOf(element, name);
+    if (!text.empty()) out = evalNumber(context, text);
+}
+
 std::wstring evalText(xExpression& context, const std::wstring& text)
 {
     return xVariantPointer(context.Eval(text))->toString();
@@ -88,14 +96,11 @@ qbLine* lineFromXml(XmlNode& element, xExpression& context)
         else
             line->lineStyle = 0;
     }
-    const std::wstring& widthBase = attributeOf(element, L"lineWidthBase");
-    if (!widthBase.empty()) line->width = evalNumber(context, widthBase);
+    takeNumber(element, context, L"lineWidthBase", line->width);
     const std::wstring& widthType = attributeOf(element, L"lineWidthType");
     if (widthType == L"中粗" || widthType == L"细") line->width /= 2;
-    const std::wstring& startWidth = attributeOf(element, L"startWidth");
-    if (!startWidth.empty()) line->startWidth = evalNumber(context, startWidth);
-    const std::wstring& endWidth = attributeOf(element, L"endWidth");
-    if (!endWidth.empty()) line->endWidth = evalNumber(context, endWidth);
+    takeNumber(element, context, L"startWidth", line->startWidth);
+    takeNumber(element, context, L"endWidth", line->endWidth);
     return line.release();
 }
 
@@ -105,8 +110,7 @@ qbText* textFromXml(XmlNode& element, xExpression& context)
     const std::wstring& positionText = attributeOf(element, L"position");
     if (!positionText.empty()) position = evalPoint(context, positionText);
     double angle = 0;
-    const std::wstring& angleText = attributeOf(element, L"angle");
-    if (!angleText.empty()) angle = evalNumber(context, angleText);
+    takeNumber(element, context, L"angle", angle);
     std::wstring text = attributeOf(element, L"textString");
     if (text.empty()) {
         const std::wstring& valueText = attributeOf(element, L"textValue");
@@ -115,12 +119,9 @@ qbText* textFromXml(XmlNode& element, xExpression& context)
     if (text.empty()) return nullptr;
 
     auto record = std::make_unique<qbText>(position, angle, text);
-    const std::wstring& height = attributeOf(element, L"textHeight");
-    if (!height.empty()) record->textHeight = evalNumber(context, height);
-    const std::wstring& widthFactor = attributeOf(element, L"textWidthFactor");
-    if (!widthFactor.empty()) record->textWidthFactor = evalNumber(context, widthFactor);
-    const std::wstring& maxWidth = attributeOf(element, L"maxWidth");
-    if (!maxWidth.empty()) record->maxWidth = evalNumber(context, maxWidth);
+    takeNumber(element, context, L"textHeight", record->textHeight);
+    takeNumber(element, context, L"textWidthFactor", record->textWidthFactor);
+    takeNumber(element, context, L"maxWidth", record->maxWidth);
     record->vAlignment = alignmentOf(attributeOf(element, L"vAlignment"));
     record->hAlignment = alignmentOf(attributeOf(element, L"hAlignment"));
     if (std::abs(record->textHeight) < 1e-8) record->textHeight = 3.5;
@@ -141,10 +142,8 @@ qbDimLength* dimLengthFromXml(XmlNode& element, xExpression& context)
     if (dim.empty()) return nullptr;
     record->dimPoint = evalPoint(context, dim);
 
-    const std::wstring& scale = attributeOf(element, L"drawingScale");
-    if (!scale.empty()) record->drawingScale = evalNumber(context, scale);
-    const std::wstring& widthFactor = attributeOf(element, L"textWidthFactor");
-    if (!widthFactor.empty()) record->textWidthFactor = evalNumber(context, widthFactor);
+    takeNumber(element, context, L"drawingScale", record->drawingScale);
+    takeNumber(element, context, L"textWidthFactor", record->textWidthFactor);
     record->textString = attributeOf(element, L"textString");
     const std::wstring& valueText = attributeOf(element, L"textValue");
     if (!valueText.empty()) record->textString = evalText(context, valueText);

@@ -93,19 +93,11 @@ TEST_F(AngleL25x16x3, PiecesAreLegsRootTriangleAndThreeSegments)
 
 TEST_F(AngleL25x16x3, ParametersInOrderWithGbkDescriptions)
 {
-    std::vector<ShapeParam> params;
-    angle.GetParameters(params);
-    ASSERT_EQ(params.size(), 5u);
-    const char* names[] = {"B", "b", "t", "r", "r1"};
-    double* members[] = {&angle.B, &angle.b, &angle.t, &angle.r, &angle.r1};
-    const char* texts[] = {"角钢高度,单位:mm", "角钢宽度,单位:mm", "角钢厚度,单位:mm",
-                           "角钢中部圆弧半径,单位:mm",
-                           "角钢端部圆弧半径,一般是厚度的1/3,单位:mm"};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(params[i].name, names[i]);
-        EXPECT_EQ(params[i].value, members[i]);
-        EXPECT_EQ(params[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(angle, {{"B", &angle.B, "角钢高度,单位:mm"},
+                             {"b", &angle.b, "角钢宽度,单位:mm"},
+                             {"t", &angle.t, "角钢厚度,单位:mm"},
+                             {"r", &angle.r, "角钢中部圆弧半径,单位:mm"},
+                             {"r1", &angle.r1, "角钢端部圆弧半径,一般是厚度的1/3,单位:mm"}});
 }
 
 TEST_F(AngleL25x16x3, DrawsRegionThenFourDimensions)

@@ -100,29 +100,14 @@ TEST(CShapes, ParametersSpecificationAndNames)
     EXPECT_EQ(c.GetClassName(), "GeCShapeRegion");
     EXPECT_EQ(c2.GetClassName(), "GeC2ShapeRegion");
 
-    std::vector<ShapeParam> p;
-    c.GetParameters(p);
-    ASSERT_EQ(p.size(), 4u);
-    const char* cTexts[] = {"C形钢宽度,单位:mm", "C形钢高度,单位:mm", "C形钢腹板厚度,单位:mm",
-                            "C形钢翼缘厚度,单位:mm"};
-    double* cMembers[] = {&c.h, &c.b, &c.a, &c.t};
-    const char* names[] = {"h", "b", "a", "t"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(p[i].name, names[i]);
-        EXPECT_EQ(p[i].value, cMembers[i]);
-        EXPECT_EQ(p[i].description, gbk(cTexts[i])) << i;
-    }
-    std::vector<ShapeParam> p2;
-    c2.GetParameters(p2);
-    ASSERT_EQ(p2.size(), 4u);
-    const char* c2Texts[] = {"C形钢宽度,单位:mm", "C形钢高度,单位:mm", "C形钢卷边长度,单位:mm",
-                             "C形钢厚度,单位:mm"};
-    double* c2Members[] = {&c2.h, &c2.b, &c2.a, &c2.t};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(p2[i].name, names[i]);
-        EXPECT_EQ(p2[i].value, c2Members[i]);
-        EXPECT_EQ(p2[i].description, gbk(c2Texts[i])) << i;
-    }
+    expectParameters(c, {{"h", &c.h, "C形钢宽度,单位:mm"},
+                         {"b", &c.b, "C形钢高度,单位:mm"},
+                         {"a", &c.a, "C形钢腹板厚度,单位:mm"},
+                         {"t", &c.t, "C形钢翼缘厚度,单位:mm"}});
+    expectParameters(c2, {{"h", &c2.h, "C形钢宽度,单位:mm"},
+                          {"b", &c2.b, "C形钢高度,单位:mm"},
+                          {"a", &c2.a, "C形钢卷边长度,单位:mm"},
+                          {"t", &c2.t, "C形钢厚度,单位:mm"}});
 }
 
 TEST(CShapes, Annotations)

@@ -97,19 +97,12 @@ TEST(CommonRollingIShape, SpecificationParametersAndDrawing)
     }
 
     GeCommonRollingIShapeRegion beam = i20();
-    std::vector<ShapeParam> params;
-    beam.GetParameters(params);
-    const char* names[] = {"h", "b", "tw", "t", "r", "r1"};
-    double* members[] = {&beam.h, &beam.b, &beam.tw, &beam.t, &beam.r, &beam.r1};
-    const char* texts[] = {"工字钢高度,单位:mm",     "工字钢宽度,单位:mm",
-                           "工字钢腹板厚度,单位:mm", "工字钢翼缘厚度,单位:mm",
-                           "腹板处圆弧半径,单位:mm", "翼缘处圆弧半径,单位:mm"};
-    ASSERT_EQ(params.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(params[i].name, names[i]);
-        EXPECT_EQ(params[i].value, members[i]);
-        EXPECT_EQ(params[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(beam, {{"h", &beam.h, "工字钢高度,单位:mm"},
+                            {"b", &beam.b, "工字钢宽度,单位:mm"},
+                            {"tw", &beam.tw, "工字钢腹板厚度,单位:mm"},
+                            {"t", &beam.t, "工字钢翼缘厚度,单位:mm"},
+                            {"r", &beam.r, "腹板处圆弧半径,单位:mm"},
+                            {"r1", &beam.r1, "翼缘处圆弧半径,单位:mm"}});
     double v = -1;
     EXPECT_FALSE(beam.GetWarpingConstant(v));
     EXPECT_FALSE(beam.GetTorsionConstant(v));

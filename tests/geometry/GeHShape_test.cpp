@@ -126,18 +126,11 @@ TEST(RollingHShape, SecondFlangeFollowsTheFirst)
 TEST(RollingHShape, ParametersAndClosedForms)
 {
     GeRollingHShape h(200, 100, 6, 8, 10);
-    std::vector<ShapeParam> params;
-    h.GetParameters(params);
-    const char* names[] = {"H", "B1", "tw", "tf1", "r"};
-    double* members[] = {&h.H, &h.B1, &h.tw, &h.tf1, &h.r};
-    const char* texts[] = {"型钢高度,单位:mm", "型钢宽度1,单位:mm", "型钢腹板厚度,单位:mm",
-                           "型钢翼缘厚度1,单位:mm", "翼缘与腹板相交处圆弧半径,单位:mm"};
-    ASSERT_EQ(params.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(params[i].name, names[i]);
-        EXPECT_EQ(params[i].value, members[i]);
-        EXPECT_EQ(params[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(h, {{"H", &h.H, "型钢高度,单位:mm"},
+                         {"B1", &h.B1, "型钢宽度1,单位:mm"},
+                         {"tw", &h.tw, "型钢腹板厚度,单位:mm"},
+                         {"tf1", &h.tf1, "型钢翼缘厚度1,单位:mm"},
+                         {"r", &h.r, "翼缘与腹板相交处圆弧半径,单位:mm"}});
     double v = -1;
     EXPECT_FALSE(h.GetWarpingConstant(v));
     EXPECT_FALSE(h.GetShearAreaX(v));
@@ -228,19 +221,12 @@ TEST(WeldHShape, ClosedForms)
 TEST(WeldHShape, ParametersInOrder)
 {
     GeWeldHShape h(400, 200, 150, 8, 10, 12);
-    std::vector<ShapeParam> params;
-    h.GetParameters(params);
-    const char* names[] = {"H", "B1", "B2", "tw", "tf1", "tf2"};
-    double* members[] = {&h.H, &h.B1, &h.B2, &h.tw, &h.tf1, &h.tf2};
-    const char* texts[] = {"型钢高度,单位:mm",     "型钢宽度1,单位:mm",
-                           "型钢宽度2,单位:mm",    "型钢腹板厚度,单位:mm",
-                           "型钢翼缘厚度1,单位:mm", "型钢翼缘厚度2,单位:mm"};
-    ASSERT_EQ(params.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(params[i].name, names[i]);
-        EXPECT_EQ(params[i].value, members[i]);
-        EXPECT_EQ(params[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(h, {{"H", &h.H, "型钢高度,单位:mm"},
+                         {"B1", &h.B1, "型钢宽度1,单位:mm"},
+                         {"B2", &h.B2, "型钢宽度2,单位:mm"},
+                         {"tw", &h.tw, "型钢腹板厚度,单位:mm"},
+                         {"tf1", &h.tf1, "型钢翼缘厚度1,单位:mm"},
+                         {"tf2", &h.tf2, "型钢翼缘厚度2,单位:mm"}});
     EXPECT_EQ(h.GetClassName(), "GeWeldHShape");
 }
 

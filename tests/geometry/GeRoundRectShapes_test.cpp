@@ -124,11 +124,7 @@ TEST(CircleRegion, SolidBar)
     EXPECT_EQ(bar.GetSpec(), "D20");
     EXPECT_EQ(bar.GetClassName(), "GeCircleRegion");
 
-    std::vector<ShapeParam> params;
-    bar.GetParameters(params);
-    ASSERT_EQ(params.size(), 1u);
-    EXPECT_EQ(params[0].name, "D");
-    EXPECT_EQ(params[0].description, gbk("圆钢直径,单位:mm"));
+    expectParameters(bar, {{"D", &bar.D, "圆钢直径,单位:mm"}});
 
     RecordingVisitor rec;
     bar.Draw(rec);
@@ -163,17 +159,9 @@ TEST(TubeRegion, HollowRectangle)
     ASSERT_TRUE(tube.GetTorsionConstant(v));
     EXPECT_DOUBLE_EQ(v, 2 * 5 * 1e4 * 4e4 / 300);
 
-    std::vector<ShapeParam> params;
-    tube.GetParameters(params);
-    ASSERT_EQ(params.size(), 3u);
-    EXPECT_EQ(params[0].name, "B");
-    EXPECT_EQ(params[0].value, &tube.B);
-    EXPECT_EQ(params[0].description, gbk("矩形钢管宽度,单位:mm"));
-    EXPECT_EQ(params[1].name, "H");
-    EXPECT_EQ(params[1].value, &tube.H);
-    EXPECT_EQ(params[1].description, gbk("矩形钢管高度,单位:mm"));
-    EXPECT_EQ(params[2].name, "t");
-    EXPECT_EQ(params[2].description, gbk("矩形钢管厚度,单位:mm"));
+    expectParameters(tube, {{"B", &tube.B, "矩形钢管宽度,单位:mm"},
+                            {"H", &tube.H, "矩形钢管高度,单位:mm"},
+                            {"t", &tube.t, "矩形钢管厚度,单位:mm"}});
 
     RecordingVisitor rec;
     tube.Draw(rec);
@@ -212,15 +200,8 @@ TEST(RectRegion, SolidRectangle)
     EXPECT_FALSE(rect.GetWarpingConstant(v));
     EXPECT_EQ(v, -1);
 
-    std::vector<ShapeParam> params;
-    rect.GetParameters(params);
-    ASSERT_EQ(params.size(), 2u);
-    EXPECT_EQ(params[0].name, "B");
-    EXPECT_EQ(params[0].value, &rect.B);
-    EXPECT_EQ(params[0].description, gbk("矩形钢管宽度,单位:mm"));
-    EXPECT_EQ(params[1].name, "H");
-    EXPECT_EQ(params[1].value, &rect.H);
-    EXPECT_EQ(params[1].description, gbk("矩形钢管高度,单位:mm"));
+    expectParameters(rect, {{"B", &rect.B, "矩形钢管宽度,单位:mm"},
+                            {"H", &rect.H, "矩形钢管高度,单位:mm"}});
 
     RecordingVisitor rec;
     rect.Draw(rec);

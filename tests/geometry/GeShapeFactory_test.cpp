@@ -102,4 +102,33 @@ TEST(ShapeFactory, GetSectionParamCopiesOnlyPresentKeys)
     EXPECT_EQ(b1, 46);
 }
 
+TEST(ShapeFactory, CreateWithParamsOverridesOnlyTheNamedDimensions)
+{
+    const std::map<std::wstring, double> params = {{L"h", 200}, {L"b", 100}, {L"t", 8},
+                                                   {L"tw", 6},  {L"d", 60},  {L"x", 1}};
+    std::unique_ptr<GeRegion> h(GeShapeFactory::Create(GeShapeType::RollingHShape, params));
+    auto& hShape = dynamic_cast<GeRollingHShape&>(*h);
+    EXPECT_EQ(hShape.H, 200);
+    EXPECT_EQ(hShape.B1, 100);
+    EXPECT_EQ(hShape.B2, 100);  // one flange width for both flanges
+    EXPECT_EQ(hShape.tf1, 8);
+    EXPECT_EQ(hShape.tf2, 8);
+    EXPECT_EQ(hShape.tw, 6);
+    EXPECT_EQ(hShape.r, 5);  // not named: the default
+
+    std::unique_ptr<GeRegion> c(GeShapeFactory::Create(GeShapeType::CShape, params));
+    auto& cShape = dynamic_cast<GeCShapeRegion&>(*c);
+    EXPECT_EQ(cShape.h, 200);
+    EXPECT_EQ(cShape.b, 100);
+    EXPECT_EQ(cShape.t, 8);
+    EXPECT_EQ(cShape.a, 20);
+
+    std::unique_ptr<GeRegion> pipe(GeShapeFactory::Create(GeShapeType::Pipe, params));
+    EXPECT_EQ(dynamic_cast<GePipeRegion&>(*pipe).D, 60);
+    EXPECT_EQ(dynamic_cast<GePipeRegion&>(*pipe).R, 30);  // follows the diameter
+    EXPECT_EQ(dynamic_cast<GePipeRegion&>(*pipe).t, 8);
+
+    EXPECT_EQ(GeShapeFactory::Create(GeShapeType::None, params), nullptr);
+}
+
 }  // namespace

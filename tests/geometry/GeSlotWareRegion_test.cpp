@@ -116,19 +116,12 @@ TEST(SlotWare, FlangeSlopeShapesTheInnerFace)
 TEST(SlotWare, ParametersAndNoClosedForms)
 {
     GeSlotWareRegion c = channel10();
-    std::vector<ShapeParam> params;
-    c.GetParameters(params);
-    ASSERT_EQ(params.size(), 6u);
-    const char* names[] = {"h", "b", "tw", "t", "r", "r1"};
-    double* members[] = {&c.h, &c.b, &c.tw, &c.t, &c.r, &c.r1};
-    const char* texts[] = {"槽钢高度,单位:mm",     "槽钢宽度,单位:mm",
-                           "槽钢腹板厚度,单位:mm", "槽钢翼缘厚度,单位:mm",
-                           "腹板处圆弧半径,单位:mm", "翼缘处圆弧半径,单位:mm"};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(params[i].name, names[i]);
-        EXPECT_EQ(params[i].value, members[i]);
-        EXPECT_EQ(params[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(c, {{"h", &c.h, "槽钢高度,单位:mm"},
+                         {"b", &c.b, "槽钢宽度,单位:mm"},
+                         {"tw", &c.tw, "槽钢腹板厚度,单位:mm"},
+                         {"t", &c.t, "槽钢翼缘厚度,单位:mm"},
+                         {"r", &c.r, "腹板处圆弧半径,单位:mm"},
+                         {"r1", &c.r1, "翼缘处圆弧半径,单位:mm"}});
     double v = -1;
     EXPECT_FALSE(c.GetWarpingConstant(v));
     EXPECT_FALSE(c.GetShearAreaX(v));

@@ -89,18 +89,11 @@ TEST(TShape, SpecificationParametersAndAnnotations)
     EXPECT_EQ(t.GetSpec(), "T100x200x8.0x12.0");
     EXPECT_EQ(t.GetClassName(), "GeTShapeRegion");
 
-    std::vector<ShapeParam> p;
-    t.GetParameters(p);
-    const char* names[] = {"h", "b", "tw", "t", "r"};
-    double* members[] = {&t.h, &t.b, &t.tw, &t.t, &t.r};
-    const char* texts[] = {"T型钢高度,单位:mm", "T型钢宽度,单位:mm", "T型钢腹板厚度,单位:mm",
-                           "T型钢翼缘厚度,单位:mm", "腹板翼缘相交处圆弧半径,单位:mm"};
-    ASSERT_EQ(p.size(), 5u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(p[i].name, names[i]);
-        EXPECT_EQ(p[i].value, members[i]);
-        EXPECT_EQ(p[i].description, gbk(texts[i])) << i;
-    }
+    expectParameters(t, {{"h", &t.h, "T型钢高度,单位:mm"},
+                         {"b", &t.b, "T型钢宽度,单位:mm"},
+                         {"tw", &t.tw, "T型钢腹板厚度,单位:mm"},
+                         {"t", &t.t, "T型钢翼缘厚度,单位:mm"},
+                         {"r", &t.r, "腹板翼缘相交处圆弧半径,单位:mm"}});
 
     calcSectionProperties(t);
     RecordingVisitor v;

@@ -77,22 +77,15 @@ TEST(ZShapes, SharedClosedFormsSpecificationAndParameters)
     EXPECT_EQ(z.GetClassName(), "GeZShapeRegion");
     EXPECT_EQ(z2.GetClassName(), "GeZ2ShapeRegion");
 
-    const char* names[] = {"h", "b", "a", "t"};
-    const char* texts[] = {"Z形钢宽度,单位:mm", "Z形钢高度,单位:mm", "Z形钢卷边长度,单位:mm",
-                           "Z形钢厚度,单位:mm"};
-    std::vector<ShapeParam> p;
-    z2.GetParameters(p);
-    double* members[] = {&z2.h, &z2.b, &z2.a, &z2.t};
-    ASSERT_EQ(p.size(), 4u);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(p[i].name, names[i]);
-        EXPECT_EQ(p[i].value, members[i]);
-        EXPECT_EQ(p[i].description, gbk(texts[i])) << i;
-    }
-    std::vector<ShapeParam> pz;
-    z.GetParameters(pz);
-    ASSERT_EQ(pz.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(pz[i].description, p[i].description);
+    // Both Z shapes list the same parameters with the same descriptions.
+    expectParameters(z2, {{"h", &z2.h, "Z形钢宽度,单位:mm"},
+                          {"b", &z2.b, "Z形钢高度,单位:mm"},
+                          {"a", &z2.a, "Z形钢卷边长度,单位:mm"},
+                          {"t", &z2.t, "Z形钢厚度,单位:mm"}});
+    expectParameters(z, {{"h", &z.h, "Z形钢宽度,单位:mm"},
+                         {"b", &z.b, "Z形钢高度,单位:mm"},
+                         {"a", &z.a, "Z形钢卷边长度,单位:mm"},
+                         {"t", &z.t, "Z形钢厚度,单位:mm"}});
 }
 
 TEST(ZShapes, Annotations)

@@ -123,6 +123,28 @@ inline void expectAnnotations(const GeRegion& region, const RecordingVisitor& v,
     }
 }
 
+// One parameter as a shape lists it: its name, the member it points at and
+// its description (written here in UTF-8; the shape holds it in GBK).
+struct ExpectedParam {
+    const char* name;
+    const double* value;
+    const char* description;
+};
+
+// The shape's parameters, in order, against the expected rows.
+inline void expectParameters(GeRegion& shape, const std::vector<ExpectedParam>& expected)
+{
+    std::vector<ShapeParam> params;
+    shape.GetParameters(params);
+    ASSERT_EQ(params.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("parameter " + std::to_string(i));
+        EXPECT_EQ(params[i].name, expected[i].name);
+        EXPECT_EQ(params[i].value, expected[i].value);
+        EXPECT_EQ(params[i].description, gbk(expected[i].description));
+    }
+}
+
 // One row of a table of computed section properties.
 struct PropRow {
     const char* name;

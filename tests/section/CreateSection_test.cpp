@@ -146,18 +146,21 @@ TEST(CreateSection, MainDeclarationsAreNotSeenByAttachedSections)
 
 TEST(CreateSection, PropertyEntries)
 {
+    // The entries of both evaluations below.
+    const std::wstring entries =
+        L"<p name='double' value='this.Area*2' desc='twice'/>"
+        L"<p name='text' value='\"abc\"'/>"
+        L"<p name='int' value='3'/>"
+        L"<p name='' value='1'/>"
+        L"<p name='nothing'/>"
+        L"<p name='computed' desc='by statements'><real name='k' value='this.Area'/>"
+        L"<real name='computed' value='k + 1'/></p>"
+        L"<p name='absent'><real name='other' value='1'/></p>"
+        L"<p name='early'><real name='early' value='1.5'/><terminate/><real name='early' value='2'/></p>";
+
     Evaluation e;
-    evaluate(e, L"<section type='t'><input/>" + rectangleComposition() +
-                    L"<property>"
-                    L"<p name='double' value='this.Area*2' desc='twice'/>"
-                    L"<p name='text' value='\"abc\"'/>"
-                    L"<p name='int' value='3'/>"
-                    L"<p name='' value='1'/>"
-                    L"<p name='nothing'/>"
-                    L"<p name='computed' desc='by statements'><real name='k' value='this.Area'/>"
-                    L"<real name='computed' value='k + 1'/></p>"
-                    L"<p name='absent'><real name='other' value='1'/></p>"
-                    L"<p name='early'><real name='early' value='1.5'/><terminate/><real name='early' value='2'/></p>"
+    evaluate(e, L"<section type='t'><input/>" + rectangleComposition() + L"<property>" +
+                    entries +
                     L"<p name='seesOwn' value='double'/>"
                     L"</property><property><p name='last' value='1'/></property></section>");
     // Only the last property element counts.
@@ -165,18 +168,8 @@ TEST(CreateSection, PropertyEntries)
     EXPECT_TRUE(e.props.has(0, L"last"));
 
     Evaluation f;
-    evaluate(f, L"<section type='t'><input/>" + rectangleComposition() +
-                    L"<property>"
-                    L"<p name='double' value='this.Area*2' desc='twice'/>"
-                    L"<p name='text' value='\"abc\"'/>"
-                    L"<p name='int' value='3'/>"
-                    L"<p name='' value='1'/>"
-                    L"<p name='nothing'/>"
-                    L"<p name='computed' desc='by statements'><real name='k' value='this.Area'/>"
-                    L"<real name='computed' value='k + 1'/></p>"
-                    L"<p name='absent'><real name='other' value='1'/></p>"
-                    L"<p name='early'><real name='early' value='1.5'/><terminate/><real name='early' value='2'/></p>"
-                    L"</property></section>");
+    evaluate(f, L"<section type='t'><input/>" + rectangleComposition() + L"<property>" +
+                    entries + L"</property></section>");
     EXPECT_NEAR(f.props.number(0, L"double"), 400, 1e-9);
     EXPECT_EQ(f.props.byIndex[0][L"double"].desc, L"twice");
     EXPECT_EQ(std::get<std::wstring>(f.props.byIndex[0][L"text"].value), L"abc");

@@ -185,8 +185,14 @@ const char* xBadLexicalCast::what() const noexcept {
 
 namespace morvask_detail {
 
-bool parse_real(std::wstring_view text, double& out) {
-  char buf[512];
+namespace {
+
+// Reads the whole trimmed ASCII text (shorter than Capacity) as one number
+// with std::from_chars, after at most one leading '+' that no other sign may
+// follow.
+template <size_t Capacity, class T, class... Format>
+bool parseWhole(std::wstring_view text, T& out, Format... format) {
+  char buf[Capacity];
   size_t length = 0;
   if (!toAscii(text, buf, sizeof buf, length)) return false;
   const char* begin = buf;
@@ -195,43 +201,24 @@ bool parse_real(std::wstring_view text, double& out) {
     ++begin;
     if (begin == end || *begin == '-' || *begin == '+') return false;
   }
-  double value = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+  T value{};
+  auto [ptr, ec] = std::from_chars(begin, end, value, format...);
   if (ec != std::errc() || ptr != end) return false;
   out = value;
   return true;
 }
 
-bool parse_integer(std::wstring_view text, long long& out) {
-  char buf[64];
-  size_t length = 0;
-  if (!toAscii(text, buf, sizeof buf, length)) return false;
-  const char* begin = buf;
-  const char* end = buf + length;
-  if (*begin == '+') {
-    ++begin;
-    if (begin == end || *begin == '-') return false;
-  }
-  long long value = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, value, 10);
-  if (ec != std::errc() || ptr != end) return false;
-  out = value;
-  return true;
+}  // namespace
+
+bool parse_real(std::wstring_view text, double& out) {
+  return parseWhole<512>(text, out, std::chars_format::general);
 }
 
+bool parse_integer(std::wstring_view text, long long& out) { return parseWhole<64>(text, out, 10); }
+
+// from_chars takes no '-' for an unsigned type.
 bool parse_unsigned(std::wstring_view text, unsigned long long& out) {
-  char buf[64];
-  size_t length = 0;
-  if (!toAscii(text, buf, sizeof buf, length)) return false;
-  const char* begin = buf;
-  const char* end = buf + length;
-  if (*begin == '+') ++begin;
-  if (begin == end || *begin == '-' || *begin == '+') return false;
-  unsigned long long value = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, value, 10);
-  if (ec != std::errc() || ptr != end) return false;
-  out = value;
-  return true;
+  return parseWhole<64>(text, out, 10);
 }
 
 bool parse_bool(std::wstring_view text, bool& out) {
