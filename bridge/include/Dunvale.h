@@ -1,8 +1,18 @@
 #pragma once
 // The whole flat interface of the host bridge.
 #include "DunvaleApi.h"
+#include "DunvaleCurveEntities.h"
 #include "DunvaleDatabase.h"
+#include "DunvaleDataBaseShow.h"
+#include "DunvaleDimensions.h"
+#include "DunvaleDimStyles.h"
+#include "DunvaleDragJig.h"
 #include "DunvaleEditor.h"
+#include "DunvaleEntityCurve.h"
+#include "DunvaleHatches.h"
 #include "DunvaleMatrix.h"
 #include "DunvaleObjects.h"
 #include "DunvalePlugin.h"
+#include "DunvalePolylines.h"
+#include "DunvaleSymbolTables.h"
+#include "DunvaleTextsBlocks.h"

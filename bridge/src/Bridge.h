@@ -2,7 +2,10 @@
 // Helpers shared by the export files of the bridge: string conversion at the
 // host boundary, id cells and bridge-owned arrays.
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "DunvaleApi.h"
 #include "cad/object.h"
@@ -32,6 +35,26 @@ ObjectIdHandle newCell(const cad::ObjectId& id);
 // Arrays handed to plug-ins; freed with FreePointArray (type-agnostic).
 void* allocArray(std::size_t bytes);
 void freeArray(void* array);
+
+// Hands out a copy of the items as a new array (freed with FreePointArray);
+// false, with nothing written, when there are none or nowhere to write.
+template <class T>
+bool handOut(const std::vector<T>& items, T** out, int* count) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (items.empty() || !out || !count) return false;
+  auto* array = static_cast<T*>(allocArray(items.size() * sizeof(T)));
+  std::memcpy(static_cast<void*>(array), items.data(), items.size() * sizeof(T));
+  *out = array;
+  *count = static_cast<int>(items.size());
+  return true;
+}
+
+// An object handle as the host class it is known to be. Handles are made
+// from cad::Object pointers, so the cast goes through that base.
+template <class T>
+T* as(void* h) {
+  return static_cast<T*>(static_cast<cad::Object*>(h));
+}
 
 // Fills the class-descriptor globals and nullObjectId (start-up).
 void initGlobals();

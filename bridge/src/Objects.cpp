@@ -7,7 +7,7 @@ namespace {
 
 cad::ObjectId theNullId;
 
-cad::Object* object(DbObjectHandle h) { return static_cast<cad::Object*>(h); }
+cad::Object* object(DbObjectHandle h) { return dunvale::as<cad::Object>(h); }
 
 }  // namespace
 
