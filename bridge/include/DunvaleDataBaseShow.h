@@ -7,6 +7,11 @@
 // parallel view (camera, target, up vector, field size) of the drawables
 // (model spaces) of a model, shown on a device of the window's pixel size.
 // The caller keeps the database alive while it is shown.
+//
+// Windows: this system has no window layer. A "window" handle is a
+// `gfx::Surface*` (gfx/Surface.h), the surface that the window paints into;
+// the caller keeps it alive while it is bound (until Clear or destruction).
+// The device takes the surface's size at Init; View_OnSize changes it.
 #include "DunvaleApi.h"
 
 #ifdef __cplusplus
@@ -22,7 +27,8 @@ class DUNVALE_API DataBaseShow {
   DataBaseShow(const DataBaseShow&) = delete;
   DataBaseShow& operator=(const DataBaseShow&) = delete;
 
-  // Binds the window and shows the database; ignored when either is null.
+  // Binds the window (a gfx::Surface*) and shows the database; the device
+  // takes the surface's pixel size. Ignored when either is null.
   void Init(void* database, void* window);
   // Shows another database in the same view (when initialised and a view exists).
   void ResetDatabase(void* database);
@@ -34,7 +40,11 @@ class DUNVALE_API DataBaseShow {
   void MoveView(double dx, double dy);
   // The window's new client size.
   void View_OnSize(int width, int height);
-  // Invalidates and updates the view.
+  // Invalidates the view and paints it into the window's surface: the whole
+  // surface cleared to white, then the shown entities of the view's drawables
+  // in device pixels (colour 7 in black), drawn as DrawView draws them; the
+  // surface's world transform is set aside while painting and restored. The
+  // view is then up to date.
   void View_OnPaint();
   void EraseAllDrawable();
   // Releases view, device and model; `initialised` stays as it is.

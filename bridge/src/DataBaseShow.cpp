@@ -1,5 +1,7 @@
 // DataBaseShow: a parallel view of a database's model space on a device of
 // the window's pixel size, with zoom to extents, zoom about a point and pan.
+// A window is the gfx surface it paints into; painting goes through the
+// host's surface draw context.
 #include "DunvaleDataBaseShow.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "cad/cad.h"
+#include "cad/surfacecontext.h"
+#include "gfx/Surface.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ struct ShowView {
 
 // The device bound to the window: its pixel size and its views.
 struct ShowDevice {
-  void* window = nullptr;
+  gfx::Surface* window = nullptr;
   int width = 0, height = 0;
   std::vector<ShowView*> views;
 };
@@ -193,7 +197,9 @@ void DataBaseShow::Init(void* db, void* window) {
   if (!db || !window) return;
   database = db;
   auto* d = new ShowDevice();
-  d->window = window;
+  d->window = static_cast<gfx::Surface*>(window);
+  d->width = d->window->Width();
+  d->height = d->window->Height();
   device = d;
   auto* v = new ShowView();
   view = v;
@@ -283,8 +289,26 @@ void DataBaseShow::View_OnSize(int width, int height) {
 
 void DataBaseShow::View_OnPaint() {
   if (!initialised || !view) return;
-  asView(view)->invalidate();
-  asView(view)->update();
+  ShowView* v = asView(view);
+  v->invalidate();
+  ShowDevice* d = asDevice(device);
+  if (d && d->window) {
+    gfx::Surface& surface = *d->window;
+    // The drawing is in device pixels: paint under the identity transform and
+    // give the window its own transform back afterwards.
+    gfx::SavedState saved = 0;
+    try {
+      saved = surface.Save();
+      surface.ResetTransform();
+      surface.Clear(gfx::Color::FromRgb(255, 255, 255));
+      cad::SurfaceContext context(surface, cad::Matrix3d::identity());
+      DrawView(context);
+    } catch (...) {
+      // Out of memory while painting: the picture stays as far as it got.
+    }
+    if (saved) surface.Restore(saved);
+  }
+  v->update();
 }
 
 void DataBaseShow::EraseAllDrawable() {

@@ -1,12 +1,17 @@
 // DataBaseShow: the side database's model space fitted to the view, pan,
-// zoom and its drawing in device pixels.
+// zoom, its drawing in device pixels and its painting into the window's
+// surface.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "BridgeTestSupport.h"
 #include "Dunvale.h"
 #include "cad/cad.h"
+#include "gfx/CairoSurface.h"
+#include "gfx/RecordingSurface.h"
 
 using bridge_test::HostTest;
 
@@ -33,8 +38,10 @@ class Recorder : public cad::DrawContext {
   std::vector<std::vector<cad::Point3>> lines;
 };
 
-int someWindow = 0;
-void* const kWindow = &someWindow;
+// A window is the gfx surface it paints into, handed over as void*.
+gfx::RecordingSurface someWindow(100, 100);
+void* const kWindow = static_cast<gfx::Surface*>(&someWindow);
+void* windowOf(gfx::Surface& surface) { return &surface; }
 
 class DataBaseShowTest : public HostTest {
  protected:
@@ -212,6 +219,128 @@ TEST_F(DataBaseShowTest, ClearReleasesButKeepsTheFlag) {
   show.View_OnPaint();
   show.View_OnSize(10, 10);
   show.Clear();
+}
+
+TEST_F(DataBaseShowTest, PaintsTheViewIntoTheWindowSurface) {
+  DataBaseHandle db = sideDatabase({0, 0, 0}, {100, 50, 0});
+  auto* red = new cad::Line(cad::Point3(0, 50, 0), cad::Point3(100, 0, 0));
+  ASSERT_EQ(red->setColorIndex(1), cad::Status::Ok);
+  ASSERT_EQ(AppendEntityToDbs1(db, red), 0);
+  ASSERT_EQ(AppendEntityToDbs1(db, new cad::Text(cad::Point3(10, 10, 0), "AB", cad::ObjectId(),
+                                                  5, 0)),
+            0);
+
+  gfx::RecordingSurface window(210, 105);  // the device takes its size: 2 pixels a unit
+  ASSERT_TRUE(window.TranslateTransform(7, 3));
+  const gfx::Matrix windowTransform = window.GetTransform();
+  Preview show;
+  show.Init(db, windowOf(window));
+  window.ClearRecords();
+  show.View_OnPaint();
+
+  const std::vector<gfx::Record>& records = window.Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0].kind, gfx::RecordKind::Clear);
+  EXPECT_EQ(records[0].brush.color.argb, gfx::Color::FromRgb(255, 255, 255).argb);
+  const std::vector<gfx::Record> lines = window.RecordsOf(gfx::RecordKind::Lines);
+  ASSERT_EQ(lines.size(), 2u);
+  struct Expected {
+    double x0, y0, x1, y1;
+    gfx::Color color;
+  } expected[] = {{5, 102.5, 205, 2.5, gfx::Color::FromRgb(0, 0, 0)},  // colour 7: black
+                  {5, 2.5, 205, 102.5, gfx::Color::FromRgb(255, 0, 0)}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const gfx::Record& r = lines[i];
+    EXPECT_TRUE(r.transform.IsIdentity());  // the window's transform set aside
+    EXPECT_EQ(r.pen.color.argb, expected[i].color.argb);
+    EXPECT_DOUBLE_EQ(r.pen.width, 1.0);
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_NEAR(r.points[0].x, expected[i].x0, 1e-9);
+    EXPECT_NEAR(r.points[0].y, expected[i].y0, 1e-9);
+    EXPECT_NEAR(r.points[1].x, expected[i].x1, 1e-9);
+    EXPECT_NEAR(r.points[1].y, expected[i].y1, 1e-9);
+  }
+  // The text: 5 units high is 10 pixels, its base line starting at the
+  // device point of (10, 10).
+  const std::vector<gfx::Record> texts = window.RecordsOf(gfx::RecordKind::String);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, L"AB");
+  EXPECT_NEAR(texts[0].font.size, 10, 1e-9);
+  const gfx::PointF base = texts[0].transform.Apply({0, 0});
+  EXPECT_NEAR(base.x, 25, 1e-9);
+  EXPECT_NEAR(base.y, 82.5, 1e-9);
+  EXPECT_TRUE(window.GetTransform() == windowTransform);  // given back
+
+  // A new client size is painted at the new scale (4 pixels a unit).
+  show.View_OnSize(420, 210);
+  window.ClearRecords();
+  show.View_OnPaint();
+  const std::vector<gfx::Record> bigger = window.RecordsOf(gfx::RecordKind::Lines);
+  ASSERT_EQ(bigger.size(), 2u);
+  EXPECT_NEAR(bigger[0].points[0].x, 10, 1e-9);
+  EXPECT_NEAR(bigger[0].points[0].y, 205, 1e-9);
+
+  // Without drawables only the background is painted; once cleared, nothing.
+  show.EraseAllDrawable();
+  window.ClearRecords();
+  show.View_OnPaint();
+  EXPECT_EQ(window.Records().size(), 1u);
+  EXPECT_EQ(window.Count(gfx::RecordKind::Clear), 1u);
+  show.Clear();
+  window.ClearRecords();
+  show.View_OnPaint();
+  EXPECT_TRUE(window.Records().empty());
+}
+
+// A picture to look at: build/testenv/bridge_tests/databaseshow.png.
+TEST_F(DataBaseShowTest, PaintsAPictureIntoACairoSurface) {
+  DataBaseHandle db = sideDatabase({0, 0, 0}, {100, 50, 0});
+  auto* frame = new cad::Polyline(4);
+  const double corners[4][2] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  for (unsigned i = 0; i < 4; ++i)
+    ASSERT_EQ(frame->addVertexAt(i, corners[i][0], corners[i][1]), cad::Status::Ok);
+  ASSERT_EQ(frame->setClosed(true), cad::Status::Ok);
+  ASSERT_EQ(AppendEntityToDbs1(db, frame), 0);
+  auto* circle = new cad::Circle(cad::Point3(50, 25, 0), cad::Vec3(0, 0, 1), 20);
+  ASSERT_EQ(circle->setColorIndex(1), cad::Status::Ok);
+  ASSERT_EQ(AppendEntityToDbs1(db, circle), 0);
+  ASSERT_EQ(AppendEntityToDbs1(db, new cad::Text(cad::Point3(5, 40, 0), "Preview",
+                                                  cad::ObjectId(), 6, 0)),
+            0);
+
+  gfx::CairoSurface window(420, 210);  // 4 pixels a unit
+  ASSERT_TRUE(window.IsValid());
+  Preview show;
+  show.Init(db, windowOf(window));
+  show.View_OnPaint();
+
+  const std::filesystem::path dir(QB_TEST_ENV_DIR);
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(window.WritePng((dir / "databaseshow.png").string()));
+
+  // Of the pixels around a device point, the one with the least green (lines
+  // are anti-aliased: one pixel wide on a pixel border covers two half pixels).
+  auto darkest = [&](double x, double y) {
+    gfx::Color best = window.Pixel(static_cast<int>(x), static_cast<int>(y));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const gfx::Color c = window.Pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+        if (c.G() < best.G()) best = c;
+      }
+    return best;
+  };
+  // World (x, y) is pixel (10 + 4x, 205 - 4y).
+  EXPECT_EQ(window.Pixel(1, 1).argb, gfx::Color::FromRgb(255, 255, 255).argb);  // background
+  const gfx::Color edge = darkest(10 + 4 * 50, 205);  // the frame's bottom edge: black
+  EXPECT_LT(edge.R(), 160);
+  EXPECT_LT(edge.G(), 160);
+  const gfx::Color ring = darkest(10 + 4 * 70, 205 - 4 * 25);  // the circle's right end: red
+  EXPECT_EQ(ring.R(), 255);
+  EXPECT_LT(ring.G(), 160);
+  EXPECT_EQ(ring.G(), ring.B());
+  EXPECT_EQ(darkest(10 + 4 * 50, 205 - 4 * 10).argb,  // inside the circle: empty
+            gfx::Color::FromRgb(255, 255, 255).argb);
 }
 
 TEST(DataBaseShowExports, ReleaseBuildsExportTheClass) {

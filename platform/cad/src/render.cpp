@@ -1,6 +1,8 @@
 // Pictures of model space: every visible entity on a visible layer, fitted to
 // the picture with a margin, on a white background, through gfx's cairo
-// surface.
+// surface. The draw context that paints onto a gfx surface (SurfaceContext,
+// cad/surfacecontext.h) is public, so that other users of the host paint
+// entities the same way.
 #include <algorithm>
 #include <cmath>
 
@@ -11,12 +13,65 @@
 #include "os/codepage.h"
 
 #ifdef QBCAD_WITH_GFX
+#include "cad/surfacecontext.h"
 #include "gfx/CairoSurface.h"
 #endif
 
 namespace cad {
 
 #ifdef QBCAD_WITH_GFX
+
+SurfaceContext::SurfaceContext(gfx::Surface& surface, const Matrix3d& worldToDevice)
+    : surface_(surface), toDevice_(worldToDevice) {}
+
+void SurfaceContext::setColor(const Color& c) {
+  std::uint8_t r, g, b;
+  if (c.method() == Color::Method::Index && c.index() == 7) {
+    r = g = b = 0;  // the foreground colour on a white picture
+  } else {
+    c.rgb(r, g, b);
+  }
+  color_ = gfx::Color::FromRgb(r, g, b);
+}
+
+void SurfaceContext::polyline(const std::vector<Point3>& pts, bool closed) {
+  std::vector<gfx::PointF> d;
+  d.reserve(pts.size() + 1);
+  for (const Point3& p : pts) d.push_back(map(p));
+  if (closed && d.size() > 2) d.push_back(d.front());
+  if (d.size() >= 2) surface_.DrawLines(gfx::Pen(color_, 1.0), d);
+}
+
+void SurfaceContext::polygon(const std::vector<Point3>& pts) {
+  std::vector<gfx::PointF> d;
+  d.reserve(pts.size());
+  for (const Point3& p : pts) d.push_back(map(p));
+  surface_.FillPolygon(gfx::Brush(color_), d);
+}
+
+// The text's base line runs along the mapped direction; its height is scaled
+// by the matrix's length along that direction. The surface draws text below
+// its origin, so the origin sits one height above the base line.
+void SurfaceContext::text(const Point3& position, const Vec3& direction, double height,
+                          double widthFactor, const std::string& gbk) {
+  const Vec3 unit = direction.isZero() ? Vec3(1, 0, 0) : direction.normal();
+  const Vec3 d = toDevice_.applyVector(unit);
+  const double px = height * d.length();
+  if (!(px >= 1) || !std::isfinite(px)) return;
+  const gfx::PointF at = map(position);
+  const gfx::SavedState st = surface_.Save();
+  surface_.TranslateTransform(at.x, at.y);
+  surface_.RotateTransform(std::atan2(d.y, d.x) * 180.0 / kPi);
+  surface_.ScaleTransform(widthFactor > 0 ? widthFactor : 1.0, 1.0);
+  surface_.DrawString(os::from_gbk(gbk), gfx::Font(L"sans", px), gfx::Brush(color_),
+                      gfx::PointF{0, -px});
+  surface_.Restore(st);
+}
+
+gfx::PointF SurfaceContext::map(const Point3& p) const {
+  const Point3 q = toDevice_.apply(p);
+  return {q.x, q.y};
+}
 
 namespace {
 
@@ -36,59 +91,6 @@ class ReadScope {
  private:
   Object* o_;
   bool opened_;
-};
-
-// Draws world geometry (seen from above: x right, y up) onto the picture.
-class SurfaceContext : public DrawContext {
- public:
-  SurfaceContext(gfx::Surface& s, const Extents3d& e, double scale, double ox, double oy)
-      : s_(s), e_(e), scale_(scale), ox_(ox), oy_(oy) {}
-
-  void setColor(const Color& c) override {
-    std::uint8_t r, g, b;
-    if (c.method() == Color::Method::Index && c.index() == 7) {
-      r = g = b = 0;  // the foreground colour on a white picture
-    } else {
-      c.rgb(r, g, b);
-    }
-    color_ = gfx::Color::FromRgb(r, g, b);
-  }
-
-  void polyline(const std::vector<Point3>& pts, bool closed) override {
-    std::vector<gfx::PointF> d;
-    for (const Point3& p : pts) d.push_back(map(p));
-    if (closed && d.size() > 2) d.push_back(d.front());
-    if (d.size() >= 2) s_.DrawLines(gfx::Pen(color_, 1.0), d);
-  }
-
-  void polygon(const std::vector<Point3>& pts) override {
-    std::vector<gfx::PointF> d;
-    for (const Point3& p : pts) d.push_back(map(p));
-    s_.FillPolygon(gfx::Brush(color_), d);
-  }
-
-  void text(const Point3& position, const Vec3& direction, double height, double widthFactor,
-            const std::string& gbk) override {
-    double px = height * scale_;
-    if (!(px >= 1)) return;
-    gfx::PointF at = map(position);
-    gfx::SavedState st = s_.Save();
-    s_.TranslateTransform(at.x, at.y);
-    s_.RotateTransform(-std::atan2(direction.y, direction.x) * 180.0 / kPi);
-    s_.ScaleTransform(widthFactor > 0 ? widthFactor : 1.0, 1.0);
-    s_.DrawString(os::from_gbk(gbk), gfx::Font(L"sans", px), gfx::Brush(color_),
-                  gfx::PointF{0, -px});
-    s_.Restore(st);
-  }
-
- private:
-  gfx::PointF map(const Point3& p) const {
-    return {ox_ + (p.x - e_.min.x) * scale_, s_.Height() - (oy_ + (p.y - e_.min.y) * scale_)};
-  }
-  gfx::Surface& s_;
-  Extents3d e_;
-  double scale_, ox_, oy_;
-  gfx::Color color_ = gfx::Color::FromRgb(0, 0, 0);
 };
 
 bool shown(Database& db, const Entity& e) {
@@ -125,7 +127,14 @@ bool Database::renderPng(const std::string& path, int width, int height) {
     double scale = std::min((width - 2 * kMargin) / dx, (height - 2 * kMargin) / dy);
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     double ox = (width - dx * scale) / 2, oy = (height - dy * scale) / 2;
-    SurfaceContext ctx(surface, all, scale, ox, oy);
+    // World (x right, y up) to pixels: the extents' minimum at (ox, oy) from
+    // the bottom left, y turned downwards.
+    Matrix3d toDevice;
+    toDevice.m[0][0] = scale;
+    toDevice.m[0][3] = ox - all.min.x * scale;
+    toDevice.m[1][1] = -scale;
+    toDevice.m[1][3] = surface.Height() - oy + all.min.y * scale;
+    SurfaceContext ctx(surface, toDevice);
     for (Entity* e : drawn) {
       ReadScope scope(*this, e->id());
       e->draw(ctx);
