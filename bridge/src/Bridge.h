@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the export files of the bridge: string conversion at the
-// host boundary, id cells and bridge-owned arrays.
+// host boundary, points in and out, id cells and bridge-owned arrays.
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DunvaleApi.h"
+#include "cad/geometry.h"
 #include "cad/object.h"
 
 namespace dunvale {
@@ -26,6 +27,19 @@ int copyOut(const std::wstring& text, wchar_t* buffer, int bufferLength);
 // Converts a reply of the host's narrow reply buffer into a caller's buffer
 // of `capacity` wide characters, cut to fit and always terminated.
 void copyReply(const char* reply, wchar_t* out, std::size_t capacity);
+
+// Writes a point or vector into the caller's three doubles, when given.
+inline void put(const cad::Vec3& v, double* out) {
+  if (out) v.to(out);
+}
+
+// The points of a caller's flat array of count x, y, z triples (none for a
+// null array).
+inline std::vector<cad::Point3> points(const double* xyz, int count) {
+  std::vector<cad::Point3> out;
+  for (int i = 0; xyz && i < count; ++i) out.push_back(cad::Vec3::from(xyz + 3 * i));
+  return out;
+}
 
 // Id cells.
 inline cad::ObjectId* cell(ObjectIdHandle h) { return static_cast<cad::ObjectId*>(h); }

@@ -17,19 +17,11 @@ cad::Xline* X(DbObjectHandle h) { return dunvale::as<cad::Xline>(h); }
 cad::Face* F(DbObjectHandle h) { return dunvale::as<cad::Face>(h); }
 cad::Vec3 V(const double* p) { return cad::Vec3::from(p); }
 using cad::ok;
-
-void put(const cad::Vec3& v, double* out) {
-  if (out) v.to(out);
-}
+using dunvale::points;
+using dunvale::put;
 
 constexpr double kFullTurn = 6.283185307179586;
 const cad::Vec3 kWorldZ{0, 0, 1};
-
-std::vector<cad::Point3> points(const double* xyz, int count) {
-  std::vector<cad::Point3> out;
-  for (int i = 0; xyz && i < count; ++i) out.push_back(V(xyz + 3 * i));
-  return out;
-}
 
 }  // namespace
 

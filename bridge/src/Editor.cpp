@@ -26,8 +26,14 @@ int withReply(wchar_t* out, Prompt prompt) {
   return rc;
 }
 
-void vec3Out(const cad::Vec3& v, double* out) {
-  if (out) v.to(out);
+// Runs a numeric prompt of the host and copies its value into the caller's
+// (optional) out when the prompt ends normally.
+template <class T, class Prompt>
+int withValue(T* out, Prompt prompt) {
+  T v = 0;
+  int rc = prompt(v);
+  if (rc == cad::kNormal && out) *out = v;
+  return rc;
 }
 
 cad::Document* doc(DocumentHandle d) { return static_cast<cad::Document*>(d); }
@@ -86,38 +92,34 @@ DUNVALE_API int qbInitGet(int controlBits, const wchar_t* keywords) {
 DUNVALE_API int qbGetPoint(const double* basePoint, const wchar_t* prompt, double out[3]) {
   cad::Point3 base = cad::Vec3::from(basePoint), p;
   int rc = editor().getPoint(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), p);
-  if (rc == cad::kNormal) vec3Out(p, out);
+  if (rc == cad::kNormal) dunvale::put(p, out);
   return rc;
 }
 
 DUNVALE_API int qbGetDist(const double* basePoint, const wchar_t* prompt, double* out) {
   cad::Point3 base = cad::Vec3::from(basePoint);
-  double v = 0;
-  int rc = editor().getDist(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
-  if (rc == cad::kNormal && out) *out = v;
-  return rc;
+  return withValue(out, [&](double& v) {
+    return editor().getDist(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
+  });
 }
 
 DUNVALE_API int qbGetAngle(const double* basePoint, const wchar_t* prompt, double* out) {
   cad::Point3 base = cad::Vec3::from(basePoint);
-  double v = 0;
-  int rc = editor().getAngle(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
-  if (rc == cad::kNormal && out) *out = v;
-  return rc;
+  return withValue(out, [&](double& v) {
+    return editor().getAngle(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
+  });
 }
 
 DUNVALE_API int qbGetReal(const wchar_t* prompt, double* out) {
-  double v = 0;
-  int rc = editor().getReal(dunvale::toHost(prompt).c_str(), v);
-  if (rc == cad::kNormal && out) *out = v;
-  return rc;
+  return withValue(out, [&](double& v) {
+    return editor().getReal(dunvale::toHost(prompt).c_str(), v);
+  });
 }
 
 DUNVALE_API int qbGetInt(const wchar_t* prompt, int* out) {
-  int v = 0;
-  int rc = editor().getInt(dunvale::toHost(prompt).c_str(), v);
-  if (rc == cad::kNormal && out) *out = v;
-  return rc;
+  return withValue(out, [&](int& v) {
+    return editor().getInt(dunvale::toHost(prompt).c_str(), v);
+  });
 }
 
 DUNVALE_API int qbGetString(int allowSpaces, const wchar_t* prompt, wchar_t* out) {
@@ -147,7 +149,7 @@ DUNVALE_API int qbEntSel(const wchar_t* prompt, long entityName[2], double pickP
       entityName[0] = name[0];
       entityName[1] = name[1];
     }
-    vec3Out(pick, pickPoint);
+    dunvale::put(pick, pickPoint);
   }
   return rc;
 }
@@ -267,24 +269,35 @@ DUNVALE_API void qbGetCurrentViewInfo(ViewInfo* out) {
   dir.cross(horizontal).to(out->up);
 }
 
-DUNVALE_API void qbGetTextExtents(const wchar_t* fontFile, const wchar_t* bigFontFile,
-                                  double height, double widthFactor, const wchar_t* text,
-                                  double* outWidth, double* outHeight) {
-  static const cad::TextEngine* engine = new cad::TextEngine();
-  cad::TextStyleSpec style;
-  style.fontFile = dunvale::toHost(fontFile);
-  style.bigFontFile = dunvale::toHost(bigFontFile);
+namespace {
+
+// Measures a text (raw, every character) with the engine in the style at the
+// given height and width factor. Each measuring export keeps an engine of its
+// own, made at its first call and kept for the life of the bridge.
+void textExtents(const cad::TextEngine& engine, cad::TextStyleSpec style, double height,
+                 double widthFactor, const wchar_t* text, double* outWidth, double* outHeight) {
   style.textSize = height;
   style.xScale = widthFactor;
   double w = 0, h = 0;
-  engine->extents(style, dunvale::toHost(text), -1, true, w, h);
+  engine.extents(style, dunvale::toHost(text), -1, true, w, h);
   if (outWidth) *outWidth = w;
   if (outHeight) *outHeight = h;
 }
 
+}  // namespace
+
+DUNVALE_API void qbGetTextExtents(const wchar_t* fontFile, const wchar_t* bigFontFile,
+                                  double height, double widthFactor, const wchar_t* text,
+                                  double* outWidth, double* outHeight) {
+  cad::TextStyleSpec style;
+  style.fontFile = dunvale::toHost(fontFile);
+  style.bigFontFile = dunvale::toHost(bigFontFile);
+  static const cad::TextEngine* engine = new cad::TextEngine();
+  textExtents(*engine, style, height, widthFactor, text, outWidth, outHeight);
+}
+
 DUNVALE_API void qbGetTextExtentsById(ObjectIdHandle textStyle, double height, double widthFactor,
                                       const wchar_t* text, double* outWidth, double* outHeight) {
-  static const cad::TextEngine* engine = new cad::TextEngine();
   cad::TextStyleSpec style;
   cad::ObjectId id = dunvale::idOf(textStyle);
   cad::TextStyleTableRecord* record = nullptr;
@@ -292,12 +305,8 @@ DUNVALE_API void qbGetTextExtentsById(ObjectIdHandle textStyle, double height, d
     style = cad::TextStyleSpec::fromRecord(*record);
     record->close();
   }
-  style.textSize = height;
-  style.xScale = widthFactor;
-  double w = 0, h = 0;
-  engine->extents(style, dunvale::toHost(text), -1, true, w, h);
-  if (outWidth) *outWidth = w;
-  if (outHeight) *outHeight = h;
+  static const cad::TextEngine* engine = new cad::TextEngine();
+  textExtents(*engine, style, height, widthFactor, text, outWidth, outHeight);
 }
 
 DUNVALE_API ObjectIdHandle qbGetTextStyleId(DataBaseHandle database, const wchar_t* styleName) {

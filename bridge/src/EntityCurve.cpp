@@ -344,8 +344,7 @@ DUNVALE_API bool CurveSplit1(DbObjectHandle c, const double* params, int paramCo
 
 DUNVALE_API bool CurveSplit2(DbObjectHandle c, const double* points, int pointCount,
                              DbObjectHandle** curves, int* count) {
-  std::vector<cad::Point3> at;
-  for (int i = 0; points && i < pointCount; ++i) at.push_back(V(points + 3 * i));
+  std::vector<cad::Point3> at = dunvale::points(points, pointCount);
   cad::Curve::CurveList list;
   if (!ok(C(c)->splitAt(at, list))) return false;
   return handOutCurves(list, curves, count);

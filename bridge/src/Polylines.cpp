@@ -16,16 +16,8 @@ cad::Polyline3d* P3(DbObjectHandle h) { return dunvale::as<cad::Polyline3d>(h); 
 cad::Mline* Ml(DbObjectHandle h) { return dunvale::as<cad::Mline>(h); }
 cad::Vec3 V(const double* p) { return cad::Vec3::from(p); }
 using cad::ok;
-
-void put(const cad::Vec3& v, double* out) {
-  if (out) v.to(out);
-}
-
-std::vector<cad::Point3> points(const double* xyz, int count) {
-  std::vector<cad::Point3> out;
-  for (int i = 0; xyz && i < count; ++i) out.push_back(V(xyz + 3 * i));
-  return out;
-}
+using dunvale::points;
+using dunvale::put;
 
 // A vertex index from the caller's int; negative ones name no vertex.
 bool index(int i, unsigned& out) {

@@ -1,5 +1,7 @@
 #include "BridgeTestSupport.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +47,26 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+void expectBothBuildsExport(std::span<const char* const> names) {
+  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
+    SCOPED_TRACE(file);
+    // Local scope: the library's names stay out of the process's global scope.
+    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    link_map* map = nullptr;
+    ASSERT_EQ(dlinfo(library, RTLD_DI_LINKMAP, &map), 0) << dlerror();
+    for (const char* name : names) {
+      void* address = dlsym(library, name);
+      Dl_info info{};
+      // Found, and in this file rather than in one of its dependencies.
+      EXPECT_TRUE(address && dladdr(address, &info) && info.dli_fname &&
+                  std::string(info.dli_fname) == map->l_name)
+          << name;
+    }
+    dlclose(library);
+  }
 }
 
 }  // namespace bridge_test

@@ -1,13 +1,25 @@
 #pragma once
-// Shared helpers of the bridge tests: a fresh host per test, the command-line
-// output as wide texts, temporary folders.
+// Shared helpers of the bridge tests: point checks, a fresh host per test, the
+// command-line output as wide texts, temporary folders, the export check of
+// both builds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace bridge_test {
+
+constexpr double kEps = 1e-9;
+constexpr double kPi = 3.141592653589793;
+
+// Expects the three coordinates of p near (x, y, z).
+inline void expectPoint(const double* p, double x, double y, double z, double eps = kEps) {
+  EXPECT_NEAR(p[0], x, eps);
+  EXPECT_NEAR(p[1], y, eps);
+  EXPECT_NEAR(p[2], z, eps);
+}
 
 // Resets the host (one new drawing, empty transcript, no commands) and fills
 // the bridge's globals.
@@ -35,5 +47,9 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Expects both built bridge libraries (release 16 and 15) to export every
+// name unmangled, each defined in the library itself.
+void expectBothBuildsExport(std::span<const char* const> names);
 
 }  // namespace bridge_test

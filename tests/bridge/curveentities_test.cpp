@@ -8,18 +8,12 @@
 #include "DunvaleEntityCurve.h"
 #include "cad/cad.h"
 
+using bridge_test::expectPoint;
 using bridge_test::HostTest;
+using bridge_test::kEps;
+using bridge_test::kPi;
 
 namespace {
-
-constexpr double kEps = 1e-9;
-constexpr double kPi = 3.141592653589793;
-
-void expectPoint(const double* p, double x, double y, double z, double eps = kEps) {
-  EXPECT_NEAR(p[0], x, eps);
-  EXPECT_NEAR(p[1], y, eps);
-  EXPECT_NEAR(p[2], z, eps);
-}
 
 using CurveEntitiesTest = HostTest;
 

@@ -1,7 +1,6 @@
 // Both builds export the entity, curve, simple-entity, polyline and multiline
 // functions under their exact names.
-#include <dlfcn.h>
-#include <gtest/gtest.h>
+#include "BridgeTestSupport.h"
 
 namespace {
 
@@ -65,14 +64,7 @@ const char* const kCurveFamilyExports[] = {
 };
 
 TEST(CurveFamilyExports, BothBuildsExportEveryName) {
-  for (const char* library : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(library);
-    // Local scope: the library's names stay out of the process's global scope.
-    void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(handle, nullptr) << dlerror();
-    for (const char* name : kCurveFamilyExports) EXPECT_NE(dlsym(handle, name), nullptr) << name;
-    dlclose(handle);
-  }
+  bridge_test::expectBothBuildsExport(kCurveFamilyExports);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // DataBaseShow: the side database's model space fitted to the view, pan,
 // zoom, its drawing in device pixels and its painting into the window's
 // surface.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -352,13 +351,7 @@ TEST(DataBaseShowExports, ReleaseBuildsExportTheClass) {
       "_ZN12DataBaseShow11View_OnSizeEii", "_ZN12DataBaseShow12View_OnPaintEv",
       "_ZN12DataBaseShow16EraseAllDrawableEv", "_ZN12DataBaseShow5ClearEv",
       "_ZTV12DataBaseShow"};
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(names);
 }
 
 }  // namespace

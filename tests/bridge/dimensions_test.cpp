@@ -1,5 +1,4 @@
 // Dimensions of every kind and leaders.
-#include <dlfcn.h>
 
 #include "Bridge.h"
 #include "BridgeTestSupport.h"
@@ -246,13 +245,7 @@ const char* const kDimensionExports[] = {
 };
 
 TEST(DimensionsExports, BothBuildsExportEveryName) {
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : kDimensionExports) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(kDimensionExports);
 }
 
 }  // namespace

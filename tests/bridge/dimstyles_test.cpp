@@ -1,5 +1,4 @@
 // The dimension-style table, its iterator and the record variables.
-#include <dlfcn.h>
 
 #include <set>
 #include <string>
@@ -263,13 +262,7 @@ const char* const kDimStyleExports[] = {
 TEST(DimStylesExports, BothBuildsExportEveryName) {
   // 16 table functions and 121 record functions, 15 plug-in names again.
   ASSERT_EQ(std::size(kDimStyleExports), 137u + 15u);
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : kDimStyleExports) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(kDimStyleExports);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // qbStartDrag: the caller's picture follows the acquired point.
-#include <dlfcn.h>
-
 #include <vector>
 
 #include "BridgeTestSupport.h"
@@ -57,13 +55,8 @@ TEST_F(DragJigTest, UnchangedPointIsNotRedrawn) {
 }
 
 TEST(DragJigExports, ReleaseBuildsExportTheDrag) {
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    EXPECT_NE(dlsym(library, "qbStartDrag"), nullptr);
-    dlclose(library);
-  }
+  const char* const names[] = {"qbStartDrag"};
+  bridge_test::expectBothBuildsExport(names);
 }
 
 }  // namespace

@@ -13,17 +13,11 @@
 #include "cad/cad.h"
 #include "os/codepage.h"
 
+using bridge_test::expectPoint;
 using bridge_test::HostTest;
+using bridge_test::kEps;
 
 namespace {
-
-constexpr double kEps = 1e-9;
-
-void expectPoint(const double* p, double x, double y, double z, double eps = kEps) {
-  EXPECT_NEAR(p[0], x, eps);
-  EXPECT_NEAR(p[1], y, eps);
-  EXPECT_NEAR(p[2], z, eps);
-}
 
 class EntityCurveTest : public HostTest {
  protected:

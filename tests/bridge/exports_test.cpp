@@ -1,9 +1,9 @@
 // Both builds export the flat interface under its exact names.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <set>
 #include <string>
+
+#include "BridgeTestSupport.h"
 
 namespace {
 
@@ -63,12 +63,12 @@ const char* const kExports[] = {
 };
 
 TEST(Exports, BothBuildsExportEveryNameUnmangled) {
+  bridge_test::expectBothBuildsExport(kExports);
+  // Internal classes stay hidden: no exported name carries the bridge's namespace.
   for (const char* library : {DUNVALE16_FILE, DUNVALE15_FILE}) {
     SCOPED_TRACE(library);
     const std::set<std::string> names = dynamicSymbols(library);
     ASSERT_FALSE(names.empty());
-    for (const char* name : kExports) EXPECT_TRUE(names.count(name)) << name;
-    // Internal classes stay hidden.
     for (const std::string& n : names) EXPECT_EQ(n.find("dunvale"), std::string::npos) << n;
   }
 }

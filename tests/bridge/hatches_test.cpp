@@ -1,5 +1,4 @@
 // Hatches, regions and solids.
-#include <dlfcn.h>
 
 #include <cmath>
 #include <string>
@@ -369,13 +368,7 @@ TEST(HatchesExports, ReleaseBuildsExportEveryName) {
       "Solid3dStlOut", "Solid3dBooleanOper", "Solid3dSetBody", "Solid3dGetSlice1",
       "Solid3dNumChanges", "Solid3dImprintEntity", "Solid3dCleanBody", "Solid3dOffsetBody",
       "Solid3dWorldDraw", "Solid3dViewportDraw", "Solid3dGetClassID", "FreeRegions"};
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(names);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Layer, linetype and text-style tables and their records.
-#include <dlfcn.h>
 
 #include <cwchar>
 #include <string>
@@ -289,13 +288,7 @@ TEST(SymbolTablesExports, ReleaseBuildsExportEveryName) {
       "TextStyleTableRecordSetFileName", "TextStyleTableRecordBigFontFileName",
       "TextStyleTableRecordSetBigFontFileName", "TextStyleTableRecordFont",
       "TextStyleTableRecordSetFont"};
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(names);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Texts, multiline texts, attributes, block references and the block table
 // with its entity iterator.
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -370,13 +369,7 @@ const char* const kTextsBlocksExports[] = {
 };
 
 TEST(TextsBlocksExports, BothBuildsExportEveryName) {
-  for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
-    SCOPED_TRACE(file);
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : kTextsBlocksExports) EXPECT_NE(dlsym(library, name), nullptr) << name;
-    dlclose(library);
-  }
+  bridge_test::expectBothBuildsExport(kTextsBlocksExports);
 }
 
 }  // namespace

@@ -6,17 +6,11 @@
 
 using namespace cad;
 using cadtest::CadTest;
+using cadtest::expectNear;
 using cadtest::gbk;
+using cadtest::kEps;
 
 namespace {
-
-constexpr double kEps = 1e-9;
-
-void expectNear(const Point3& a, const Point3& b, double eps = kEps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(FamiliesTest, EllipseGeometry) {
   Ellipse e({1, 1, 0}, {0, 0, 1}, {4, 0, 0}, 0.5);

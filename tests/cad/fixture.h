@@ -11,6 +11,15 @@ namespace cadtest {
 
 inline std::string gbk(const std::wstring& s) { return os::to_gbk(s); }
 
+// Default tolerance of the geometry checks.
+constexpr double kEps = 1e-9;
+
+inline void expectNear(const cad::Point3& a, const cad::Point3& b, double eps = kEps) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
 class CadTest : public ::testing::Test {
  protected:
   void SetUp() override { cad::host().reset(); }

@@ -5,17 +5,11 @@
 
 using namespace cad;
 using cadtest::CadTest;
+using cadtest::expectNear;
 using cadtest::gbk;
+using cadtest::kEps;
 
 namespace {
-
-constexpr double kEps = 1e-9;
-
-void expectNear(const Point3& a, const Point3& b, double eps = kEps) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(MatrixTest, TransformsAndInverses) {
   Matrix3d t = Matrix3d::translation({10, 0, 0});

@@ -117,19 +117,9 @@ Status MText::setTextStyle(const ObjectId& style) {
   return Status::Ok;
 }
 
-Status MText::setAttachment(int a) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (a < TopLeft || a > BottomRight) return Status::InvalidInput;
-  attachment_ = a;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(MText, int, setAttachment, attachment_, TopLeft, BottomRight)
 
-Status MText::setLineSpacingFactor(double f) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (f < 0.25 || f > 4) return Status::InvalidInput;
-  spacing_ = f;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(MText, double, setLineSpacingFactor, spacing_, 0.25, 4)
 
 std::vector<std::string> MText::lines() const {
   std::vector<std::string> r;

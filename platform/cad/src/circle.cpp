@@ -4,6 +4,7 @@
 
 #include "cad/curve.h"
 #include "geom_internal.h"
+#include "internal.h"
 
 namespace cad {
 
@@ -32,6 +33,25 @@ double angleIn(const Frame& f, const Vec3& v) {
   return normalizeAngle(std::atan2(v.dot(f.y), v.dot(f.x)));
 }
 
+// The first (order 1) or second (order 2) derivative at angle a of a circle
+// of radius r in frame f.
+Vec3 circleDeriv(const Frame& f, double r, double a, int order) {
+  if (order == 1) return f.x * (-r * std::sin(a)) + f.y * (r * std::cos(a));
+  return f.x * (-r * std::cos(a)) + f.y * (-r * std::sin(a));
+}
+
+// Validated assignments of a circle's or an arc's radius and normal.
+Status assignRadius(double& radius, double r) {
+  if (!(r > 0)) return Status::InvalidInput;
+  radius = r;
+  return Status::Ok;
+}
+Status assignNormal(Vec3& normal, const Vec3& n) {
+  if (n.isZero()) return Status::InvalidInput;
+  normal = n.normal();
+  return Status::Ok;
+}
+
 // Transforms a circle's centre, normal and radius; NotApplicable for a
 // matrix that does not keep circles round.
 Status transformCircle(const Matrix3d& m, Point3& center, Vec3& normal, double& radius,
@@ -57,44 +77,20 @@ Circle::Circle(const Point3& center, const Vec3& normal, double radius)
     : center_(center), normal_(normal.isZero() ? Vec3(0, 0, 1) : normal.normal()),
       radius_(radius) {}
 
-Point3 Circle::center() const {
-  assertRead();
-  return center_;
-}
-Status Circle::setCenter(const Point3& c) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  center_ = c;
-  return Status::Ok;
-}
-double Circle::radius() const {
-  assertRead();
-  return radius_;
-}
+QBCAD_GETTER(Circle, Point3, center, center_)
+QBCAD_SETTER(Circle, const Point3&, setCenter, center_)
+QBCAD_GETTER(Circle, double, radius, radius_)
 Status Circle::setRadius(double r) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (!(r > 0)) return Status::InvalidInput;
-  radius_ = r;
-  return Status::Ok;
+  return assignRadius(radius_, r);
 }
-Vec3 Circle::normal() const {
-  assertRead();
-  return normal_;
-}
+QBCAD_GETTER(Circle, Vec3, normal, normal_)
 Status Circle::setNormal(const Vec3& n) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (n.isZero()) return Status::InvalidInput;
-  normal_ = n.normal();
-  return Status::Ok;
+  return assignNormal(normal_, n);
 }
-double Circle::thickness() const {
-  assertRead();
-  return thickness_;
-}
-Status Circle::setThickness(double t) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  thickness_ = t;
-  return Status::Ok;
-}
+QBCAD_GETTER(Circle, double, thickness, thickness_)
+QBCAD_SETTER(Circle, double, setThickness, thickness_)
 
 Status Circle::getPlane(Plane& out) const {
   assertRead();
@@ -140,14 +136,12 @@ Status Circle::paramAtDist(double dist, double& out) const {
 }
 Status Circle::firstDeriv(double param, Vec3& out) const {
   assertRead();
-  Frame f = frameOf(normal_);
-  out = f.x * (-radius_ * std::sin(param)) + f.y * (radius_ * std::cos(param));
+  out = circleDeriv(frameOf(normal_), radius_, param, 1);
   return Status::Ok;
 }
 Status Circle::secondDeriv(double param, Vec3& out) const {
   assertRead();
-  Frame f = frameOf(normal_);
-  out = f.x * (-radius_ * std::cos(param)) + f.y * (-radius_ * std::sin(param));
+  out = circleDeriv(frameOf(normal_), radius_, param, 2);
   return Status::Ok;
 }
 Status Circle::closestPointTo(const Point3& given, Point3& out, bool) const {
@@ -238,62 +232,32 @@ Status Arc::fromThreePoints(const Point3& s, const Point3& m, const Point3& e,
   return Status::Ok;
 }
 
-Point3 Arc::center() const {
-  assertRead();
-  return center_;
-}
-Status Arc::setCenter(const Point3& c) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  center_ = c;
-  return Status::Ok;
-}
-double Arc::radius() const {
-  assertRead();
-  return radius_;
-}
+QBCAD_GETTER(Arc, Point3, center, center_)
+QBCAD_SETTER(Arc, const Point3&, setCenter, center_)
+QBCAD_GETTER(Arc, double, radius, radius_)
 Status Arc::setRadius(double r) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (!(r > 0)) return Status::InvalidInput;
-  radius_ = r;
-  return Status::Ok;
+  return assignRadius(radius_, r);
 }
-Vec3 Arc::normal() const {
-  assertRead();
-  return normal_;
-}
+QBCAD_GETTER(Arc, Vec3, normal, normal_)
 Status Arc::setNormal(const Vec3& n) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (n.isZero()) return Status::InvalidInput;
-  normal_ = n.normal();
-  return Status::Ok;
+  return assignNormal(normal_, n);
 }
-double Arc::startAngle() const {
-  assertRead();
-  return start_;
-}
+QBCAD_GETTER(Arc, double, startAngle, start_)
 Status Arc::setStartAngle(double a) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   start_ = normalizeAngle(a);
   return Status::Ok;
 }
-double Arc::endAngle() const {
-  assertRead();
-  return end_;
-}
+QBCAD_GETTER(Arc, double, endAngle, end_)
 Status Arc::setEndAngle(double a) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   end_ = normalizeAngle(a);
   return Status::Ok;
 }
-double Arc::thickness() const {
-  assertRead();
-  return thickness_;
-}
-Status Arc::setThickness(double t) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  thickness_ = t;
-  return Status::Ok;
-}
+QBCAD_GETTER(Arc, double, thickness, thickness_)
+QBCAD_SETTER(Arc, double, setThickness, thickness_)
 double Arc::totalAngle() const {
   double t = normalizeAngle(end_ - start_);
   return t <= 1e-14 ? 2 * kPi : t;
@@ -353,15 +317,13 @@ Status Arc::paramAtDist(double dist, double& out) const {
 Status Arc::firstDeriv(double param, Vec3& out) const {
   Point3 p;
   if (Status s = pointAtParam(param, p); s != Status::Ok) return s;
-  Frame f = frameOf(normal_);
-  out = f.x * (-radius_ * std::sin(param)) + f.y * (radius_ * std::cos(param));
+  out = circleDeriv(frameOf(normal_), radius_, param, 1);
   return Status::Ok;
 }
 Status Arc::secondDeriv(double param, Vec3& out) const {
   Point3 p;
   if (Status s = pointAtParam(param, p); s != Status::Ok) return s;
-  Frame f = frameOf(normal_);
-  out = f.x * (-radius_ * std::cos(param)) + f.y * (-radius_ * std::sin(param));
+  out = circleDeriv(frameOf(normal_), radius_, param, 2);
   return Status::Ok;
 }
 Status Arc::closestPointTo(const Point3& given, Point3& out, bool extend) const {

@@ -277,4 +277,16 @@ Status Database::setCecolor(int index) {
   return Status::Ok;
 }
 
+namespace detail {
+
+ReadScope::ReadScope(Database& db, const ObjectId& id) {
+  opened_ = db.open(id, OpenMode::Read, o_) == Status::Ok;
+}
+
+ReadScope::~ReadScope() {
+  if (opened_) o_->close();
+}
+
+}  // namespace detail
+
 }  // namespace cad

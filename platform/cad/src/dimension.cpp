@@ -79,6 +79,23 @@ void arcLines(const Point3& c, const Vec3& n, double r, double a0, double sweep,
   }
 }
 
+// The middle of the arc of radius r about c from a0 over sweep: where an
+// angular dimension's text sits.
+Point3 arcMiddle(const Point3& c, const Vec3& n, double r, double a0, double sweep) {
+  Matrix3d w = Matrix3d::planeToWorld(n);
+  return c + w.applyVector({r * std::cos(a0 + sweep / 2), r * std::sin(a0 + sweep / 2), 0});
+}
+
+// The line of a radial or diametric dimension: from `from` through the chord
+// point and on by the leader length; the text sits at its end.
+void chordLeader(const Point3& from, const Point3& chord, double leader,
+                 std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) {
+  Vec3 u = (chord - from).normal();
+  Point3 end = chord + u * leader;
+  lines.push_back({from, end});
+  textAt = end;
+}
+
 }  // namespace
 
 // Base ---------------------------------------------------------------------------------------------
@@ -427,8 +444,7 @@ void Angular2LineDimension::geometry(std::vector<std::pair<Point3, Point3>>& lin
   }
   double r = arc_.distanceTo(c);
   arcLines(c, normal(), r, a0, sweep, lines);
-  Matrix3d w = Matrix3d::planeToWorld(normal());
-  textAt = c + w.applyVector({r * std::cos(a0 + sweep / 2), r * std::sin(a0 + sweep / 2), 0});
+  textAt = arcMiddle(c, normal(), r, a0, sweep);
 }
 
 Angular3PointDimension::Angular3PointDimension(const Point3& center, const Point3& x1,
@@ -478,12 +494,11 @@ void Angular3PointDimension::geometry(std::vector<std::pair<Point3, Point3>>& li
   threePointSweep(c_, x1_, x2_, arc_, normal(), a0, sweep);
   double r = arc_.distanceTo(c_);
   arcLines(c_, normal(), r, a0, sweep, lines);
-  Matrix3d w = Matrix3d::planeToWorld(normal());
   for (const Point3& x : {x1_, x2_}) {
     Vec3 u = (x - c_).normal();
     lines.push_back({x, c_ + u * r});
   }
-  textAt = c_ + w.applyVector({r * std::cos(a0 + sweep / 2), r * std::sin(a0 + sweep / 2), 0});
+  textAt = arcMiddle(c_, normal(), r, a0, sweep);
 }
 
 // Radial, diametric, ordinate ------------------------------------------------------------------------
@@ -509,10 +524,7 @@ Status RadialDimension::measurement(double& out) const {
 }
 
 void RadialDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
-  Vec3 u = (chord_ - c_).normal();
-  Point3 end = chord_ + u * leader_;
-  lines.push_back({c_, end});
-  textAt = end;
+  chordLeader(c_, chord_, leader_, lines, textAt);
 }
 
 DiametricDimension::DiametricDimension(const Point3& chord, const Point3& far, double leader,
@@ -536,10 +548,7 @@ Status DiametricDimension::measurement(double& out) const {
 }
 
 void DiametricDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
-  Vec3 u = (chord_ - far_).normal();
-  Point3 end = chord_ + u * leader_;
-  lines.push_back({far_, end});
-  textAt = end;
+  chordLeader(far_, chord_, leader_, lines, textAt);
 }
 
 OrdinateDimension::OrdinateDimension(bool useX, const Point3& def, const Point3& end,

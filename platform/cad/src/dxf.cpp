@@ -45,25 +45,9 @@ std::vector<T*> records(Database& db, const ObjectId& tableId) {
   return r;
 }
 
-// Opens an object for read for the length of a scope; an object that a
-// caller holds open for write is readable as it is.
-class ReadScope {
- public:
-  ReadScope(Database& db, const ObjectId& id) : o_(nullptr) {
-    opened_ = db.open(id, OpenMode::Read, o_) == Status::Ok;
-  }
-  ~ReadScope() {
-    if (opened_) o_->close();
-  }
-  ReadScope(const ReadScope&) = delete;
-  ReadScope& operator=(const ReadScope&) = delete;
-
- private:
-  Object* o_;
-  bool opened_;
-};
-
 }  // namespace
+
+using detail::ReadScope;
 
 // Writing ---------------------------------------------------------------------------------------
 

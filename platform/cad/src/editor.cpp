@@ -359,7 +359,7 @@ bool Editor::matchKeyword(const std::string& text, std::string& canonical) const
 }
 
 // Answers that every prompt treats alike: none, cancel, keywords and
-// arbitrary text. Gives 0 when the answer is for the prompt itself.
+// arbitrary text. Any other answer (one the prompt did not take) cancels.
 int Editor::keywordOrCancel(const Answer& a) {
   switch (a.kind) {
     case Answer::Kind::Cancel: return kCancel;
@@ -377,7 +377,7 @@ int Editor::keywordOrCancel(const Answer& a) {
       }
       return kCancel;
     }
-    default: return 0;
+    default: return kCancel;
   }
 }
 
@@ -404,6 +404,15 @@ int checkNumber(double v, int bits) {
   if ((bits & kNoNegative) && v < 0) return kCancel;
   return kNormal;
 }
+
+// The end of a numeric prompt: the number is stored unless the control bits
+// refuse it (kCancel).
+template <class T>
+int acceptNumber(T v, int bits, T& out) {
+  if (checkNumber(v, bits) != kNormal) return kCancel;
+  out = v;
+  return kNormal;
+}
 }  // namespace
 
 #define QBCAD_PROMPT_SCOPE PendingScope scope_([this] { pending_ = {}; })
@@ -415,8 +424,7 @@ int Editor::getPoint(const Point3* base, const char* prompt, Point3& out) {
     out = a.point;
     return kNormal;
   }
-  int r = keywordOrCancel(a);
-  return r ? r : kCancel;
+  return keywordOrCancel(a);
 }
 
 int Editor::getDist(const Point3* base, const char* prompt, double& out) {
@@ -430,12 +438,9 @@ int Editor::getDist(const Point3* base, const char* prompt, double& out) {
     if (pending_.bits & kUse2dDistance) d.z = 0;
     v = d.length();
   } else {
-    int r = keywordOrCancel(a);
-    return r ? r : kCancel;
+    return keywordOrCancel(a);
   }
-  if (checkNumber(v, pending_.bits) != kNormal) return kCancel;
-  out = v;
-  return kNormal;
+  return acceptNumber(v, pending_.bits, out);
 }
 
 int Editor::getAngle(const Point3* base, const char* prompt, double& out) {
@@ -448,12 +453,9 @@ int Editor::getAngle(const Point3* base, const char* prompt, double& out) {
   else if (a.kind == Answer::Kind::Point && base) {
     v = normalizeAngle(std::atan2(a.point.y - base->y, a.point.x - base->x));
   } else {
-    int r = keywordOrCancel(a);
-    return r ? r : kCancel;
+    return keywordOrCancel(a);
   }
-  if (checkNumber(v, pending_.bits) != kNormal) return kCancel;
-  out = v;
-  return kNormal;
+  return acceptNumber(v, pending_.bits, out);
 }
 
 int Editor::getReal(const char* prompt, double& out) {
@@ -462,25 +464,15 @@ int Editor::getReal(const char* prompt, double& out) {
   double v;
   if (a.kind == Answer::Kind::Real) v = a.real;
   else if (a.kind == Answer::Kind::Int) v = a.integer;
-  else {
-    int r = keywordOrCancel(a);
-    return r ? r : kCancel;
-  }
-  if (checkNumber(v, pending_.bits) != kNormal) return kCancel;
-  out = v;
-  return kNormal;
+  else return keywordOrCancel(a);
+  return acceptNumber(v, pending_.bits, out);
 }
 
 int Editor::getInt(const char* prompt, int& out) {
   QBCAD_PROMPT_SCOPE;
   Answer a = next(prompt, Want::Int, nullptr);
-  if (a.kind != Answer::Kind::Int) {
-    int r = keywordOrCancel(a);
-    return r ? r : kCancel;
-  }
-  if (checkNumber(a.integer, pending_.bits) != kNormal) return kCancel;
-  out = a.integer;
-  return kNormal;
+  if (a.kind != Answer::Kind::Int) return keywordOrCancel(a);
+  return acceptNumber(a.integer, pending_.bits, out);
 }
 
 void Editor::setReply(const std::string& text, char* reply, int size) const {
@@ -604,8 +596,7 @@ int Editor::entSel(const char* prompt, long name[2], Point3& pick) {
     return kNormal;
   }
   if (a.kind == Answer::Kind::None) return kError;
-  int r = keywordOrCancel(a);
-  return r ? r : kCancel;
+  return keywordOrCancel(a);
 }
 
 // Selection sets ------------------------------------------------------------------------------
@@ -743,8 +734,7 @@ int Editor::ssGet(const char* mode, const void* p1, const void* p2, const Result
   if (ans.kind == Answer::Kind::Select || ans.kind == Answer::Kind::Pick)
     return selectInto(ans, filter, out);
   if (ans.kind == Answer::Kind::None) return kError;
-  int r = keywordOrCancel(ans);
-  return r ? r : kCancel;
+  return keywordOrCancel(ans);
 }
 
 int Editor::ssFree(const long ss[2]) {
@@ -1016,8 +1006,7 @@ int Editor::dragGen(const long ss[2], const char* prompt, int, DragSampler sampl
     a.point.to(out);
     return kNormal;
   }
-  int r = keywordOrCancel(a);
-  return r ? r : kCancel;
+  return keywordOrCancel(a);
 }
 
 int Editor::dragPoint(const char* prompt, const std::function<void(const Point3&)>& onMove,
@@ -1036,8 +1025,7 @@ int Editor::dragPoint(const char* prompt, const std::function<void(const Point3&
     out = a.point;
     return kNormal;
   }
-  int r = keywordOrCancel(a);
-  return r ? r : kCancel;
+  return keywordOrCancel(a);
 }
 
 int Editor::print(const std::string& gbk) {

@@ -581,40 +581,34 @@ bool Spline::locate(double param, std::size_t& i, double& u) const {
   return true;
 }
 
-Status Spline::pointAtParam(double param, Point3& out) const {
+Status Spline::hermiteAt(double param, int order, Vec3& out) const {
   assertRead();
   std::size_t i;
   double u;
   if (!locate(param, i, u)) return Status::InvalidInput;
   double h = knots_[i + 1] - knots_[i], s = u / h;
-  double h00 = 2 * s * s * s - 3 * s * s + 1, h10 = s * s * s - 2 * s * s + s,
-         h01 = -2 * s * s * s + 3 * s * s, h11 = s * s * s - s * s;
-  out = fit_[i] * h00 + tangents_[i] * (h10 * h) + fit_[i + 1] * h01 + tangents_[i + 1] * (h11 * h);
+  if (order == 0) {
+    double h00 = 2 * s * s * s - 3 * s * s + 1, h10 = s * s * s - 2 * s * s + s,
+           h01 = -2 * s * s * s + 3 * s * s, h11 = s * s * s - s * s;
+    out = fit_[i] * h00 + tangents_[i] * (h10 * h) + fit_[i + 1] * h01 +
+          tangents_[i + 1] * (h11 * h);
+  } else if (order == 1) {
+    double d00 = 6 * s * s - 6 * s, d10 = 3 * s * s - 4 * s + 1, d01 = -6 * s * s + 6 * s,
+           d11 = 3 * s * s - 2 * s;
+    out = (fit_[i] * d00 + fit_[i + 1] * d01) / h + tangents_[i] * d10 + tangents_[i + 1] * d11;
+  } else {
+    double d00 = 12 * s - 6, d10 = 6 * s - 4, d01 = -12 * s + 6, d11 = 6 * s - 2;
+    out = (fit_[i] * d00 + fit_[i + 1] * d01) / (h * h) +
+          (tangents_[i] * d10 + tangents_[i + 1] * d11) / h;
+  }
   return Status::Ok;
 }
 
-Status Spline::firstDeriv(double param, Vec3& out) const {
-  assertRead();
-  std::size_t i;
-  double u;
-  if (!locate(param, i, u)) return Status::InvalidInput;
-  double h = knots_[i + 1] - knots_[i], s = u / h;
-  double d00 = 6 * s * s - 6 * s, d10 = 3 * s * s - 4 * s + 1, d01 = -6 * s * s + 6 * s,
-         d11 = 3 * s * s - 2 * s;
-  out = (fit_[i] * d00 + fit_[i + 1] * d01) / h + tangents_[i] * d10 + tangents_[i + 1] * d11;
-  return Status::Ok;
-}
+Status Spline::pointAtParam(double param, Point3& out) const { return hermiteAt(param, 0, out); }
 
-Status Spline::secondDeriv(double param, Vec3& out) const {
-  assertRead();
-  std::size_t i;
-  double u;
-  if (!locate(param, i, u)) return Status::InvalidInput;
-  double h = knots_[i + 1] - knots_[i], s = u / h;
-  double d00 = 12 * s - 6, d10 = 6 * s - 4, d01 = -12 * s + 6, d11 = 6 * s - 2;
-  out = (fit_[i] * d00 + fit_[i + 1] * d01) / (h * h) + (tangents_[i] * d10 + tangents_[i + 1] * d11) / h;
-  return Status::Ok;
-}
+Status Spline::firstDeriv(double param, Vec3& out) const { return hermiteAt(param, 1, out); }
+
+Status Spline::secondDeriv(double param, Vec3& out) const { return hermiteAt(param, 2, out); }
 
 Status Spline::distAtParam(double param, double& out) const {
   assertRead();

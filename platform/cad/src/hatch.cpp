@@ -144,12 +144,7 @@ Status Hatch::setPatternSpace(double s) {
   return Status::Ok;
 }
 
-Status Hatch::setHatchStyle(int style) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (style < Normal || style > Ignore) return Status::InvalidInput;
-  style_ = style;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Hatch, int, setHatchStyle, style_, Normal, Ignore)
 
 Status Hatch::setNormal(const Vec3& n) {
   if (Status s = assertWrite(); s != Status::Ok) return s;

@@ -27,6 +27,20 @@ bool hostAvailable();
 using BuiltinFn = void (*)();
 BuiltinFn builtinCommand(const std::string& name);
 
+// Opens an object for read for the length of a scope; an object that a
+// caller holds open for write is readable as it is.
+class ReadScope {
+ public:
+  ReadScope(Database& db, const ObjectId& id);
+  ~ReadScope();
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  Object* o_ = nullptr;
+  bool opened_ = false;
+};
+
 template <class... A>
 std::string format(const char* fmt, A... a) {
   char buf[512];
@@ -45,6 +59,14 @@ std::string format(const char* fmt, A... a) {
 #define QBCAD_SETTER(Cls, Type, Name, field)                   \
   Status Cls::Name(Type v) {                                   \
     if (Status s_ = assertWrite(); s_ != Status::Ok) return s_; \
+    field = v;                                                 \
+    return Status::Ok;                                         \
+  }
+// A setter that refuses values outside [lo, hi].
+#define QBCAD_RANGE_SETTER(Cls, Type, Name, field, lo, hi)      \
+  Status Cls::Name(Type v) {                                   \
+    if (Status s_ = assertWrite(); s_ != Status::Ok) return s_; \
+    if (v < (lo) || v > (hi)) return Status::InvalidInput;     \
     field = v;                                                 \
     return Status::Ok;                                         \
   }

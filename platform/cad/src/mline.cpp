@@ -113,12 +113,7 @@ Status Mline::setStyle(const ObjectId& style) {
   return Status::Ok;
 }
 
-Status Mline::setJustification(int j) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (j < Top || j > Bottom) return Status::InvalidInput;
-  justification_ = j;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Mline, int, setJustification, justification_, Top, Bottom)
 
 Status Mline::setScale(double s) {
   if (Status st = assertWrite(); st != Status::Ok) return st;

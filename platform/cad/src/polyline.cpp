@@ -463,29 +463,22 @@ Status Polyline::paramAtDist(double dist, double& out) const {
   return Status::InvalidInput;
 }
 
-Status Polyline::firstDeriv(double param, Vec3& out) const {
+Status Polyline::derivAt(double param, int order, Vec3& out) const {
   assertRead();
   unsigned segs = numSegments(), i;
   double t;
   if (segs == 0 || !splitParam(param, segs, i, t)) return Status::InvalidInput;
   const Vertex& a = vertices_[i];
   const Vertex& b = vertices_[(i + 1) % vertices_.size()];
-  P2 d = makeSeg({a.x, a.y}, {b.x, b.y}, a.bulge).deriv(t);
+  const Seg2 seg = makeSeg({a.x, a.y}, {b.x, b.y}, a.bulge);
+  P2 d = order == 1 ? seg.deriv(t) : seg.deriv2(t);
   out = Matrix3d::planeToWorld(normal_).applyVector({d.x, d.y, 0});
   return Status::Ok;
 }
 
-Status Polyline::secondDeriv(double param, Vec3& out) const {
-  assertRead();
-  unsigned segs = numSegments(), i;
-  double t;
-  if (segs == 0 || !splitParam(param, segs, i, t)) return Status::InvalidInput;
-  const Vertex& a = vertices_[i];
-  const Vertex& b = vertices_[(i + 1) % vertices_.size()];
-  P2 d = makeSeg({a.x, a.y}, {b.x, b.y}, a.bulge).deriv2(t);
-  out = Matrix3d::planeToWorld(normal_).applyVector({d.x, d.y, 0});
-  return Status::Ok;
-}
+Status Polyline::firstDeriv(double param, Vec3& out) const { return derivAt(param, 1, out); }
+
+Status Polyline::secondDeriv(double param, Vec3& out) const { return derivAt(param, 2, out); }
 
 Status Polyline::closestPointTo(const Point3& given, Point3& out, bool extend) const {
   return Curve::closestPointTo(given, out, extend);

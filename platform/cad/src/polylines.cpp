@@ -281,27 +281,20 @@ Status PolylineChain::paramAtDist(double dist, double& out) const {
   return Status::InvalidInput;
 }
 
-Status PolylineChain::firstDeriv(double param, Vec3& out) const {
+Status PolylineChain::derivAt(double param, int order, Vec3& out) const {
   assertRead();
   std::vector<Piece> ps;
   pieces(ps);
   std::size_t i;
   double t;
   if (v_.size() < 2 || !split(param, ps.size(), i, t)) return Status::InvalidInput;
-  out = pieceDeriv(ps[i], t, 1);
+  out = pieceDeriv(ps[i], t, order);
   return Status::Ok;
 }
 
-Status PolylineChain::secondDeriv(double param, Vec3& out) const {
-  assertRead();
-  std::vector<Piece> ps;
-  pieces(ps);
-  std::size_t i;
-  double t;
-  if (v_.size() < 2 || !split(param, ps.size(), i, t)) return Status::InvalidInput;
-  out = pieceDeriv(ps[i], t, 2);
-  return Status::Ok;
-}
+Status PolylineChain::firstDeriv(double param, Vec3& out) const { return derivAt(param, 1, out); }
+
+Status PolylineChain::secondDeriv(double param, Vec3& out) const { return derivAt(param, 2, out); }
 
 bool PolylineChain::asPolyline(Polyline& out) const {
   Plane pl;
@@ -469,12 +462,7 @@ QBCAD_SETTER(Polyline2d, double, setDefaultEndWidth, defEnd_)
 QBCAD_GETTER(Polyline2d, bool, isLinetypeGenerationOn, plinegen_)
 QBCAD_SETTER(Polyline2d, bool, setLinetypeGeneration, plinegen_)
 
-Status Polyline2d::setPolyType(int type) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (type < Simple || type > CubicSpline) return Status::InvalidInput;
-  type_ = type;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Polyline2d, int, setPolyType, type_, Simple, CubicSpline)
 
 Status Polyline2d::setElevation(double e) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
@@ -520,12 +508,7 @@ Polyline3d::Polyline3d(int type, const std::vector<Point3>& vertices, bool close
 
 QBCAD_GETTER(Polyline3d, int, polyType, type_)
 
-Status Polyline3d::setPolyType(int type) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (type < Simple || type > CubicSpline) return Status::InvalidInput;
-  type_ = type;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Polyline3d, int, setPolyType, type_, Simple, CubicSpline)
 
 Status Polyline3d::splineFit(int type, int) {
   if (Status s = assertWrite(); s != Status::Ok) return s;

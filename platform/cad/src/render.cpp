@@ -10,6 +10,7 @@
 #include "cad/entity.h"
 #include "cad/symbols.h"
 #include "geom_internal.h"
+#include "internal.h"
 #include "os/codepage.h"
 
 #ifdef QBCAD_WITH_GFX
@@ -77,21 +78,7 @@ namespace {
 
 constexpr double kMargin = 10;
 
-class ReadScope {
- public:
-  ReadScope(Database& db, const ObjectId& id) : o_(nullptr) {
-    opened_ = db.open(id, OpenMode::Read, o_) == Status::Ok;
-  }
-  ~ReadScope() {
-    if (opened_) o_->close();
-  }
-  ReadScope(const ReadScope&) = delete;
-  ReadScope& operator=(const ReadScope&) = delete;
-
- private:
-  Object* o_;
-  bool opened_;
-};
+using detail::ReadScope;
 
 bool shown(Database& db, const Entity& e) {
   if (!HostPeek::visible(e)) return false;

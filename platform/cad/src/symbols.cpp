@@ -265,19 +265,7 @@ TextStyleSpec HostPeek::textStyle(const TextStyleTableRecord& r) {
 
 // Layer records -----------------------------------------------------------------------
 
-#define QBCAD_GET(Cls, Type, Name, field) \
-  Type Cls::Name() const {                \
-    assertRead();                         \
-    return field;                         \
-  }
-#define QBCAD_SET(Cls, Type, Name, field)                            \
-  Status Cls::Name(Type v) {                                         \
-    if (Status s = assertWrite(); s != Status::Ok) return s;         \
-    field = v;                                                       \
-    return Status::Ok;                                               \
-  }
-
-QBCAD_GET(LayerTableRecord, Color, color, color_)
+QBCAD_GETTER(LayerTableRecord, Color, color, color_)
 Status LayerTableRecord::setColor(const Color& c) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   if (c.method() == Color::Method::ByLayer || c.method() == Color::Method::ByBlock)
@@ -285,25 +273,25 @@ Status LayerTableRecord::setColor(const Color& c) {
   color_ = c;
   return Status::Ok;
 }
-QBCAD_GET(LayerTableRecord, ObjectId, linetypeId, linetype_)
-QBCAD_SET(LayerTableRecord, const ObjectId&, setLinetypeId, linetype_)
-QBCAD_GET(LayerTableRecord, bool, isFrozen, frozen_)
-QBCAD_SET(LayerTableRecord, bool, setFrozen, frozen_)
-QBCAD_GET(LayerTableRecord, bool, isOff, off_)
-QBCAD_SET(LayerTableRecord, bool, setOff, off_)
-QBCAD_GET(LayerTableRecord, bool, isLocked, locked_)
-QBCAD_SET(LayerTableRecord, bool, setLocked, locked_)
-QBCAD_GET(LayerTableRecord, bool, isPlottable, plottable_)
-QBCAD_SET(LayerTableRecord, bool, setPlottable, plottable_)
-QBCAD_GET(LayerTableRecord, bool, isFrozenInNewViewports, vpdflt_)
-QBCAD_SET(LayerTableRecord, bool, setFrozenInNewViewports, vpdflt_)
+QBCAD_GETTER(LayerTableRecord, ObjectId, linetypeId, linetype_)
+QBCAD_SETTER(LayerTableRecord, const ObjectId&, setLinetypeId, linetype_)
+QBCAD_GETTER(LayerTableRecord, bool, isFrozen, frozen_)
+QBCAD_SETTER(LayerTableRecord, bool, setFrozen, frozen_)
+QBCAD_GETTER(LayerTableRecord, bool, isOff, off_)
+QBCAD_SETTER(LayerTableRecord, bool, setOff, off_)
+QBCAD_GETTER(LayerTableRecord, bool, isLocked, locked_)
+QBCAD_SETTER(LayerTableRecord, bool, setLocked, locked_)
+QBCAD_GETTER(LayerTableRecord, bool, isPlottable, plottable_)
+QBCAD_SETTER(LayerTableRecord, bool, setPlottable, plottable_)
+QBCAD_GETTER(LayerTableRecord, bool, isFrozenInNewViewports, vpdflt_)
+QBCAD_SETTER(LayerTableRecord, bool, setFrozenInNewViewports, vpdflt_)
 
 // Linetype records ---------------------------------------------------------------------
 
-QBCAD_GET(LinetypeTableRecord, std::string, description, description_)
-QBCAD_SET(LinetypeTableRecord, const std::string&, setDescription, description_)
-QBCAD_GET(LinetypeTableRecord, double, patternLength, patternLength_)
-QBCAD_SET(LinetypeTableRecord, double, setPatternLength, patternLength_)
+QBCAD_GETTER(LinetypeTableRecord, std::string, description, description_)
+QBCAD_SETTER(LinetypeTableRecord, const std::string&, setDescription, description_)
+QBCAD_GETTER(LinetypeTableRecord, double, patternLength, patternLength_)
+QBCAD_SETTER(LinetypeTableRecord, double, setPatternLength, patternLength_)
 
 int LinetypeTableRecord::numDashes() const {
   assertRead();
@@ -332,23 +320,23 @@ Status LinetypeTableRecord::setDashLengthAt(int index, double length) {
 
 // Text-style records ---------------------------------------------------------------------
 
-QBCAD_GET(TextStyleTableRecord, std::string, fileName, file_)
-QBCAD_SET(TextStyleTableRecord, const std::string&, setFileName, file_)
-QBCAD_GET(TextStyleTableRecord, std::string, bigFontFileName, bigFont_)
-QBCAD_SET(TextStyleTableRecord, const std::string&, setBigFontFileName, bigFont_)
-QBCAD_GET(TextStyleTableRecord, double, textSize, textSize_)
-QBCAD_GET(TextStyleTableRecord, double, xScale, xScale_)
-QBCAD_GET(TextStyleTableRecord, double, obliquingAngle, oblique_)
-QBCAD_SET(TextStyleTableRecord, double, setObliquingAngle, oblique_)
-QBCAD_GET(TextStyleTableRecord, double, priorSize, priorSize_)
-QBCAD_GET(TextStyleTableRecord, int, flagBits, flags_)
-QBCAD_SET(TextStyleTableRecord, int, setFlagBits, flags_)
-QBCAD_GET(TextStyleTableRecord, bool, isShapeFile, shapeFile_)
-QBCAD_SET(TextStyleTableRecord, bool, setIsShapeFile, shapeFile_)
-QBCAD_GET(TextStyleTableRecord, bool, isVertical, vertical_)
-QBCAD_SET(TextStyleTableRecord, bool, setIsVertical, vertical_)
-QBCAD_GET(TextStyleTableRecord, FontDesc, font, font_)
-QBCAD_SET(TextStyleTableRecord, const FontDesc&, setFont, font_)
+QBCAD_GETTER(TextStyleTableRecord, std::string, fileName, file_)
+QBCAD_SETTER(TextStyleTableRecord, const std::string&, setFileName, file_)
+QBCAD_GETTER(TextStyleTableRecord, std::string, bigFontFileName, bigFont_)
+QBCAD_SETTER(TextStyleTableRecord, const std::string&, setBigFontFileName, bigFont_)
+QBCAD_GETTER(TextStyleTableRecord, double, textSize, textSize_)
+QBCAD_GETTER(TextStyleTableRecord, double, xScale, xScale_)
+QBCAD_GETTER(TextStyleTableRecord, double, obliquingAngle, oblique_)
+QBCAD_SETTER(TextStyleTableRecord, double, setObliquingAngle, oblique_)
+QBCAD_GETTER(TextStyleTableRecord, double, priorSize, priorSize_)
+QBCAD_GETTER(TextStyleTableRecord, int, flagBits, flags_)
+QBCAD_SETTER(TextStyleTableRecord, int, setFlagBits, flags_)
+QBCAD_GETTER(TextStyleTableRecord, bool, isShapeFile, shapeFile_)
+QBCAD_SETTER(TextStyleTableRecord, bool, setIsShapeFile, shapeFile_)
+QBCAD_GETTER(TextStyleTableRecord, bool, isVertical, vertical_)
+QBCAD_SETTER(TextStyleTableRecord, bool, setIsVertical, vertical_)
+QBCAD_GETTER(TextStyleTableRecord, FontDesc, font, font_)
+QBCAD_SETTER(TextStyleTableRecord, const FontDesc&, setFont, font_)
 
 Status TextStyleTableRecord::setTextSize(double size) {
   if (Status s = assertWrite(); s != Status::Ok) return s;

@@ -19,40 +19,28 @@ Text::Text(const Point3& position, const std::string& text, const ObjectId& styl
     : position_(position), text_(text), style_(style), height_(height > 0 ? height : 2.5),
       rotation_(rotation), heightSet_(height > 0) {}
 
-#define QBCAD_TEXT_GET(Type, Name, field) \
-  Type Text::Name() const {               \
-    assertRead();                         \
-    return field;                         \
-  }
-#define QBCAD_TEXT_SET(Type, Name, field)                    \
-  Status Text::Name(Type v) {                                \
-    if (Status s = assertWrite(); s != Status::Ok) return s; \
-    field = v;                                               \
-    return Status::Ok;                                       \
-  }
-
-QBCAD_TEXT_GET(Point3, position, position_)
-QBCAD_TEXT_SET(const Point3&, setPosition, position_)
-QBCAD_TEXT_GET(Point3, alignmentPoint, alignment_)
-QBCAD_TEXT_SET(const Point3&, setAlignmentPoint, alignment_)
-QBCAD_TEXT_GET(double, height, height_)
-QBCAD_TEXT_GET(double, rotation, rotation_)
-QBCAD_TEXT_SET(double, setRotation, rotation_)
-QBCAD_TEXT_GET(double, widthFactor, widthFactor_)
-QBCAD_TEXT_GET(double, oblique, oblique_)
-QBCAD_TEXT_SET(double, setOblique, oblique_)
-QBCAD_TEXT_GET(int, horizontalMode, hmode_)
-QBCAD_TEXT_GET(int, verticalMode, vmode_)
-QBCAD_TEXT_GET(std::string, textString, text_)
-QBCAD_TEXT_SET(const std::string&, setTextString, text_)
-QBCAD_TEXT_GET(ObjectId, textStyle, style_)
-QBCAD_TEXT_GET(Vec3, normal, normal_)
-QBCAD_TEXT_GET(double, thickness, thickness_)
-QBCAD_TEXT_SET(double, setThickness, thickness_)
-QBCAD_TEXT_GET(bool, isMirroredInX, mirrorX_)
-QBCAD_TEXT_SET(bool, mirrorInX, mirrorX_)
-QBCAD_TEXT_GET(bool, isMirroredInY, mirrorY_)
-QBCAD_TEXT_SET(bool, mirrorInY, mirrorY_)
+QBCAD_GETTER(Text, Point3, position, position_)
+QBCAD_SETTER(Text, const Point3&, setPosition, position_)
+QBCAD_GETTER(Text, Point3, alignmentPoint, alignment_)
+QBCAD_SETTER(Text, const Point3&, setAlignmentPoint, alignment_)
+QBCAD_GETTER(Text, double, height, height_)
+QBCAD_GETTER(Text, double, rotation, rotation_)
+QBCAD_SETTER(Text, double, setRotation, rotation_)
+QBCAD_GETTER(Text, double, widthFactor, widthFactor_)
+QBCAD_GETTER(Text, double, oblique, oblique_)
+QBCAD_SETTER(Text, double, setOblique, oblique_)
+QBCAD_GETTER(Text, int, horizontalMode, hmode_)
+QBCAD_GETTER(Text, int, verticalMode, vmode_)
+QBCAD_GETTER(Text, std::string, textString, text_)
+QBCAD_SETTER(Text, const std::string&, setTextString, text_)
+QBCAD_GETTER(Text, ObjectId, textStyle, style_)
+QBCAD_GETTER(Text, Vec3, normal, normal_)
+QBCAD_GETTER(Text, double, thickness, thickness_)
+QBCAD_SETTER(Text, double, setThickness, thickness_)
+QBCAD_GETTER(Text, bool, isMirroredInX, mirrorX_)
+QBCAD_SETTER(Text, bool, mirrorInX, mirrorX_)
+QBCAD_GETTER(Text, bool, isMirroredInY, mirrorY_)
+QBCAD_SETTER(Text, bool, mirrorInY, mirrorY_)
 
 Status Text::setHeight(double h) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
@@ -69,19 +57,9 @@ Status Text::setWidthFactor(double f) {
   return Status::Ok;
 }
 
-Status Text::setHorizontalMode(int mode) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (mode < Left || mode > Fit) return Status::InvalidInput;
-  hmode_ = mode;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Text, int, setHorizontalMode, hmode_, Left, Fit)
 
-Status Text::setVerticalMode(int mode) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (mode < Base || mode > Top) return Status::InvalidInput;
-  vmode_ = mode;
-  return Status::Ok;
-}
+QBCAD_RANGE_SETTER(Text, int, setVerticalMode, vmode_, Base, Top)
 
 Status Text::setTextStyle(const ObjectId& style) {
   if (Status s = assertWrite(); s != Status::Ok) return s;

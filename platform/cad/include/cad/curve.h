@@ -290,6 +290,8 @@ class QBCAD_API Polyline : public Curve {
   Point3 toWorld(double x, double y) const;
   // The segment from vertex i as a piece (world coordinates).
   bool segmentPiece(unsigned i, Piece& out) const;
+  // The first (order 1) or second (order 2) derivative at a parameter.
+  Status derivAt(double param, int order, Vec3& out) const;
   std::vector<Vertex> vertices_;
   Vec3 normal_{0, 0, 1};
   double elevation_ = 0, thickness_ = 0;

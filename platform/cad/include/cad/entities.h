@@ -165,6 +165,9 @@ class QBCAD_API Spline : public Curve {
   void build();
   // Segment index and local parameter of a global parameter.
   bool locate(double param, std::size_t& i, double& u) const;
+  // The point (order 0), first or second derivative (order 1, 2) of the
+  // Hermite segment at a parameter.
+  Status hermiteAt(double param, int order, Vec3& out) const;
   std::vector<Point3> fit_;
   std::vector<double> knots_;           // cumulative chord lengths
   std::vector<Vec3> tangents_;          // derivative at each fit point

@@ -79,6 +79,8 @@ class QBCAD_API PolylineChain : public Curve {
   virtual Vec3 chainNormal() const = 0;
   // Builds the lightweight polyline with the same geometry (planar chains).
   bool asPolyline(Polyline& out) const;
+  // The first (order 1) or second (order 2) derivative at a parameter.
+  Status derivAt(double param, int order, Vec3& out) const;
   std::vector<V> v_;
   bool closed_ = false;
   int type_ = 0;
