@@ -32,6 +32,11 @@ namespace {
 // How deep refNode statements may nest. A module that refers to itself,
 // directly or through others, stops here instead of exhausting the stack.
 constexpr int kMaxRefDepth = 16;
+// How many refNode statements one outermost refNode statement may run in
+// all, nested ones included. A module that refers to itself several times
+// stays within the depth bound yet would take exponential time; past this
+// budget further refNode statements of that run are not handled.
+constexpr int kMaxRefRuns = 20000;
 // Archive entries beyond this size are no module files; they are skipped.
 constexpr unsigned long long kMaxEntrySize = 64ull << 20;
 
@@ -39,6 +44,7 @@ std::filesystem::path g_libraryFolder;
 bool g_libraryFolderSet = false;
 bool g_archivesLoaded = false;
 int g_refDepth = 0;
+int g_refRuns = 0;
 
 // Archive entry name -> parsed module file.
 std::map<std::wstring, XmlNode>& moduleCache() {
@@ -245,6 +251,8 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         const std::wstring& moduleName = attr(statement, L"moduleName");
         if (fileName.empty() || moduleName.empty()) return prNotHandled;
         if (g_refDepth >= kMaxRefDepth) return prNotHandled;
+        if (g_refDepth == 0) g_refRuns = 0;
+        if (++g_refRuns > kMaxRefRuns) return prNotHandled;
         DepthGuard depth;
 
         // Module file names may use either separator. Paths are UTF-8 on disk; the

@@ -150,6 +150,16 @@ TEST_F(RefModules, SelfReferenceIsBounded) {
     EXPECT_EQ(interpreter().container->size(), 32);  // the limit counts the running nesting only
 }
 
+// A module that refers to itself three times would run 3^16 times within the
+// nesting limit; one outermost refNode runs at most 20000 referenced modules,
+// and the next outermost statement gets a fresh budget.
+TEST_F(RefModules, SelfReferenceFanningOutIsBounded) {
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"), prDone);
+    EXPECT_EQ(interpreter().container->size(), 20000);
+    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"), prDone);
+    EXPECT_EQ(interpreter().container->size(), 40000);
+}
+
 TEST_F(RefModules, TerminateEndsEveryLevel) {
     EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Stop"><outParam from="n" to="n"/></refNode>)X"),
               prTerminate);
