@@ -1,0 +1,14 @@
+// Placeholder dialogs until the dialog layer is in place: every dialog ends
+// as cancelled.
+#include "DrawCommands.h"
+#include "ModuleDialogs.h"
+
+namespace tessary {
+
+DialogOutcome showModuleDialog(const PointPreset&) { return DialogOutcome(); }
+DialogOutcome showSingleDialog(const std::wstring&, const PointPreset&) { return DialogOutcome(); }
+void cmdSectionDraw() {}
+void cmdExprEval() {}
+void cmdAbout() {}
+
+}  // namespace tessary
