@@ -92,7 +92,11 @@ bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& s
         MatrixHandle matrix = CreateMatrix(nullptr);
         if (matrix) {
             MatrixSetToTranslation(matrix, move);
-            forEachEntity(ids, [&](DbObjectHandle entity) { EntityTransformBy(entity, matrix); });
+            forEachEntity(ids, [&](DbObjectHandle entity) {
+                EntityTransformBy(entity, matrix);
+                // A moved hatch computes its pattern lines again.
+                if (IsKindOf(entity, typeDbHatch)) HatchEvaluateHatch(entity, false);
+            });
             FreeMatrix(matrix);
         }
         accepted = true;
