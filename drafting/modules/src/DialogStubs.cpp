@@ -5,7 +5,6 @@
 
 namespace tessary {
 
-DialogOutcome showModuleDialog(const PointPreset&) { return DialogOutcome(); }
 DialogOutcome showSingleDialog(const std::wstring&, const PointPreset&) { return DialogOutcome(); }
 void cmdSectionDraw() {}
 void cmdExprEval() {}
