@@ -373,6 +373,12 @@ const std::vector<Expected>& expectations() {
          {{etLine, 40}, {etCircle, 16}, {etHatch, 18}, {etDimLength, 10}, {etDimLead, 1}, {etText, 20}}},
         {"BracingGusset", L"连接节点.xml", L"支撑节点板",
          {{etLine, 15}, {etCircle, 3}, {etPolyLine, 3}, {etDimLength, 5}, {etDimAng, 1}, {etText, 3}}},
+        {"PurlinLayout", L"围护与楼梯.xml", L"檩条布置",
+         {{etLine, 40}, {etCircle, 7}, {etDimLength, 10}, {etDimLead, 1}, {etText, 20}}},
+        {"GirtLayout", L"围护与楼梯.xml", L"墙梁布置",
+         {{etLine, 20}, {etCircle, 5}, {etDimLength, 10}, {etDimLead, 1}, {etText, 8}}},
+        {"StairStringer", L"围护与楼梯.xml", L"楼梯梯梁",
+         {{etLine, 8}, {etPolyLine, 17}, {etHatch, 2}, {etDimLength, 4}, {etDimLead, 2}, {etText, 20}}},
     };
     return table;
 }
