@@ -170,6 +170,9 @@ TEST_F(DialogsEndToEnd, MalformedMenuFileGivesNoMenuBar) {
     menu(text);
     fs::remove_all(pictures());
     const Outcome r = host("QBMenu\ndialog menu 测试/参数\nqbTestMenuArgs\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    // There was no bar to take the action.
+    EXPECT_NE(r.out.find("1 dialog action(s) left unused"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("菜单命令: [qbTestMenuArgs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("菜单命令: []"), std::string::npos) << r.out;
     EXPECT_TRUE(pictureNames().empty());
