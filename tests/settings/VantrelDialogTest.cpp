@@ -160,6 +160,25 @@ TEST_F(SettingsDialogTest, OptionCellsTakeOnlyTheirOptionsAndKeepAnUnknownValue)
   EXPECT_EQ(readBack().children[0].GetProperty(L"lineStyle"), L"波浪线");
 }
 
+TEST_F(SettingsDialogTest, IndexOutsideThePaletteShowsWhiteAndIsWrittenUnchanged) {
+  for (const wchar_t* color : {L"0", L"255", L"300"}) {
+    SCOPED_TRACE(os::to_utf8(color));
+    fs::copy_file(fs::path(QB_TEST_DATA) / "settings.xml", file, fs::copy_options::overwrite_existing);
+    XmlNode edited;
+    ASSERT_TRUE(edited.ReadFile(os::from_utf8(file.string())));
+    edited.children[0].SetProperty(L"color", color);
+    ASSERT_TRUE(edited.Save(os::from_utf8(file.string())));
+    user({L"ok"});
+    node.Clear();
+    vantrel::CVantrelDlg dialog(node, os::from_utf8(file.string()));
+    ASSERT_EQ(dialog.runModal(), ui::kIdOk);
+    auto* cell = dynamic_cast<vantrel::CMyColorItem*>(dialog.grid()->cell(0, 2));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->color(), 0xFFFFFFu);
+    EXPECT_EQ(readBack().children[0].GetProperty(L"color"), color);
+  }
+}
+
 // The palette window of the colour dialog is 365 x 276 pixels: cells of about
 // 22.4 x 16.9 pixels, so (97, 24) lies in swatch 20 (index 21) and (320, 260)
 // in the empty places after the last swatch.

@@ -37,7 +37,6 @@ void sectionFromGrid(const CPropList& grid, section& record)
     }
     record.params.clear();
     record.props.clear();
-    record.attachedProps.clear();
     for (const auto& [name, item] : grid.rows()) {
         if (const auto* real = dynamic_cast<const CRealProp*>(item))
             record.params[name] = real->number();

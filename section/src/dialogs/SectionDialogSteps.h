@@ -18,7 +18,7 @@ void fillStandardSections(ui::ComboBox& box, std::vector<const section*>& sectio
                           const std::wstring& type);
 
 // The section the grid's rows give: the name from the name row, parameter
-// and property maps (attached sections' too) emptied, then every real row as a number and every
+// and property maps emptied, then every real row as a number and every
 // section row as a nested section, in row-name order. Type and the other
 // texts stay.
 void sectionFromGrid(const CPropList& grid, section& record);
