@@ -18,7 +18,8 @@ struct BRIVANE_API ModuleArchiveEntry {
 
 // Reads the archive's entries in index order. False when the file cannot be
 // read or is no ZIP archive after unscrambling. An entry whose declared size
-// its data cannot give, or that does not inflate, is listed as damaged
-// without any buffer of its declared size being made.
+// its data cannot give, that does not inflate, or that would take the
+// archive's entries past the size limit of one module file, is listed as
+// damaged without any buffer of its declared size being made.
 BRIVANE_API bool ReadModuleArchive(const std::filesystem::path& file,
                                    std::vector<ModuleArchiveEntry>& entries);

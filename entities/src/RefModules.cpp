@@ -379,6 +379,9 @@ bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArch
             if (archive) unzClose(archive);
             return false;
         }
+        // All entries of one archive together stay within the size limit of
+        // one module file; past it the remaining entries count as damaged.
+        unsigned long long total = 0;
         for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
             unz_file_info64 info64{};
             char name[1024] = {};
@@ -391,10 +394,12 @@ bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArch
             entry.empty = info64.uncompressed_size == 0;
             entry.folder = nameLength > 0 && (name[nameLength - 1] == '/' || name[nameLength - 1] == '\\');
             if (!entry.empty && !entry.folder) {
-                if (!plausibleSize(info64, bytes->size()) ||
+                if (!plausibleSize(info64, bytes->size()) || total + info64.uncompressed_size > kMaxEntrySize ||
                     !readEntry(archive, info64.uncompressed_size, entry.bytes)) {
                     entry.damaged = true;
                     entry.bytes.clear();
+                } else {
+                    total += info64.uncompressed_size;
                 }
             }
             entries.push_back(std::move(entry));

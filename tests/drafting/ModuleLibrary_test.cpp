@@ -136,6 +136,22 @@ TEST_F(ModuleLibraryTest, EntryWithAnInflatedDeclaredSizeIsSkipped) {
     EXPECT_TRUE(printed(L"big.qbb:big.xml"));
 }
 
+// However the entries are sized, one archive never inflates to more than the
+// ceiling: the entries past it are skipped and named.
+TEST_F(ModuleLibraryTest, ArchiveInflatesToItsCeilingAtMost) {
+    const std::string padding(5u << 20, ' ');
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 14; ++i)
+        entries.push_back({"m" + std::to_string(i + 10) + ".xml",
+                           moduleFile("P" + std::to_string(i + 10), padding)});
+    writeText(modules() / "huge.qbb", complemented(zipOf(folder_.path(), entries)));
+    tessary::loadModules();
+    const std::size_t loaded = tessary::moduleLibrary().size();
+    EXPECT_GE(loaded, 1u);
+    EXPECT_LT(loaded, entries.size());
+    EXPECT_TRUE(printed(L"huge.qbb:m23.xml")) << "the last entry is past the ceiling";
+}
+
 TEST_F(ModuleLibraryTest, FindsAModuleInAnyFileOfItsCategory) {
     addModuleFile("1.xml", moduleFile("楼梯", "<Module Name=\"甲\"><Input/><Output/></Module>"));
     addModuleFile("2.xml", moduleFile("楼梯", "<Module Name=\"乙\"><Input/><Output/></Module>"
