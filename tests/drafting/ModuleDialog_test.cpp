@@ -148,6 +148,29 @@ TEST_F(ModuleDialogTest, PointsButtonClosesTheDialogAndThePickedPointsComeBack) 
     EXPECT_EQ(static_cast<const xPointList*>(value(outcome, L"pts"))->toText(), L"(1,2,0),(3,4,0)");
 }
 
+// The whole road of qbDrawScript: the points button closes the dialog, the
+// points are picked on the command line, the dialog opens again with them,
+// and OK draws the module, dragged into place.
+TEST_F(ModuleDialogTest, DrawScriptPicksPointsReopensAndDraws) {
+    act({L"choose 6002 " + module_, L"button 6000 轮廓点", L"ok"});
+    answer({L"point 1,1", L"point 2,2", L"point 500,0", L"cancel"});
+    tessary::cmdDrawScript();
+    const std::vector<std::wstring> shown = prompts();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], L"\n输入第1个点:");
+    EXPECT_EQ(shown[1], L"\n输入第2个点:");
+    EXPECT_EQ(shown[2], L"\n插入点:");
+    EXPECT_EQ(count("LINE"), 4) << "one plate, dragged; the second drag was cancelled";
+    EXPECT_EQ(count("TEXT"), 1);
+    EXPECT_EQ(ui::dialogRuns().size(), 2u) << "the dialog was shown again after the pick";
+    EXPECT_EQ(AppConfigReadString(module_, L"pts", L""), L"(1,1,0),(2,2,0)");
+}
+
+TEST_F(ModuleDialogTest, DoubleClickInThePreviewClosesAsOk) {
+    act({L"dblclick 6003"});
+    EXPECT_TRUE(tessary::showModuleDialog({}).hasModule);
+}
+
 TEST_F(ModuleDialogTest, PreviewShowsTheModuleAsItWouldBeDrawn) {
     tessary::CTessaryDlg dialog;
     act({L"ok"});

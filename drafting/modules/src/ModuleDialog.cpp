@@ -54,9 +54,9 @@ CTessaryDlg::CTessaryDlg() : Dialog(moduleDialogTemplate()) {
         refresh();
         return 0;
     });
-    preview_->handleNotify(kPreview, ui::Notify::DoubleClicked, [this](const ui::Notification&) {
-        endDialog(ui::kIdOk);
-    });
+    // A double-click in the preview closes the dialog as OK does, without
+    // writing the profile.
+    handleNotify(kPreview, ui::Notify::DoubleClicked, [this](const ui::Notification&) { endDialog(ui::kIdOk); });
 }
 
 CTessaryDlg::~CTessaryDlg() {
