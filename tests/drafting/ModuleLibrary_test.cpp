@@ -6,6 +6,7 @@
 #include <minizip/zip.h>
 
 #include "DraftingTestSupport.h"
+#include "DrawCommands.h"
 #include "ModuleLibrary.h"
 #include "os/codepage.h"
 
@@ -176,6 +177,18 @@ TEST_F(ModuleLibraryTest, ReloadingTwiceGivesTheSameLibraryAsOnce) {
     const std::vector<std::wstring> once = reload();
     EXPECT_EQ(reload(), once);
     EXPECT_EQ(tessary::packCategories(), (std::set<std::wstring>{L"B"}));
+}
+
+TEST_F(ModuleLibraryTest, ReloadCommandReadsTheFolderAgainButConvertsNoZip) {
+    addModuleFile("a.xml", kModuleA);
+    tessary::startUp();
+    addModuleFile("b.xml", kModuleB);
+    std::filesystem::remove(modules() / "a.xml");
+    writeText(modules() / "late.zip", zipOf(folder_.path(), {{"c.xml", moduleFile("C", "")}}));
+    tessary::cmdReloadModules();
+    EXPECT_EQ(categories(), (std::vector<std::wstring>{L"B"}));
+    EXPECT_FALSE(std::filesystem::exists(modules() / "late.qbb")) << "ZIP archives are converted at start-up only";
+    EXPECT_TRUE(prints().empty()) << "the reload writes nothing";
 }
 
 TEST_F(ModuleLibraryTest, MissingModulesFolderLoadsNothingSilently) {
