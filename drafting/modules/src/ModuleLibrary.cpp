@@ -10,6 +10,7 @@
 #include "SectionManager.h"
 #include "os/codepage.h"
 #include "os/dynamic_library.h"
+#include "os/file.h"
 #include "os/folder.h"
 
 namespace tessary {
@@ -112,9 +113,9 @@ void convertZipToArchive(const std::filesystem::path& zip) {
     complementEvenBytes(bytes);
     std::filesystem::path target = zip;
     target.replace_extension(".qbb");
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out.write(bytes.data(), length);
+    // Replaced as a whole, so a reader (the interpreter, another process of
+    // the host) never sees a half-written archive.
+    os::write_file(target, bytes);
 }
 
 void loadModules() {
