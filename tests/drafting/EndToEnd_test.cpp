@@ -11,6 +11,8 @@
 #include <string>
 
 #include "DraftingTestSupport.h"
+#include "ModuleLibrary.h"
+#include "os/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,41 @@ TEST_F(EndToEnd, StartUpConvertsTheShippedArchiveAndEveryCommandRuns) {
     EXPECT_FALSE(has(r.out, "script error")) << r.out;
     EXPECT_FALSE(has(r.out, "error:")) << r.out;
     EXPECT_TRUE(has(r.out, "quorbel.example")) << "the help address";
+}
+
+// Every shipped module, chosen in the module dialog of qbDrawScript and
+// placed with the default inputs, draws without an error line.
+TEST_F(EndToEnd, EveryShippedModuleDrawsThroughTheModuleDialog) {
+    tessary::setPluginFolder(install_);
+    tessary::startUp();
+    std::string script;
+    int modules = 0;
+    for (const auto& file : tessary::moduleLibrary()) {
+        const std::string category = os::to_utf8(file->GetProperty(L"TypeName"));
+        for (XmlNode& module : file->children) {
+            const std::wstring name = module.GetProperty(L"Name");
+            XmlNode* input = tessary::childNamed(module, L"Input");
+            if (name.empty() || !input) continue;
+            int points = 0;
+            for (const XmlNode& declaration : input->children) points += declaration.name == L"point";
+            script += "qbDrawScript\ndialog choose 6001 " + category + "\ndialog choose 6002 " + os::to_utf8(name) +
+                      "\ndialog ok\n";
+            for (int i = 0; i < points; ++i) script += "> point " + std::to_string(100000 * modules) + "," + std::to_string(3000 * i) + "\n";
+            script += "> cancel\n";
+            ++modules;
+        }
+    }
+    tessary::clearModules();
+    ASSERT_GE(modules, 16);
+    const Outcome r = host(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::size_t closed = 0;
+    for (std::size_t p = r.out.find("[模块#6000] end 1"); p != std::string::npos; p = r.out.find("[模块#6000] end 1", p + 1))
+        ++closed;
+    EXPECT_EQ(closed, static_cast<std::size_t>(modules));
+    EXPECT_FALSE(has(r.out, "语句出错")) << r.out;
+    EXPECT_FALSE(has(r.out, "script error")) << r.out;
+    EXPECT_FALSE(has(r.out, "无法读取")) << r.out;
 }
 
 // The settings store keeps a module's inputs from one run of the host to
