@@ -167,6 +167,14 @@ Status PolylineChain::appendVertex(const Point3& p, ObjectId* out, double bulge,
   return Status::Ok;
 }
 
+Status PolylineChain::widthsAt(unsigned index, double& sw, double& ew) const {
+  assertRead();
+  if (index >= v_.size()) return Status::InvalidInput;
+  sw = v_[index].startWidth;
+  ew = v_[index].endWidth;
+  return Status::Ok;
+}
+
 Status PolylineChain::setWidthsAt(unsigned index, double sw, double ew) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   if (index >= v_.size() || !(sw >= 0) || !(ew >= 0) || !std::isfinite(sw) || !std::isfinite(ew))

@@ -48,6 +48,7 @@ class QBCAD_API PolylineChain : public Curve {
                       double startWidth = 0, double endWidth = 0);
   Status straighten();
   // Widths of the segment that starts at the vertex (not negative).
+  Status widthsAt(unsigned index, double& startWidth, double& endWidth) const;
   Status setWidthsAt(unsigned index, double startWidth, double endWidth);
 
   bool isClosed() const override;
