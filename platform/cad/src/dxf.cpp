@@ -440,8 +440,12 @@ void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a)
 void DxfWriter::writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a) {
   // Triangles of the surface as faces; edges inside a face of the solid are
   // invisible, so that readers show the solid's own edges.
+  // Chords within half a percent of the solid's size: faces enough to show
+  // curved surfaces smoothly without swelling the file.
+  Extents3d box;
+  if (s.geomExtents(box) != Status::Ok) return;
   std::vector<SolidFacet> facets;
-  if (s.facets(facets) != Status::Ok) return;
+  if (s.facets(facets, (box.max - box.min).length() * 0.005) != Status::Ok) return;
   for (const SolidFacet& f : facets) {
     begin(dw, "3DFACE", a);
     dw.subClass("AcDbFace");

@@ -1,6 +1,9 @@
 // Solids: mass properties, area, extents, wire drawing, triangulation and
 // STL output from the boundary representation.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTools.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -18,6 +21,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Mat.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <cmath>
 #include <cstdint>
@@ -72,8 +76,11 @@ void symmetricEigen(double a[3][3], double values[3], Vec3 vectors[3]) {
   }
 }
 
-// Triangulates the shape (kept with its faces) within the deflection.
+// Triangulates the shape (kept with its faces) within the deflection; an
+// earlier triangulation is dropped first, so the result depends only on
+// the deflection asked for.
 void meshed(const TopoDS_Shape& s, double deflection) {
+  BRepTools::Clean(s);
   BRepMesh_IncrementalMesh mesh(s, deflection, Standard_False, 0.35, Standard_False);
   (void)mesh;
 }
@@ -90,6 +97,41 @@ Status guarded(F&& f) {
 }
 
 }  // namespace
+
+// Curves across the curved faces, as a wire drawing shows them: three lines
+// of constant parameter between the seams in each closed direction (and
+// the equator of a sphere), kept where they lie on the face.
+void isoChains(const TopoDS_Shape& s, std::vector<std::vector<Point3>>& out) {
+  constexpr int kSamples = 64;
+  for (TopExp_Explorer fe(s, TopAbs_FACE); fe.More(); fe.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(fe.Current());
+    BRepAdaptor_Surface surf(face, Standard_False);
+    if (surf.GetType() == GeomAbs_Plane) continue;
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    BRepClass_FaceClassifier classify;
+    auto run = [&](bool alongV, double fixed) {
+      std::vector<Point3> chain;
+      for (int i = 0; i <= kSamples; ++i) {
+        double t = alongV ? v0 + (v1 - v0) * i / kSamples : u0 + (u1 - u0) * i / kSamples;
+        double u = alongV ? fixed : t, v = alongV ? t : fixed;
+        classify.Perform(face, gp_Pnt2d(u, v), 1e-7);
+        if (classify.State() == TopAbs_IN || classify.State() == TopAbs_ON) {
+          chain.push_back(occ::point(surf.Value(u, v)));
+        } else {
+          if (chain.size() > 1) out.push_back(chain);
+          chain.clear();
+        }
+      }
+      if (chain.size() > 1) out.push_back(chain);
+    };
+    if (surf.IsUClosed())
+      for (int k = 1; k < 4; ++k) run(true, u0 + (u1 - u0) * k / 4);
+    if (surf.IsVClosed())
+      for (int k = 1; k < 4; ++k) run(false, v0 + (v1 - v0) * k / 4);
+    if (surf.GetType() == GeomAbs_Sphere && v0 < 0 && v1 > 0) run(false, 0.0);
+  }
+}
 
 double occ::volumeOf(const TopoDS_Shape& s) {
   if (s.IsNull()) return 0;
@@ -196,6 +238,7 @@ void Solid3d::draw(DrawContext& ctx) const {
   std::vector<std::vector<Point3>> chains;
   guarded([&] {
     occ::edgeChains(body_->shape, chains, occ::defaultDeflection(body_->shape));
+    isoChains(body_->shape, chains);
     return Status::Ok;
   });
   for (const auto& chain : chains) ctx.polyline(chain, false);
@@ -231,6 +274,8 @@ Status Solid3d::facets(std::vector<SolidFacet>& out, double deflection) const {
       if (tri.IsNull()) continue;
       const gp_Trsf& t = loc.Transformation();
       bool reversed = face.Orientation() == TopAbs_REVERSED;
+      // A curved face shows as its mesh; a plane only by its outline.
+      bool planar = BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane;
       // Edges used by one triangle only lie on the face's boundary.
       std::map<std::pair<int, int>, int> uses;
       std::vector<std::array<int, 3>> tris;
@@ -249,7 +294,7 @@ Status Solid3d::facets(std::vector<SolidFacet>& out, double deflection) const {
         for (int k = 0; k < 3; ++k) {
           f.v[k] = occ::point(tri->Node(ix[k]).Transformed(t));
           int p = ix[k], q = ix[(k + 1) % 3];
-          f.edgeVisible[k] = uses[{std::min(p, q), std::max(p, q)}] == 1;
+          f.edgeVisible[k] = !planar || uses[{std::min(p, q), std::max(p, q)}] == 1;
         }
         out.push_back(f);
       }

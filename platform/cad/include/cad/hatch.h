@@ -167,8 +167,9 @@ class QBCAD_API Region : public Entity {
 // is used, never in these headers).
 struct SolidBody;
 
-// One triangle of a solid's surface; an edge is visible when it lies on an
-// edge of the solid (not inside a face's triangulation).
+// One triangle of a solid's surface. Edges inside a plane face are
+// invisible (the face shows by its outline); those of curved faces are all
+// visible, so that the surface shows as its mesh.
 struct QBCAD_API SolidFacet {
   Point3 v[3];
   bool edgeVisible[3] = {true, true, true};
