@@ -332,6 +332,14 @@ TEST(SolidTest, SweepAlongAnArcAndNonUniformScale) {
   stretch.m[0][0] = 3;
   ASSERT_EQ(s->transformBy(stretch), Status::Ok);
   EXPECT_NEAR(massOf(*s).volume, 3, 1e-9);
+  // A mirror keeps the solid solid (not inside out).
+  Solid3d w;
+  ASSERT_EQ(w.createWedge(6, 2, 3), Status::Ok);
+  ASSERT_EQ(w.transformBy(Matrix3d::mirroringInPlane({0, 0, 0}, {1, 0, 0})), Status::Ok);
+  Mass m = massOf(w);
+  EXPECT_NEAR(m.volume, 18, 1e-9);
+  expectNear(m.centroid, {1, 0, -0.5}, 1e-9);
+  EXPECT_EQ(w.transformBy(Matrix3d::projection({0, 0, 0}, {0, 0, 1}, {0, 0, 1})), Status::InvalidInput);
 }
 
 TEST(SolidTest, BodiesCopyAndBadOnesAreRefused) {
