@@ -529,6 +529,51 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
   EXPECT_EQ(lines[4], "MARK|NOTE");
 }
 
+TEST_F(DxfTest, AttributesJoinOnlyTheReferenceTheyFollow) {
+  // Block B with an attribute definition; a reference to B with one
+  // attribute, then a reference to a missing block with another.
+  const char* pairs[] = {
+      "0", "SECTION", "2", "BLOCKS",
+      "0", "BLOCK", "8", "0", "2", "B", "70", "2", "10", "0", "20", "0", "30", "0",
+      "0", "ATTDEF", "8", "0", "10", "1", "20", "2", "30", "0", "40", "2.5", "1", "d", "3", "Ask", "2", "T", "70", "0",
+      "0", "ENDBLK", "8", "0",
+      "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "INSERT", "8", "0", "66", "1", "2", "B", "10", "5", "20", "5", "30", "0",
+      "0", "ATTRIB", "8", "0", "10", "6", "20", "7", "30", "0", "40", "2.5", "1", "v1", "2", "T", "70", "0",
+      "0", "SEQEND", "8", "0",
+      "0", "INSERT", "8", "0", "66", "1", "2", "NOPE", "10", "9", "20", "9", "30", "0",
+      "0", "ATTRIB", "8", "0", "10", "9", "20", "9", "30", "0", "40", "2.5", "1", "stray", "2", "T", "70", "0",
+      "0", "SEQEND", "8", "0",
+      "0", "ENDSEC", "0", "EOF"};
+  std::string file = (dir / "attribs.dxf").string();
+  {
+    std::ofstream out(file);
+    for (const char* p : pairs) out << p << "\n";
+  }
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  auto* block = open<BlockTableRecord>(back.blockId("B"));
+  std::vector<ObjectId> inBlock = block->entityIds();
+  block->close();
+  ASSERT_EQ(inBlock.size(), 1u);
+  auto* def = open<AttributeDefinition>(inBlock[0]);
+  EXPECT_EQ(def->prompt(), "Ask");
+  cadtest::expectNear(def->position(), {1, 2, 0});
+  def->close();
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), 1u);
+  auto* ref = dynamic_cast<BlockReference*>(ents[0]);
+  ASSERT_NE(ref, nullptr);
+  auto ids = ref->attributeIds();
+  ASSERT_EQ(ids.size(), 1u);
+  auto* a = open<Attribute>(ids[0]);
+  EXPECT_EQ(a->textString(), "v1");
+  a->close();
+  ref->close();
+  EXPECT_TRUE(errors().empty());
+}
+
 // Values that no file can hold: the entity is left out and reported, the
 // rest of the drawing is saved.
 struct BadValue {

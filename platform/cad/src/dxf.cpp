@@ -975,6 +975,8 @@ class DxfReader : public DL_CreationAdapter {
       done_ = std::move(cur_);
       cur_ = Groups{value, {}};
       finishOwn(done_);
+      // Attributes belong to the reference they directly follow.
+      if (value != "ATTRIB" && value != "SEQEND") lastInsert_ = {};
     } else {
       cur_.pairs.emplace_back(static_cast<int>(code), value);
     }
@@ -1156,6 +1158,7 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   void addInsert(const DL_InsertData& d) override {
+    lastInsert_ = {};
     flushPending();
     if (!takeEntity()) return;
     ObjectId block = db_.blockId(d.name);
