@@ -1,32 +1,20 @@
-// Hatches, regions and solids.
+// Hatches and regions.
 #include "cad/hatch.h"
 
 #include <algorithm>
 #include <cmath>
-
-// Boost.Geometry's set operations trip g++'s flow analysis with false
-// "may be used uninitialized" reports inside the library's own code.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
 #include "cad/database.h"
 #include "cad/entities.h"
 #include "cad/host.h"
 #include "geom_internal.h"
 #include "internal.h"
+#include "polyset.h"
 
 namespace cad {
 
 QBCAD_DEFINE_CLASS(Hatch, Entity, "HATCH")
 QBCAD_DEFINE_CLASS(Region, Entity, "REGION")
-
-namespace bg = boost::geometry;
-using BPoint = bg::model::d2::point_xy<double>;
-using BPolygon = bg::model::polygon<BPoint, false, false>;  // counter-clockwise, open
-using BMulti = bg::model::multi_polygon<BPolygon>;
 
 namespace {
 
@@ -583,35 +571,19 @@ Status Region::fromCurves(const std::vector<const Curve*>& curves,
   return out.empty() ? Status::InvalidInput : Status::Ok;
 }
 
-namespace {
-BMulti multiOf(const std::vector<std::vector<std::vector<std::pair<double, double>>>>& polys) {
-  BMulti m;
-  for (const auto& rings : polys) {
-    BPolygon p;
-    for (std::size_t k = 0; k < rings.size(); ++k) {
-      auto& target = k == 0 ? p.outer() : (p.inners().emplace_back(), p.inners().back());
-      for (auto [x, y] : rings[k]) target.push_back(BPoint(x, y));
-    }
-    bg::correct(p);
-    m.push_back(p);
-  }
-  return m;
-}
-}  // namespace
-
 Status Region::area(double& out) const {
   assertRead();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
+  polyset::Set ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = std::fabs(bg::area(multiOf(ps)));
+  out = polyset::area(ps);
   return Status::Ok;
 }
 
 Status Region::perimeter(double& out) const {
   assertRead();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
+  polyset::Set ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = bg::perimeter(multiOf(ps));
+  out = polyset::perimeter(ps);
   return Status::Ok;
 }
 
@@ -654,12 +626,12 @@ Status Region::booleanOper(int op, Region& other) {
        std::fabs((other.toWorld_.translationPart() - toWorld_.translationPart()).dot(n)) > 1e-6))
     return Status::NotApplicable;  // not coplanar
   Matrix3d back = toWorld_.inverse();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> mine, theirs;
+  polyset::Set mine, theirs;
   for (const Poly& p : polys_) mine.push_back(p.rings);
   for (const Poly& p : other.polys_) {
-    std::vector<std::vector<std::pair<double, double>>> rs;
+    polyset::Polygon rs;
     for (const auto& ring : p.rings) {
-      std::vector<std::pair<double, double>> r;
+      polyset::Ring r;
       for (auto [x, y] : ring) {
         Point3 q = back.apply(other.toWorld_.apply({x, y, 0}));
         r.push_back({q.x, q.y});
@@ -668,23 +640,11 @@ Status Region::booleanOper(int op, Region& other) {
     }
     theirs.push_back(rs);
   }
-  BMulti a = multiOf(mine), b = multiOf(theirs), result;
-  if (op == Unite) bg::union_(a, b, result);
-  else if (op == Intersect) bg::intersection(a, b, result);
-  else bg::difference(a, b, result);
+  polyset::Set result = op == Unite       ? polyset::unite(mine, theirs)
+                        : op == Intersect ? polyset::intersect(mine, theirs)
+                                          : polyset::subtract(mine, theirs);
   polys_.clear();
-  for (const BPolygon& p : result) {
-    Poly poly;
-    std::vector<std::pair<double, double>> outer;
-    for (const BPoint& q : p.outer()) outer.push_back({q.x(), q.y()});
-    poly.rings.push_back(outer);
-    for (const auto& in : p.inners()) {
-      std::vector<std::pair<double, double>> r;
-      for (const BPoint& q : in) r.push_back({q.x(), q.y()});
-      poly.rings.push_back(r);
-    }
-    polys_.push_back(poly);
-  }
+  for (polyset::Polygon& p : result) polys_.push_back({std::move(p)});
   other.polys_.clear();
   return Status::Ok;
 }
