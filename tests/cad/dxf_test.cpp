@@ -367,7 +367,22 @@ class DxfKeepTest : public DxfTest {
     solid->createBox(2, 2, 2);
     append(solid);
     auto* t = new Text({0, -5, 0}, gbk(L"说明"), styleId, 3, 0);
+    t->setOblique(0.25);
+    t->setThickness(0.5);
     append(t);
+    auto* thick = new Line({0, 0, 0}, {3, 0, 0});
+    thick->setThickness(2);
+    append(thick);
+    auto* ring = new Circle({9, 9, 0}, {0, 0, 1}, 2);
+    ring->setThickness(1.5);
+    append(ring);
+    auto* layers = open<LayerTable>(db()->layerTableId(), OpenMode::Write);
+    auto* locked = new LayerTableRecord;
+    locked->setName("LOCKED");
+    locked->setLocked(true);
+    layers->add(locked);
+    locked->close();
+    layers->close();
   }
 
   ObjectId styleId, blockId, dimId;
@@ -474,6 +489,13 @@ TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
       EXPECT_DOUBLE_EQ(ew, 0.8);
     } else if (auto* p3 = dynamic_cast<Polyline3d*>(e)) {
       EXPECT_EQ(p3->polyType(), Polyline3d::QuadSpline);
+    } else if (auto* t = dynamic_cast<Text*>(e)) {
+      EXPECT_NEAR(t->oblique(), 0.25, 1e-12);
+      EXPECT_DOUBLE_EQ(t->thickness(), 0.5);
+    } else if (auto* l = dynamic_cast<Line*>(e)) {
+      EXPECT_DOUBLE_EQ(l->thickness(), 2);
+    } else if (auto* c = dynamic_cast<Circle*>(e)) {
+      EXPECT_DOUBLE_EQ(c->thickness(), 1.5);
     } else if (auto* lw = dynamic_cast<Polyline*>(e)) {
       double sw, ew;
       lw->widthsAt(0, sw, ew);
@@ -484,6 +506,11 @@ TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
     }
   }
   for (Entity* e : ents) e->close();
+
+  auto* locked = open<LayerTableRecord>(back.layerId("LOCKED"));
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->isLocked());
+  locked->close();
 
   // The handle seed lies above every handle of the file.
   std::vector<unsigned long> handles;

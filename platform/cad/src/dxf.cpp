@@ -301,11 +301,11 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
 
 void DxfWriter::writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l) {
   ReadScope scope(db_, l.id());
-  int flags = l.isFrozen() ? 1 : 0;
+  int flags = (l.isFrozen() ? 1 : 0) | (l.isLocked() ? 4 : 0);
   int index = l.color().index();
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
-  DL_Attributes a("", index, -1, -1, lt.empty() ? "CONTINUOUS" : lt);
+  DL_Attributes a("", index, -1, -1, lt.empty() ? "Continuous" : lt);
   dxf.writeLayer(dw, DL_LayerData(nameOf(l), flags, l.isOff()), a);
 }
 
@@ -405,6 +405,7 @@ void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a)
   int hmode = t.horizontalMode(), vmode = t.verticalMode();
   begin(dw, def ? "ATTDEF" : att ? "ATTRIB" : "TEXT", a);
   dw.subClass("AcDbText");
+  if (t.thickness() != 0) dw.dxfReal(39, t.thickness());
   dw.coord(10, ip.x, ip.y, ip.z);
   dw.dxfReal(40, t.height());
   dw.dxfString(1, t.textString());
@@ -474,10 +475,13 @@ void DxfWriter::writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
 bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_Attributes& a) {
   if (auto* l = dynamic_cast<const Line*>(&e)) {
     Point3 p0 = l->startPointValue(), p1 = l->endPointValue();
+    Vec3 n = l->normal();
     begin(dw, "LINE", a);
     dw.subClass("AcDbLine");
+    if (l->thickness() != 0) dw.dxfReal(39, l->thickness());
     dw.coord(10, p0.x, p0.y, p0.z);
     dw.coord(11, p1.x, p1.y, p1.z);
+    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
   } else if (auto* c = dynamic_cast<const Circle*>(&e)) {
     Vec3 n = c->normal();
     Point3 center = c->center();
@@ -486,6 +490,7 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
       Point3 oc = Matrix3d::worldToPlane(n).apply(center);
       begin(dw, "CIRCLE", a);
       dw.subClass("AcDbCircle");
+      if (c->thickness() != 0) dw.dxfReal(39, c->thickness());
       dw.coord(10, oc.x, oc.y, oc.z);
       dw.dxfReal(40, c->radius());
       if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
@@ -495,6 +500,7 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
     Point3 oc = Matrix3d::worldToPlane(n).apply(ar->center());
     begin(dw, "ARC", a);
     dw.subClass("AcDbCircle");
+    if (ar->thickness() != 0) dw.dxfReal(39, ar->thickness());
     dw.coord(10, oc.x, oc.y, oc.z);
     dw.dxfReal(40, ar->radius());
     if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
@@ -759,6 +765,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     begin(dw, "POINT", a);
     dw.subClass("AcDbPoint");
     dw.coord(10, p.x, p.y, p.z);
+    if (pt->thickness() != 0) dw.dxfReal(39, pt->thickness());
     return;
   } else if (auto* f = dynamic_cast<const Face*>(&e)) {
     Point3 v[4];
@@ -1002,6 +1009,7 @@ class DxfReader : public DL_CreationAdapter {
     }
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
     rec->setFrozen((d.flags & 1) != 0);
+    rec->setLocked((d.flags & 4) != 0);
     if (d.off) rec->setOff(true);
     ObjectId lt = db_.linetypeId(attributes.getLinetype());
     if (!lt.isNull()) rec->setLinetypeId(lt);
@@ -1102,7 +1110,9 @@ class DxfReader : public DL_CreationAdapter {
   void addPoint(const DL_PointData& d) override {
     flushPending();
     if (!takeEntity()) return;
-    append(new PointEntity({d.x, d.y, d.z}));
+    auto* p = new PointEntity({d.x, d.y, d.z});
+    if (done_.type == "POINT" && done_.has(39)) p->setThickness(done_.real(39));
+    append(p);
   }
 
   void addEllipse(const DL_EllipseData& d) override {
@@ -1218,7 +1228,12 @@ class DxfReader : public DL_CreationAdapter {
   void addLine(const DL_LineData& d) override {
     flushPending();
     if (!takeEntity()) return;
-    append(new Line({d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}));
+    auto* l = new Line({d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2});
+    if (done_.type == "LINE") {
+      if (done_.has(39)) l->setThickness(done_.real(39));
+      if (done_.has(210)) l->setNormal(extrusion());
+    }
+    append(l);
   }
 
   void addCircle(const DL_CircleData& d) override {
@@ -1227,7 +1242,9 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     Point3 c = Matrix3d::planeToWorld(n).apply({d.cx, d.cy, d.cz});
     if (!(d.radius > 0)) return;
-    append(new Circle(c, n, d.radius));
+    auto* circle = new Circle(c, n, d.radius);
+    if (done_.type == "CIRCLE" && done_.has(39)) circle->setThickness(done_.real(39));
+    append(circle);
   }
 
   void addArc(const DL_ArcData& d) override {
@@ -1236,7 +1253,9 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     Point3 c = Matrix3d::planeToWorld(n).apply({d.cx, d.cy, d.cz});
     if (!(d.radius > 0)) return;
-    append(new Arc(c, n, d.radius, rad(d.angle1), rad(d.angle2)));
+    auto* arc = new Arc(c, n, d.radius, rad(d.angle1), rad(d.angle2));
+    if (done_.type == "ARC" && done_.has(39)) arc->setThickness(done_.real(39));
+    append(arc);
   }
 
   void addPolyline(const DL_PolylineData& d) override {
@@ -1340,6 +1359,10 @@ class DxfReader : public DL_CreationAdapter {
     t->mirrorInY((d.textGenerationFlags & 4) != 0);
     if (d.hJustification >= 0 && d.hJustification <= 5) t->setHorizontalMode(d.hJustification);
     if (d.vJustification >= 0 && d.vJustification <= 3) t->setVerticalMode(d.vJustification);
+    if (done_.type == "TEXT") {
+      t->setOblique(rad(done_.real(51)));
+      if (done_.has(39)) t->setThickness(done_.real(39));
+    }
     append(t);
   }
 
@@ -1381,6 +1404,7 @@ class DxfReader : public DL_CreationAdapter {
     t.setRotation(rad(g.real(50)));
     if (g.real(41, 1) > 0) t.setWidthFactor(g.real(41, 1));
     t.setOblique(rad(g.real(51)));
+    if (g.has(39)) t.setThickness(g.real(39));
     ObjectId style = db_.textStyleId(g.text(7));
     if (!style.isNull()) t.setTextStyle(style);
     t.mirrorInX((g.integer(71) & 2) != 0);
