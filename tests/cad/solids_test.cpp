@@ -327,6 +327,21 @@ TEST(SolidTest, SweepAlongAnArcAndNonUniformScale) {
   ASSERT_EQ(elbow.extrudeAlongPath(*r[0], bent), Status::Ok);
   EXPECT_NEAR(massOf(elbow).volume, 20, 1e-6);
 
+  // Along a spline (its exact curve): a square kept square to the path
+  // encloses its area times the path's length.
+  Spline curve({{0, 0, 0}, {10, 4, 0}, {20, 0, 2}});
+  Vec3 tangent;
+  ASSERT_EQ(curve.firstDeriv(0, tangent), Status::Ok);
+  Polyline3d onStart(Polyline3d::Simple, {{0, -0.5, -0.5}, {0, 0.5, -0.5}, {0, 0.5, 0.5}, {0, -0.5, 0.5}}, true);
+  onStart.transformBy(Matrix3d::rotateVecToVec({1, 0, 0}, tangent.normal()));
+  std::vector<std::unique_ptr<Region>> sq;
+  ASSERT_EQ(Region::fromCurves({&onStart}, sq), Status::Ok);
+  Solid3d along;
+  ASSERT_EQ(along.extrudeAlongPath(*sq[0], curve), Status::Ok);
+  double length = 0;
+  curve.length(length);
+  EXPECT_NEAR(massOf(along).volume, length, 1e-4 * length);
+
   auto s = box(1, 1, 1);
   Matrix3d stretch;
   stretch.m[0][0] = 3;

@@ -26,6 +26,10 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -38,6 +42,7 @@
 #include <cmath>
 #include <set>
 
+#include "cad/entities.h"
 #include "internal.h"
 #include "solid_body.h"
 
@@ -251,7 +256,74 @@ TopoDS_Shape occ::faceOf(const Region& region) {
   return c;
 }
 
+namespace {
+
+// A spline as the exact B-spline of its cubic pieces: each piece's Bezier
+// points from the ends and end derivatives, joined with knots that are then
+// thinned where the curve is smooth (it is C2 at its fit points).
+TopoDS_Shape splineEdge(const Spline& sp) {
+  std::vector<Point3> fit = sp.fitPoints();
+  if (fit.size() < 2) return {};
+  double start, end;
+  if (sp.startParam(start) != Status::Ok || sp.endParam(end) != Status::Ok) return {};
+  std::vector<double> params;
+  for (const Point3& f : fit) {
+    double t = 0;
+    if (sp.paramAtPoint(f, t) != Status::Ok) return {};
+    params.push_back(t);
+  }
+  params.front() = start;
+  params.back() = end;
+  const int segments = static_cast<int>(fit.size()) - 1;
+  TColgp_Array1OfPnt poles(1, 3 * segments + 1);
+  TColStd_Array1OfReal knots(1, segments + 1);
+  TColStd_Array1OfInteger mults(1, segments + 1);
+  int k = 1;
+  for (int i = 0; i < segments; ++i) {
+    double h = params[i + 1] - params[i];
+    if (!(h > 0)) return {};
+    Vec3 d0, d1;
+    sp.firstDeriv(params[i], d0);
+    sp.firstDeriv(params[i + 1], d1);
+    if (i == 0) poles.SetValue(k++, occ::pnt(fit[0]));
+    poles.SetValue(k++, occ::pnt(fit[i] + d0 * (h / 3)));
+    poles.SetValue(k++, occ::pnt(fit[i + 1] - d1 * (h / 3)));
+    poles.SetValue(k++, occ::pnt(fit[i + 1]));
+  }
+  for (int i = 0; i <= segments; ++i) {
+    knots.SetValue(i + 1, params[i]);
+    mults.SetValue(i + 1, i == 0 || i == segments ? 4 : 3);
+  }
+  Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(poles, knots, mults, 3);
+  for (int i = segments; i >= 2; --i) curve->RemoveKnot(i, 1, 1e-9);
+  BRepBuilderAPI_MakeEdge me(curve);
+  if (!me.IsDone()) return {};
+  return BRepBuilderAPI_MakeWire(me.Edge()).Wire();
+}
+
+// An ellipse or elliptic arc as the exact conic.
+TopoDS_Shape ellipseEdge(const Ellipse& el) {
+  Vec3 major = el.majorAxis(), n = el.normal();
+  double a = major.length(), b = a * el.radiusRatio();
+  if (!(a > 0) || !(b > 0)) return {};
+  gp_Elips e(gp_Ax2(occ::pnt(el.center()), occ::dir(n.normal()), occ::dir(major.normal())), a, b);
+  double t0 = 0, t1 = 0;
+  el.startParam(t0);
+  el.endParam(t1);
+  if (t1 <= t0) t1 += 2 * kPi;
+  BRepBuilderAPI_MakeEdge me = t1 - t0 >= 2 * kPi - 1e-12 ? BRepBuilderAPI_MakeEdge(e)
+                                                           : BRepBuilderAPI_MakeEdge(e, t0, t1);
+  if (!me.IsDone()) return {};
+  return BRepBuilderAPI_MakeWire(me.Edge()).Wire();
+}
+
+}  // namespace
+
 TopoDS_Shape occ::wireOf(const Entity& curve) {
+  // Smooth curves as their exact geometry; the rest by their pieces
+  // (segments and circular arcs, exact for lines, arcs and polylines).
+  if (auto* sp = dynamic_cast<const Spline*>(&curve)) return splineEdge(*sp);
+  if (auto* el = dynamic_cast<const Ellipse*>(&curve)) return ellipseEdge(*el);
   std::vector<Entity::Piece> pieces;
   curve.pieces(pieces);
   if (pieces.empty()) return {};

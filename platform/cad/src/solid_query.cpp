@@ -169,10 +169,18 @@ Status Solid3d::massProperties(double& volume, Point3& centroid, double moments[
   assertRead();
   if (!body_) return Status::Degenerate;
   return guarded([&] {
-    // Adaptive integration to a relative error of 1e-10 (the plain rule
-    // leaves errors near 1e-6 on ruled and spline faces).
+    // Faces of planes, cylinders, cones, spheres and tori integrate exactly
+    // by the plain rule; others (ruled, swept, spline) adaptively to a
+    // relative error of 1e-8 (the plain rule leaves about 1e-6 there).
+    bool analytic = true;
+    for (TopExp_Explorer fe(body_->shape, TopAbs_FACE); fe.More() && analytic; fe.Next()) {
+      GeomAbs_SurfaceType t = BRepAdaptor_Surface(TopoDS::Face(fe.Current()), Standard_False).GetType();
+      analytic = t == GeomAbs_Plane || t == GeomAbs_Cylinder || t == GeomAbs_Cone ||
+                 t == GeomAbs_Sphere || t == GeomAbs_Torus;
+    }
     GProp_GProps props;
-    BRepGProp::VolumeProperties(body_->shape, props, 1e-10, Standard_True);
+    if (analytic) BRepGProp::VolumeProperties(body_->shape, props, Standard_True);
+    else BRepGProp::VolumeProperties(body_->shape, props, 1e-8, Standard_True);
     double v = props.Mass();
     if (!(v > 0)) return Status::Degenerate;
     gp_Pnt c = props.CentreOfMass();
