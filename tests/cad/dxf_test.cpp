@@ -640,6 +640,42 @@ INSTANTIATE_TEST_SUITE_P(Values, DxfBadValueTest,
                                            BadValue{"Infinite", INFINITY}, BadValue{"NotANumber", NAN}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DxfTest, HugeTableValuesDoNotBreakTheFile) {
+  auto* lts = open<LinetypeTable>(db()->linetypeTableId(), OpenMode::Write);
+  auto* lt = new LinetypeTableRecord;
+  lt->setName("FAR");
+  lt->setNumDashes(2);
+  lt->setDashLengthAt(0, 1e238);
+  lt->setDashLengthAt(1, -1);
+  EXPECT_EQ(lt->setDashLengthAt(1, NAN), Status::InvalidInput);
+  lts->add(lt);
+  lt->close();
+  lts->close();
+  auto* ds = open<DimStyleTable>(db()->dimStyleTableId(), OpenMode::Write);
+  auto* dim = new DimStyleTableRecord;
+  dim->setName("BIG");
+  dim->setReal(DimVar::DIMSCALE, 1e238);
+  EXPECT_EQ(dim->setReal(DimVar::DIMASZ, INFINITY), Status::InvalidInput);
+  dim->setReal(DimVar::DIMTXT, 7);
+  ds->add(dim);
+  dim->close();
+  ds->close();
+  appendLine({0, 0, 0}, {1, 1, 0});
+  std::string file = (dir / "tables.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  EXPECT_FALSE(back.linetypeId("FAR").isNull());
+  auto* rec = open<DimStyleTableRecord>(back.dimStyleId("BIG"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_DOUBLE_EQ(rec->real(DimVar::DIMTXT), 7);
+  EXPECT_DOUBLE_EQ(rec->real(DimVar::DIMSCALE), DimValues().real(DimVar::DIMSCALE));  // left out
+  rec->close();
+  auto ents = openAll(back);
+  EXPECT_EQ(ents.size(), 1u);
+  for (Entity* e : ents) e->close();
+}
+
 TEST_F(DxfTest, DamagedFilesGiveFalse) {
   buildDrawing();
   std::string good = (dir / "good.dxf").string();

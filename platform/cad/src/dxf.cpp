@@ -79,6 +79,12 @@ class RangeCheck : public DL_WriterA {
   mutable bool bad = false;
 };
 
+// A real of a table record, left out (the reader keeps its default) when
+// the writer could not format it.
+void writableReal(DL_WriterA& dw, int code, double value) {
+  if (std::isfinite(value) && std::fabs(value) <= kMaxWritable) dw.dxfReal(code, value);
+}
+
 // Group codes of the dimension variables in a DIMSTYLE record (the arrow
 // blocks and the text style are handles).
 struct DimCode {
@@ -294,8 +300,18 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
   ReadScope scope(db_, lt.id());
   std::vector<double> dashes;
   for (int i = 0; i < lt.numDashes(); ++i) dashes.push_back(lt.dashLengthAt(i));
+  double length = lt.patternLength();
+  // A pattern the writer could not format is left out (the linetype is
+  // saved continuous) and reported.
+  bool writable = std::isfinite(length) && std::fabs(length) <= kMaxWritable;
+  for (double d : dashes) writable = writable && std::isfinite(d) && std::fabs(d) <= kMaxWritable;
+  if (!writable) {
+    dashes.clear();
+    length = 0;
+    skipped_.push_back("pattern of " + detail::describe(&lt));
+  }
   DL_LinetypeData d(nameOf(lt), lt.description(), 0, static_cast<int>(dashes.size()),
-                    lt.patternLength(), dashes.empty() ? nullptr : dashes.data());
+                    length, dashes.empty() ? nullptr : dashes.data());
   dxf.writeLinetype(dw, d);
 }
 
@@ -338,11 +354,11 @@ void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
   dw.dxfString(100, "AcDbTextStyleTableRecord");
   dw.dxfString(2, nameOf(s));
   dw.dxfInt(70, (s.isShapeFile() ? 1 : 0) | (s.isVertical() ? 4 : 0));
-  dw.dxfReal(40, s.textSize());
-  dw.dxfReal(41, s.xScale());
-  dw.dxfReal(50, deg(s.obliquingAngle()));
+  writableReal(dw, 40, s.textSize());
+  writableReal(dw, 41, s.xScale());
+  writableReal(dw, 50, deg(s.obliquingAngle()));
   dw.dxfInt(71, s.flagBits());
-  dw.dxfReal(42, s.priorSize());
+  writableReal(dw, 42, s.priorSize());
   dw.dxfString(3, s.fileName());
   dw.dxfString(4, s.bigFontFileName());
   FontDesc font = s.font();
@@ -375,7 +391,7 @@ void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRe
     dw.dxfInt(70, 0);
     for (const DimCode& c : kDimCodes) {
       switch (dimVarKind(c.var)) {
-        case DimVarKind::Real: dw.dxfReal(c.code, v.real(c.var)); break;
+        case DimVarKind::Real: writableReal(dw, c.code, v.real(c.var)); break;
         case DimVarKind::Int:
         case DimVarKind::Bool:
         case DimVarKind::Color: dw.dxfInt(c.code, v.integer(c.var)); break;
