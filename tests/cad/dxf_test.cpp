@@ -660,6 +660,14 @@ TEST_F(DxfTest, HugeTableValuesDoNotBreakTheFile) {
   ds->add(dim);
   dim->close();
   ds->close();
+  ASSERT_EQ(db()->setTextsize(1e300), Status::Ok);
+  auto* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  auto* far = new BlockTableRecord;
+  far->setName("FARBLOCK");
+  far->setOrigin({1e250, 0, 0});
+  bt->add(far);
+  far->close();
+  bt->close();
   appendLine({0, 0, 0}, {1, 1, 0});
   std::string file = (dir / "tables.dxf").string();
   ASSERT_TRUE(db()->saveDxf(file));

@@ -150,12 +150,12 @@ class DxfWriter {
     dw->dxfString(6, db_.recordName(db_.celtype()));
     dw->dxfString(9, "$TEXTSTYLE");
     dw->dxfString(7, db_.recordName(db_.textstyle()));
-    dw->dxfString(9, "$CELTSCALE");
-    dw->dxfReal(40, db_.celtscale());
-    dw->dxfString(9, "$LTSCALE");
-    dw->dxfReal(40, db_.ltscale());
-    dw->dxfString(9, "$TEXTSIZE");
-    dw->dxfReal(40, db_.textsize());
+    for (auto [name, value] : {std::pair{"$CELTSCALE", db_.celtscale()}, std::pair{"$LTSCALE", db_.ltscale()},
+                               std::pair{"$TEXTSIZE", db_.textsize()}})
+      if (std::isfinite(value) && std::fabs(value) <= kMaxWritable) {
+        dw->dxfString(9, name);
+        dw->dxfReal(40, value);
+      }
     dw->dxfString(9, "$TILEMODE");
     dw->dxfInt(70, db_.tilemode());
     dw->sectionEnd();
@@ -215,6 +215,11 @@ class DxfWriter {
         o = b->origin();
       }
       std::string name = nameOf(*b);
+      if (!(std::isfinite(o.x + o.y + o.z) && std::fabs(o.x) <= kMaxWritable &&
+            std::fabs(o.y) <= kMaxWritable && std::fabs(o.z) <= kMaxWritable)) {
+        skipped_.push_back("base point of " + detail::describe(b));
+        o = Point3();
+      }
       dxf.writeBlock(*dw, DL_BlockData(name, 0, o.x, o.y, o.z));
       for (const ObjectId& id : ids)
         if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
