@@ -248,6 +248,7 @@ class DxfWriter {
     dw->dxfEOF();
     unsigned long seed = dw->getNextHandle();
     dw->close();
+    dw.reset();  // everything on disk before the seed is patched in
     return patchSeed(path, seed);
   }
 
