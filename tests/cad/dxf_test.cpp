@@ -380,6 +380,8 @@ class DxfKeepTest : public DxfTest {
     auto* locked = new LayerTableRecord;
     locked->setName("LOCKED");
     locked->setLocked(true);
+    locked->setPlottable(false);
+    locked->setColor(Color::fromRgb(10, 120, 230));
     layers->add(locked);
     locked->close();
     layers->close();
@@ -510,6 +512,8 @@ TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
   auto* locked = open<LayerTableRecord>(back.layerId("LOCKED"));
   ASSERT_NE(locked, nullptr);
   EXPECT_TRUE(locked->isLocked());
+  EXPECT_FALSE(locked->isPlottable());
+  EXPECT_EQ(locked->color().value(), Color::fromRgb(10, 120, 230).value());
   locked->close();
 
   // The handle seed lies above every handle of the file.

@@ -329,6 +329,13 @@ void DxfWriter::writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& 
   std::string lt = db_.recordName(l.linetypeId());
   DL_Attributes a("", index, -1, -1, lt.empty() ? "Continuous" : lt);
   dxf.writeLayer(dw, DL_LayerData(nameOf(l), flags, l.isOff()), a);
+  // What dxflib's record leaves out: a true colour and "not plotted".
+  if (l.color().method() == Color::Method::Rgb) {
+    std::uint8_t r, g, b;
+    l.color().rgb(r, g, b);
+    dw.dxfInt(420, (r << 16) | (g << 8) | b);
+  }
+  if (!l.isPlottable() && !detail::equalNoCase(nameOf(l), "defpoints")) dw.dxfInt(290, 0);
 }
 
 bool DxfWriter::patchSeed(const std::string& path, unsigned long seed) {
@@ -1030,6 +1037,13 @@ class DxfReader : public DL_CreationAdapter {
       color = -color;
     }
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
+    if (done_.type == "LAYER") {
+      if (done_.has(420)) {
+        int v = done_.integer(420);
+        rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+      }
+      rec->setPlottable(done_.integer(290, 1) != 0);
+    }
     rec->setFrozen((d.flags & 1) != 0);
     rec->setLocked((d.flags & 4) != 0);
     if (d.off) rec->setOff(true);
