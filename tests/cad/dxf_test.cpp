@@ -346,6 +346,7 @@ class DxfKeepTest : public DxfTest {
     auto* a1 = new Attribute({10, 11, 0}, gbk(L"甲1"), "MARK", styleId);
     auto* a2 = new Attribute({10, 12, 0}, "hidden", "NOTE", styleId);
     a2->setInvisible(true);
+    a1->setFlags(false, true, true);
     ref->appendAttribute(a1);
     ref->appendAttribute(a2);
     append(ref);
@@ -466,6 +467,8 @@ TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
       EXPECT_EQ(a1->tag(), "MARK");
       EXPECT_EQ(a1->textString(), gbk(L"甲1"));
       EXPECT_FALSE(a1->isInvisible());
+      EXPECT_TRUE(a1->isVerifiable());
+      EXPECT_TRUE(a1->isPreset());
       a1->close();
       auto* a2 = open<Attribute>(ids[1]);
       EXPECT_TRUE(a2->isInvisible());

@@ -1484,7 +1484,9 @@ class DxfReader : public DL_CreationAdapter {
     auto att = std::make_unique<Attribute>();
     readText(*att, g);
     att->setTag(g.text(2));
-    att->setInvisible((g.integer(70) & 1) != 0);
+    int flags = g.integer(70);
+    att->setInvisible((flags & 1) != 0);
+    att->setFlags((flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0);
     if (g.integer(73) > 0) att->setFieldLength(g.integer(73));
     readProperties(*att, g);
     BlockReference* ref = nullptr;
