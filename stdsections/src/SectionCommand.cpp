@@ -1,0 +1,4 @@
+// The command qbShowSectionDlg.
+#include "SectionCommand.h"
+
+void cmdShowSectionDlg() {}
