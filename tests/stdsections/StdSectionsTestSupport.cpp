@@ -17,9 +17,17 @@ XmlNode shippedTemplate(const std::wstring& file) {
 
 bool calculateTemplate(const XmlNode& templ, const Values& values, quorbel::SectionProperties& out, double angle,
                        double offsetX, double offsetY) {
+  // Inputs without a value take the template's default.
+  Values all;
+  for (const TemplateInput& in : templateInputs(templ)) {
+    double v = in.defaultValue;
+    for (const auto& [name, value] : values)
+      if (name == in.name) v = value;
+    all.emplace_back(in.name, v);
+  }
   xExpression context;
   entityOutput output(context);
-  if (!runTemplate(templ, values, context, output)) return false;
+  if (!runTemplate(templ, all, context, output)) return false;
   out.reset();
   out.curves = entitiesToCurves(output.container(), angle, offsetX, offsetY);
   return out.calculate();
