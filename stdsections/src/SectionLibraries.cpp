@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "morvask/TextFunctions.h"
+#include "os/codepage.h"
 #include "os/dynamic_library.h"
 #include "os/folder.h"
 #include "os/shell_folder.h"
@@ -33,6 +34,10 @@ void fileSections(const XmlNode& root, SectionMap& into) {
       addLibrarySection(into, s);
     }
 }
+
+// Paths go through UTF-8: the C library's locale cannot convert wide texts.
+fs::path toPath(const std::wstring& text) { return fs::path(os::to_utf8(text)); }
+std::wstring fromPath(const fs::path& path) { return os::from_utf8(path.string()); }
 
 std::wstring withSlash(std::wstring folder) {
   if (folder.empty() || folder.back() != L'/') folder += L'/';
@@ -66,14 +71,14 @@ bool isXmlElementName(const std::wstring& text) {
 
 std::wstring getLibraryFolder() {
   const fs::path file = os::library_path_of(reinterpret_cast<const void*>(&getLibraryFolder));
-  return withSlash(file.parent_path().wstring());
+  return withSlash(fromPath(file.parent_path()));
 }
 
 std::wstring getDataFolder() {
-  const fs::path folder = os::documents_folder() / L"QuorbelInfo";
+  const fs::path folder = os::documents_folder() / "QuorbelInfo";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  return withSlash(folder.wstring());
+  return withSlash(fromPath(folder));
 }
 
 void sectionFromXml(LibrarySection& out, const XmlNode& element) {
@@ -110,14 +115,14 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   if (standard.ReadFile(libraryFolder + kStandardFile)) fileSections(standard, standardSections);
 
   std::error_code ec;
-  fs::create_directories(fs::path(dataFolder) / L"Sections", ec);
-  const fs::path customPath = fs::path(dataFolder + kCustomFile);
+  fs::create_directories(toPath(dataFolder) / "Sections", ec);
+  const fs::path customPath = toPath(dataFolder + kCustomFile);
   customLibraryWritable = true;
   if (!fs::exists(customPath, ec)) {
     std::ofstream(customPath, std::ios::binary | std::ios::trunc);
   } else {
     XmlNode custom;
-    if (custom.ReadFile(customPath.wstring()))
+    if (custom.ReadFile(fromPath(customPath)))
       fileSections(custom, customSections);
     else if (fs::file_size(customPath, ec) > 0)
       // A file with content that does not read is the user's data: keep it
@@ -125,9 +130,9 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
       customLibraryWritable = false;
   }
 
-  for (const fs::path& file : os::list_folder(fs::path(libraryFolder) / L"Templates" / L"V2", L"*.xml")) {
+  for (const fs::path& file : os::list_folder(toPath(libraryFolder) / "Templates" / "V2", L"*.xml")) {
     XmlNode root;
-    if (!root.ReadFile(file.wstring()) || root.name != L"section") continue;
+    if (!root.ReadFile(fromPath(file)) || root.name != L"section") continue;
     const std::wstring type = root.GetProperty(L"type");
     if (type.empty()) continue;
     templatesByType[type] = root;
@@ -147,7 +152,7 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
     root.children.push_back(group);
   }
   std::error_code ec;
-  fs::create_directories(fs::path(dataFolder) / L"Sections", ec);
+  fs::create_directories(toPath(dataFolder) / "Sections", ec);
   return root.Save(dataFolder + kCustomFile);
 }
 
