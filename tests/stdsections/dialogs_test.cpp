@@ -149,3 +149,15 @@ TEST_F(DialogsTest, PropertyButtonOpensThePropertyDialogOverTheSectionDialog) {
   EXPECT_EQ(runs[0].caption, L"截面特性");
   EXPECT_EQ(runs[1].caption, L"型钢");
 }
+
+TEST_F(DialogsTest, EveryShippedTemplateDrawsAClosedSection) {
+  for (const auto& [type, node] : templatesByType) {
+    act({L"choose 2000 " + type, L"click 截面图"});
+    CSteelSectionDlg dlg;
+    ASSERT_EQ(dlg.runModal(), ui::kIdOk) << os::to_utf8(type);
+    EXPECT_GT(dlg.properties().Area, 0) << os::to_utf8(type);
+    EXPECT_GT(dlg.properties().Ix, 0) << os::to_utf8(type);
+  }
+  EXPECT_EQ(ui::dialogRuns().size(), templatesByType.size());
+  EXPECT_TRUE(os::message_box_record().empty()) << "no template failed to run";
+}
