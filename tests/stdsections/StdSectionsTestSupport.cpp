@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "TemplateInterpreter.h"
 #include "morvask/xExpression.h"
 
 namespace rostemi_test {
+
+std::filesystem::path scratchFolder(const std::string& name) {
+  const char* shell = std::getenv("QB_SHELL_ROOT");
+  const std::filesystem::path base = shell ? std::filesystem::path(shell).parent_path() : std::filesystem::path(QB_TEST_ENV_DIR);
+  const std::filesystem::path folder = base / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 XmlNode shippedTemplate(const std::wstring& file) {
   XmlNode node;

@@ -1,6 +1,7 @@
 // Helpers of the Rostemi tests: running a shipped template into curves.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,10 @@
 namespace rostemi_test {
 
 using Values = std::vector<std::pair<std::wstring, double>>;
+
+// A fresh folder of this test process (removed with the process's test
+// folder), by name.
+std::filesystem::path scratchFolder(const std::string& name);
 
 // The template file of data/Templates/V2 (the source tree's copy).
 XmlNode shippedTemplate(const std::wstring& file);

@@ -8,6 +8,7 @@
 #include "SectionCommand.h"
 #include "SectionDialog.h"
 #include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
 #include "os/profile.h"
@@ -28,8 +29,7 @@ class CommandTest : public ::testing::Test {
     standardSections.clear();
     customSections.clear();
     templatesByType.clear();
-    const fs::path data = fs::path(QB_TEST_ENV_DIR) / "command_data";
-    fs::create_directories(data);
+    const fs::path data = rostemi_test::scratchFolder("command_data");
     loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"), os::from_utf8(data.string()) + L"/");
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "PropertyDialog.h"
 #include "SectionDialog.h"
 #include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
 #include "os/codepage.h"
 #include "os/message_box.h"
 #include "os/profile.h"
@@ -27,15 +28,11 @@ class DialogsTest : public ::testing::Test {
     standardSections.clear();
     customSections.clear();
     templatesByType.clear();
-    data_ = fs::path(QB_TEST_ENV_DIR) / "dialogs_data";
-    fs::remove_all(data_);
-    fs::create_directories(data_);
+    data_ = rostemi_test::scratchFolder("dialogs_data");
     loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
                              os::from_utf8(data_.string()) + L"/");
     ASSERT_FALSE(templatesByType.empty());
-    const fs::path pictures = fs::path(QB_TEST_ENV_DIR) / "pictures";
-    fs::create_directories(pictures);
-    ui::setPictureFolder(pictures.string());
+    ui::setPictureFolder(rostemi_test::scratchFolder("pictures").string());
   }
   void TearDown() override {
     EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());

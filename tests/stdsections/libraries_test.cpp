@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
 #include "os/codepage.h"
 
 namespace fs = std::filesystem;
@@ -15,8 +16,7 @@ namespace {
 class LibrariesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(QB_TEST_ENV_DIR) / ("lib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    root_ = rostemi_test::scratchFolder("libraries");
     fs::create_directories(root_ / "lib" / "Sections");
     fs::create_directories(root_ / "lib" / "Templates" / "V2");
     fs::create_directories(root_ / "data");
