@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "LightEntities.h"
 #include "PropertyDialog.h"
 #include "SectionDialog.h"
 #include "SectionLibraries.h"
@@ -157,4 +158,35 @@ TEST_F(DialogsTest, EveryShippedTemplateDrawsAClosedSection) {
   }
   EXPECT_EQ(ui::dialogRuns().size(), templatesByType.size());
   EXPECT_TRUE(os::message_box_record().empty()) << "no template failed to run";
+}
+
+TEST_F(DialogsTest, PreviewTurnsAndMovesAThreePointArcLikeItsCurve) {
+  XmlNode t;
+  ASSERT_TRUE(t.ReadMemory(
+      L"<section type='测试'><input><real name='a' caption='半径' defaultValue='10'/></input><composition>"
+      L"<point name='p' valueString='a, 0'/><point name='q' valueString='a*0.6, a*0.8'/>"
+      L"<point name='r' valueString='0, a'/><arc firstPoint='p' secondPoint='q' thirdPoint='r'/>"
+      L"<point name='o' valueString='0,0'/><line startPoint='r' endPoint='o'/><line startPoint='o' endPoint='p'/>"
+      L"</composition></section>"));
+  templatesByType[L"测试"] = t;
+  act({L"choose 2000 测试", L"prop 2006 angle = 90", L"prop 2006 offsetX = 5", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  auto* canvas = dlg.control<CSectionCanvas>(IDC_PREVIEW);
+  ASSERT_NE(canvas, nullptr);
+  const qbArc2d* arc = nullptr;
+  for (const auto& e : canvas->container())
+    if (e->IsKindOf(3)) arc = static_cast<const qbArc2d*>(e.get());
+  ASSERT_NE(arc, nullptr);
+  // The arc's own curve: a quarter turned by 90 degrees about the origin,
+  // then moved by (5, 0).
+  const auto& curve = static_cast<const quorbel::section_arc&>(*dlg.properties().curves[0]);
+  EXPECT_NEAR(curve.center.x, 5, 1e-9);
+  EXPECT_NEAR(arc->center.x, 5, 1e-9);
+  EXPECT_NEAR(arc->center.y, 0, 1e-9);
+  EXPECT_NEAR(arc->startAngle, curve.start_angle, 1e-9);
+  EXPECT_NEAR(arc->endAngle, curve.end_angle, 1e-9);
+  EXPECT_NEAR(arc->startAngle, quorbel::kPi / 2, 1e-9);
+  EXPECT_NEAR(canvas->container().maxX, 5, 1e-9);
+  EXPECT_NEAR(canvas->container().minX, -5, 1e-9);
 }
