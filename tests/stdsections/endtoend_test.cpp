@@ -52,6 +52,8 @@ TEST(EndToEnd, UserSectionIsSavedAtExitAndReadBackAtTheNextStart) {
   EXPECT_FALSE(has(first.transcript, "script error")) << first.transcript;
   EXPECT_TRUE(has(first.transcript, "[截面特性#2002] open")) << first.transcript;
   EXPECT_TRUE(has(first.transcript, "输入终点:")) << first.transcript;
+  EXPECT_TRUE(has(first.transcript, "选择曲线:")) << first.transcript;
+  EXPECT_FALSE(has(first.transcript, "形成实体失败")) << first.transcript;
   EXPECT_TRUE(has(readFile(library), "name=\"60x120\"")) << readFile(library);
   EXPECT_TRUE(fs::exists(root / "pictures1" / "002_2002_截面特性.png"));
 
