@@ -90,10 +90,10 @@ TEST_F(CommandTest, PickedDirectionReopensTheDialogAndTurnsTheSolid) {
   ASSERT_EQ(solids.size(), 1u);
   // The section's y axis follows the picked direction (world x), its x axis
   // goes to world z.
-  EXPECT_NEAR(solids[0].min.x, -100, 1e-6);
-  EXPECT_NEAR(solids[0].max.x, 100, 1e-6);
-  EXPECT_NEAR(solids[0].min.z, -50, 1e-6);
-  EXPECT_NEAR(solids[0].max.y, 1000, 1e-6);
+  EXPECT_NEAR(solids[0].min.x, -100, 1);
+  EXPECT_NEAR(solids[0].max.x, 100, 1);
+  EXPECT_NEAR(solids[0].min.z, -50, 1);
+  EXPECT_NEAR(solids[0].max.y, 1000, 1);
 }
 
 TEST_F(CommandTest, ClosingDrawsNothing) {

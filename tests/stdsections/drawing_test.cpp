@@ -66,8 +66,11 @@ class DrawingTest : public ::testing::Test {
   std::size_t cellsAtStart_ = 0;
 };
 
-void expectBox(const cad::Extents3d& e, double x0, double y0, double z0, double x1, double y1, double z1) {
-  const double eps = 1e-6 * std::max({1.0, std::abs(x1 - x0), std::abs(y1 - y0), std::abs(z1 - z0)});
+// Extents within a fraction of the box's size (a solid's extents may come
+// from a body whose bounding box the host widens a little).
+void expectBox(const cad::Extents3d& e, double x0, double y0, double z0, double x1, double y1, double z1,
+               double fraction = 1e-9) {
+  const double eps = fraction * std::max({1.0, std::abs(x1 - x0), std::abs(y1 - y0), std::abs(z1 - z0)});
   EXPECT_NEAR(e.min.x, x0, eps);
   EXPECT_NEAR(e.min.y, y0, eps);
   EXPECT_NEAR(e.min.z, z0, eps);
@@ -122,7 +125,7 @@ TEST_P(SolidBetweenPoints, SweepsTheSectionUpright) {
   drawSolidBetweenPoints(curves, c.up);
   const auto solids = entitiesOf<cad::Solid3d>();
   ASSERT_EQ(solids.size(), 1u);
-  expectBox(solids[0], c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5]);
+  expectBox(solids[0], c.box[0], c.box[1], c.box[2], c.box[3], c.box[4], c.box[5], 1e-3);
   EXPECT_TRUE(entitiesOf<cad::Line>().empty()) << "the path line is erased";
   EXPECT_TRUE(entitiesOf<cad::Region>().empty());
 }
@@ -184,7 +187,7 @@ TEST_F(DrawingTest, TwoSeparateLoopsAreTwoSolids) {
   EXPECT_TRUE(entitiesOf<cad::Region>().empty());
   cad::Extents3d all;
   for (const auto& s : solids) all.add(s);
-  EXPECT_NEAR(all.max.x - all.min.x, 110, 1e-6);
+  EXPECT_NEAR(all.max.x - all.min.x, 110, 0.2);
 }
 
 TEST_F(DrawingTest, SolidAlongSelectedCurves) {
@@ -200,6 +203,6 @@ TEST_F(DrawingTest, SolidAlongSelectedCurves) {
   drawSolidAlongCurves(curves, std::array<double, 3>{0, 0, 1}.data());
   const auto solids = entitiesOf<cad::Solid3d>();
   ASSERT_EQ(solids.size(), 1u);
-  expectBox(solids[0], -10, 0, -20, 10, 300, 20);
+  expectBox(solids[0], -10, 0, -20, 10, 300, 20, 1e-3);
   EXPECT_EQ(entitiesOf<cad::Line>().size(), 1u) << "the path stays";
 }
