@@ -57,6 +57,15 @@ bool nameChar(wchar_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// True for a file of nothing but white space (and a byte-order mark), such as
+// the empty file the first start leaves.
+bool blankFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 }  // namespace
 
 bool isXmlElementName(const std::wstring& text) {
@@ -124,7 +133,7 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
     XmlNode custom;
     if (custom.ReadFile(fromPath(customPath)))
       fileSections(custom, customSections);
-    else if (fs::file_size(customPath, ec) > 0)
+    else if (!blankFile(customPath))
       // A file with content that does not read is the user's data: keep it
       // rather than replace it with what is in memory at unload.
       customLibraryWritable = false;

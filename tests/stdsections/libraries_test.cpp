@@ -113,3 +113,14 @@ TEST_F(LibrariesTest, ACustomLibraryThatDoesNotReadIsNeverOverwritten) {
   EXPECT_FALSE(saveCustomSectionsTo(data()));
   EXPECT_EQ(read(customFile()), damaged);
 }
+
+TEST_F(LibrariesTest, ABlankCustomLibraryIsWrittenOver) {
+  write(customFile(), "\xEF\xBB\xBF  \n");
+  loadSectionLibrariesFrom(lib(), data());
+  LibrarySection s;
+  s.type = L"圆钢";
+  s.name = L"20";
+  addLibrarySection(customSections, s);
+  EXPECT_TRUE(saveCustomSectionsTo(data()));
+  EXPECT_NE(read(customFile()).find("name=\"20\""), std::string::npos);
+}
