@@ -2,6 +2,8 @@
 // three-point arc.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "SectionCurves.h"
@@ -119,6 +121,8 @@ struct ThreePointCase {
   const char* name;
   Point3 a, b, c;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const ThreePointCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcFromThreePoints : public ::testing::TestWithParam<ThreePointCase> {};
 

@@ -2,6 +2,8 @@
 // along curves and between two points, regions with holes, the up vector.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cmath>
 
@@ -115,6 +117,8 @@ struct PathCase {
   // The solid's expected extents.
   double box[6];
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class SolidBetweenPoints : public DrawingTest, public ::testing::WithParamInterface<PathCase> {};
 

@@ -3,6 +3,8 @@
 // tables (GB/T 706), each within one unit of the table's last digit.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -29,6 +31,8 @@ struct TableCase {
   const wchar_t* detailType;
   std::vector<Published> values;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 double computed(const quorbel::SectionProperties& p, Q q) {
   switch (q) {

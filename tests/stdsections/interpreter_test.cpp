@@ -2,6 +2,8 @@
 // their conversion into section curves.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "TemplateInterpreter.h"
@@ -49,6 +51,8 @@ struct FlowCase {
   double expectedN;
   std::vector<int> results;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlFlow : public ::testing::TestWithParam<FlowCase> {};
 
@@ -119,6 +123,8 @@ struct ArcCase {
   double midX, midY;  // a point the arc must pass through
   double sweep;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
 
 class ArcForms : public ::testing::TestWithParam<ArcCase> {};
 

@@ -1,6 +1,8 @@
 // The section preview painter and the text of real property values.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "LightEntities.h"
 #include "PreviewPainter.h"
 #include "gfx/RecordingSurface.h"
@@ -70,6 +72,8 @@ struct TextCase {
   double value;
   const wchar_t* text;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class RealValueText : public ::testing::TestWithParam<TextCase> {};
 

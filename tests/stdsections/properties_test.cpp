@@ -2,6 +2,8 @@
 // sign of the principal angle and the agreement of the two roads.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "SectionProperties.h"
@@ -170,12 +172,23 @@ struct RoadCase {
   const char* name;
   const wchar_t* file;
 };
+// Prints the case by its name in failure messages.
+inline void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 class TwoRoads : public ::testing::TestWithParam<RoadCase> {};
 
 TEST_P(TwoRoads, IntegralsAndPolygonsAgree) {
   SectionProperties p;
   ASSERT_TRUE(calculateTemplate(shippedTemplate(GetParam().file), {}, p, 30, 7, -4));
+  // The centroid of the polygons moves the integrals' moments by the
+  // parallel-axis terms: integrals about the origin = centroidal + A d^2.
+  double area = 0, ix = 0, iy = 0, ixy = 0;
+  for (const auto& c : p.curves) {
+    area += c->area_integral(), ix += c->ix_integral(), iy += c->iy_integral(), ixy += c->ixy_integral();
+  }
+  EXPECT_NEAR(std::abs(ix), p.Ix + p.Area * p.cy * p.cy, 1e-4 * (p.Ix + p.Area * p.cy * p.cy));
+  EXPECT_NEAR(std::abs(iy), p.Iy + p.Area * p.cx * p.cx, 1e-4 * (p.Iy + p.Area * p.cx * p.cx));
+  EXPECT_NEAR(std::abs(area), p.Area, 1e-9 * p.Area);
   // The polygons of the centroidal curves.
   p.translate_curves(-p.cx, -p.cy);
   std::vector<std::vector<const section_curve*>> loops;
