@@ -190,3 +190,50 @@ TEST_F(DialogsTest, PreviewTurnsAndMovesAThreePointArcLikeItsCurve) {
   EXPECT_NEAR(canvas->container().maxX, 5, 1e-9);
   EXPECT_NEAR(canvas->container().minX, -5, 1e-9);
 }
+
+TEST_F(DialogsTest, RemovingTheFirstSectionLeavesNoSelectionAndKeepsTheValues) {
+  LibrarySection s;
+  s.type = L"矩形";
+  s.name = L"30x60";
+  s.libName = L"自定义";
+  s.params = {{L"b", 30}, {L"h", 60}};
+  addLibrarySection(customSections, s);
+  act({L"choose 2000 矩形", L"check 自定义", L"choose 2005 30x60", L"click -", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  EXPECT_TRUE(customSections[L"矩形"].empty());
+  EXPECT_EQ(dlg.control<ui::ComboBox>(IDC_SECTION_LIST)->curSel(), -1);
+  EXPECT_EQ(dlg.parameterValues()[0].second, 30);
+  EXPECT_NEAR(dlg.properties().Area, 1800, 1e-9);
+}
+
+TEST_F(DialogsTest, TemplatePropertiesShowUnderOthers) {
+  XmlNode t;
+  ASSERT_TRUE(t.ReadMemory(
+      L"<section type='方块'><input><real name='a' caption='边长' defaultValue='10'/></input><composition>"
+      L"<point name='p0' valueString='0,0'/><point name='p1' valueString='a,0'/>"
+      L"<point name='p2' valueString='a,a'/><point name='p3' valueString='0,a'/>"
+      L"<line startPoint='p0' endPoint='p1'/><line startPoint='p1' endPoint='p2'/>"
+      L"<line startPoint='p2' endPoint='p3'/><line startPoint='p3' endPoint='p0'/>"
+      L"<property name='G' caption='边长平方' desc='a*a' value='a*a'/></composition></section>"));
+  templatesByType[L"方块"] = t;
+  act({L"choose 2000 方块", L"prop 2006 a = 3", L"ok"});
+  CSteelSectionDlg source;
+  source.runModal();
+  act({L"end"});
+  CSectionPropDlg dlg(&source);
+  dlg.runModal();
+  ui::PropertyItem* item = dlg.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它/边长平方");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(static_cast<CRealProp*>(item)->realValue(), 9);
+  EXPECT_TRUE(static_cast<CRealProp*>(item)->readOnly);
+
+  // A template without properties has no such group.
+  act({L"choose 2000 矩形", L"ok"});
+  CSteelSectionDlg plain;
+  plain.runModal();
+  act({L"end"});
+  CSectionPropDlg none(&plain);
+  none.runModal();
+  EXPECT_EQ(none.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它"), nullptr);
+}
