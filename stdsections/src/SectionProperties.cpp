@@ -137,6 +137,20 @@ struct MoveBack {
   }
 };
 
+double areaMoment(SectionProperties& p, bool above, double at) {
+  p.translate_curves(-p.cx, -p.cy);
+  MoveBack back{p, p.cx, p.cy, true};
+  p.bounding_box();
+  const double x0 = p.xmin - 10, x1 = p.xmax + 10, y0 = p.ymin - 10, y1 = p.ymax + 10;
+  std::vector<SignedPolygon> polygons;
+  if (!buildPolygons(p.curves, polygons)) return 0;
+  // A line beyond the section leaves nothing on its far side.
+  if (above ? !(at < y1) : !(at < x1)) return 0;
+  const BBox box = above ? BBox(BPoint(x0, at), BPoint(x1, y1)) : BBox(BPoint(at, y0), BPoint(x1, y1));
+  if (above) return halfMomentY(polygons, box, 0);
+  return halfMomentX(polygons, box, 0);
+}
+
 }  // namespace
 
 void sample_arc(const Point3& center, double radius, double start, double end, int parts, bool forward,
@@ -285,23 +299,6 @@ bool SectionProperties::calculate() {
   return true;
 }
 
-namespace {
-
-double areaMoment(SectionProperties& p, bool above, double at) {
-  p.translate_curves(-p.cx, -p.cy);
-  MoveBack back{p, p.cx, p.cy, true};
-  p.bounding_box();
-  const double x0 = p.xmin - 10, x1 = p.xmax + 10, y0 = p.ymin - 10, y1 = p.ymax + 10;
-  std::vector<SignedPolygon> polygons;
-  if (!buildPolygons(p.curves, polygons)) return 0;
-  // A line beyond the section leaves nothing on its far side.
-  if (above ? !(at < y1) : !(at < x1)) return 0;
-  const BBox box = above ? BBox(BPoint(x0, at), BPoint(x1, y1)) : BBox(BPoint(at, y0), BPoint(x1, y1));
-  if (above) return halfMomentY(polygons, box, 0);
-  return halfMomentX(polygons, box, 0);
-}
-
-}  // namespace
 
 double SectionProperties::area_moment_above(double y) { return areaMoment(*this, true, y); }
 double SectionProperties::area_moment_right(double x) { return areaMoment(*this, false, x); }
