@@ -1,6 +1,8 @@
 // Host discovery, the release numbers and the start-up decision.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "InstallerFixture.h"
 #include "Startup.h"
 #include "os/registry.h"
@@ -31,6 +33,9 @@ struct ReleaseKeyCase {
   const wchar_t* key;
   const wchar_t* release;  // null: skipped
 };
+
+void PrintTo(const ReleaseKeyCase& c, std::ostream* os) { *os << c.label; }
+
 
 class ReleaseKeys : public InstallerTest, public ::testing::WithParamInterface<ReleaseKeyCase> {};
 

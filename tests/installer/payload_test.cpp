@@ -2,6 +2,8 @@
 // read from memory, and what the install worker makes of it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "InstallerFixture.h"
 #include "os/codepage.h"
 #include "os/registry.h"
@@ -14,6 +16,9 @@ struct EntryCase {
   const wchar_t* name;
   const wchar_t* safe;  // null: refused
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.label; }
+
 
 class EntryNames : public ::testing::TestWithParam<EntryCase> {};
 

@@ -1,6 +1,8 @@
 // The setup wizard and its install worker, driven by the scripted user.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <thread>
 
 #include "InstallerFixture.h"
@@ -96,6 +98,9 @@ struct FailureCase {
   int payload;  // 0 none, 1 one byte, 2 no bridge for the chosen release
   const wchar_t* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
 
 class InstallFailures : public Wizard, public ::testing::WithParamInterface<FailureCase> {};
 
