@@ -37,6 +37,7 @@ void InstallerTest::TearDown() {
   ui::resetDialogLayer();
   std::error_code ec;
   fs::remove_all(root_, ec);
+  fs::remove(root_.parent_path(), ec);  // the process's folder, once empty
 }
 
 fs::path InstallerTest::addProduct(const std::wstring& releaseKey, const std::wstring& key,
