@@ -11,6 +11,7 @@
 #include "DunvaleEntityCurve.h"
 #include "DunvaleHatches.h"
 #include "DunvaleMatrix.h"
+#include "DunvaleMenuBar.h"
 #include "DunvaleObjects.h"
 #include "DunvalePlugin.h"
 #include "DunvalePolylines.h"

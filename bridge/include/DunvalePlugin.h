@@ -7,7 +7,7 @@
 //       the bridge (remove command groups); 3: a drawing was loaded; 4: a
 //       drawing is being unloaded. reserved is always 0; the result is ignored.
 //   Optional menu provider:
-//       void* CreateXmlMenu(void)
+//       void* CreateXmlMenu(void)       a ui::Menu* owned by the provider; null: no bar
 //       bool  GetCommandById(wchar_t* buffer, int maxChars, unsigned menuItemId)
 #include "DunvaleApi.h"
 

@@ -1,3 +1,5 @@
+// The bridge as a host application: start-up, message forwarding, the menu
+// bar and QBMenu, unload.
 #include "DunvaleApp.h"
 
 #include "Bridge.h"
@@ -9,13 +11,21 @@ namespace dunvale {
 
 namespace {
 
+// The application whose QBMenu command is registered (one per process).
+App* g_menuApp = nullptr;
+
 // QBMenu shows the menu bar when there is one.
 void qbMenuCommand() {
-  // The menu bar control is not part of this host's build: without a bar the
-  // command does nothing, as with no provider.
+  if (g_menuApp) g_menuApp->showMenu();
 }
 
 }  // namespace
+
+App::~App() {
+  if (g_menuApp == this) g_menuApp = nullptr;
+}
+
+int App::showMenu() { return menuBar_ ? showMenuBar(*menuBar_) : 0; }
 
 int App::onMessage(int message, const std::filesystem::path& bridgeFile) {
   switch (message) {
@@ -41,21 +51,28 @@ void App::start(const std::filesystem::path& bridgeFile) {
   initGlobals();
   loader_.scan(pluginFolderOf(bridgeFile));
   if (loader_.createXmlMenu() && !buildMenuBar() && release_ == 15) return;
+  g_menuApp = this;
   qbAddCommand(L"Quorbel", L"QBMenu", L"QBMenu", 0, qbMenuCommand);
 }
 
 bool App::buildMenuBar() {
-  void* menu = loader_.createXmlMenu()();
-  // Loading a menu needs the menu bar control, which this host's build lacks:
-  // the menu does not load and there is no bar.
-  (void)menu;
-  menuBar_ = nullptr;
-  return false;
+  menuBar_ = std::make_unique<CMyMenuBar>(loader_.getCommandById());
+  void* menu = nullptr;
+  try {
+    menu = loader_.createXmlMenu()();
+  } catch (...) {
+    menu = nullptr;
+  }
+  if (!menuBar_->loadMenu(menu)) menuBar_.reset();
+  return menuBar_ != nullptr;
 }
 
 void App::unload() {
   loader_.unload(release_ != 15);
   qbRemoveGroup(L"Quorbel");
+  // The bar's hook calls into the provider, which may be freed now.
+  menuBar_.reset();
+  if (g_menuApp == this) g_menuApp = nullptr;
 }
 
 App& theApp() {

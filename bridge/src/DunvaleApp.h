@@ -4,7 +4,9 @@
 // for both host releases; the release is a run-time value so that both
 // behaviours can be exercised from one build.
 #include <filesystem>
+#include <memory>
 
+#include "MenuBar.h"
 #include "PluginLoader.h"
 
 namespace dunvale {
@@ -19,6 +21,9 @@ inline constexpr int kBuildRelease = 16;
 class App {
  public:
   explicit App(int release) : release_(release) {}
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   // The host entry: 1 start-up, 2 unload, 3 drawing loaded, 4 drawing
   // unloaded. Gives the host's success result (0) for every message.
@@ -35,6 +40,10 @@ class App {
   int release() const { return release_; }
   PluginLoader& loader() { return loader_; }
   bool hasMenuBar() const { return menuBar_ != nullptr; }
+  CMenuBar* menuBar() const { return menuBar_.get(); }
+  // QBMenu: shows the menu bar when there is one; gives the frame's end
+  // code, 0 without a bar.
+  int showMenu();
 
  private:
   // Asks the provider for its menu and loads it into a menu bar; false when
@@ -43,7 +52,7 @@ class App {
 
   int release_;
   PluginLoader loader_;
-  void* menuBar_ = nullptr;
+  std::unique_ptr<CMyMenuBar> menuBar_;
 };
 
 // The bridge's application object (release of this build).

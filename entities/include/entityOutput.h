@@ -2,6 +2,8 @@
 // The interpreter of script modules: runs the statements of a module's Output
 // element one by one against an expression evaluator and a copy of the
 // drawing-settings node, and produces entities into an EntityContainer.
+#include <string>
+
 #include "BrivaneApi.h"
 #include "Morvask.h"
 
@@ -53,6 +55,11 @@ public:
     // Empties the process-wide caches of module files, archive entries and
     // input defaults, so that the next interpreter reads them again.
     static void ClearRefModuleInfo();
+
+    // The message of the first evaluation error that a statement ran into
+    // since the last call (statements go on as not handled); empty when none.
+    // Taking it empties it.
+    static std::wstring TakeLastError();
 
     // Material-table statements.
     ParserResult ParserMatTable(XmlNode& statement);

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "EntityConvertersDetail.h"
+#include "InterpreterState.h"
 #include "StatementAttributes.h"
 
 using statement::attr;
@@ -341,6 +342,7 @@ auto guarded(Make make) -> decltype(make().release()) {
     try {
         return make().release();
     } catch (...) {
+        interpreter::noteStatementError();
         return nullptr;
     }
 }
@@ -440,6 +442,7 @@ bool SetBasicProp(qbEntity& entity, XmlNode& category, XmlNode& definition, XmlN
     try {
         return converters::setBasicProp(entity, category, definition, settings, expression);
     } catch (...) {
+        interpreter::noteStatementError();
         return false;
     }
 }
@@ -452,6 +455,7 @@ void SetCurvePropFromDefinition(qbCurve& curve, XmlNode& definition, xExpression
     try {
         converters::setCurvePropFromDefinition(curve, definition, expression);
     } catch (...) {
+        interpreter::noteStatementError();
     }
 }
 

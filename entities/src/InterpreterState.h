@@ -7,6 +7,11 @@
 
 namespace interpreter {
 
+// Keeps the message of the exception being handled as the last statement
+// error (the first one kept until entityOutput::TakeLastError takes it).
+// Call only inside a catch block.
+void noteStatementError();
+
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.
 template <class Handler>
@@ -14,6 +19,7 @@ ParserResult guarded(Handler handler) {
     try {
         return handler();
     } catch (...) {
+        noteStatementError();
         return prNotHandled;
     }
 }

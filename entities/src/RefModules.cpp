@@ -16,6 +16,7 @@
 #include "DeclareVariable.h"
 #include "EntityContainer.h"
 #include "InterpreterState.h"
+#include "ModuleArchive.h"
 #include "ScriptDeclarations.h"
 #include "StatementAttributes.h"
 #include "entityOutput.h"
@@ -354,4 +355,59 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         }
         return prDone;
     });
+}
+
+// ---- module archives read for the module library of a plug-in --------------
+
+bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArchiveEntry>& entries) {
+    try {
+        std::optional<std::string> bytes = os::read_file(file);
+        if (!bytes || bytes->size() <= 1) return false;
+        unscramble(*bytes);
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = memOpen;
+        functions.zread_file = memRead;
+        functions.zwrite_file = memWrite;
+        functions.ztell64_file = memTell;
+        functions.zseek64_file = memSeek;
+        functions.zclose_file = memClose;
+        functions.zerror_file = memError;
+        functions.opaque = &*bytes;
+        unzFile archive = unzOpen2_64("archive", &functions);
+        unz_global_info64 info{};
+        if (!archive || unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
+            if (archive) unzClose(archive);
+            return false;
+        }
+        // All entries of one archive together stay within the size limit of
+        // one module file; past it the remaining entries count as damaged.
+        unsigned long long total = 0;
+        for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+            unz_file_info64 info64{};
+            char name[1024] = {};
+            if (unzGetCurrentFileInfo64(archive, &info64, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) !=
+                UNZ_OK)
+                break;
+            const std::size_t nameLength = std::strlen(name);
+            ModuleArchiveEntry entry;
+            entry.name = os::from_gbk(std::string_view(name, nameLength));
+            entry.empty = info64.uncompressed_size == 0;
+            entry.folder = nameLength > 0 && (name[nameLength - 1] == '/' || name[nameLength - 1] == '\\');
+            if (!entry.empty && !entry.folder) {
+                if (!plausibleSize(info64, bytes->size()) || total + info64.uncompressed_size > kMaxEntrySize ||
+                    !readEntry(archive, info64.uncompressed_size, entry.bytes)) {
+                    entry.damaged = true;
+                    entry.bytes.clear();
+                } else {
+                    total += info64.uncompressed_size;
+                }
+            }
+            entries.push_back(std::move(entry));
+        }
+        unzClose(archive);
+        return true;
+    } catch (...) {
+        // Memory running out on a huge archive: what was read stays.
+        return false;
+    }
 }

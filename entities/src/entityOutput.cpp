@@ -83,6 +83,7 @@ ParserResult entityOutput::Parse(XmlNode& statement) {
     } catch (...) {
         // An expression that cannot be evaluated (or any other failure) ends
         // this statement only.
+        interpreter::noteStatementError();
         return prNotHandled;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SectionRecord.h"
 #include "morvask/XmlNode.h"
@@ -14,6 +15,10 @@ bool parseNumber(const std::wstring& text, double& value);
 
 // An attribute's text, empty when absent, without adding a placeholder.
 const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name);
+
+// The parameter names of a base section type in the order of its compact
+// size text, or null for any other type.
+const std::vector<std::wstring>* parameterNamesOf(const std::wstring& type);
 
 // Reads a record from its element form as section::fromXml does; false when
 // a numeric child was not a number (that child is skipped).

@@ -1,5 +1,7 @@
+// The exports of the drawing settings library.
 #include "Vantrel.h"
 
+#include "CVantrelDlg.h"
 #include "VantrelStore.h"
 
 XmlNode* GetVantrel() {
@@ -14,10 +16,9 @@ XmlNode* GetVantrel() {
 
 int ShowVantrelDlg() {
   try {
-    // The dialog reads the file when the node holds no category yet; the
-    // dialog itself is not available in this build, so it cannot be created.
-    vantrel::LoadIfEmpty(vantrel::SettingsNode(), vantrel::SettingsFilePath());
+    vantrel::CVantrelDlg dialog;
+    return dialog.runModal();
   } catch (...) {
+    return -1;
   }
-  return -1;
 }

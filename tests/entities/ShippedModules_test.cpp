@@ -363,6 +363,22 @@ const std::vector<Expected>& expectations() {
          {{etDimLead, 1}, {etLine, 1}, {etPolyLine, 2}, {etText, 1}}},
         {"Bolt", L"连接件.xml", L"螺栓", {{etCircle, 1}, {etLine, 2}, {etHatch, 1}}},
         {"AnchorBolt", L"连接件.xml", L"锚栓", {{etLine, 6}, {etCircle, 3}}},
+        {"PinnedColumnBase", L"柱脚.xml", L"铰接柱脚",
+         {{etLine, 40}, {etCircle, 4}, {etArc, 2}, {etHatch, 3}, {etDimLength, 6}, {etDimLead, 1}, {etText, 20}}},
+        {"ShearJoint", L"连接节点.xml", L"梁柱铰接",
+         {{etLine, 20}, {etCircle, 3}, {etHatch, 6}, {etDimLength, 6}, {etDimLead, 2}, {etText, 4}}},
+        {"BeamSplice", L"连接节点.xml", L"梁拼接",
+         {{etLine, 40}, {etCircle, 16}, {etHatch, 18}, {etDimLength, 10}, {etDimLead, 1}, {etText, 20}}},
+        {"ColumnSplice", L"连接节点.xml", L"柱拼接",
+         {{etLine, 40}, {etCircle, 16}, {etHatch, 18}, {etDimLength, 10}, {etDimLead, 1}, {etText, 20}}},
+        {"BracingGusset", L"连接节点.xml", L"支撑节点板",
+         {{etLine, 15}, {etCircle, 3}, {etPolyLine, 3}, {etDimLength, 5}, {etDimAng, 1}, {etText, 3}}},
+        {"PurlinLayout", L"围护与楼梯.xml", L"檩条布置",
+         {{etLine, 40}, {etCircle, 7}, {etDimLength, 10}, {etDimLead, 1}, {etText, 20}}},
+        {"GirtLayout", L"围护与楼梯.xml", L"墙梁布置",
+         {{etLine, 20}, {etCircle, 5}, {etDimLength, 10}, {etDimLead, 1}, {etText, 8}}},
+        {"StairStringer", L"围护与楼梯.xml", L"楼梯梯梁",
+         {{etLine, 8}, {etPolyLine, 17}, {etHatch, 2}, {etDimLength, 4}, {etDimLead, 2}, {etText, 20}}},
     };
     return table;
 }

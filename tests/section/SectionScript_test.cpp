@@ -118,8 +118,8 @@ TEST_F(SectionScript, SectionDeclarationEvaluatesItsChildren)
     auto* s = dynamic_cast<SectionVariant*>(expression.Find(L"s"));
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->region, nullptr);
-    xVariantPointer h(s->MemberData(L"h", L"h" + 1));
-    xVariantPointer w(s->MemberData(L"w", L"w" + 1));
+    xVariantPointer h(s->MemberData(L"h", &L"h"[1]));
+    xVariantPointer w(s->MemberData(L"w", &L"w"[1]));
     EXPECT_EQ(h->toDouble(), 200);
     EXPECT_EQ(w->toDouble(), 0);
     // Without children or without a type nothing is declared.

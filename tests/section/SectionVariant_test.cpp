@@ -143,7 +143,7 @@ TEST(SectionVariant, CommonMembersFollowTheRegion)
     EXPECT_EQ(member(rect, "Alpha"), 0);
 
     SectionVariant empty(L"e");
-    xVariantPointer none(empty.MemberData(L"Area", L"Area" + 4));
+    xVariantPointer none(empty.MemberData(L"Area", &L"Area"[4]));
     EXPECT_EQ(none->GetName(), L"0");
     EXPECT_EQ(empty.toString(), L"noname");
 }
@@ -155,10 +155,10 @@ TEST(SectionVariant, ComposedRegionAnswersItsPropertyTable)
     region->propValues[L"spec"] = std::wstring(L"I20a");
     SectionVariant value(L"this");
     value.setRegion(region);
-    xVariantPointer g(value.MemberData(L"G", L"G" + 1));
+    xVariantPointer g(value.MemberData(L"G", &L"G"[1]));
     EXPECT_TRUE(g->IsKindOf("xReal"));
     EXPECT_EQ(g->toDouble(), 12.5);
-    xVariantPointer spec(value.MemberData(L"spec", L"spec" + 4));
+    xVariantPointer spec(value.MemberData(L"spec", &L"spec"[4]));
     EXPECT_TRUE(spec->IsKindOf("xString"));
     EXPECT_EQ(spec->toString(), L"I20a");
 }
@@ -184,7 +184,7 @@ TEST(SectionVariant, StaticMomentsThroughTheEvaluator)
     xStack stack;
     stack.push(new xReal(L"", 1));
     stack.push(new xReal(L"", 2));
-    rect->MemberFunc(L"Sx", L"Sx" + 2, stack, 2);
+    rect->MemberFunc(L"Sx", &L"Sx"[2], stack, 2);
     EXPECT_EQ(stack.size(), 3);
     EXPECT_TRUE(stack.top()->IsKindOf("xVariant"));
 }

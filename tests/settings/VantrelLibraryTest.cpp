@@ -59,8 +59,8 @@ TEST(VantrelLibrary, ExportsReadTheShippedFileBesideTheInstalledLibrary) {
   EXPECT_EQ(vantrel.get(), node);
   EXPECT_EQ(node->GetContent(), shipped.GetContent());
 
-  // The dialog cannot be created in this build; the node stays as it was.
-  EXPECT_EQ(vantrel.show(), -1);
+  // Without a scripted user the dialog ends as cancelled; the node stays as it was.
+  EXPECT_EQ(vantrel.show(), 2);
   EXPECT_EQ(node->GetContent(), shipped.GetContent());
 }
 

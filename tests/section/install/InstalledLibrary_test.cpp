@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Section.h"
+#include "ui/Script.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ TEST(InstalledLibrary, InitReadsTheShippedLibraryAndTemplates)
     std::wstring listing;
     angle.getPropString(listing);
     EXPECT_NE(listing.find(L"ix0:"), std::wstring::npos);
+}
+
+// The exported dialog over the shipped library: a standard section chosen by
+// the scripted user comes back with its computed properties.
+TEST(InstalledLibrary, BasicDialogReturnsAShippedSectionWithItsProperties)
+{
+    ui::resetDialogLayer();
+    for (const wchar_t* action :
+         {L"choose 5002 热轧H型钢", L"choose 5003 200x200x8x12x13", L"prop 6005 名称 = HW200", L"ok"})
+        ASSERT_TRUE(ui::scriptedUser().add(action));
+    section result;
+    ASSERT_EQ(ShowBasicSectionDlg(result, section(), L"热轧H型钢,热轧T型钢"), 1);
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 0);
+    EXPECT_EQ(result.type, L"热轧H型钢");
+    EXPECT_EQ(result.name, L"HW200");
+    EXPECT_EQ(std::get<double>(result.params.at(L"tw")), 8);
+    EXPECT_NEAR(std::get<double>(result.props.at(L"Area").value), 6353, 5);
+    ui::resetDialogLayer();
 }
 
 }  // namespace

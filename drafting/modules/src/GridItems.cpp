@@ -1,0 +1,238 @@
+// Property-grid items of the script-drawing dialogs and the section picture.
+#include "GridItems.h"
+
+#include <dlfcn.h>
+
+#include <map>
+
+#include "InputItem.h"
+#include "Morvask.h"
+#include "SectionFunctions.h"
+#include "SectionManager.h"
+#include "os/dynamic_library.h"
+#include "xPointList.h"
+
+namespace tessary {
+
+namespace {
+
+// Parameters a section without a name shows, by type.
+const std::map<std::wstring, std::vector<std::wstring>>& shownParameters() {
+    static const std::map<std::wstring, std::vector<std::wstring>> table{
+        {L"矩形截面", {L"w", L"h"}},
+        {L"角钢", {L"b1", L"b2", L"t", L"r", L"r1"}},
+        {L"工字钢", {L"h", L"b", L"tw", L"t", L"r", L"r1"}},
+        {L"槽钢", {L"h", L"b", L"tw", L"t", L"r", L"r1"}},
+        {L"圆管", {L"d", L"t"}},
+        {L"圆钢", {L"d"}},
+        {L"热轧H型钢", {L"h", L"b", L"tw", L"t", L"r"}},
+        {L"热轧T型钢", {L"h", L"b", L"tw", L"t", L"r"}},
+        {L"矩形管", {L"w", L"h", L"t"}},
+        {L"C型钢", {L"h", L"b", L"t"}},
+        {L"卷边C型钢", {L"h", L"b", L"a", L"t"}},
+        {L"卷边Z型钢", {L"h", L"b", L"a", L"t"}},
+        {L"斜卷边Z型钢", {L"h", L"b", L"a", L"t"}},
+        {L"焊接H型钢", {L"h", L"b1", L"b2", L"tw", L"tf1", L"tf2"}},
+    };
+    return table;
+}
+
+// The dialog (or other window) that holds the grid of an item.
+ui::Window* gridOwner(const ui::PropertyItem& item) {
+    ui::PropertyGrid* grid = item.grid();
+    return grid ? grid->parent() : nullptr;
+}
+
+}  // namespace
+
+CPropList::CPropList() = default;
+
+void CPropList::setUp() {
+    showHeader(true, L"参数", L"值");
+    showDescription(true, 3);
+    setBooleanTexts(L"是", L"否");
+    setChangeMessage(kPropertyChanged);
+    setNameColumnWidth(rect().width / 2);
+}
+
+CBooleanProp::CBooleanProp(bool value, const std::wstring& name, const std::wstring& description,
+                           ui::Param data)
+    : PropertyItem(name, value, description, data) {
+    addOption(trueCaption_);
+    addOption(falseCaption_);
+}
+
+void CBooleanProp::setCaptions(const std::wstring& trueCaption, const std::wstring& falseCaption) {
+    trueCaption_ = trueCaption;
+    falseCaption_ = falseCaption;
+    removeAllOptions();
+    addOption(trueCaption_);
+    addOption(falseCaption_);
+    redraw();
+}
+
+std::wstring CBooleanProp::valueText() const {
+    const bool* flag = std::get_if<bool>(&value());
+    return flag && *flag ? trueCaption_ : falseCaption_;
+}
+
+bool CBooleanProp::setValueFromText(const std::wstring& text) {
+    if (text == trueCaption_ || text == L"true" || text == L"1") setValue(true);
+    else if (text == falseCaption_ || text == L"false" || text == L"0") setValue(false);
+    else return false;
+    return true;
+}
+
+CRealProp::CRealProp(const std::wstring& name, const std::wstring& description, ui::Param data, double value)
+    : PropertyItem(name, value, description, data) {}
+
+std::wstring CRealProp::valueText() const {
+    const double* number = std::get_if<double>(&value());
+    return number ? lexical_cast<std::wstring>(*number) : std::wstring();
+}
+
+bool CRealProp::setValueFromText(const std::wstring& text) {
+    double number = 0;
+    try {
+        number = lexical_cast<double>(text);
+    } catch (...) {
+        return false;
+    }
+    setValue(number);
+    return true;
+}
+
+CComboBoxExProp::CComboBoxExProp(const std::wstring& name, const std::wstring& text,
+                                 const std::wstring& description, ui::Param data)
+    : PropertyItem(name, text, description, data) {}
+
+bool CComboBoxExProp::toggle(int index) {
+    const int tracked = std::min(static_cast<int>(options().size()), kMaxChecks);
+    if (index < 0 || index >= tracked) return false;
+    checks[static_cast<std::size_t>(index)] = checks[static_cast<std::size_t>(index)] ? 0 : 1;
+    updateText();
+    return true;
+}
+
+void CComboBoxExProp::updateText() {
+    std::wstring text;
+    const int tracked = std::min(static_cast<int>(options().size()), kMaxChecks);
+    for (int i = 0; i < tracked; ++i) {
+        if (!checks[static_cast<std::size_t>(i)]) continue;
+        if (!text.empty()) text += L",";
+        text += options()[static_cast<std::size_t>(i)];
+    }
+    setValue(text);
+}
+
+bool CComboBoxExProp::setValueFromText(const std::wstring& text) {
+    std::vector<std::wstring> wanted;
+    split_vector(wanted, text, L',', true);
+    const int tracked = std::min(static_cast<int>(options().size()), kMaxChecks);
+    for (const std::wstring& caption : wanted) {
+        bool known = false;
+        for (int i = 0; i < tracked; ++i) known = known || options()[static_cast<std::size_t>(i)] == caption;
+        if (!known) return false;
+    }
+    for (int i = 0; i < tracked; ++i) {
+        const std::wstring& option = options()[static_cast<std::size_t>(i)];
+        checks[static_cast<std::size_t>(i)] =
+            std::find(wanted.begin(), wanted.end(), option) != wanted.end() ? 1 : 0;
+    }
+    updateText();
+    return true;
+}
+
+CPointList::CPointList(const std::wstring& name, const std::wstring& text, const std::wstring& description,
+                       ui::Param data)
+    : PropertyItem(name, text, description, data) {
+    allowEdit(false);
+}
+
+void CPointList::onButton() {
+    auto* input = reinterpret_cast<InputItem*>(data());
+    if (!input || !input->value || !input->value->IsKindOf("xPointList")) return;
+    if (auto* owner = dynamic_cast<PointPickOwner*>(gridOwner(*this)))
+        owner->requestPointPick(input->name, pointsToPick);
+}
+
+std::wstring CPointList::valueText() const {
+    const std::wstring* text = std::get_if<std::wstring>(&value());
+    if (!text) return std::wstring();
+    auto* input = reinterpret_cast<InputItem*>(data());
+    if (input && input->value && input->value->IsKindOf("xPointList"))
+        return static_cast<const xPointList&>(*input->value).toText();
+    return *text;
+}
+
+CSectionProp::CSectionProp(const std::wstring& name, const std::wstring& text, const std::wstring& description,
+                           ui::Param data)
+    : PropertyItem(name, text, description, data) {
+    allowEdit(false);
+}
+
+void CSectionProp::onButton() {
+    if (showBasicSectionDialog(chosen, chosen, filter) != 1) return;
+    setValue(chosen.name);
+    redraw();
+    notifyChanged();
+}
+
+std::wstring CSectionProp::valueText() const { return sectionText(chosen); }
+
+std::wstring sectionText(const section& record) {
+    if (!record.name.empty()) return record.name;
+    if (record.type.empty()) return L"(未定义)";
+    std::wstring text = record.type + L":";
+    const auto found = shownParameters().find(record.type);
+    if (found == shownParameters().end()) return text;
+    bool first = true;
+    for (const std::wstring& name : found->second) {
+        if (!first) text += L"x";
+        first = false;
+        const auto param = record.params.find(name);
+        if (param == record.params.end()) continue;
+        if (const double* number = std::get_if<double>(&param->second)) text += lexical_cast<std::wstring>(*number);
+    }
+    return text;
+}
+
+int showBasicSectionDialog(section& result, const section& initial, const std::wstring& filter) {
+    // The section library's dialog, bound by name in the library that holds
+    // the section records (a section library without dialogs has none).
+    using ShowFunction = int (*)(section&, const section&, const std::wstring&);
+    static ShowFunction show = [] {
+        const std::filesystem::path library = os::library_path_of(&section_manager::init);
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ShowFunction found = handle ? reinterpret_cast<ShowFunction>(dlsym(handle, "ShowBasicSectionDlg")) : nullptr;
+        if (handle) dlclose(handle);
+        return found;
+    }();
+    if (!show) return -1;
+    try {
+        return show(result, initial, filter);
+    } catch (...) {
+        return -1;
+    }
+}
+
+CSectionCanvas::CSectionCanvas() = default;
+
+void CSectionCanvas::paint(gfx::Surface& surface) {
+    surface.Clear(gfx::Color::FromRgb(255, 255, 255));
+    const auto found = section_manager::sectionTemplates.find(shown.type);
+    if (found == section_manager::sectionTemplates.end()) return;
+    XmlNode xml = shown.toXml();
+    EnumSectionProperty receiver;
+    receiver.target = &shown;
+    SectionDrawing* drawing = CreateSection(
+        found->second, xml, [&](int index, const wchar_t* name, const wchar_t* text, double value,
+                                const wchar_t* description) {
+            receiver.onSectionProperty(index, name, text, value, description);
+        });
+    DrawSection(drawing, &surface, rect().width, rect().height);
+    FreeSection(drawing);
+    if (parent()) parent()->send(kSectionDrawn);
+}
+
+}  // namespace tessary

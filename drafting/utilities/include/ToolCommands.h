@@ -1,0 +1,28 @@
+#pragma once
+// The tool commands of the plug-in (group qbGroup1) and the helpers they
+// share: the arguments of the last menu-bar command and the conversion of a
+// picked point from user to world coordinates.
+#include <string>
+
+namespace tessary {
+
+// Registers the tool commands in group qbGroup1.
+void registerToolCommands();
+
+// The triangle-mesh development command that qbDevelopTriMesh runs.
+void runDevelopTriMesh();
+
+// The whole text of the last menu-bar command, empty when none was chosen
+// (or when the bridge keeps no menu bar).
+std::wstring lastMenuCommandText();
+
+// The text after the first blank of the last menu-bar command, white space
+// at its start removed; empty when the text is empty, has no blank or
+// begins with one.
+std::wstring lastMenuCommandArguments();
+
+// Converts the point in place from the user to the world coordinate system;
+// true when the host converted it.
+bool ucsToWcs(double point[3]);
+
+}  // namespace tessary

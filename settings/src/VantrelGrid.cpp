@@ -1,0 +1,60 @@
+// The settings grid with its colour and option cells.
+#include "VantrelGrid.h"
+
+#include <algorithm>
+
+#include "CMyColorDlg.h"
+#include "ColorPalette.h"
+#include "gfx/Surface.h"
+
+namespace vantrel {
+
+CCellTypesGridCtrl::CCellTypesGridCtrl() { setRowHeight(rowHeight() + 2); }
+
+CMyColorItem::CMyColorItem(int index)
+    : ui::GridCell(ui::Value(index)), index_(index), color_(colorRef(paletteColor(index)))
+{
+    allowEdit(false);
+}
+
+void CMyColorItem::onButton()
+{
+    CMyColorDlg dialog;
+    ui::Window* owner = grid() ? grid()->topLevel() : nullptr;
+    if (dialog.runModal(owner) == ui::kIdOk) {
+        index_ = dialog.index();
+        color_ = dialog.color();
+        setValue(index_);
+    }
+    redraw();
+}
+
+void CMyColorItem::paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t) const
+{
+    gfx::RectF bar{area.x + 4, area.y + 4, area.width - 8, area.height - 8};
+    if (bar.width <= 0 || bar.height <= 0) return;
+    surface.FillRectangle(gfx::Brush(gfx::Color::FromColorRef(color_)), bar);
+    const double left = bar.x - 2, top = bar.y - 2;
+    const double right = bar.x + bar.width + 2, bottom = bar.y + bar.height + 2;
+    const gfx::Pen dark(gfx::Color::FromRgb(64, 64, 64));
+    const gfx::Pen light(gfx::Color::FromRgb(128, 128, 128));
+    surface.DrawLine(dark, {left, top}, {right, top});
+    surface.DrawLine(dark, {left, top}, {left, bottom});
+    surface.DrawLine(light, {left, bottom}, {right, bottom});
+    surface.DrawLine(light, {right, top}, {right, bottom});
+}
+
+CMyOptionItem::CMyOptionItem(const std::wstring& value, const std::vector<std::wstring>& options)
+    : ui::GridCell(ui::Value(value))
+{
+    std::vector<std::wstring> added;
+    for (const std::wstring& option : options) {
+        if (std::find(added.begin(), added.end(), option) != added.end()) continue;
+        addOption(option);
+        added.push_back(option);
+    }
+    // Only an option can be chosen; there is no free typing.
+    allowEdit(false);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,44 @@
+#pragma once
+// The grid of the settings dialog and its two cell kinds: the colour cell
+// (a colour bar and a button that opens the palette) and the option cell
+// (a value chosen from a list).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/DataGrid.h"
+
+namespace vantrel {
+
+class CCellTypesGridCtrl : public ui::DataGrid {
+public:
+    // Rows two pixels higher than the grid's own.
+    CCellTypesGridCtrl();
+};
+
+class CMyColorItem : public ui::GridCell {
+public:
+    // Shows the palette colour of an index 1 to 254, white for any other.
+    explicit CMyColorItem(int index);
+    int index() const { return index_; }
+    std::uint32_t color() const { return color_; }
+
+    bool hasButton() const override { return true; }
+    // Runs the palette dialog (it opens on index 1); OK takes its index and colour.
+    void onButton() override;
+    // A colour bar with a sunken frame, no text.
+    void paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t textColor) const override;
+
+private:
+    int index_;
+    std::uint32_t color_;
+};
+
+class CMyOptionItem : public ui::GridCell {
+public:
+    // A text chosen from the options; a value outside them is shown as it is
+    // until an option is chosen.
+    CMyOptionItem(const std::wstring& value, const std::vector<std::wstring>& options);
+};
+
+}  // namespace vantrel

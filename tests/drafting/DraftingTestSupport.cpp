@@ -1,0 +1,103 @@
+#include "DraftingTestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "Bridge.h"
+#include "ModuleLibrary.h"
+#include "entityOutput.h"
+#include "os/codepage.h"
+
+namespace drafting_test {
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("drafting_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeText(const std::filesystem::path& file, const std::string& utf8) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << utf8;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PluginTest::SetUp() {
+    cad::host().reset();
+    dunvale::initGlobals();
+    std::filesystem::copy_file(QB_SOURCE_DIR "/data/Vantrel.xml", folder_.path() / "Vantrel.xml");
+    std::filesystem::create_directories(modules());
+    tessary::setPluginFolder(folder_.path());
+    tessary::clearModules();
+    entityOutput::ClearRefModuleInfo();
+}
+
+void PluginTest::TearDown() {
+    tessary::clearModules();
+    EXPECT_TRUE(cad::host().errors().empty()) << "discipline error: " << cad::host().errors().front();
+}
+
+void PluginTest::addModuleFile(const std::string& file, const std::string& xml) {
+    writeText(modules() / file, xml);
+}
+
+static std::vector<std::wstring> textsOf(cad::Transcript::Kind kind) {
+    std::vector<std::wstring> out;
+    for (const std::string& t : cad::host().transcript().texts(kind)) out.push_back(os::from_gbk(t));
+    return out;
+}
+
+std::vector<std::wstring> PluginTest::prints() { return textsOf(cad::Transcript::Kind::Print); }
+std::vector<std::wstring> PluginTest::prompts() { return textsOf(cad::Transcript::Kind::Prompt); }
+
+bool PluginTest::printed(const std::wstring& part) {
+    for (const std::wstring& text : prints())
+        if (text.find(part) != std::wstring::npos) return true;
+    return false;
+}
+
+void PluginTest::answer(const std::vector<std::wstring>& answers) {
+    for (const std::wstring& a : answers)
+        ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
+}
+
+std::vector<cad::ObjectId> PluginTest::modelSpace() {
+    cad::Database* db = cad::host().workingDatabase();
+    cad::BlockTableRecord* ms = nullptr;
+    if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return {};
+    std::vector<cad::ObjectId> ids = ms->entityIds(true);
+    ms->close();
+    return ids;
+}
+
+int PluginTest::count(const char* dxfName) {
+    int n = 0;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        if (std::string(entity->isA()->dxfName) == dxfName) ++n;
+        entity->close();
+    }
+    return n;
+}
+
+std::string moduleFile(const std::string& category, const std::string& modules) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Modules TypeName=\"" + category +
+           "\" Visible=\"true\">\n" + modules + "</Modules>\n";
+}
+
+}  // namespace drafting_test

@@ -1,0 +1,57 @@
+#pragma once
+// Shared helpers of the plug-in tests: a fresh host per test, a plug-in folder
+// of the test's own with a Modules folder and Vantrel.xml, the command-line
+// output as wide texts, scripted answers and the entities of model space.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/cad.h"
+
+namespace drafting_test {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeText(const std::filesystem::path& file, const std::string& utf8);
+std::string readBytes(const std::filesystem::path& file);
+
+// A fresh host and drawing, the plug-in folder set to a temporary folder
+// holding Vantrel.xml (drawingScale 100, the shipped categories) and an empty
+// Modules folder, and an empty module library.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path modules() const { return folder_.path() / "Modules"; }
+    // Writes Modules/<file> (UTF-8).
+    void addModuleFile(const std::string& file, const std::string& xml);
+
+    static std::vector<std::wstring> prints();
+    static std::vector<std::wstring> prompts();
+    static bool printed(const std::wstring& part);
+    static void answer(const std::vector<std::wstring>& answers);
+    // Model-space entities of the current drawing (not erased).
+    static std::vector<cad::ObjectId> modelSpace();
+    // Counts model-space entities of a class by its DXF name ("LINE", ...).
+    static int count(const char* dxfName);
+
+    TempFolder folder_;
+};
+
+// A module file with one category and the given modules' markup.
+std::string moduleFile(const std::string& category, const std::string& modules);
+
+}  // namespace drafting_test

@@ -1,0 +1,190 @@
+// qbhost over a copy of the install tree: the bridge's folder scan loads
+// Tessary.so, module archives are made at start-up, and every command of the
+// plug-in runs from a script, through the dialogs and the menu bar.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "DraftingTestSupport.h"
+#include "ModuleLibrary.h"
+#include "os/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Outcome run(const std::string& command) {
+    Outcome r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tessary_e2e_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        install_ = root_ / "install";
+        // The plug-in and the interpreter are copied (they find the modules
+        // beside their own files, and the plug-in writes its module archives
+        // there); the other libraries are linked, the data files copied.
+        fs::create_directories(install_);
+        for (const fs::directory_entry& e : fs::directory_iterator(QB_INSTALL_DIR)) {
+            const fs::path target = install_ / e.path().filename();
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() == ".so" && name != "Tessary.so" && name != "Brivane.so")
+                fs::create_symlink(e.path(), target);
+            else fs::copy(e.path(), target, fs::copy_options::recursive);
+        }
+        fs::copy_file(QB_MENU_PROVIDER, install_ / "QbMenuProvider.so");
+        fs::copy_file(QB_SOURCE_DIR "/host/demo/QbMenuProvider.xml", install_ / "QbMenuProvider.xml");
+        for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Outcome host(const std::string& script, const std::string& extra = "") {
+        const fs::path file = root_ / "test.scr";
+        std::ofstream(file, std::ios::binary) << script;
+        const std::string env = "QB_CONFIG_DIR=" + quote((root_ / "config").string()) +
+                                " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
+                                " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " ";
+        return run(env + quote(QBHOST_FILE) + " --release 16 --install " + quote(install_.string()) +
+                   " --script " + quote(file.string()) + " " + extra + " 2>&1");
+    }
+
+    fs::path root_, install_;
+};
+
+bool has(const std::string& out, const std::string& part) { return out.find(part) != std::string::npos; }
+
+TEST_F(EndToEnd, StartUpConvertsTheShippedArchiveAndEveryCommandRuns) {
+    fs::remove(install_ / "Modules" / "通用图例.qbb");
+    const Outcome r = host(
+        "qbDrawScript\n"
+        "dialog choose 6001 柱脚\n"
+        "dialog choose 6002 铰接柱脚\n"
+        "dialog prop 6000 底板/底板厚度 = 30\n"
+        "dialog ok\n"
+        "> point 0,0\n"
+        "> cancel\n"
+        "QBMenu\n"
+        "dialog menu 模块绘图/连接节点\n"
+        "dialog [6002] ok\n"
+        "> point 20000,0\n"
+        "> cancel\n"
+        "QBMenu\n"
+        "dialog menu 快速绘制/轴号\n"
+        "> string B\n"
+        "> point 0,20000\n"
+        "qbOptions\n"
+        "dialog cancel\n"
+        "qbSectionDraw\n"
+        "dialog close\n"
+        "qbReloadModules\n"
+        "qbDevelopTriMesh\n"
+        "qbExprEval\n"
+        "dialog type 6006 1+\n"
+        "dialog click 6035\n"
+        "dialog close\n"
+        "qbHelp\n"
+        "qbAbout\n"
+        "dialog ok\n",
+        "--dxf " + quote((root_ / "out.dxf").string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(install_ / "Modules" / "通用图例.qbb")) << "made at start-up";
+    for (const char* command : {"qbDrawScript", "QBMenu", "qbOptions", "qbSectionDraw", "qbReloadModules",
+                                "qbDevelopTriMesh", "qbExprEval", "qbHelp", "qbAbout"})
+        EXPECT_TRUE(has(r.out, std::string("command: ") + command + "\n")) << command;
+    EXPECT_TRUE(has(r.out, "command: qbDrawMultiScript\n")) << "from the menu bar";
+    EXPECT_TRUE(has(r.out, "command: qbScriptQuickDraw\n")) << "from the menu bar";
+    EXPECT_TRUE(has(r.out, "[模块#6000] end 1"));
+    EXPECT_TRUE(has(r.out, "[关于#6060] end 1"));
+    EXPECT_TRUE(has(r.out, "[表达式求值#6055] end 2")) << "a typo leaves the dialog running";
+    EXPECT_FALSE(has(r.out, "语句出错")) << r.out;
+    EXPECT_FALSE(has(r.out, "script error")) << r.out;
+    EXPECT_FALSE(has(r.out, "error:")) << r.out;
+    EXPECT_TRUE(has(r.out, "quorbel.example")) << "the help address";
+}
+
+// Every shipped module, chosen in the module dialog of qbDrawScript and
+// placed with the default inputs, draws without an error line.
+TEST_F(EndToEnd, EveryShippedModuleDrawsThroughTheModuleDialog) {
+    tessary::setPluginFolder(install_);
+    tessary::startUp();
+    std::string script;
+    int modules = 0;
+    for (const auto& file : tessary::moduleLibrary()) {
+        const std::string category = os::to_utf8(file->GetProperty(L"TypeName"));
+        for (XmlNode& module : file->children) {
+            const std::wstring name = module.GetProperty(L"Name");
+            XmlNode* input = tessary::childNamed(module, L"Input");
+            if (name.empty() || !input) continue;
+            int points = 0;
+            for (const XmlNode& declaration : input->children) points += declaration.name == L"point";
+            script += "qbDrawScript\ndialog choose 6001 " + category + "\ndialog choose 6002 " + os::to_utf8(name) +
+                      "\ndialog ok\n";
+            for (int i = 0; i < points; ++i) script += "> point " + std::to_string(100000 * modules) + "," + std::to_string(3000 * i) + "\n";
+            script += "> cancel\n";
+            ++modules;
+        }
+    }
+    tessary::clearModules();
+    ASSERT_GE(modules, 16);
+    const Outcome r = host(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::size_t closed = 0;
+    for (std::size_t p = r.out.find("[模块#6000] end 1"); p != std::string::npos; p = r.out.find("[模块#6000] end 1", p + 1))
+        ++closed;
+    EXPECT_EQ(closed, static_cast<std::size_t>(modules));
+    EXPECT_FALSE(has(r.out, "语句出错")) << r.out;
+    EXPECT_FALSE(has(r.out, "script error")) << r.out;
+    EXPECT_FALSE(has(r.out, "无法读取")) << r.out;
+}
+
+// The settings store keeps a module's inputs from one run of the host to
+// the next: the dialog's edited value is what quick draw uses next time.
+TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
+    Outcome r = host(
+        "qbDrawScript\n"
+        "dialog choose 6001 常用图例\n"
+        "dialog choose 6002 轴号\n"
+        "dialog prop 6000 label = Q\n"
+        "dialog cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = host(
+        "QBMenu\n"
+        "dialog menu 快速绘制/轴号\n"
+        "> none\n"
+        "> point 0,0\n",
+        "--dxf " + quote((root_ / "out.dxf").string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "轴号<Q>:")) << r.out;
+    std::ifstream dxf(root_ / "out.dxf", std::ios::binary);
+    const std::string drawing((std::istreambuf_iterator<char>(dxf)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(has(drawing, "\n  1\nQ\n")) << "the axis bubble reads Q";
+}
+
+}  // namespace

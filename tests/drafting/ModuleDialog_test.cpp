@@ -1,0 +1,214 @@
+// The module dialog: categories and modules of the library, inputs in the
+// grid, remembered choices and values, defaults, point picking and the
+// preview, driven by the scripted user.
+#include <gtest/gtest.h>
+
+#include "DraftingTestSupport.h"
+#include "DrawCommands.h"
+#include "GridItems.h"
+#include "ModuleDialog.h"
+#include "ModuleDialogs.h"
+#include "ModuleLibrary.h"
+#include "ScriptValues.h"
+#include "os/codepage.h"
+#include "ui/ui.h"
+#include "xPointList.h"
+
+namespace {
+
+using drafting_test::PluginTest;
+using drafting_test::moduleFile;
+
+class ModuleDialogTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        ui::resetDialogLayer();
+        ui::setPictureFolder(QB_TEST_ENV_DIR "/dialogs");
+        std::filesystem::create_directories(QB_TEST_ENV_DIR "/dialogs");
+        // Each test starts from the first category and module.
+        tessary::writeProfileInt(L"CTessaryDlg_m_cbType", 0);
+        tessary::writeProfileInt(L"CTessaryDlg_m_cbModule", 0);
+        const std::string suffix = std::to_string(counter++);
+        category_ = L"节点" + os::from_utf8(suffix);
+        addModuleFile("a.xml", moduleFile(os::to_utf8(category_),
+            "<Module Name=\"板" + suffix + "\" blockScale=\"20\"><Input>"
+            "<point name=\"p\" caption=\"插入点\"/>"
+            "<real name=\"t\" caption=\"板厚\" defaultValue=\"12\" groupName=\"板\"/>"
+            "<real name=\"w\" caption=\"板宽\" defaultValue=\"200\" groupName=\"板\" "
+            "invisibleCondition=\"not wide\"/>"
+            "<bool name=\"wide\" caption=\"显示宽度\" defaultValue=\"true\" trueString=\"显示\" falseString=\"隐藏\"/>"
+            "<strings name=\"bolt\" caption=\"螺栓\" itemTexts=\"M16,M20,M24\" defaultValue=\"M20\" groupName=\"螺栓\"/>"
+            "<bools name=\"views\" caption=\"绘制内容\" itemNames=\"plan,side\" itemCaptions=\"平面,侧面\" defaultValue=\"true,false\"/>"
+            "<points name=\"pts\" caption=\"轮廓点\" input=\"2\"/>"
+            "</Input><Output><rect center=\"p\" width=\"w\" height=\"t * 10\"/>"
+            "<text textValue=\"bolt.selectString\" position=\"p\"/></Output></Module>"
+            "<Module Name=\"无输入" + suffix + "\"><Output><line startPoint=\"Point(0,0)\" endPoint=\"Point(1,1)\"/></Output></Module>"
+            "<Module Name=\"出错" + suffix + "\"><Input><real name=\"a\" caption=\"甲\" disableCondition=\"aa &gt; 1\"/></Input><Output/></Module>"));
+        addModuleFile("b.xml", moduleFile(os::to_utf8(category_), "<Module Name=\"第二" + suffix + "\"><Input/><Output/></Module>"));
+        addModuleFile("c.xml", "<?xml version=\"1.0\"?><Modules TypeName=\"隐藏\" Visible=\"false\"><Module Name=\"x\"><Input/></Module></Modules>");
+        tessary::loadModules();
+        module_ = L"板" + os::from_utf8(suffix);
+    }
+    void TearDown() override {
+        ui::resetDialogLayer();
+        PluginTest::TearDown();
+    }
+    static void act(const std::vector<std::wstring>& actions) {
+        for (const std::wstring& a : actions) ASSERT_TRUE(ui::scriptedUser().add(a)) << os::to_utf8(a);
+    }
+    static const xVariant* value(const tessary::DialogOutcome& outcome, const std::wstring& name) {
+        for (const auto& record : outcome.records)
+            if (record.name == name) return record.value.get();
+        return nullptr;
+    }
+    static inline int counter = 0;
+    std::wstring category_, module_;
+};
+
+TEST_F(ModuleDialogTest, ListsEveryVisibleModuleFileAndHandsOverTheEditedInputs) {
+    act({L"choose 6001 " + category_, L"choose 6002 " + module_, L"prop 6000 板厚 = 16",
+         L"prop 6000 螺栓/螺栓 = M24", L"prop 6000 绘制内容 = 平面,侧面", L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({});
+    ASSERT_TRUE(outcome.hasModule);
+    EXPECT_EQ(outcome.module.GetProperty(L"Name"), module_);
+    ASSERT_EQ(outcome.records.front().name, L"blockScale");
+    EXPECT_DOUBLE_EQ(outcome.records.front().value->toDouble(), 20);
+    EXPECT_DOUBLE_EQ(value(outcome, L"t")->toDouble(), 16);
+    EXPECT_EQ(value(outcome, L"bolt")->toString(), L"M24");
+    EXPECT_EQ(value(outcome, L"views")->toString(), L"true,true");
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());
+}
+
+TEST_F(ModuleDialogTest, CategoriesOfEveryFileAreListedAndHiddenOnesLeftOut) {
+    tessary::CTessaryDlg dialog;
+    act({L"ok"});
+    dialog.runModal();
+    auto* categories = dialog.control<ui::ComboBox>(6001);
+    ASSERT_EQ(categories->count(), 2);
+    EXPECT_EQ(categories->itemText(0), category_);
+    EXPECT_EQ(categories->itemText(1), category_) << "two files of one category give two entries";
+}
+
+// A module without an Input element becomes current, so OK never draws the
+// module chosen before it.
+TEST_F(ModuleDialogTest, ModuleWithoutInputsBecomesCurrent) {
+    act({L"choose 6002 无输入" + module_.substr(1), L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({});
+    ASSERT_TRUE(outcome.hasModule);
+    EXPECT_EQ(outcome.module.GetProperty(L"Name"), L"无输入" + module_.substr(1));
+}
+
+TEST_F(ModuleDialogTest, ReopeningShowsTheLastChoiceAndValuesEvenAfterCancel) {
+    act({L"choose 6002 " + module_, L"ok"});
+    tessary::showModuleDialog({});
+    act({L"prop 6000 板厚 = 30", L"cancel"});
+    EXPECT_FALSE(tessary::showModuleDialog({}).hasModule);
+    act({L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({});
+    EXPECT_EQ(outcome.module.GetProperty(L"Name"), module_);
+    EXPECT_DOUBLE_EQ(value(outcome, L"t")->toDouble(), 30) << "values are stored on cancel too";
+}
+
+TEST_F(ModuleDialogTest, DefaultsButtonResetsInputsWithADefault) {
+    act({L"prop 6000 板厚 = 30", L"prop 6000 图块比例 = 50", L"click 6035", L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({});
+    EXPECT_DOUBLE_EQ(value(outcome, L"t")->toDouble(), 12);
+    EXPECT_DOUBLE_EQ(value(outcome, L"blockScale")->toDouble(), 50) << "the block scale keeps its value";
+}
+
+TEST_F(ModuleDialogTest, ConditionsHideEntriesAndPointsStayOffTheGrid) {
+    tessary::CTessaryDlg dialog;
+    act({L"prop 6000 显示宽度 = 隐藏", L"ok"});
+    dialog.runModal();
+    auto* grid = dialog.control<tessary::CPropList>(6000);
+    EXPECT_FALSE(grid->find(L"w")->isShown());
+    EXPECT_TRUE(grid->find(L"t")->isShown());
+    EXPECT_FALSE(grid->find(L"p")->isShown()) << "a point without uiDisplay is asked on the command line";
+}
+
+TEST_F(ModuleDialogTest, ConditionTypoIsReportedAndTheDialogGoesOn) {
+    act({L"choose 6002 出错" + module_.substr(1), L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({});
+    EXPECT_TRUE(outcome.hasModule);
+    EXPECT_TRUE(printed(L"aa")) << "the user sees the error";
+}
+
+TEST_F(ModuleDialogTest, PointsButtonClosesTheDialogAndThePickedPointsComeBack) {
+    act({L"button 6000 轮廓点"});
+    tessary::showModuleDialog({});
+    tessary::PointPickRequest& request = tessary::moduleDialogPickRequest();
+    ASSERT_TRUE(request.pending);
+    EXPECT_EQ(request.name, L"pts");
+    EXPECT_EQ(request.count, 2);
+    request.pending = false;
+    act({L"ok"});
+    const tessary::DialogOutcome outcome = tessary::showModuleDialog({{L"pts", {{1, 2, 0}, {3, 4, 0}}}});
+    ASSERT_TRUE(outcome.hasModule);
+    EXPECT_EQ(static_cast<const xPointList*>(value(outcome, L"pts"))->toText(), L"(1,2,0),(3,4,0)");
+}
+
+// The whole road of qbDrawScript: the points button closes the dialog, the
+// points are picked on the command line, the dialog opens again with them,
+// and OK draws the module, dragged into place.
+TEST_F(ModuleDialogTest, DrawScriptPicksPointsReopensAndDraws) {
+    act({L"choose 6002 " + module_, L"button 6000 轮廓点", L"ok"});
+    answer({L"point 1,1", L"point 2,2", L"point 500,0", L"cancel"});
+    tessary::cmdDrawScript();
+    const std::vector<std::wstring> shown = prompts();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], L"\n输入第1个点:");
+    EXPECT_EQ(shown[1], L"\n输入第2个点:");
+    EXPECT_EQ(shown[2], L"\n插入点:");
+    EXPECT_EQ(count("LINE"), 4) << "one plate, dragged; the second drag was cancelled";
+    EXPECT_EQ(count("TEXT"), 1);
+    EXPECT_EQ(ui::dialogRuns().size(), 2u) << "the dialog was shown again after the pick";
+    EXPECT_EQ(AppConfigReadString(module_, L"pts", L""), L"(1,1,0),(2,2,0)");
+}
+
+TEST_F(ModuleDialogTest, DoubleClickInThePreviewClosesAsOk) {
+    act({L"dblclick 6003"});
+    EXPECT_TRUE(tessary::showModuleDialog({}).hasModule);
+}
+
+TEST_F(ModuleDialogTest, PreviewShowsTheModuleAsItWouldBeDrawn) {
+    tessary::CTessaryDlg dialog;
+    act({L"ok"});
+    dialog.runModal();
+    auto* preview = dialog.control<tessary::CDbShowWnd>(6003);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isInitialised());
+    auto* db = static_cast<cad::Database*>(preview->sideDatabase());
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    EXPECT_EQ(ms->entityIds(true).size(), 5u) << "four lines of the plate and the text";
+    ms->close();
+}
+
+TEST(CheckList, ToggleOutsideTheOptionsChangesNothing) {
+    tessary::CComboBoxExProp item(L"绘制内容", L"", L"", 0);
+    item.addOption(L"平面");
+    item.addOption(L"侧面");
+    EXPECT_FALSE(item.toggle(-1));
+    EXPECT_FALSE(item.toggle(2));
+    EXPECT_EQ(std::get<std::wstring>(item.value()), L"");
+    EXPECT_TRUE(item.toggle(1));
+    EXPECT_TRUE(item.toggle(0));
+    EXPECT_EQ(std::get<std::wstring>(item.value()), L"平面,侧面");
+}
+
+TEST(SectionText, NameElseTypeAndParametersElseUndefined) {
+    section record;
+    EXPECT_EQ(tessary::sectionText(record), L"(未定义)");
+    record.type = L"圆管";
+    record.params[L"d"] = 60.0;
+    EXPECT_EQ(tessary::sectionText(record), L"圆管:60x");
+    record.params[L"t"] = 3.0;
+    EXPECT_EQ(tessary::sectionText(record), L"圆管:60x3");
+    record.type = L"卷边C型钢";
+    EXPECT_EQ(tessary::sectionText(record), L"卷边C型钢:xxx3");
+    record.name = L"C160x60x20x2.5";
+    EXPECT_EQ(tessary::sectionText(record), L"C160x60x20x2.5");
+}
+
+}  // namespace
