@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The road from install to drawing: builds, makes a fake machine under
 # build/demo-machine (a registry store naming a release-15 and a release-16
-# host, their host folders), runs the installer Kestrum with a script that
-# installs the toolbox into build/demo-machine/toolbox for both hosts, and
-# prints how to start the host from its registration.
-# Options: --no-build (use the current build), --draw (also start the host).
+# host, their host folders, settings and shell folders of its own), runs the
+# installer Kestrum with a script that installs the toolbox into
+# build/demo-machine/toolbox for both hosts, and prints how to start the host
+# from its registration (no --install, no --bridge).
+# Options: --no-build (use the current build), --draw (also start the host on
+# host/demo/tessary.scr, writing build/out/installed.{dxf,png,txt}).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=1
@@ -20,8 +22,8 @@ done
 
 machine="$top/build/demo-machine"
 rm -rf "$machine"
-mkdir -p "$machine/registry" "$machine/hosts/R15" "$machine/hosts/R16"
-export QB_REGISTRY_DIR="$machine/registry"
+mkdir -p "$machine/registry" "$machine/config" "$machine/shell" "$machine/hosts/R15" "$machine/hosts/R16"
+export QB_REGISTRY_DIR="$machine/registry" QB_CONFIG_DIR="$machine/config" QB_SHELL_ROOT="$machine/shell"
 
 # The registry store (platform/os/README.md): tab-separated, backslashes in
 # key paths doubled.
@@ -47,19 +49,22 @@ dialog click 完成
 SCRIPT
 
 "$top/build/kestrum/Kestrum" --script "$machine/install.scr" \
-    --dialog-png "$machine/pictures" --transcript "$machine/install.txt"
+    --dialog-png "$machine/pictures" --transcript "$machine/install.txt" >/dev/null
 
-# The demo plug-in stands in for the toolbox's plug-ins: put it beside the
-# installed libraries so that the demo script has commands to run (it is
-# not part of the payload, so the uninstaller leaves it).
-cp "$top/build/demo-plugins/"*.so "$machine/toolbox/"
+# The toolbox ships no menu of its own: the run puts the demo menu provider
+# beside the installed libraries (not part of the payload, so the
+# uninstaller leaves it).
+cp "$top/build/demo-plugins/menu/QbMenuProvider.so" "$top/host/demo/QbMenuProvider.xml" "$machine/toolbox/"
 
-run="QB_REGISTRY_DIR=$machine/registry $top/build/system/qbhost --release 16 --script $top/host/demo/demo.scr --dxf $top/build/out/demo.dxf --png $top/build/out/demo.png"
-echo
-echo "Installed into $machine/toolbox (pictures of the wizard: $machine/pictures)."
-echo "Start the host from its registration (no --install, no --bridge):"
+run="QB_REGISTRY_DIR=$machine/registry QB_CONFIG_DIR=$machine/config QB_SHELL_ROOT=$machine/shell"
+run+=" $top/build/system/qbhost --release 16 --script $top/host/demo/tessary.scr"
+run+=" --dxf $top/build/out/installed.dxf --png $top/build/out/installed.png"
+run+=" --transcript $top/build/out/installed.txt"
+echo "Installed into $machine/toolbox (wizard pictures: $machine/pictures)."
+echo "Start the host from its registration:"
 echo "  $run"
 if [ "$draw" = 1 ]; then
   cd "$top/build"
-  eval "$run"
+  eval "$run" >/dev/null
+  echo "Drawn: $top/build/out/installed.png"
 fi

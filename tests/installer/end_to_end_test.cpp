@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "InstallerFixture.h"
@@ -76,9 +77,17 @@ TEST_F(EndToEnd, InstallThenTheHostLoadsTheToolboxFromItsRegistration) {
     EXPECT_EQ(host.out.find("unknown command"), std::string::npos) << host.out;
   }
 
+  // The uninstaller takes every installed file; files the plug-ins made at
+  // start-up (module archives) are not the installer's and may stay.
+  const std::string listed = slurp(folder / "Installed");
+  ASSERT_FALSE(listed.empty());
   const Outcome uninstall = kestrum("dialog click 卸载\ndialog click 关闭\n");
   ASSERT_EQ(uninstall.status, 0) << uninstall.out;
-  EXPECT_FALSE(fs::exists(folder));
+  std::istringstream lines(listed);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(fs::exists(os::to_utf8(os::from_gbk(line)))) << line;
+  EXPECT_FALSE(fs::exists(folder / "R16.x"));
+  EXPECT_FALSE(fs::exists(folder / "Installed"));
   for (int release : {15, 16}) {
     const Outcome host = qbhost(release);
     EXPECT_EQ(host.out.find("application: loaded"), std::string::npos) << host.out;
