@@ -17,10 +17,20 @@ struct HostRun {
   std::string transcript;
 };
 
+// A copy of the install tree under the run's folder: the plug-ins write
+// beside themselves at start-up (module archives), and the tree the build
+// laid out stays as the installer packs it.
+fs::path installCopy(const fs::path& root) {
+  const fs::path copy = root / "install";
+  if (!fs::exists(copy)) fs::copy(QB_INSTALL_DIR, copy, fs::copy_options::recursive);
+  return copy;
+}
+
 HostRun runHost(const fs::path& root, int release, const std::string& script, const fs::path& pictures) {
+  const std::string install = installCopy(root).string();
   const std::string command = "QB_SHELL_ROOT='" + (root / "shell").string() + "' QB_REGISTRY_DIR='" +
                               (root / "registry").string() + "' QB_CONFIG_DIR='" + (root / "config").string() +
-                              "' '" + QBHOST_FILE + "' --release " + std::to_string(release) + " --install '" + QB_INSTALL_DIR + "' --script '" +
+                              "' '" + QBHOST_FILE + "' --release " + std::to_string(release) + " --install '" + install + "' --script '" +
                               QB_TEST_DATA + "/" + script + "' --dialog-png '" + pictures.string() + "' 2>&1";
   HostRun run;
   FILE* pipe = popen(command.c_str(), "r");
