@@ -1,0 +1,295 @@
+// Reader of the 3D3S text export into the model store, and the bar table.
+#include "Model3D3S.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <boost/spirit/include/qi.hpp>
+
+#include "os/codepage.h"
+
+namespace skarnet {
+
+namespace {
+
+namespace qi = boost::spirit::qi;
+using Iter = const char*;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+Iter skipBlanks(Iter b, Iter e) {
+  while (b != e && isBlank(*b)) ++b;
+  return b;
+}
+
+// An id range of a DES or LAYER line, applied once the whole file is read.
+struct RangeAssign {
+  std::int64_t lo = 0;
+  std::int64_t hi = 0;
+  int a = 0;  // section type, or index into the layer-name pool
+  int b = 0;  // section index
+};
+
+// An element range: "first[-last]"; a missing or zero last id names first only.
+RangeAssign rangeOf(int first, bool hasLast, int last) {
+  RangeAssign r;
+  if (!hasLast || last == 0) {
+    r.lo = r.hi = first;
+  } else {
+    r.lo = std::min<std::int64_t>(first, last);
+    r.hi = std::max<std::int64_t>(first, last);
+  }
+  return r;
+}
+
+class Reader {
+ public:
+  explicit Reader(ModelStore& model) : model_(model) {}
+
+  void line(Iter b, Iter e) {
+    if (block_ != Block::none) {
+      blockLine(b, e);
+      return;
+    }
+    if (e - b == 9 && std::memcmp(b, "BEGIN_SEC", 9) == 0) {
+      block_ = Block::type;
+      return;
+    }
+    const Iter s = skipBlanks(b, e);
+    if (s == e) return;
+    switch (*s) {
+      case 'N': node(s, e); break;
+      case 'E': element(s, e); break;
+      case 'D': section(s, e); break;
+      case 'L': layer(s, e); break;
+      default: break;
+    }
+  }
+
+  // Applies the deferred ranges and closes an open section block.
+  void finish() {
+    if (block_ == Block::entries) closeBlock();
+    block_ = Block::none;
+    applyRanges(sections_, [&](int id, const RangeAssign& r) {
+      model_.elementSections[id] = SectionRef{r.a, r.b};
+    });
+    applyRanges(layers_, [&](int id, const RangeAssign& r) {
+      model_.elementLayers[id] = layerNames_[static_cast<std::size_t>(r.a)];
+    });
+  }
+
+ private:
+  enum class Block { none, type, entries };
+
+  void blockLine(Iter b, Iter e) {
+    if (block_ == Block::type) {
+      // The type is the integer at the line's very first character.
+      int type = 0;
+      Iter p = b;
+      blockValid_ = qi::parse(p, e, qi::int_, type);
+      blockType_ = type;
+      blockMap_.clear();
+      block_ = Block::entries;
+      return;
+    }
+    if (e - b == 7 && std::memcmp(b, "END_SEC", 7) == 0) {
+      closeBlock();
+      return;
+    }
+    int index = 0;
+    Iter p = b;
+    if (!qi::phrase_parse(p, e, qi::int_, qi::ascii::space, index)) return;
+    p = skipBlanks(p, e);
+    Iter nameEnd = p;
+    while (nameEnd != e && !isBlank(*nameEnd)) ++nameEnd;
+    if (nameEnd == p) return;  // no name: not an entry
+    blockMap_[index] = os::from_gbk(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
+    if (std::string_view(b, static_cast<std::size_t>(e - b)).find("END_SEC") != std::string_view::npos)
+      closeBlock();
+  }
+
+  void closeBlock() {
+    if (blockValid_) model_.sectionNames.emplace(blockType_, std::move(blockMap_));
+    blockMap_.clear();
+    block_ = Block::none;
+  }
+
+  void node(Iter b, Iter e) {
+    int id = 0;
+    double v[3] = {0, 0, 0};
+    int n = 0;
+    auto real = [&](double d) {
+      if (n < 3) v[n] = d;
+      ++n;
+    };
+    if (!qi::phrase_parse(b, e, qi::lit('N') >> qi::int_ >> +qi::double_[real], qi::ascii::space, id) ||
+        b != e || n < 3)
+      return;
+    model_.nodes.insert_or_assign(model_.nodes.end(), id, Point3{v[0], v[1], v[2]});
+  }
+
+  void element(Iter b, Iter e) {
+    int id = 0;
+    int v[2] = {0, 0};
+    int n = 0;
+    auto integer = [&](int i) {
+      if (n < 2) v[n] = i;
+      ++n;
+    };
+    if (!qi::phrase_parse(b, e, qi::lit('E') >> qi::int_ >> +qi::int_[integer], qi::ascii::space, id) ||
+        b != e || n < 2)
+      return;
+    model_.elements.insert_or_assign(model_.elements.end(), id, ElementNodes{v[0], v[1]});
+  }
+
+  // Parses "KEYWORD first[-last]" and leaves b after the blanks that follow.
+  static bool range(Iter& b, Iter e, const char* keyword, RangeAssign& out) {
+    int first = 0, last = 0;
+    bool hasLast = false;
+    auto setLast = [&](int i) {
+      last = i;
+      hasLast = true;
+    };
+    if (!qi::phrase_parse(b, e, qi::lit(keyword) >> qi::int_ >> -(qi::lit('-') >> qi::int_[setLast]),
+                          qi::ascii::space, first))
+      return false;
+    out = rangeOf(first, hasLast, last);
+    return true;
+  }
+
+  void section(Iter b, Iter e) {
+    RangeAssign r;
+    if (!range(b, e, "DES", r)) return;
+    int v[2] = {0, 0};
+    int n = 0;
+    auto integer = [&](int i) {
+      if (n < 2) v[n] = i;
+      ++n;
+    };
+    if (!qi::phrase_parse(b, e, +qi::int_[integer], qi::ascii::space) || b != e || n < 2) return;
+    r.a = v[0];
+    r.b = v[1];
+    sections_.push_back(r);
+  }
+
+  void layer(Iter b, Iter e) {
+    RangeAssign r;
+    if (!range(b, e, "LAYER", r)) return;
+    b = skipBlanks(b, e);
+    if (b == e) return;
+    const std::string raw(b, e);
+    auto it = layerIndex_.find(raw);
+    if (it == layerIndex_.end()) {
+      it = layerIndex_.emplace(raw, static_cast<int>(layerNames_.size())).first;
+      layerNames_.push_back(os::from_gbk(raw));
+    }
+    r.a = it->second;
+    layers_.push_back(r);
+  }
+
+  // Applies ranges so that a later line wins: walked from the last line back,
+  // each element id takes the first range that covers it and leaves the pool.
+  // Only ids present in the element table are visited, so a range as wide as
+  // the integers costs no more than the elements it holds.
+  template <typename Apply>
+  void applyRanges(const std::vector<RangeAssign>& ranges, Apply apply) {
+    if (ranges.empty() || model_.elements.empty()) return;
+    std::vector<int> pool;
+    pool.reserve(model_.elements.size());
+    for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
+    // next[i]: the first pool index >= i that is still unassigned (path halving).
+    std::vector<std::size_t> next(pool.size() + 1);
+    for (std::size_t i = 0; i < next.size(); ++i) next[i] = i;
+    auto find = [&](std::size_t i) {
+      while (next[i] != i) {
+        next[i] = next[next[i]];
+        i = next[i];
+      }
+      return i;
+    };
+    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+      auto from = std::lower_bound(pool.begin(), pool.end(), r->lo,
+                                   [](int id, std::int64_t v) { return id < v; });
+      std::size_t i = find(static_cast<std::size_t>(from - pool.begin()));
+      while (i < pool.size() && pool[i] <= r->hi) {
+        apply(pool[i], *r);
+        next[i] = i + 1;
+        i = find(i + 1);
+      }
+    }
+  }
+
+  ModelStore& model_;
+  Block block_ = Block::none;
+  bool blockValid_ = false;
+  int blockType_ = 0;
+  std::map<int, std::wstring> blockMap_;
+  std::vector<RangeAssign> sections_;
+  std::vector<RangeAssign> layers_;
+  std::vector<std::wstring> layerNames_;
+  std::unordered_map<std::string, int> layerIndex_;
+};
+
+void buildBars(ModelStore& model) {
+  model.bars.clear();
+  model.barsWithoutNodes = 0;
+  for (const auto& [id, element] : model.elements) {
+    auto a = model.nodes.find(element.first);
+    auto b = model.nodes.find(element.second);
+    if (a == model.nodes.end() || b == model.nodes.end()) {
+      ++model.barsWithoutNodes;
+      continue;
+    }
+    BarRecord bar;
+    bar.firstNode = element.first;
+    bar.secondNode = element.second;
+    bar.firstPoint = a->second;
+    bar.secondPoint = b->second;
+    if (auto l = model.elementLayers.find(id); l != model.elementLayers.end()) bar.layer = l->second;
+    if (auto s = model.elementSections.find(id); s != model.elementSections.end()) {
+      bar.sectionType = s->second.type;
+      bar.sectionIndex = s->second.index;
+      if (auto t = model.sectionNames.find(s->second.type); t != model.sectionNames.end())
+        if (auto n = t->second.find(s->second.index); n != t->second.end()) bar.sectionName = n->second;
+    }
+    model.bars.emplace_hint(model.bars.end(), id, std::move(bar));
+  }
+}
+
+}  // namespace
+
+void ModelStore::clear() {
+  nodes.clear();
+  elements.clear();
+  elementSections.clear();
+  elementLayers.clear();
+  sectionNames.clear();
+  bars.clear();
+  parts.clear();
+  barsWithoutNodes = 0;
+}
+
+ModelStore& modelStore() {
+  static ModelStore store;
+  return store;
+}
+
+void read3D3S(std::string_view bytes, ModelStore& model) {
+  model.clear();
+  Reader reader(model);
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p != end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* lineEnd = nl ? nl : end;
+    const char* e = lineEnd;
+    if (e != p && e[-1] == '\r') --e;
+    reader.line(p, e);
+    p = nl ? nl + 1 : end;
+  }
+  reader.finish();
+  buildBars(model);
+}
+
+}  // namespace skarnet

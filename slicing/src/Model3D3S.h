@@ -1,0 +1,64 @@
+#pragma once
+// The model read from a 3D3S text export (nodes, elements, sections, layers),
+// its bar table and the part table of one component.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skarnet {
+
+using Point3 = std::array<double, 3>;
+
+struct ElementNodes {
+  int first = 0;
+  int second = 0;
+};
+
+struct SectionRef {
+  int type = 0;
+  int index = 0;
+};
+
+struct BarRecord {
+  int firstNode = 0;
+  int secondNode = 0;
+  Point3 firstPoint{};
+  Point3 secondPoint{};
+  std::wstring layer;
+  int sectionType = 0;
+  int sectionIndex = 0;
+  std::wstring sectionName;
+};
+
+struct PartRecord {
+  int firstNode = 0;
+  int secondNode = 0;
+  Point3 firstEnd{};
+  Point3 secondEnd{};
+};
+
+struct ModelStore {
+  std::map<int, Point3> nodes;
+  std::map<int, ElementNodes> elements;
+  std::map<int, SectionRef> elementSections;
+  std::map<int, std::wstring> elementLayers;
+  std::map<int, std::map<int, std::wstring>> sectionNames;
+  std::map<int, BarRecord> bars;
+  std::map<int, PartRecord> parts;
+  // Elements left out of the bar table (a node of theirs is missing).
+  std::size_t barsWithoutNodes = 0;
+
+  void clear();
+};
+
+// The model of the last qbLoad3D3S in this process.
+ModelStore& modelStore();
+
+// Reads the bytes of an export (code page 936) into `model`, which is
+// emptied first, and builds the bar table.
+void read3D3S(std::string_view bytes, ModelStore& model);
+
+}  // namespace skarnet

@@ -1,0 +1,16 @@
+#pragma once
+// Number handling of the table column commands.
+#include <optional>
+#include <string>
+
+namespace skarnet {
+
+// The value of a text that reads as one real number, blanks around allowed.
+std::optional<double> numericValue(const std::wstring& text);
+// The total as the sum command writes it.
+std::wstring totalText(double total);
+// The computed cell value: x op v rounded to the nearest integer, halves
+// away from zero.
+long long computeColumnValue(double x, wchar_t op, double v);
+
+}  // namespace skarnet
