@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "Braces.h"
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "Model3D3S.h"

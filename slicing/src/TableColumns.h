@@ -13,4 +13,9 @@ std::wstring totalText(double total);
 // away from zero.
 long long computeColumnValue(double x, wchar_t op, double v);
 
+class IdSet;
+// Deletes column k (from 1) of one table, closing the gap; nothing changes
+// when the column's left border cannot be opened for writing.
+void deleteColumn(const IdSet& table, int k);
+
 }  // namespace skarnet
