@@ -1,0 +1,3 @@
+#pragma once
+// Export macro of the dialog layer (qbui.so).
+#define QBUI_API __attribute__((visibility("default")))

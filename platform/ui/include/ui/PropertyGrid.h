@@ -1,0 +1,179 @@
+#pragma once
+// The property grid: rows of named, typed values in two columns (name and
+// value), grouped under group rows, with a header and a description area.
+//
+// An item is a PropertyItem (text, int, double, bool or a choice list by its
+// value and options) or a class derived from it: ColorItem, PathItem, or a
+// caller's own item that overrides valueText / setValueFromText / hasButton /
+// onButton / paintValue (e.g. an item whose button opens another dialog).
+// A user's edit (userEdit, userButton) that changes a value reaches the grid's
+// onPropertyChanged, which by default sends the grid's change message (when
+// set) and the notification PropertyChanged to the grid's parent.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QbuiApi.h"
+#include "ui/Cell.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+class PropertyGrid;
+
+class QBUI_API PropertyItem : public Cell {
+ public:
+  // A group row: holds sub-items, has no value.
+  explicit PropertyItem(const std::wstring& groupCaption);
+  // A value row.
+  PropertyItem(const std::wstring& caption, Value value, const std::wstring& description = {},
+               Param data = 0);
+  ~PropertyItem() override;
+
+  bool isGroup() const { return group_; }
+  const std::wstring& caption() const { return caption_; }
+  void setCaption(const std::wstring& caption) { caption_ = caption; changed(); }
+  // An optional key (e.g. the input's variable name); the scripted user finds
+  // items by name or by caption.
+  const std::wstring& name() const { return name_; }
+  void setName(const std::wstring& name) { name_ = name; }
+  const std::wstring& description() const { return description_; }
+  void setDescription(const std::wstring& d) { description_ = d; }
+  Param data() const { return data_; }
+  void setData(Param data) { data_ = data; }
+
+  // Sub-items (of a group, or of a value row such as a point's X and Y).
+  PropertyItem* addSubItem(std::unique_ptr<PropertyItem> item);
+  int subItemCount() const { return static_cast<int>(subItems_.size()); }
+  PropertyItem* subItem(int index) const;
+  PropertyItem* parentItem() const { return parent_; }
+  bool isExpanded() const { return expanded_; }
+  void expand(bool on = true) { expanded_ = on; changed(); }
+
+  bool isShown() const { return shown_; }
+  void show(bool on = true) { shown_ = on; changed(); }
+  // Whether the value differs from the one the item was made with.
+  bool isModified() const { return modified_; }
+  const Value& originalValue() const { return original_; }
+
+  // The grid the item belongs to (null until added).
+  PropertyGrid* grid() const;
+  // Reports a change of this item's value to the grid as a user's edit would
+  // (the grid's onPropertyChanged). For derived items whose button changes
+  // the value.
+  void notifyChanged();
+  // Repaints the item's row.
+  void redraw() { changed(); }
+
+ protected:
+  void changed() override;
+
+ private:
+  friend class PropertyGrid;
+  bool group_ = false;
+  std::wstring caption_, name_, description_;
+  Param data_ = 0;
+  bool shown_ = true;
+  bool expanded_ = true;
+  mutable bool modified_ = false;
+  Value original_;
+  PropertyItem* parent_ = nullptr;
+  PropertyGrid* grid_ = nullptr;
+  std::vector<std::unique_ptr<PropertyItem>> subItems_;
+};
+
+// A colour value: an int 0x00BBGGRR shown as a swatch and "R,G,B"; typed text
+// "R,G,B" or "#RRGGBB".
+class QBUI_API ColorItem : public PropertyItem {
+ public:
+  ColorItem(const std::wstring& caption, std::uint32_t colorref, const std::wstring& description = {},
+            Param data = 0);
+  std::uint32_t color() const;
+  std::wstring valueText() const override;
+  bool setValueFromText(const std::wstring& text) override;
+  void paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t textColor) const override;
+};
+
+// A file or folder path with a browse button that opens the path chooser
+// (choosePath); typed text is taken as the path.
+class QBUI_API PathItem : public PropertyItem {
+ public:
+  PathItem(const std::wstring& caption, const std::wstring& path, bool folder,
+           const std::wstring& description = {}, Param data = 0);
+  bool hasButton() const override { return true; }
+  void onButton() override;
+  bool isFolder() const { return folder_; }
+
+ private:
+  bool folder_;
+};
+
+class QBUI_API PropertyGrid : public Window {
+ public:
+  PropertyGrid() : Window(Kind::PropertyGrid) {}
+  ~PropertyGrid() override;
+
+  // Adds a top-level item (a group or a value row); the grid owns it.
+  PropertyItem* addProperty(std::unique_ptr<PropertyItem> item);
+  template <class T, class... A>
+  T* add(A&&... args) {
+    return static_cast<T*>(addProperty(std::make_unique<T>(std::forward<A>(args)...)));
+  }
+  void removeAll();
+  int propertyCount() const { return static_cast<int>(items_.size()); }
+  PropertyItem* property(int index) const;
+  // Every item, depth first, groups included.
+  std::vector<PropertyItem*> allItems() const;
+  // The first item (depth first) whose name, else caption, equals `key`; a
+  // key with "/" (e.g. "起点/X") walks down by parts when no item has the
+  // whole key.
+  PropertyItem* find(const std::wstring& key) const;
+
+  // Look.
+  void showHeader(bool on, const std::wstring& nameTitle = L"Property",
+                  const std::wstring& valueTitle = L"Value");
+  void showDescription(bool on, int rows = 3);
+  // Width of the name column in pixels (0: half the grid's width).
+  void setNameColumnWidth(int pixels) { nameWidth_ = pixels; invalidate(); }
+  int nameColumnWidth() const;
+  // True/false texts of boolean items added afterwards.
+  void setBooleanTexts(const std::wstring& trueText, const std::wstring& falseText);
+  // The message sent to the parent when the user changed a value (0: none);
+  // wparam is the item, lparam the grid.
+  void setChangeMessage(unsigned message) { changeMessage_ = message; }
+
+  PropertyItem* selected() const { return selected_; }
+  void select(PropertyItem* item) { selected_ = item; invalidate(); }
+
+  // The user selects an item: SelChange.
+  bool userSelect(PropertyItem* item);
+  // The user types `text` into the item's value: false (nothing changes) for a
+  // group, a hidden or disabled item, an item that takes no typed text, or a
+  // text the item refuses; otherwise the item is selected, its value set and
+  // onPropertyChanged runs.
+  bool userEdit(PropertyItem* item, const std::wstring& text);
+  // The user clicks the item's button: false when it has none (or is hidden
+  // or disabled); otherwise the item's onButton runs.
+  bool userButton(PropertyItem* item);
+
+  void paint(gfx::Surface& surface) override;
+
+ protected:
+  // A value was changed by the user. The default sends the change message
+  // (when set) and PropertyChanged to the parent.
+  virtual void onPropertyChanged(PropertyItem* item);
+
+ private:
+  friend class PropertyItem;
+  void adopt(PropertyItem* item);
+  std::vector<std::unique_ptr<PropertyItem>> items_;
+  PropertyItem* selected_ = nullptr;
+  bool header_ = false, description_ = false;
+  int descriptionRows_ = 3;
+  std::wstring nameTitle_ = L"Property", valueTitle_ = L"Value";
+  std::wstring trueText_ = L"True", falseText_ = L"False";
+  int nameWidth_ = 0;
+  unsigned changeMessage_ = 0;
+};
+
+}  // namespace ui

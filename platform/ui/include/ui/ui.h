@@ -1,0 +1,17 @@
+#pragma once
+// The whole dialog layer.
+#include "gfx/Surface.h"
+#include "ui/Cell.h"
+#include "ui/CommonDialogs.h"
+#include "ui/Controls.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialog.h"
+#include "ui/Lists.h"
+#include "ui/Menu.h"
+#include "ui/Picture.h"
+#include "ui/PropertyGrid.h"
+#include "ui/Script.h"
+#include "ui/Template.h"
+#include "ui/Types.h"
+#include "ui/Window.h"
+#include "ui/Wizard.h"

@@ -1,0 +1,344 @@
+// The property grid: items, groups, the user's edits and button clicks, the
+// change report to the parent, and the picture.
+#include "ui/PropertyGrid.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "Paint.h"
+#include "ui/CommonDialogs.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kRow = 20.0;
+constexpr double kMargin = 14.0;
+constexpr std::uint32_t kGroupFace = 0xFFE4E8EE;
+
+bool usable(const PropertyItem* item) {
+  for (const PropertyItem* p = item; p; p = p->parentItem())
+    if (!p->isShown() || !p->isEnabled()) return false;
+  return true;
+}
+
+}  // namespace
+
+// --- PropertyItem -----------------------------------------------------------------
+
+PropertyItem::PropertyItem(const std::wstring& groupCaption) : group_(true), caption_(groupCaption) {}
+
+PropertyItem::PropertyItem(const std::wstring& caption, Value value, const std::wstring& description,
+                           Param data)
+    : Cell(value), caption_(caption), description_(description), data_(data), original_(std::move(value)) {}
+
+PropertyItem::~PropertyItem() = default;
+
+PropertyItem* PropertyItem::addSubItem(std::unique_ptr<PropertyItem> item) {
+  if (!item) return nullptr;
+  PropertyItem* p = item.get();
+  p->parent_ = this;
+  subItems_.push_back(std::move(item));
+  if (grid_) grid_->adopt(p);
+  changed();
+  return p;
+}
+
+PropertyItem* PropertyItem::subItem(int index) const {
+  return index >= 0 && index < subItemCount() ? subItems_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+PropertyGrid* PropertyItem::grid() const { return grid_; }
+
+void PropertyItem::notifyChanged() {
+  if (grid_) grid_->onPropertyChanged(this);
+}
+
+void PropertyItem::changed() {
+  modified_ = !group_ && value() != original_;
+  if (grid_) grid_->invalidate();
+}
+
+// --- ColorItem ----------------------------------------------------------------------
+
+ColorItem::ColorItem(const std::wstring& caption, std::uint32_t colorref, const std::wstring& description,
+                     Param data)
+    : PropertyItem(caption, static_cast<int>(colorref & 0xFFFFFF), description, data) {}
+
+std::uint32_t ColorItem::color() const {
+  const auto* v = std::get_if<int>(&value());
+  return v ? static_cast<std::uint32_t>(*v) & 0xFFFFFF : 0;
+}
+
+std::wstring ColorItem::valueText() const {
+  const std::uint32_t c = color();
+  return std::to_wstring(c & 0xFF) + L"," + std::to_wstring((c >> 8) & 0xFF) + L"," +
+         std::to_wstring((c >> 16) & 0xFF);
+}
+
+bool ColorItem::setValueFromText(const std::wstring& text) {
+  unsigned r = 0, g = 0, b = 0;
+  wchar_t extra = 0;
+  if (!text.empty() && text[0] == L'#') {
+    if (text.size() != 7) return false;
+    unsigned v = 0;
+    for (std::size_t i = 1; i < 7; ++i) {
+      const wchar_t c = text[i];
+      const int d = (c >= L'0' && c <= L'9') ? c - L'0'
+                    : (c >= L'a' && c <= L'f') ? c - L'a' + 10
+                    : (c >= L'A' && c <= L'F') ? c - L'A' + 10
+                                               : -1;
+      if (d < 0) return false;
+      v = v * 16 + static_cast<unsigned>(d);
+    }
+    r = v >> 16, g = (v >> 8) & 0xFF, b = v & 0xFF;
+  } else if (std::swscanf(text.c_str(), L"%u ,%u ,%u %lc", &r, &g, &b, &extra) != 3 || r > 255 || g > 255 ||
+             b > 255) {
+    return false;
+  }
+  setValue(static_cast<int>(r | (g << 8) | (b << 16)));
+  return true;
+}
+
+void ColorItem::paintValue(gfx::Surface& s, const gfx::RectF& area, std::uint32_t textColor) const {
+  const std::uint32_t c = color();
+  const gfx::RectF swatch{area.x, area.y + 3, 20, area.height - 6};
+  paint::fill(s, swatch, gfx::Color::FromColorRef(c).argb);
+  paint::frame(s, swatch, 0xFF404040);
+  paint::drawText(s, valueText(), gfx::RectF{area.x + 25, area.y, area.width - 25, area.height}, textColor);
+}
+
+// --- PathItem ------------------------------------------------------------------------
+
+PathItem::PathItem(const std::wstring& caption, const std::wstring& path, bool folder,
+                   const std::wstring& description, Param data)
+    : PropertyItem(caption, path, description, data), folder_(folder) {}
+
+void PathItem::onButton() {
+  auto chosen = choosePath(grid(), folder_ ? PathKind::Folder : PathKind::OpenFile, caption(), valueText());
+  if (!chosen) return;
+  setValue(*chosen);
+  notifyChanged();
+}
+
+// --- PropertyGrid -----------------------------------------------------------------------
+
+PropertyGrid::~PropertyGrid() = default;
+
+void PropertyGrid::adopt(PropertyItem* item) {
+  item->grid_ = this;
+  if (item->trueText() == L"True" && item->falseText() == L"False")
+    item->Cell::setBooleanTexts(trueText_, falseText_);
+  for (auto& s : item->subItems_) adopt(s.get());
+}
+
+PropertyItem* PropertyGrid::addProperty(std::unique_ptr<PropertyItem> item) {
+  if (!item) return nullptr;
+  PropertyItem* p = item.get();
+  items_.push_back(std::move(item));
+  adopt(p);
+  invalidate();
+  return p;
+}
+
+void PropertyGrid::removeAll() {
+  items_.clear();
+  selected_ = nullptr;
+  invalidate();
+}
+
+PropertyItem* PropertyGrid::property(int index) const {
+  return index >= 0 && index < propertyCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+std::vector<PropertyItem*> PropertyGrid::allItems() const {
+  std::vector<PropertyItem*> out;
+  std::function<void(PropertyItem*)> walk = [&](PropertyItem* p) {
+    out.push_back(p);
+    for (auto& s : p->subItems_) walk(s.get());
+  };
+  for (auto& i : items_) walk(i.get());
+  return out;
+}
+
+PropertyItem* PropertyGrid::find(const std::wstring& key) const {
+  const auto all = allItems();
+  for (PropertyItem* p : all)
+    if (!p->name().empty() && p->name() == key) return p;
+  for (PropertyItem* p : all)
+    if (p->caption() == key) return p;
+  // A path of names or captions.
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = key.find(L'/', start)) != std::wstring::npos; start = slash + 1)
+    parts.push_back(key.substr(start, slash - start));
+  parts.push_back(key.substr(start));
+  if (parts.size() < 2) return nullptr;
+  auto matches = [](const PropertyItem* p, const std::wstring& part) {
+    return (!p->name().empty() && p->name() == part) || p->caption() == part;
+  };
+  std::function<PropertyItem*(const std::vector<PropertyItem*>&, std::size_t)> walk =
+      [&](const std::vector<PropertyItem*>& level, std::size_t i) -> PropertyItem* {
+    for (PropertyItem* p : level) {
+      if (!matches(p, parts[i])) continue;
+      if (i + 1 == parts.size()) return p;
+      std::vector<PropertyItem*> kids;
+      for (auto& s : p->subItems_) kids.push_back(s.get());
+      if (PropertyItem* found = walk(kids, i + 1)) return found;
+    }
+    return nullptr;
+  };
+  // The first part may sit at any depth.
+  for (PropertyItem* p : all) {
+    if (!matches(p, parts[0])) continue;
+    std::vector<PropertyItem*> kids;
+    for (auto& s : p->subItems_) kids.push_back(s.get());
+    if (PropertyItem* found = walk(kids, 1)) return found;
+  }
+  return nullptr;
+}
+
+void PropertyGrid::showHeader(bool on, const std::wstring& nameTitle, const std::wstring& valueTitle) {
+  header_ = on;
+  nameTitle_ = nameTitle;
+  valueTitle_ = valueTitle;
+  invalidate();
+}
+
+void PropertyGrid::showDescription(bool on, int rows) {
+  description_ = on;
+  descriptionRows_ = rows > 0 ? rows : 3;
+  invalidate();
+}
+
+int PropertyGrid::nameColumnWidth() const { return nameWidth_ > 0 ? nameWidth_ : width() / 2; }
+
+void PropertyGrid::setBooleanTexts(const std::wstring& trueText, const std::wstring& falseText) {
+  const std::wstring oldTrue = trueText_, oldFalse = falseText_;
+  trueText_ = trueText;
+  falseText_ = falseText;
+  for (PropertyItem* p : allItems())
+    if (p->trueText() == oldTrue && p->falseText() == oldFalse) p->Cell::setBooleanTexts(trueText, falseText);
+  invalidate();
+}
+
+bool PropertyGrid::userSelect(PropertyItem* item) {
+  if (!item || item->grid() != this || !item->isShown()) return false;
+  setFocus();
+  if (selected_ == item) return true;
+  selected_ = item;
+  invalidate();
+  notifyParent(Notify::SelChange);
+  return true;
+}
+
+bool PropertyGrid::userEdit(PropertyItem* item, const std::wstring& text) {
+  if (!item || item->grid() != this || item->isGroup() || !usable(item) || !isUsable()) return false;
+  const auto& opts = item->options();
+  if (!item->allowsEdit()) {
+    if (opts.empty() || std::find(opts.begin(), opts.end(), text) == opts.end()) return false;
+  }
+  userSelect(item);
+  if (!item->setValueFromText(text)) return false;
+  onPropertyChanged(item);
+  return true;
+}
+
+bool PropertyGrid::userButton(PropertyItem* item) {
+  if (!item || item->grid() != this || !item->hasButton() || !usable(item) || !isUsable()) return false;
+  userSelect(item);
+  item->onButton();
+  return true;
+}
+
+void PropertyGrid::onPropertyChanged(PropertyItem* item) {
+  invalidate();
+  if (changeMessage_ && parent())
+    parent()->send(changeMessage_, reinterpret_cast<Param>(item), reinterpret_cast<Param>(this));
+  notifyParent(Notify::PropertyChanged);
+}
+
+void PropertyGrid::paint(gfx::Surface& s) {
+  using namespace paint;
+  const double w = width(), h = height();
+  fill(s, gfx::RectF{0, 0, w, h}, kWindow);
+  const double descH = description_ ? descriptionRows_ * kLineHeight + 10 : 0;
+  const double nameW = nameColumnWidth();
+  double y = 1;
+  if (header_) {
+    fill(s, gfx::RectF{1, 1, w - 2, kRow}, kHeader);
+    drawText(s, nameTitle_, gfx::RectF{6, 1, nameW - 8, kRow}, kText);
+    drawText(s, valueTitle_, gfx::RectF{nameW + 5, 1, w - nameW - 8, kRow}, kText);
+    line(s, nameW + 0.5, 2, nameW + 0.5, kRow, kGridLine);
+    line(s, 1, kRow + 1.5, w - 1, kRow + 1.5, kGridLine);
+    y += kRow + 1;
+  }
+  const double bottom = h - descH - 1;
+  std::function<void(PropertyItem*, int)> row = [&](PropertyItem* p, int depth) {
+    if (!p->isShown() || y + kRow > bottom) return;
+    const bool on = p->isEnabled() && isUsable();
+    if (p->isGroup()) {
+      fill(s, gfx::RectF{1, y, w - 2, kRow}, kGroupFace);
+      const gfx::RectF box{4 + depth * 10.0, y + 5.5, 9, 9};
+      fill(s, box, kWindow);
+      frame(s, box, kGrayText);
+      line(s, box.x + 2, box.y + 4.5, box.x + 7, box.y + 4.5, 0xFF404040);
+      if (!p->isExpanded()) line(s, box.x + 4.5, box.y + 2, box.x + 4.5, box.y + 7, 0xFF404040);
+      drawText(s, p->caption(), gfx::RectF{kMargin + 4 + depth * 10.0, y, w - kMargin - 8, kRow}, on ? kText : kGrayText,
+           Align::Left, true);
+      y += kRow;
+      if (p->isExpanded())
+        for (auto& sub : p->subItems_) row(sub.get(), depth + 1);
+      return;
+    }
+    const bool sel = p == selected_;
+    const double indent = kMargin + depth * 10.0;
+    fill(s, gfx::RectF{1, y, kMargin - 1, kRow}, kGroupFace);
+    if (sel) fill(s, gfx::RectF{kMargin, y, nameW - kMargin, kRow}, kHighlight);
+    if (p->subItemCount() > 0) {
+      const gfx::RectF box{indent - 11, y + 5.5, 9, 9};
+      fill(s, box, kWindow);
+      frame(s, box, kGrayText);
+      line(s, box.x + 2, box.y + 4.5, box.x + 7, box.y + 4.5, 0xFF404040);
+      if (!p->isExpanded()) line(s, box.x + 4.5, box.y + 2, box.x + 4.5, box.y + 7, 0xFF404040);
+    }
+    drawText(s, p->caption(), gfx::RectF{indent + 3, y, nameW - indent - 5, kRow},
+         sel ? kHighlightText : on ? kText : kGrayText);
+    double valueRight = w - 3;
+    if (p->hasButton()) {
+      const gfx::RectF b{w - 21, y + 1, 19, kRow - 2};
+      fill(s, b, kButtonFace);
+      frame(s, b, kButtonBorder);
+      drawText(s, L"...", b, on ? kText : kGrayText, Align::Center);
+      valueRight = b.x - 2;
+    } else if (!p->options().empty() || p->value().index() == 1) {
+      arrow(s, gfx::RectF{w - 19, y, 16, kRow}, true, on ? 0xFF404040 : kGrayText);
+      valueRight = w - 21;
+    }
+    const gfx::RectF area{nameW + 5, y, valueRight - nameW - 5, kRow};
+    p->paintValue(s, area, on ? kText : kGrayText);
+    line(s, kMargin, y + kRow - 0.5, w - 1, y + kRow - 0.5, kGridLine);
+    line(s, nameW + 0.5, y, nameW + 0.5, y + kRow, kGridLine);
+    y += kRow;
+    if (p->isExpanded())
+      for (auto& sub : p->subItems_) row(sub.get(), depth + 1);
+  };
+  for (auto& i : items_) row(i.get(), 0);
+  if (description_) {
+    const gfx::RectF d{1, h - descH, w - 2, descH - 1};
+    fill(s, d, kFace);
+    line(s, 1, d.y + 0.5, w - 1, d.y + 0.5, kBorder);
+    if (selected_) {
+      textTop(s, selected_->caption(), gfx::RectF{6, d.y + 4, w - 12, kLineHeight}, kText, Align::Left, true);
+      double ly = d.y + 4 + kLineHeight;
+      for (const auto& l : wrap(s, selected_->description(), w - 12)) {
+        if (ly + kLineHeight > h) break;
+        textTop(s, l, gfx::RectF{6, ly, w - 12, kLineHeight}, kText);
+        ly += kLineHeight;
+      }
+    }
+  }
+  frame(s, gfx::RectF{0, 0, w, h}, kBorder);
+}
+
+}  // namespace ui
