@@ -13,13 +13,31 @@
 #include "cad/cad.h"
 #include "os/codepage.h"
 #include "os/message_box.h"
+#include "os/registry.h"
+#include "ui/Script.h"
+
+DUNVALE_EXTERN_C int DunvaleEntry(int message, int reserved);
 
 namespace slicing_test {
+
+void CommandTest::SetUp() {
+  SlicingTest::SetUp();
+  DunvaleEntry(1, 0);
+}
+
+void CommandTest::TearDown() {
+  DunvaleEntry(2, 0);
+  SlicingTest::TearDown();
+}
+
+void CommandTest::run(const char* command) { ASSERT_TRUE(cad::host().runCommand(command)) << command; }
 
 void SlicingTest::SetUp() {
   cad::host().reset();
   dunvale::initGlobals();
   os::clear_message_box_record();
+  ui::resetDialogLayer();
+  os::RegistryKey::remove(os::RegistryRoot::user, L"Software\\SKARNET");
   static std::atomic<int> counter{0};
   folder_ = std::filesystem::temp_directory_path() /
             ("slicing_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
@@ -33,6 +51,8 @@ void SlicingTest::TearDown() {
   EXPECT_TRUE(cad::host().errors().empty()) << "discipline error: " << cad::host().errors().front();
   EXPECT_EQ(cad::host().editor().liveSelectionSets(), 0u) << "a selection set was not freed";
   EXPECT_EQ(cad::host().liveIdCells(), 0u) << "an id cell was not freed";
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << "dialog script error";
+  os::RegistryKey::remove(os::RegistryRoot::user, L"Software\\SKARNET");
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }
@@ -40,6 +60,10 @@ void SlicingTest::TearDown() {
 void SlicingTest::answer(const std::vector<std::wstring>& answers) {
   for (const std::wstring& a : answers)
     ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
+}
+
+void SlicingTest::act(const std::vector<std::wstring>& actions) {
+  for (const std::wstring& a : actions) ASSERT_TRUE(ui::scriptedUser().add(a)) << os::to_utf8(a);
 }
 
 std::vector<std::wstring> SlicingTest::messages() {

@@ -30,6 +30,8 @@ class SlicingTest : public ::testing::Test {
   void TearDown() override;
 
   static void answer(const std::vector<std::wstring>& answers);
+  // Queues actions of the scripted dialog user.
+  static void act(const std::vector<std::wstring>& actions);
   // Message boxes shown since the test began: "caption|text".
   static std::vector<std::wstring> messages();
   static std::vector<std::wstring> prints();
@@ -46,6 +48,14 @@ class SlicingTest : public ::testing::Test {
   static void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 
   std::filesystem::path folder_;
+};
+
+// With the plug-in's commands registered (its entry got message 1).
+class CommandTest : public SlicingTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static void run(const char* command);
 };
 
 }  // namespace slicing_test

@@ -26,18 +26,7 @@ const char* const kCommandNames[] = {
     "qbGenerateBraces", "qbTableColumnDel", "qbBraces",             "qbSkarnet",
     "qbBarProcess",   "qbSphereProecess",   "testX"};
 
-class Commands : public SlicingTest {
- protected:
-  void SetUp() override {
-    SlicingTest::SetUp();
-    DunvaleEntry(DUNVALE_MSG_LOAD, 0);
-  }
-  void TearDown() override {
-    DunvaleEntry(DUNVALE_MSG_UNLOAD, 0);
-    SlicingTest::TearDown();
-  }
-  static void run(const char* command) { ASSERT_TRUE(cad::host().runCommand(command)) << command; }
-};
+using Commands = CommandTest;
 
 TEST_F(Commands, EntryRegistersTheFifteenCommandsInOrderAndRemovesThem) {
   std::vector<std::string> names;
