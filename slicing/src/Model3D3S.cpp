@@ -2,7 +2,9 @@
 #include "Model3D3S.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include <boost/spirit/include/qi.hpp>
@@ -71,12 +73,18 @@ class Reader {
   void finish() {
     if (block_ == Block::entries) closeBlock();
     block_ = Block::none;
-    applyRanges(sections_, [&](int id, const RangeAssign& r) {
-      model_.elementSections[id] = SectionRef{r.a, r.b};
-    });
-    applyRanges(layers_, [&](int id, const RangeAssign& r) {
-      model_.elementLayers[id] = layerNames_[static_cast<std::size_t>(r.a)];
-    });
+    model_.nodes.finish();
+    model_.elements.finish();
+    const std::vector<const RangeAssign*> sections = applyRanges(sections_);
+    const std::vector<const RangeAssign*> layers = applyRanges(layers_);
+    std::size_t i = 0;
+    for (const auto& [id, nodes] : model_.elements) {
+      if (const RangeAssign* r = sections.empty() ? nullptr : sections[i])
+        model_.elementSections.append(id, SectionRef{r->a, r->b});
+      if (const RangeAssign* r = layers.empty() ? nullptr : layers[i])
+        model_.elementLayers.append(id, layerNames_[static_cast<std::size_t>(r->a)]);
+      ++i;
+    }
   }
 
  private:
@@ -126,7 +134,7 @@ class Reader {
     if (!qi::phrase_parse(b, e, qi::lit('N') >> qi::int_ >> +qi::double_[real], qi::ascii::space, id) ||
         b != e || n < 3)
       return;
-    model_.nodes.insert_or_assign(model_.nodes.end(), id, Point3{v[0], v[1], v[2]});
+    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
   }
 
   void element(Iter b, Iter e) {
@@ -140,7 +148,7 @@ class Reader {
     if (!qi::phrase_parse(b, e, qi::lit('E') >> qi::int_ >> +qi::int_[integer], qi::ascii::space, id) ||
         b != e || n < 2)
       return;
-    model_.elements.insert_or_assign(model_.elements.end(), id, ElementNodes{v[0], v[1]});
+    model_.elements.append(id, ElementNodes{v[0], v[1]});
   }
 
   // Parses "KEYWORD first[-last]" and leaves b after the blanks that follow.
@@ -178,26 +186,34 @@ class Reader {
     if (!range(b, e, "LAYER", r)) return;
     b = skipBlanks(b, e);
     if (b == e) return;
-    const std::string raw(b, e);
-    auto it = layerIndex_.find(raw);
-    if (it == layerIndex_.end()) {
-      it = layerIndex_.emplace(raw, static_cast<int>(layerNames_.size())).first;
-      layerNames_.push_back(os::from_gbk(raw));
+    const std::string_view raw(b, static_cast<std::size_t>(e - b));
+    // Lines of one layer usually follow each other: the last name is kept.
+    if (!haveLastLayer_ || raw != lastLayer_) {
+      auto it = layerIndex_.find(std::string(raw));
+      if (it == layerIndex_.end()) {
+        it = layerIndex_.emplace(std::string(raw), static_cast<int>(layerNames_.size())).first;
+        layerNames_.push_back(os::from_gbk(raw));
+      }
+      lastLayer_.assign(raw);
+      haveLastLayer_ = true;
+      lastLayerIndex_ = it->second;
     }
-    r.a = it->second;
+    r.a = lastLayerIndex_;
     layers_.push_back(r);
   }
 
-  // Applies ranges so that a later line wins: walked from the last line back,
-  // each element id takes the first range that covers it and leaves the pool.
-  // Only ids present in the element table are visited, so a range as wide as
-  // the integers costs no more than the elements it holds.
-  template <typename Apply>
-  void applyRanges(const std::vector<RangeAssign>& ranges, Apply apply) {
-    if (ranges.empty() || model_.elements.empty()) return;
+  // The range that decides each element (by its place in the element table),
+  // a later line winning: walked from the last line back, each element takes
+  // the first range that covers it and leaves the pool. Only ids present in
+  // the element table are visited, so a range as wide as the integers costs
+  // no more than the elements it holds. Empty when there are no ranges.
+  std::vector<const RangeAssign*> applyRanges(const std::vector<RangeAssign>& ranges) {
+    std::vector<const RangeAssign*> decided;
+    if (ranges.empty() || model_.elements.empty()) return decided;
     std::vector<int> pool;
     pool.reserve(model_.elements.size());
     for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
+    decided.assign(pool.size(), nullptr);
     // next[i]: the first pool index >= i that is still unassigned (path halving).
     std::vector<std::size_t> next(pool.size() + 1);
     for (std::size_t i = 0; i < next.size(); ++i) next[i] = i;
@@ -208,16 +224,42 @@ class Reader {
       }
       return i;
     };
+    // The first pool index whose id is not below lo, searched outwards from
+    // the previous answer: ranges of consecutive lines lie close together.
+    std::size_t hint = pool.size();
+    auto firstNotBelow = [&](std::int64_t lo) {
+      std::size_t a = 0, b = pool.size();
+      if (hint < pool.size() && pool[hint] >= lo) {
+        std::size_t step = 1;
+        b = hint;
+        while (b >= step && pool[b - step] >= lo) {
+          b -= step;
+          step *= 2;
+        }
+        a = b >= step ? b - step : 0;
+      } else if (hint < pool.size()) {
+        std::size_t step = 1;
+        a = hint;
+        while (a + step < pool.size() && pool[a + step] < lo) {
+          a += step;
+          step *= 2;
+        }
+        b = std::min(pool.size(), a + step + 1);
+      }
+      auto it = std::lower_bound(pool.begin() + static_cast<long>(a), pool.begin() + static_cast<long>(b), lo,
+                                 [](int id, std::int64_t v) { return id < v; });
+      hint = static_cast<std::size_t>(it - pool.begin());
+      return hint;
+    };
     for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      auto from = std::lower_bound(pool.begin(), pool.end(), r->lo,
-                                   [](int id, std::int64_t v) { return id < v; });
-      std::size_t i = find(static_cast<std::size_t>(from - pool.begin()));
+      std::size_t i = find(firstNotBelow(r->lo));
       while (i < pool.size() && pool[i] <= r->hi) {
-        apply(pool[i], *r);
+        decided[i] = &*r;
         next[i] = i + 1;
         i = find(i + 1);
       }
     }
+    return decided;
   }
 
   ModelStore& model_;
@@ -229,14 +271,44 @@ class Reader {
   std::vector<RangeAssign> layers_;
   std::vector<std::wstring> layerNames_;
   std::unordered_map<std::string, int> layerIndex_;
+  std::string lastLayer_;
+  bool haveLastLayer_ = false;
+  int lastLayerIndex_ = 0;
 };
 
 void buildBars(ModelStore& model) {
   model.bars.clear();
+  model.bars.reserve(model.elements.size());
   model.barsWithoutNodes = 0;
+  // The section and layer tables hold a subset of the element ids, in the
+  // same order: walked side by side.
+  auto section = model.elementSections.begin();
+  auto layer = model.elementLayers.begin();
+  // Node ids are usually dense: then a direct index finds a node at once
+  // (its memory bounded by a few times the node count).
+  std::vector<int> direct;
+  std::int64_t firstId = 0;
+  if (!model.nodes.empty()) {
+    firstId = model.nodes.begin()->first;
+    const std::int64_t span = static_cast<std::int64_t>((model.nodes.end() - 1)->first) - firstId + 1;
+    if (span <= 4 * static_cast<std::int64_t>(model.nodes.size()) + 16) {
+      direct.assign(static_cast<std::size_t>(span), -1);
+      int at = 0;
+      for (const auto& [id, p] : model.nodes) direct[static_cast<std::size_t>(id - firstId)] = at++;
+    }
+  }
+  auto findNode = [&](int id) {
+    if (direct.empty()) return model.nodes.find(id);
+    const std::int64_t k = static_cast<std::int64_t>(id) - firstId;
+    if (k < 0 || k >= static_cast<std::int64_t>(direct.size()) || direct[static_cast<std::size_t>(k)] < 0)
+      return model.nodes.end();
+    return model.nodes.begin() + direct[static_cast<std::size_t>(k)];
+  };
   for (const auto& [id, element] : model.elements) {
-    auto a = model.nodes.find(element.first);
-    auto b = model.nodes.find(element.second);
+    while (section != model.elementSections.end() && section->first < id) ++section;
+    while (layer != model.elementLayers.end() && layer->first < id) ++layer;
+    auto a = findNode(element.first);
+    auto b = findNode(element.second);
     if (a == model.nodes.end() || b == model.nodes.end()) {
       ++model.barsWithoutNodes;
       continue;
@@ -246,14 +318,14 @@ void buildBars(ModelStore& model) {
     bar.secondNode = element.second;
     bar.firstPoint = a->second;
     bar.secondPoint = b->second;
-    if (auto l = model.elementLayers.find(id); l != model.elementLayers.end()) bar.layer = l->second;
-    if (auto s = model.elementSections.find(id); s != model.elementSections.end()) {
-      bar.sectionType = s->second.type;
-      bar.sectionIndex = s->second.index;
-      if (auto t = model.sectionNames.find(s->second.type); t != model.sectionNames.end())
-        if (auto n = t->second.find(s->second.index); n != t->second.end()) bar.sectionName = n->second;
+    if (layer != model.elementLayers.end() && layer->first == id) bar.layer = layer->second;
+    if (section != model.elementSections.end() && section->first == id) {
+      bar.sectionType = section->second.type;
+      bar.sectionIndex = section->second.index;
+      if (auto t = model.sectionNames.find(bar.sectionType); t != model.sectionNames.end())
+        if (auto n = t->second.find(bar.sectionIndex); n != t->second.end()) bar.sectionName = n->second;
     }
-    model.bars.emplace_hint(model.bars.end(), id, std::move(bar));
+    model.bars.append(id, std::move(bar));
   }
 }
 
@@ -268,6 +340,23 @@ void ModelStore::clear() {
   bars.clear();
   parts.clear();
   barsWithoutNodes = 0;
+}
+
+std::optional<std::string> readExportBytes(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!f) return std::nullopt;
+  std::string bytes;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec) bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  bytes.resize(got);
+  // Whatever the size said, read on to the end.
+  char buffer[1 << 16];
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, got);
+  if (std::ferror(f.get())) return std::nullopt;
+  return bytes;
 }
 
 ModelStore& modelStore() {

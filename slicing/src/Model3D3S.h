@@ -3,10 +3,14 @@
 // its bar table and the part table of one component.
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "IdTable.h"
 
 namespace skarnet {
 
@@ -40,13 +44,16 @@ struct PartRecord {
   Point3 secondEnd{};
 };
 
+// The tables of the model, each ordered by its id. The large ones, filled
+// once per file, are sorted arrays; the part table, changed entry by entry,
+// is a tree.
 struct ModelStore {
-  std::map<int, Point3> nodes;
-  std::map<int, ElementNodes> elements;
-  std::map<int, SectionRef> elementSections;
-  std::map<int, std::wstring> elementLayers;
+  IdTable<Point3> nodes;
+  IdTable<ElementNodes> elements;
+  IdTable<SectionRef> elementSections;
+  IdTable<std::wstring> elementLayers;
   std::map<int, std::map<int, std::wstring>> sectionNames;
-  std::map<int, BarRecord> bars;
+  IdTable<BarRecord> bars;
   std::map<int, PartRecord> parts;
   // Elements left out of the bar table (a node of theirs is missing).
   std::size_t barsWithoutNodes = 0;
@@ -56,6 +63,9 @@ struct ModelStore {
 
 // The model of the last qbLoad3D3S in this process.
 ModelStore& modelStore();
+
+// The bytes of a file, read in one piece; nothing when it cannot be read.
+std::optional<std::string> readExportBytes(const std::filesystem::path& file);
 
 // Reads the bytes of an export (code page 936) into `model`, which is
 // emptied first, and builds the bar table.

@@ -7,7 +7,6 @@
 #include "Commands.h"
 #include "Model3D3S.h"
 #include "SliceDialogs.h"
-#include "os/file.h"
 
 namespace skarnet {
 
@@ -63,7 +62,7 @@ std::size_t drawBars(const ModelStore& model) {
 }
 
 void load3D3SFile(const std::wstring& path) {
-  auto bytes = os::read_file(std::filesystem::path(path));
+  auto bytes = readExportBytes(std::filesystem::path(path));
   if (!bytes) {
     showMessage(L"文件打开出错", L"错误");
     return;
