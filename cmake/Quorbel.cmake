@@ -9,9 +9,13 @@
 set(QB_INSTALL_DIR ${CMAKE_BINARY_DIR}/install)
 set(QB_SYSTEM_DIR ${CMAKE_BINARY_DIR}/system)
 
-# Warnings are errors in our own code.
+# Our own code is compiled with -Wall -Wextra; QB_WERROR (on in the test
+# build, scripts/test.sh) makes warnings errors.
 function(qb_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(QB_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # qb_library(<name> [SYSTEM] [SUBDIR <dir>] [RPATH <extra>...]

@@ -3,6 +3,6 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
-"$top/scripts/build.sh" -DQB_TESTS=ON
+"$top/scripts/build.sh" -DQB_TESTS=ON -DQB_WERROR=ON
 cd "$top/build"
 ctest --output-on-failure -j"$(nproc)" </dev/null

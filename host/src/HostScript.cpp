@@ -6,6 +6,7 @@
 #include "cad/editor.h"
 #include "os/codepage.h"
 #include "os/message_box.h"
+#include "ui/Script.h"
 
 namespace qbhost {
 
@@ -91,6 +92,12 @@ Script parseScript(const std::string& text) {
       continue;
     }
     if (key == "dialog") {
+      ui::Action action;
+      std::wstring why;
+      if (!ui::Action::parse(os::from_utf8(rest), action, &why)) {
+        error("not a dialog action: " + rest + " (" + os::to_utf8(why) + ")");
+        continue;
+      }
       pending.dialogs.push_back(rest);
       havePending = true;
       continue;

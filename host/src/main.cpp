@@ -16,6 +16,7 @@
 #include "os/codepage.h"
 #include "os/file.h"
 #include "os/message_box.h"
+#include "ui/Script.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ namespace {
 const char kUsage[] =
     "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
     "              [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
+    "              [--dialog-png FOLDER]\n"
     "  --release N      the host release to play (default 16)\n"
     "  --bridge FILE    load this application instead of the registered ones\n"
     "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
@@ -32,14 +34,15 @@ const char kUsage[] =
     "  --script FILE    the script to run (format: host/README.md)\n"
     "  --dxf FILE       save the drawing as DXF after the unload message\n"
     "  --png FILE       render model space into a PNG picture\n"
-    "  --transcript FILE  also write the transcript there (UTF-8)\n";
+    "  --transcript FILE  also write the transcript there (UTF-8)\n"
+    "  --dialog-png FOLDER  write a picture of every dialog run into FOLDER\n";
 
 struct Options {
   int release = 16;
   fs::path bridge;
   fs::path install;
   std::wstring product;
-  fs::path script, dxf, png, transcript;
+  fs::path script, dxf, png, transcript, dialogPng;
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -64,6 +67,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     else if (a == "--dxf") o.dxf = v;
     else if (a == "--png") o.png = v;
     else if (a == "--transcript") o.transcript = v;
+    else if (a == "--dialog-png") o.dialogPng = v;
     else {
       std::cerr << "qbhost: unknown option " << a << "\n";
       return false;
@@ -90,8 +94,14 @@ int answerBox(const os::MessageBoxCall& call) {
 
 std::vector<fs::path> applicationsToLoad(const Options& o) {
   if (!o.bridge.empty()) return {o.bridge};
-  if (!o.install.empty())
-    return {o.install / ("R" + std::to_string(o.release) + ".x") / "Dunvale.so"};
+  if (!o.install.empty()) {
+    // Built piece by piece: "literal" + std::string trips a false -Wrestrict
+    // of GCC 12 at -O3.
+    std::string release = "R";
+    release += std::to_string(o.release);
+    release += ".x";
+    return {o.install / release / "Dunvale.so"};
+  }
   const qbhost::HostProduct product =
       o.product.empty() ? qbhost::findProduct(o.release) : qbhost::productAt(o.product);
   return qbhost::startupApplications(o.release, product);
@@ -118,6 +128,22 @@ int main(int argc, char** argv) {
   cad::Host& host = cad::host();
   host.reset();
   os::set_message_box_responder(answerBox);
+  // Dialog runs, the scripted user's actions and their errors go into the
+  // transcript as dialog lines.
+  ui::resetDialogLayer();
+  ui::setTranscriptSink([&host](const std::wstring& line) {
+    host.transcript().add(cad::Transcript::Kind::Dialog, os::to_gbk(line));
+  });
+  if (!o.dialogPng.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.dialogPng, ec);
+    if (ec) {
+      std::cerr << "qbhost: cannot create " << o.dialogPng.string() << "\n";
+      status = 1;
+    } else {
+      ui::setPictureFolder(o.dialogPng.string());
+    }
+  }
 
   for (const fs::path& app : applicationsToLoad(o)) {
     std::error_code ec;
@@ -142,17 +168,18 @@ int main(int argc, char** argv) {
         host.editor().clearScript();
         for (const std::string& a : block.answers) host.editor().addAnswerText(a);
         boxAnswers.assign(block.messageBoxes.begin(), block.messageBoxes.end());
-        if (!block.dialogs.empty()) {
-          std::cerr << "qbhost: line " << block.line
-                    << ": dialog actions need the dialog layer, which this host lacks\n";
-          status = 1;
-        }
+        ui::scriptedUser().clear();
+        for (const std::string& d : block.dialogs) ui::scriptedUser().add(os::from_utf8(d));
         if (!block.command.empty()) host.execute(block.command);
         if (host.editor().pendingAnswers() > 0)
           std::cerr << "qbhost: line " << block.line << ": " << host.editor().pendingAnswers()
                     << " answer(s) left unused\n";
+        if (ui::scriptedUser().pending() > 0)
+          std::cerr << "qbhost: line " << block.line << ": " << ui::scriptedUser().pending()
+                    << " dialog action(s) left unused\n";
       }
       host.editor().clearScript();
+      ui::scriptedUser().clear();
     }
   }
 
@@ -181,11 +208,17 @@ int main(int argc, char** argv) {
     std::cerr << "qbhost: cannot write " << o.transcript.string() << "\n";
     status = 1;
   }
+  if (ui::scriptedUser().errorCount() > 0) {
+    for (const std::wstring& e : ui::scriptedUser().errors())
+      std::cerr << "qbhost: " << os::to_utf8(e) << "\n";
+    status = 1;
+  }
   if (!host.errors().empty()) {
     for (const std::string& e : host.errors())
       std::cerr << "qbhost: discipline error: " << os::to_utf8(os::from_gbk(e)) << "\n";
     if (status == 0) status = 3;
   }
   os::set_message_box_responder(nullptr);
+  ui::setTranscriptSink(nullptr);
   return status;
 }

@@ -99,9 +99,11 @@ bool ProbeDialog::onInit() {
 
 bool ProbeDialog::onNotify(const ui::Notification& n) {
   if (n.code == ui::Notify::KillFocus) return Dialog::onNotify(n);
-  std::string e = std::to_string(n.id) + " " + ui::notifyName(n.code);
-  if (n.item >= 0) e += " " + std::to_string(n.item);
-  if (n.subItem >= 0) e += "," + std::to_string(n.subItem);
+  std::string e = std::to_string(n.id);
+  e += ' ';
+  e += ui::notifyName(n.code);
+  if (n.item >= 0) (e += ' ') += std::to_string(n.item);
+  if (n.subItem >= 0) (e += ',') += std::to_string(n.subItem);
   events.push_back(e);
   return Dialog::onNotify(n);
 }

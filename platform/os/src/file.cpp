@@ -50,7 +50,13 @@ bool write_file(const fs::path& file, std::string_view bytes) {
     fs::path folder = file.parent_path();
     // A unique temporary name beside the target, so the rename stays on one
     // file system.
-    std::string name = "." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict
+    // of GCC 12 at -O3.
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".tmp";
+    name += std::to_string(::getpid());
+    name += '-';
     std::random_device rd;
     fs::path temp;
     int fd = -1;

@@ -361,7 +361,8 @@ bool Action::parse(std::wstring_view line, Action& out, std::wstring* error) {
     const std::size_t close = rest.find(L']');
     if (close == std::wstring::npos) return bad(L"no closing ] after the dialog");
     a.target = trim(std::wstring_view(rest).substr(1, close - 1));
-    rest = rest.substr(close + 1);
+    rest = trim(std::wstring_view(rest).substr(close + 1));
+    a.text = rest;
   }
   std::wstring verb;
   if (!takeWord(rest, verb)) return bad(L"no action");

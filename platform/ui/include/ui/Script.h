@@ -24,7 +24,7 @@ struct QBUI_API Action {
   std::wstring verb;     // click, check, uncheck, type, choose, select, prop, ...
   std::wstring control;  // id or caption; empty when the verb needs none
   std::vector<std::wstring> args;
-  std::wstring text;     // the action as written (for the transcript)
+  std::wstring text;     // the action as written, without its target (for the transcript)
 
   // Reads an action; false (with a reason in `error`) when it is malformed.
   static bool parse(std::wstring_view line, Action& out, std::wstring* error = nullptr);
