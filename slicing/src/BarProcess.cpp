@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "PathText.h"
 #include "BarStatistics.h"
 #include "Commands.h"
 #include "EntityWindow.h"
@@ -214,7 +215,7 @@ void barProcessOfSlice(const std::wstring& slice) {
     showMessage(L"写入文件出错！");
     return;
   }
-  showMessage(format(L"处理结果已保存：%ls\n%ls", reportPath->wstring().c_str(), L"\n如不正确,建议重新操作！"));
+  showMessage(format(L"处理结果已保存：%ls\n%ls", pathText(*reportPath).c_str(), L"\n如不正确,建议重新操作！"));
 }
 
 void cmdBarProcess() {

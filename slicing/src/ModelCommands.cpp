@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PathText.h"
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "Model3D3S.h"
@@ -62,7 +63,7 @@ std::size_t drawBars(const ModelStore& model) {
 }
 
 void load3D3SFile(const std::wstring& path) {
-  auto bytes = readExportBytes(std::filesystem::path(path));
+  auto bytes = readExportBytes(toPath(path));
   if (!bytes) {
     showMessage(L"文件打开出错", L"错误");
     return;

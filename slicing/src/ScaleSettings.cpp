@@ -1,4 +1,5 @@
 // Reading and writing ScalePara.xml through the base library's XML nodes.
+#include "PathText.h"
 #include "ScaleSettings.h"
 
 #include <cwctype>
@@ -74,11 +75,11 @@ void readScaleSettings(int& rows, int& scale) {
   const std::filesystem::path path = scaleSettingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    defaultDocument(scale, rows).Save(path.wstring());
+    defaultDocument(scale, rows).Save(pathText(path));
     return;
   }
   XmlNode root;
-  if (!root.ReadFile(path.wstring()) || !root.HasProperty(kScaleAttribute)) {
+  if (!root.ReadFile(pathText(path)) || !root.HasProperty(kScaleAttribute)) {
     showMessage(kFailure, L"错误");
     return;
   }
@@ -99,7 +100,7 @@ void readScaleSettings(int& rows, int& scale) {
 }
 
 bool writeScaleSettings(int scale, int rows) {
-  const std::wstring path = scaleSettingsPath().wstring();
+  const std::wstring path = pathText(scaleSettingsPath());
   XmlNode root;
   if (!root.ReadFile(path)) root = defaultDocument(scale, rows);
   root.SetProperty(kScaleAttribute, std::to_wstring(scale));

@@ -1,5 +1,6 @@
 // The new-slice dialog (template 7000), the slice-number dialog (template
 // 7001) and the open-file dialog of qbLoad3D3S, on the dialog layer.
+#include "PathText.h"
 #include "SliceDialogs.h"
 
 #include <cstdio>
@@ -65,7 +66,7 @@ Written writeBlocks(const std::wstring& folder, const std::wstring& name,
 }
 
 std::wstring currentFolder() {
-  std::wstring folder = os::current_directory().wstring();
+  std::wstring folder = pathText(os::current_directory());
   if (folder.size() > 255) folder.resize(255);
   return folder;
 }
@@ -226,9 +227,9 @@ bool runSliceNumberDialog(const wchar_t* caption) {
 bool chooseExportFile(std::wstring& path) {
   auto chosen = ui::choosePath(nullptr, ui::PathKind::OpenFile, L"打开", L"*.txt");
   if (!chosen || chosen->empty()) return false;
-  std::filesystem::path p(*chosen);
-  if (!p.has_extension() && !os::file_exists(p)) p += L".txt";
-  path = p.wstring();
+  std::filesystem::path p = toPath(*chosen);
+  if (!p.has_extension() && !os::file_exists(p)) p += ".txt";
+  path = pathText(p);
   return true;
 }
 

@@ -1,4 +1,5 @@
 // Slice folder value and the byte layouts of the slice files.
+#include "PathText.h"
 #include "SliceFiles.h"
 
 #include "os/codepage.h"
@@ -50,8 +51,8 @@ bool writeSliceFolderValue(std::wstring_view folder) {
 }
 
 std::optional<std::filesystem::path> slicePath(std::wstring_view folder, std::wstring_view file) {
-  std::filesystem::path p = std::filesystem::path(std::wstring(folder)) / std::wstring(file);
-  if (p.wstring().size() > kMaxPathChars) return std::nullopt;
+  std::filesystem::path p = toPath(folder) / toPath(file);
+  if (pathText(p).size() > kMaxPathChars) return std::nullopt;
   return p;
 }
 
