@@ -231,6 +231,10 @@ void cmdBoltAngle() {
           !TextSetPosition(copy.get(), origin) || !TextSetRotation(copy.get(), boltTextRotation(d)) ||
           !TextSetAlignmentPoint(copy.get(), at) || !EntitySetColorIndex(copy.get(), 3))
         continue;
+      // Placed where its alignment point says: a left-aligned text by its
+      // position, any other by the position computed from the point.
+      if (TextIsDefaultAlignment(copy.get())) TextSetPosition(copy.get(), at);
+      else TextAdjustAlignment(copy.get(), CurrentDataBase());
       copy.append();
     }
   }

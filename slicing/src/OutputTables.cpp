@@ -214,7 +214,9 @@ void cmdOutputTables() {
     if (!t) continue;
     TextSetHorizontalMode(t.get(), 1);
     TextSetAlignmentPoint(t.get(), mid);
-    if (moveBy(t.get(), shift) && moveBy(t.get(), base)) t.append();
+    if (!moveBy(t.get(), shift) || !moveBy(t.get(), base)) continue;
+    TextAdjustAlignment(t.get(), CurrentDataBase());
+    t.append();
   }
   drawTitle(name + L"杆件编号图", ends, s);
 

@@ -235,7 +235,7 @@ TEST_F(Commands, BoltAnglesCountFromTheReferenceBar) {
   ASSERT_EQ(byText[L"90%%d"].size(), 1u);
   EXPECT_NEAR(byText[L"270%%d"][0].b[0], 100000, 1e-9);
   EXPECT_NEAR(byText[L"270%%d"][0].b[1], 140, 1e-9);
-  EXPECT_NEAR(byText[L"90%%d"][0].b[0], 110000, 1e-9);
+  EXPECT_NEAR(byText[L"90%%d"][0].b[0], 100600, 1e-9);
   EXPECT_NEAR(std::remainder(byText[L"180%%d"][0].rotation - 1.5 * 3.141592653589793, 6.283185307179586), 0, 1e-9);
 }
 

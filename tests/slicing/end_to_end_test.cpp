@@ -125,10 +125,10 @@ TEST_F(EndToEnd, ModelLoadedQueriedAndTabulated) {
       "> string 网架1\n"
       "> real 25\n"
       "> int 10\n"
-      "> point 0,-8000\n"
-      "> point 3000,-8000\n"
-      "> point 0,-12000\n"
-      "> point 0,-12000\n");
+      "> point 0,-4000\n"
+      "> point 3000,-4000\n"
+      "> point -2000,-6500\n"
+      "> point 3000,-6500\n");
   EXPECT_EQ(status_, 0) << out;
   EXPECT_TRUE(has(out, "messagebox: [杆件查询] 节点编号：5")) << out;
   EXPECT_TRUE(has(out, "截面名称:热钢管60x3.5")) << out;
@@ -140,11 +140,9 @@ TEST_F(EndToEnd, ModelLoadedQueriedAndTabulated) {
     EXPECT_TRUE(has(dxf, text)) << text;
 }
 
-TEST_F(EndToEnd, TableBraceAndBoltCommands) {
+TEST_F(EndToEnd, TableColumnCommands) {
   const std::string out = host(
       "qbFixtureTable\n"
-      "qbFixtureBolts\n"
-      "qbFixtureChords\n"
       "qbTableColumnTotal\n"
       "> select window 2900,-60500 4600,-62100\n"
       "> point 5000,-61000\n"
@@ -154,23 +152,48 @@ TEST_F(EndToEnd, TableBraceAndBoltCommands) {
       "> real 2\n"
       "qbTableColumnDel\n"
       "> select window -100,-59900 4600,-62100\n"
-      "> int 1\n"
+      "> int 1\n");
+  EXPECT_EQ(status_, 0) << out;
+  const std::string dxf = os::to_utf8(os::from_gbk(readAll(out_ / "drawing.dxf")));
+  for (const char* text : {"6.5", "25", "-5"}) EXPECT_TRUE(has(dxf, text)) << text;
+  EXPECT_FALSE(has(dxf, "编号")) << "column 1 deleted";
+}
+
+TEST_F(EndToEnd, BoltAngles) {
+  const std::string out = host(
+      "qbFixtureBolts\n"
       "qbBoltAngle\n"
-      "> select window 99000,-1000 111000,1000\n"
-      "qbBraces\n"
-      "> select window -1,99999 2001,102001\n"
-      "> real 800\n"
-      "> keyword U\n"
+      "> select all\n");
+  EXPECT_EQ(status_, 0) << out;
+  const std::string dxf = os::to_utf8(os::from_gbk(readAll(out_ / "drawing.dxf")));
+  for (const char* text : {"0%%d", "270%%d", "180%%d", "90%%d"}) EXPECT_TRUE(has(dxf, text)) << text;
+}
+
+TEST_F(EndToEnd, Braces) {
+  const std::string out = host(
+      "qbFixtureChords\n"
       "qbGenerateBraces\n"
       "> select window -1,99999 2001,102001\n"
       "> select crossing 2900,102900 3400,103100\n"
-      "testX\n");
+      "qbBraces\n"
+      "> select window 4999,99999 7001,102001\n"
+      "> real 800\n"
+      "> keyword U\n");
   EXPECT_EQ(status_, 0) << out;
-  EXPECT_TRUE(has(out, "hVec:1.000000 0.000000 0.000000")) << out;
+  std::size_t lines = 0;
+  const std::string dxf = readAll(out_ / "drawing.dxf");
+  for (std::size_t p = dxf.find("\nLINE\n"); p != std::string::npos; p = dxf.find("\nLINE\n", p + 1)) ++lines;
+  EXPECT_EQ(lines, 2u * 16u + 16u + 16u);  // two chord grids, joined nodes, pyramids
+}
+
+TEST_F(EndToEnd, ViewDiagnostic) {
+  const std::string out = host("testX\n");
+  EXPECT_EQ(status_, 0) << out;
+  EXPECT_TRUE(has(out, "hVec:1.000000 0.000000 0.000000\nprint: \nvecUP:0.000000 1.000000 0.000000")) << out;
+  EXPECT_TRUE(has(out, "Matrix current:1.000000")) << out;
+  EXPECT_TRUE(has(out, "ori:1.000000 1.000000 1.000000")) << out;
   EXPECT_TRUE(has(out, "test vec:2.000000 2.000000 0.000000")) << out;
-  const std::string dxf = os::to_utf8(os::from_gbk(readAll(out_ / "drawing.dxf")));
-  for (const char* text : {"6.5", "25", "270%%d", "90%%d"}) EXPECT_TRUE(has(dxf, text)) << text;
-  EXPECT_FALSE(has(dxf, "编号")) << "column 1 deleted";
+  EXPECT_TRUE(has(readAll(out_ / "drawing.dxf"), "\nLINE\n"));
 }
 
 }  // namespace
