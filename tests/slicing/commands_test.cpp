@@ -248,3 +248,43 @@ TEST(BoltAngleTexts, DegreesAndMinutes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command left at each of its prompts: nothing stays behind (the
+// fixture checks selection sets, id cells and open objects at the end).
+struct CancelCase {
+  const char* name;
+  const char* command;
+  std::vector<std::wstring> answers;
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelRoads : public slicing_test::CommandTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelRoads, LeaveNothingBehind) {
+  frame::drawnTable();
+  frame::boltedSpheres();
+  answer(GetParam().answers);
+  run(GetParam().command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CancelRoads,
+    ::testing::Values(CancelCase{"ColumnDelAtColumn", "qbTableColumnDel", {L"select all", L"cancel"}},
+                      CancelCase{"ColumnComputeAtKeyword", "qbTableColumnCompute", {L"select all", L"cancel"}},
+                      CancelCase{"ColumnComputeAtValue", "qbTableColumnCompute", {L"select all", L"keyword A", L"cancel"}},
+                      CancelCase{"ColumnTotalAtPoint", "qbTableColumnTotal", {L"select all", L"cancel"}},
+                      CancelCase{"BracesAtHeight", "qbBraces", {L"select all", L"cancel"}},
+                      CancelCase{"BracesAtDirection", "qbBraces", {L"select all", L"real 10", L"cancel"}},
+                      CancelCase{"GenerateBracesAtSecondLayer", "qbGenerateBraces", {L"select all", L"cancel"}},
+                      CancelCase{"BarInfoOfATextWithoutModel", "qbGetSingleBarInfo", {L"select all"}},
+                      CancelCase{"PartInfoWithoutModel", "qbGetPartInfo", {L"select all"}},
+                      CancelCase{"NodeInfoAtPoint", "qbGetNodeInfo", {L"cancel"}},
+                      CancelCase{"BoltAngleAtSelection", "qbBoltAngle", {L"cancel"}},
+                      CancelCase{"NewSliceDialogCancelled", "qbSkarnet", {}},
+                      CancelCase{"BarProcessDialogCancelled", "qbBarProcess", {}},
+                      CancelCase{"SphereProcessDialogCancelled", "qbSphereProecess", {}}),
+    [](const ::testing::TestParamInfo<CancelCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -167,6 +167,20 @@ TEST_F(Slices, SpheresAreLaidOutTenInARowAndSixRowsInABlock) {
   EXPECT_DOUBLE_EQ(labels[60].a[1], 100);
 }
 
+TEST_F(Slices, CancelledSelectionsAndPointsLeaveNothingBehind) {
+  frame::sphereDrawings();
+  act({L"type 7005 " + folder(), L"ok"});
+  answer({L"cancel"});
+  run("qbSkarnet");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "1.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "bar.1"));
+  recorded({}, {L"7"});
+  act({L"ok"});
+  answer({L"select all", L"cancel"});
+  run("qbSphereProecess");
+  EXPECT_EQ(textsWith(L"No.7").size(), 1u);
+}
+
 TEST_F(Slices, DuplicateSphereNumbersEndTheCommandBeforeCopying) {
   frame::text(0, 0, L"No.7");
   frame::text(10000, 0, L"  No.7 ");
