@@ -167,15 +167,23 @@ class Reader {
   }
 
   void section(Iter b, Iter e) {
-    RangeAssign r;
-    if (!range(b, e, "DES", r)) return;
+    int first = 0, last = 0, n = 0;
     int v[2] = {0, 0};
-    int n = 0;
+    bool hasLast = false;
+    auto setLast = [&](int i) {
+      last = i;
+      hasLast = true;
+    };
     auto integer = [&](int i) {
       if (n < 2) v[n] = i;
       ++n;
     };
-    if (!qi::phrase_parse(b, e, +qi::int_[integer], qi::ascii::space) || b != e || n < 2) return;
+    if (!qi::phrase_parse(b, e,
+                          qi::lit("DES") >> qi::int_ >> -(qi::lit('-') >> qi::int_[setLast]) >> +qi::int_[integer],
+                          qi::ascii::space, first) ||
+        b != e || n < 2)
+      return;
+    RangeAssign r = rangeOf(first, hasLast, last);
     r.a = v[0];
     r.b = v[1];
     sections_.push_back(r);
