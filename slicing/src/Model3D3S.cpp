@@ -47,7 +47,14 @@ RangeAssign rangeOf(int first, bool hasLast, int last) {
 
 class Reader {
  public:
-  explicit Reader(ModelStore& model) : model_(model) {}
+  // The lines of a file of `bytes` bytes fill the tables; room for the
+  // usual share of each kind is made at once.
+  Reader(ModelStore& model, std::size_t bytes) : model_(model) {
+    sections_.reserve(bytes / 96);
+    layers_.reserve(bytes / 96);
+    model_.elements.reserve(bytes / 96);
+    model_.nodes.reserve(bytes / 256);
+  }
 
   void line(Iter b, Iter e) {
     if (block_ != Block::none) {
@@ -77,6 +84,8 @@ class Reader {
     model_.elements.finish();
     const std::vector<const RangeAssign*> sections = applyRanges(sections_);
     const std::vector<const RangeAssign*> layers = applyRanges(layers_);
+    model_.elementSections.reserve(sections.empty() ? 0 : model_.elements.size());
+    model_.elementLayers.reserve(layers.empty() ? 0 : model_.elements.size());
     std::size_t i = 0;
     for (const auto& [id, nodes] : model_.elements) {
       if (const RangeAssign* r = sections.empty() ? nullptr : sections[i])
@@ -218,6 +227,22 @@ class Reader {
   std::vector<const RangeAssign*> applyRanges(const std::vector<RangeAssign>& ranges) {
     std::vector<const RangeAssign*> decided;
     if (ranges.empty() || model_.elements.empty()) return decided;
+    // Usual case: ranges in ascending order that do not overlap, so no line
+    // overrides another; one walk over ranges and elements side by side.
+    bool disjoint = true;
+    for (std::size_t k = 1; k < ranges.size() && disjoint; ++k) disjoint = ranges[k].lo > ranges[k - 1].hi;
+    if (disjoint) {
+      decided.assign(model_.elements.size(), nullptr);
+      auto r = ranges.begin();
+      std::size_t i = 0;
+      for (const auto& [id, nodes] : model_.elements) {
+        while (r != ranges.end() && r->hi < id) ++r;
+        if (r == ranges.end()) break;
+        if (r->lo <= id) decided[i] = &*r;
+        ++i;
+      }
+      return decided;
+    }
     std::vector<int> pool;
     pool.reserve(model_.elements.size());
     for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
@@ -374,7 +399,7 @@ ModelStore& modelStore() {
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
   model.clear();
-  Reader reader(model);
+  Reader reader(model, bytes.size());
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p != end) {
