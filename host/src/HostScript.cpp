@@ -102,9 +102,20 @@ Script parseScript(const std::string& text) {
       havePending = true;
       continue;
     }
+    if (key == "menu") {
+      if (rest.empty()) {
+        error("menu needs an item");
+        continue;
+      }
+      if (!pending.command.empty() || !pending.menu.empty()) flush();
+      pending.menu = rest;
+      pending.line = number;
+      havePending = true;
+      continue;
+    }
     // A command line starts a new block; lines written before the first
     // command line belong to it.
-    if (!pending.command.empty()) flush();
+    if (!pending.command.empty() || !pending.menu.empty()) flush();
     pending.command = os::to_gbk(os::from_utf8(line));
     pending.line = number;
     havePending = true;

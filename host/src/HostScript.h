@@ -9,6 +9,7 @@ namespace qbhost {
 struct ScriptBlock {
   int line = 0;                       // line number of the command line (1-based)
   std::string command;                // GBK, typed on the command line; may be empty
+  std::string menu;                   // UTF-8 menu item to choose instead of a command
   std::vector<std::string> answers;   // GBK answer texts of the host editor
   std::vector<int> messageBoxes;      // answer codes; 0 = the box's default button
   std::vector<std::string> dialogs;   // dialog actions (UTF-8), in order

@@ -16,6 +16,7 @@
 #include "os/codepage.h"
 #include "os/file.h"
 #include "os/message_box.h"
+#include "ui/Menu.h"
 #include "ui/Script.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,34 @@ int answerBox(const os::MessageBoxCall& call) {
                                os::to_gbk(L"[" + call.caption + L"] " + call.text + L" -> " +
                                           std::to_wstring(answer)));
   return answer;
+}
+
+// Chooses an item (by texts "a/b" or by id) on a menu bar docked in the main
+// window, as a person's click would.
+bool chooseMenu(const std::string& item) {
+  std::vector<ui::Window*> todo{&ui::mainWindow()};
+  const std::wstring path = os::from_utf8(item);
+  std::vector<std::wstring> texts;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find(L'/', start)) != std::wstring::npos; start = slash + 1)
+    texts.push_back(path.substr(start, slash - start));
+  texts.push_back(path.substr(start));
+  const bool byId = !path.empty() && path.find_first_not_of(L"0123456789") == std::wstring::npos;
+  while (!todo.empty()) {
+    ui::Window* w = todo.back();
+    todo.pop_back();
+    if (!w->isShown()) continue;
+    if (auto* bar = dynamic_cast<ui::MenuBar*>(w)) {
+      const int id = byId && path.size() < 10 ? std::stoi(path) : 0;
+      const ui::MenuItem* found = byId ? bar->menu().find(id) : bar->menu().findPath(texts);
+      if (found && found->enabled && found->items.empty()) {
+        ui::writeTranscript(L"menu " + path);
+        return bar->userChoose(found->id);
+      }
+    }
+    for (ui::Window* c : w->children()) todo.push_back(c);
+  }
+  return false;
 }
 
 std::vector<fs::path> applicationsToLoad(const Options& o) {
@@ -170,6 +199,13 @@ int main(int argc, char** argv) {
         boxAnswers.assign(block.messageBoxes.begin(), block.messageBoxes.end());
         ui::scriptedUser().clear();
         for (const std::string& d : block.dialogs) ui::scriptedUser().add(os::from_utf8(d));
+        if (!block.menu.empty()) {
+          if (!chooseMenu(block.menu)) {
+            std::cerr << "qbhost: line " << block.line << ": no menu item " << block.menu << "\n";
+            status = 1;
+          }
+          host.pump();
+        }
         if (!block.command.empty()) host.execute(block.command);
         if (host.editor().pendingAnswers() > 0)
           std::cerr << "qbhost: line " << block.line << ": " << host.editor().pendingAnswers()

@@ -93,11 +93,36 @@ void dialogCommand() {
   cad::host().editor().print(os::to_gbk(line));
 }
 
+// A menu bar docked in the host's main window; its item runs the command.
+ui::MenuBar* gBar = nullptr;
+
+void dockMenuBar() {
+  ui::Menu tools;
+  tools.append(801, L"对话框(&D)");
+  tools.append(802, L"无命令");
+  ui::Menu menu;
+  menu.appendPopup(L"测试", tools);
+  gBar = ui::mainWindow().addChild<ui::MenuBar>();
+  gBar->setRect(ui::Rect{0, 0, 1024, 22});
+  gBar->setMenu(menu);
+  gBar->setCommandHook([](int id) {
+    if (id != 801) return false;
+    cad::host().execute("qbDialogTest");
+    return true;
+  });
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int qbcadAppEntry(int message, void*) {
-  if (message == cad::kInitAppMsg)
+  if (message == cad::kInitAppMsg) {
     cad::host().commands().add("QbDialogTest", "qbDialogTest", "qbDialogTest", 0, dialogCommand);
+    dockMenuBar();
+  }
+  if (message == cad::kUnloadAppMsg && gBar) {
+    ui::mainWindow().removeChild(gBar);
+    gBar = nullptr;
+  }
   if (message == cad::kUnloadAppMsg) cad::host().commands().removeGroup("QbDialogTest");
   return 0;
 }

@@ -110,6 +110,9 @@ const Case kCases[] = {
      {"line 2: not a dialog action: press 1", "结果 1:"}},
     {"UnusedActionsAreReported", "qbDialogTest\ndialog ok\ndialog ok\n", 0,
      {"1 dialog action(s) left unused"}},
+    {"MenuItemRunsItsCommandWithTheFollowingActions", "menu 测试/对话框\ndialog type 7101 菜单\ndialog ok\n", 0,
+     {"dialog: menu 测试/对话框", "command: qbDialogTest", "结果 1: 菜单 "}},
+    {"MissingMenuItemIsAnError", "menu 测试/绘图\n", 1, {"line 1: no menu item 测试/绘图"}},
     {"EachCommandHasItsOwnActions", "qbDialogTest\ndialog cancel\nqbDialogTest\ndialog ok\n", 0,
      {"结果 2:", "结果 1:"}},
 };

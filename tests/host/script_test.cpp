@@ -41,6 +41,23 @@ TEST(HostScript, UnreadableLinesAreReportedWithTheirNumber) {
   EXPECT_EQ(s.blocks[0].answers, std::vector<std::string>{"int 3"});
 }
 
+TEST(HostScript, MenuLinesStartABlockAndDialogLinesAreChecked) {
+  const qbhost::Script s = qbhost::parseScript(
+      "qbDemo\n"
+      "menu 绘图/梁\n"
+      "dialog ok\n"
+      "dialog press 1\n"
+      "menu\n");
+  ASSERT_EQ(s.errors.size(), 2u);
+  EXPECT_EQ(s.errors[0].rfind("line 4: not a dialog action", 0), 0u);
+  EXPECT_EQ(s.errors[1].rfind("line 5:", 0), 0u);
+  ASSERT_EQ(s.blocks.size(), 2u);
+  EXPECT_EQ(s.blocks[1].menu, "绘图/梁");
+  EXPECT_TRUE(s.blocks[1].command.empty());
+  EXPECT_EQ(s.blocks[1].line, 2);
+  EXPECT_EQ(s.blocks[1].dialogs, std::vector<std::string>{"ok"});
+}
+
 TEST(HostScript, MessageBoxWords) {
   EXPECT_EQ(qbhost::messageBoxAnswer("OK"), 1);
   EXPECT_EQ(qbhost::messageBoxAnswer("cancel"), 2);

@@ -1,6 +1,8 @@
 // The example of platform/ui/README.md, kept compiling and working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/ui.h"
 
 namespace {
@@ -48,7 +50,8 @@ class SteelDlg : public ui::Dialog {
     // The preview paints through gfx; a person sees it in the picture.
     control<ui::CustomControl>(kPreview)->setPainter([this](gfx::Surface& s, int w, int h) {
       s.Clear(gfx::Color::FromRgb(0, 0, 0));
-      s.DrawLine(gfx::Pen(gfx::Color::FromRgb(0, 255, 0)), {10, 10}, {w - 10.0, h - 10.0});
+      const double shown = std::min(h - 20.0, height / 2);  // the section, scaled down
+      s.DrawRectangle(gfx::Pen(gfx::Color::FromRgb(0, 255, 0)), {10, 10, w - 20.0, shown});
     });
   }
   double height = 0;

@@ -239,3 +239,39 @@ TEST_F(UiTest, WizardMovesBetweenPagesAndFinishes) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A dialog that sees mouse events before its canvas does, as a dialog that
+// watches its previews.
+class WatchingDialog : public ProbeDialog {
+ public:
+  bool onPreMouse(ui::Window& target, const ui::MouseEvent& e) override {
+    seen.push_back(target.id());
+    cursor = ui::Window::cursorPos();
+    return e.action == ui::MouseAction::Down;  // swallows button presses
+  }
+  std::vector<int> seen;
+  ui::Point cursor;
+};
+
+TEST_F(UiTest, AncestorsSeeMouseEventsFirstAndMayConsumeThem) {
+  script({L"mouse 114 down 3 4", L"mouse 114 wheel 5 6 -120", L"ok"});
+  WatchingDialog dlg;
+  std::vector<ui::MouseAction> reached;
+  int delta = 0;
+  dlg.control<ui::CustomControl>(kCanvas)->setMouseHandler([&](const ui::MouseEvent& e) {
+    reached.push_back(e.action);
+    delta = e.wheelDelta;
+  });
+  EXPECT_EQ(dlg.runModal(), ui::kIdOk);
+  EXPECT_EQ(dlg.seen, (std::vector<int>{kCanvas, kCanvas}));
+  EXPECT_EQ(reached, std::vector<ui::MouseAction>{ui::MouseAction::Wheel});
+  EXPECT_EQ(delta, -120);
+  const ui::Rect r = dlg.control<ui::CustomControl>(kCanvas)->rect();
+  EXPECT_EQ(dlg.cursor, (ui::Point{r.x + 5, r.y + 6}));
+}
+
+}  // namespace
+}  // namespace uitest

@@ -163,3 +163,23 @@ TEST_F(UiTest, DataGridCellButtonAndReadOnlyCells) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(UiTest, RemovingAnItemDropsItAndTheSelectionInIt) {
+  ui::PropertyGrid grid;
+  auto* group = grid.add<ui::PropertyItem>(L"组");
+  auto* inside = group->addSubItem(std::make_unique<ui::PropertyItem>(L"宽", 1.0));
+  grid.select(inside);
+  ui::PropertyGrid other;
+  auto* foreign = other.add<ui::PropertyItem>(L"外", 1.0);
+  EXPECT_FALSE(grid.removeProperty(foreign));
+  EXPECT_TRUE(grid.removeProperty(group));
+  EXPECT_EQ(grid.selected(), nullptr);
+  EXPECT_EQ(grid.propertyCount(), 0);
+  EXPECT_EQ(grid.find(L"宽"), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest

@@ -101,6 +101,46 @@ Window* Dialog::replaceControl(int id, std::unique_ptr<Window> control) {
   return nullptr;
 }
 
+std::wstring Dialog::itemText(int id) const {
+  const Window* w = item(id);
+  if (!w) return {};
+  if (auto* c = dynamic_cast<const ComboBox*>(w)) return c->currentText();
+  return w->text();
+}
+
+bool Dialog::setItemText(int id, const std::wstring& text) {
+  Window* w = item(id);
+  if (!w) return false;
+  w->setText(text);
+  return true;
+}
+
+bool Dialog::isItemChecked(int id) const {
+  auto* b = itemAs<Button>(id);
+  return b && b->isChecked();
+}
+
+bool Dialog::setItemChecked(int id, bool on) {
+  auto* b = itemAs<Button>(id);
+  if (!b) return false;
+  b->setCheck(on ? 1 : 0);
+  return true;
+}
+
+bool Dialog::enableItem(int id, bool on) {
+  Window* w = item(id);
+  if (!w) return false;
+  w->enable(on);
+  return true;
+}
+
+bool Dialog::showItem(int id, bool on) {
+  Window* w = item(id);
+  if (!w) return false;
+  w->show(on);
+  return true;
+}
+
 Button* Dialog::defaultButton() const {
   std::function<Button*(const Window*)> find = [&](const Window* w) -> Button* {
     for (Window* c : w->children()) {

@@ -56,6 +56,8 @@ void paintTree(Window& w, gfx::Surface& s) {
 
 }  // namespace
 
+gfx::Font controlFont(bool bold) { return paint::font(bold); }
+
 int pictureWidth(const Window& w) { return w.width() + (isFramed(w) ? 2 * kFrameWidth : 0); }
 
 int pictureHeight(const Window& w) {

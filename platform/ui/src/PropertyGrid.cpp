@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <typeinfo>
 
 #include "Paint.h"
 #include "ui/CommonDialogs.h"
@@ -145,6 +146,22 @@ void PropertyGrid::removeAll() {
   items_.clear();
   selected_ = nullptr;
   invalidate();
+}
+
+bool PropertyGrid::removeProperty(PropertyItem* item) {
+  if (!item || item->grid() != this) return false;
+  auto& list = item->parent_ ? item->parent_->subItems_ : items_;
+  auto it = std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
+  if (it == list.end()) return false;
+  // The selection may sit in the removed branch.
+  for (PropertyItem* p = selected_; p; p = p->parent_)
+    if (p == item) {
+      selected_ = nullptr;
+      break;
+    }
+  list.erase(it);
+  invalidate();
+  return true;
 }
 
 PropertyItem* PropertyGrid::property(int index) const {
@@ -316,7 +333,10 @@ void PropertyGrid::paint(gfx::Surface& s) {
       valueRight = w - 21;
     }
     const gfx::RectF area{nameW + 5, y, valueRight - nameW - 5, kRow};
-    p->paintValue(s, area, on ? kText : kGrayText);
+    if (markModified_ && p->isModified() && typeid(*p) == typeid(PropertyItem))
+      drawText(s, p->valueText(), area, on ? kText : kGrayText, Align::Left, true);
+    else
+      p->paintValue(s, area, on ? kText : kGrayText);
     line(s, kMargin, y + kRow - 0.5, w - 1, y + kRow - 0.5, kGridLine);
     line(s, nameW + 0.5, y, nameW + 0.5, y + kRow, kGridLine);
     y += kRow;

@@ -221,8 +221,8 @@ bool applyToControl(Dialog& d, const Action& a) {
     }
     if (w->kind() == Kind::Custom || w->kind() == Kind::Picture || w->kind() == Kind::Window) {
       const Point c{w->width() / 2, w->height() / 2};
-      w->onMouse(MouseEvent{MouseAction::Down, MouseButton::Left, c, 0});
-      w->onMouse(MouseEvent{MouseAction::Up, MouseButton::Left, c, 0});
+      w->userMouse(MouseEvent{MouseAction::Down, MouseButton::Left, c, 0});
+      w->userMouse(MouseEvent{MouseAction::Up, MouseButton::Left, c, 0});
       return true;
     }
     return wrongKind();
@@ -285,7 +285,7 @@ bool applyToControl(Dialog& d, const Action& a) {
     if (auto* lv = dynamic_cast<ListView*>(w)) return lv->userActivate(viewIndex(*lv, item)) ? true : noItem();
     if (!item.empty()) return wrongKind();
     const Point c{w->width() / 2, w->height() / 2};
-    w->onMouse(MouseEvent{MouseAction::DoubleClick, MouseButton::Left, c, 0});
+    w->userMouse(MouseEvent{MouseAction::DoubleClick, MouseButton::Left, c, 0});
     if (dynamic_cast<CustomControl*>(w) == nullptr) w->notifyParent(Notify::DoubleClicked);
     return true;
   }
@@ -339,7 +339,7 @@ bool applyToControl(Dialog& d, const Action& a) {
       else if (a.args[i] == L"left") e.button = MouseButton::Left;
       else if (isNumber(a.args[i], delta)) e.wheelDelta = delta;
     }
-    w->onMouse(e);
+    w->userMouse(e);
     return true;
   }
   return fail(d, a, L"unknown action");

@@ -36,6 +36,7 @@ Queue& queue() {
 }
 
 Window* gFocus = nullptr;
+Point gCursor;
 
 }  // namespace
 
@@ -205,6 +206,7 @@ bool Window::isUsable() const {
 }
 
 Rect Window::rectInTopLevel() const {
+  if (!parent_) return Rect{0, 0, rect_.width, rect_.height};
   Rect r = rect_;
   for (const Window* w = parent_; w && w->parent_; w = w->parent_) {
     r.x += w->rect_.x;
@@ -289,7 +291,32 @@ void Window::update() { PaintScheduler::paintPending(*this); }
 
 void Window::onMouse(const MouseEvent&) {}
 
+bool Window::onPreMouse(Window&, const MouseEvent&) { return false; }
+
+void Window::userMouse(const MouseEvent& event) {
+  const Rect r = rectInTopLevel();
+  gCursor = Point{r.x + event.point.x, r.y + event.point.y};
+  for (Window* a = parent_; a; a = a->parent_) {
+    bool consumed = false;
+    guarded("mouse filter", [&] { consumed = a->onPreMouse(*this, event); });
+    if (consumed) return;
+  }
+  guarded("mouse handler", [&] { onMouse(event); });
+}
+
+Point Window::cursorPos() { return gCursor; }
+
 bool Window::onKey(Key key) { return parent_ ? parent_->onKey(key) : false; }
+
+Window& mainWindow() {
+  static Window* main = [] {
+    auto* w = new Window(Kind::Window);  // lives as long as the process
+    w->setText(L"主窗口");
+    w->setRect(Rect{0, 0, 1024, 768});
+    return w;
+  }();
+  return *main;
+}
 
 int pumpMessages() {
   int n = 0;

@@ -46,7 +46,7 @@ class QBUI_API Static : public Window {
   const std::wstring& address() const { return address_; }
   // Text colour (ARGB); 0 means the default colour.
   void setTextColor(std::uint32_t argb) { color_ = argb; invalidate(); }
-  // Addresses opened by clicks on links, in order (for tests).
+  // How many times a user's click opened the link's address.
   int openCount() const { return opened_; }
   void userClick();
   void paint(gfx::Surface& surface) override;

@@ -83,6 +83,15 @@ class QBUI_API Dialog : public Window {
   T* control(int id) const {
     return itemAs<T>(id);
   }
+  // Shorthands on a control by id (nothing happens for a missing id; no
+  // notification, as for every change by code).
+  std::wstring itemText(int id) const;
+  bool setItemText(int id, const std::wstring& text);
+  bool isItemChecked(int id) const;
+  bool setItemChecked(int id, bool on);
+  bool enableItem(int id, bool on = true);
+  bool showItem(int id, bool on = true);
+
   // The enabled, visible default button; null when none.
   Button* defaultButton() const;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QbuiApi.h"
+#include "gfx/Drawing.h"
 
 namespace gfx {
 class Surface;
@@ -22,6 +23,10 @@ constexpr int kFrameWidth = 1;
 // top-level dialog.
 QBUI_API int pictureWidth(const Window& window);
 QBUI_API int pictureHeight(const Window& window);
+
+// The font the pictures draw control texts with ("WenQuanYi Zen Hei", 12
+// pixels), for custom painters that should match their dialog.
+QBUI_API gfx::Font controlFont(bool bold = false);
 
 // Paints the window and its visible children into `surface` at its origin.
 QBUI_API void paintWindow(Window& window, gfx::Surface& surface);

@@ -120,6 +120,9 @@ class QBUI_API PropertyGrid : public Window {
     return static_cast<T*>(addProperty(std::make_unique<T>(std::forward<A>(args)...)));
   }
   void removeAll();
+  // Removes (and destroys) a top-level item or a sub-item; false when it is
+  // not in this grid.
+  bool removeProperty(PropertyItem* item);
   int propertyCount() const { return static_cast<int>(items_.size()); }
   PropertyItem* property(int index) const;
   // Every item, depth first, groups included.
@@ -136,7 +139,11 @@ class QBUI_API PropertyGrid : public Window {
   // Width of the name column in pixels (0: half the grid's width).
   void setNameColumnWidth(int pixels) { nameWidth_ = pixels; invalidate(); }
   int nameColumnWidth() const;
-  // True/false texts of boolean items added afterwards.
+  // Items whose value differs from their first value are drawn in bold.
+  void setMarkModified(bool on) { markModified_ = on; invalidate(); }
+  bool marksModified() const { return markModified_; }
+  // True/false texts of boolean items (those added later, and those that
+  // still have the previous texts).
   void setBooleanTexts(const std::wstring& trueText, const std::wstring& falseText);
   // The message sent to the parent when the user changed a value (0: none);
   // wparam is the item, lparam the grid.
@@ -174,6 +181,7 @@ class QBUI_API PropertyGrid : public Window {
   std::wstring trueText_ = L"True", falseText_ = L"False";
   int nameWidth_ = 0;
   unsigned changeMessage_ = 0;
+  bool markModified_ = false;
 };
 
 }  // namespace ui

@@ -121,6 +121,16 @@ class QBUI_API Window {
   // --- Input ---------------------------------------------------------------
   // Mouse input in the window's own pixels; the default does nothing.
   virtual void onMouse(const MouseEvent& event);
+  // Seen before a mouse event reaches `target` (a descendant), by each
+  // ancestor from the target's parent outwards; true consumes the event.
+  // The default passes.
+  virtual bool onPreMouse(Window& target, const MouseEvent& event);
+  // A person's mouse event on this window: the cursor moves there, the
+  // ancestors see it (onPreMouse), then onMouse unless consumed.
+  void userMouse(const MouseEvent& event);
+  // Where the last user mouse event happened, in the top-level window's
+  // client pixels (the cursor position).
+  static Point cursorPos();
   // A key pressed while the window (or a child) has the focus; true when
   // handled. The default passes it to the parent.
   virtual bool onKey(Key key);
@@ -151,6 +161,11 @@ class QBUI_API Window {
   std::map<unsigned, MessageHandler> messageHandlers_;
   std::vector<std::pair<std::pair<int, Notify>, NotifyHandler>> notifyHandlers_;
 };
+
+// The host's main window (1024 x 768, never destroyed): host-side bars such as
+// the menu bar dock into it as children; the host program's `menu` lines
+// choose items of the menu bars found there.
+QBUI_API Window& mainWindow();
 
 // Delivers the messages and tasks posted so far (outside a modal loop, e.g.
 // for modeless windows). Returns how many were delivered.
