@@ -8,7 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "Dunvale.h"
+#include "DunvaleCurveEntities.h"
+#include "DunvaleDatabase.h"
+#include "DunvaleEditor.h"
+#include "DunvaleEntityCurve.h"
+#include "DunvaleMatrix.h"
+#include "DunvaleObjects.h"
+#include "DunvalePolylines.h"
+#include "DunvaleSymbolTables.h"
+#include "DunvaleTextsBlocks.h"
 
 namespace skarnet {
 

@@ -7,7 +7,15 @@
 #include <sstream>
 
 #include "Bridge.h"
-#include "Dunvale.h"
+#include "DunvaleCurveEntities.h"
+#include "DunvaleDatabase.h"
+#include "DunvaleEditor.h"
+#include "DunvaleEntityCurve.h"
+#include "DunvaleMatrix.h"
+#include "DunvaleObjects.h"
+#include "DunvalePolylines.h"
+#include "DunvaleSymbolTables.h"
+#include "DunvaleTextsBlocks.h"
 #include "ScaleSettings.h"
 #include "SkarnetState.h"
 #include "cad/cad.h"
