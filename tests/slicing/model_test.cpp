@@ -122,6 +122,19 @@ TEST_F(Output, PartRecordsTheBarsInThePlaneOfTheView) {
   EXPECT_NEAR(web.secondEnd[0], 0, 1e-9);
 }
 
+TEST_F(Output, PartIsSeenFromTheCornerOfItsSelection) {
+  // One cell of the grid: its chord and web bars, corner (1000, 0, -1000).
+  answer({L"select window 990,-10 2010,1010"});
+  run("qbGetPartInfo");
+  const ModelStore& m = modelStore();
+  ASSERT_EQ(m.parts.size(), 8u);
+  const PartRecord& chord = m.parts.at(2);  // node 2 (1000, 0, 0) to node 3 (2000, 0, 0)
+  EXPECT_EQ(chord.firstNode, 2);
+  EXPECT_NEAR(chord.firstEnd[0], 0, 1e-9);
+  EXPECT_NEAR(chord.firstEnd[1], 0, 1e-9);
+  EXPECT_NEAR(chord.secondEnd[0], 1000, 1e-9);
+}
+
 TEST_F(Output, DrawingsAndTablesOfTheComponent) {
   answer({L"string 网架1", L"real 1", L"int 30", L"point 0,0", L"point 5000,0", L"point 0,-5000",
           L"point 20000,-5000"});

@@ -70,6 +70,16 @@ TEST_F(Slices, LayerListsNameWholeLayersAndEachSliceStartsAfresh) {
   EXPECT_EQ(readBytes(folder_ / "sphere.2").size(), 0u);
 }
 
+TEST_F(Slices, BrowsedFolderIsShownAndUsed) {
+  const std::filesystem::path chosen = folder_ / "chosen";
+  std::filesystem::create_directories(chosen);
+  act({L"[7000] click 7006", L"path " + chosen.wstring(), L"[7000] ok"});
+  answer({L"cancel"});
+  run("qbSkarnet");
+  EXPECT_TRUE(std::filesystem::exists(chosen / "name.txt"));
+  EXPECT_EQ(readSliceFolderValue(), chosen.wstring());
+}
+
 TEST_F(Slices, AnEmptySliceNumberKeepsTheDialogOpen) {
   act({L"type 7005 " + folder(), L"type 7002 ", L"ok", L"cancel"});
   run("qbSkarnet");
