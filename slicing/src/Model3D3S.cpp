@@ -91,7 +91,7 @@ class Reader {
       if (const RangeAssign* r = sections.empty() ? nullptr : sections[i])
         model_.elementSections.append(id, SectionRef{r->a, r->b});
       if (const RangeAssign* r = layers.empty() ? nullptr : layers[i])
-        model_.elementLayers.append(id, layerNames_[static_cast<std::size_t>(r->a)]);
+        model_.elementLayers.append(id, TextRef(&model_.layerNames[static_cast<std::size_t>(r->a)]));
       ++i;
     }
   }
@@ -208,8 +208,8 @@ class Reader {
     if (!haveLastLayer_ || raw != lastLayer_) {
       auto it = layerIndex_.find(std::string(raw));
       if (it == layerIndex_.end()) {
-        it = layerIndex_.emplace(std::string(raw), static_cast<int>(layerNames_.size())).first;
-        layerNames_.push_back(os::from_gbk(raw));
+        it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
+        model_.layerNames.push_back(os::from_gbk(raw));
       }
       lastLayer_.assign(raw);
       haveLastLayer_ = true;
@@ -302,7 +302,6 @@ class Reader {
   std::map<int, std::wstring> blockMap_;
   std::vector<RangeAssign> sections_;
   std::vector<RangeAssign> layers_;
-  std::vector<std::wstring> layerNames_;
   std::unordered_map<std::string, int> layerIndex_;
   std::string lastLayer_;
   bool haveLastLayer_ = false;
@@ -356,7 +355,7 @@ void buildBars(ModelStore& model) {
       bar.sectionType = section->second.type;
       bar.sectionIndex = section->second.index;
       if (auto t = model.sectionNames.find(bar.sectionType); t != model.sectionNames.end())
-        if (auto n = t->second.find(bar.sectionIndex); n != t->second.end()) bar.sectionName = n->second;
+        if (auto n = t->second.find(bar.sectionIndex); n != t->second.end()) bar.sectionName = TextRef(&n->second);
     }
     model.bars.append(id, std::move(bar));
   }
@@ -369,6 +368,7 @@ void ModelStore::clear() {
   elements.clear();
   elementSections.clear();
   elementLayers.clear();
+  layerNames.clear();
   sectionNames.clear();
   bars.clear();
   parts.clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,25 @@
 namespace skarnet {
 
 using Point3 = std::array<double, 3>;
+
+// A text held by the model store (a layer or section name), referred to by
+// every record that carries it; empty when unset.
+class TextRef {
+ public:
+  TextRef() = default;
+  explicit TextRef(const std::wstring* text) : text_(text) {}
+  const std::wstring& str() const { return text_ ? *text_ : none(); }
+  bool empty() const { return str().empty(); }
+  const wchar_t* c_str() const { return str().c_str(); }
+  friend bool operator==(const TextRef& a, const std::wstring& b) { return a.str() == b; }
+
+ private:
+  static const std::wstring& none() {
+    static const std::wstring none;
+    return none;
+  }
+  const std::wstring* text_ = nullptr;
+};
 
 struct ElementNodes {
   int first = 0;
@@ -31,10 +51,10 @@ struct BarRecord {
   int secondNode = 0;
   Point3 firstPoint{};
   Point3 secondPoint{};
-  std::wstring layer;
+  TextRef layer;
   int sectionType = 0;
   int sectionIndex = 0;
-  std::wstring sectionName;
+  TextRef sectionName;
 };
 
 struct PartRecord {
@@ -46,12 +66,19 @@ struct PartRecord {
 
 // The tables of the model, each ordered by its id. The large ones, filled
 // once per file, are sorted arrays; the part table, changed entry by entry,
-// is a tree.
+// is a tree. Layer and section names are held once (layerNames and the
+// section name table) and referred to by the records; the store is not
+// copied.
 struct ModelStore {
+  ModelStore() = default;
+  ModelStore(const ModelStore&) = delete;
+  ModelStore& operator=(const ModelStore&) = delete;
+
   IdTable<Point3> nodes;
   IdTable<ElementNodes> elements;
   IdTable<SectionRef> elementSections;
-  IdTable<std::wstring> elementLayers;
+  IdTable<TextRef> elementLayers;
+  std::deque<std::wstring> layerNames;
   std::map<int, std::map<int, std::wstring>> sectionNames;
   IdTable<BarRecord> bars;
   std::map<int, PartRecord> parts;

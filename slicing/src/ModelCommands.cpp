@@ -47,7 +47,7 @@ std::size_t drawBars(const ModelStore& model) {
   std::size_t failed = 0;
   for (const auto& [id, bar] : model.bars) {
     NewObject line(LineCreate(bar.firstPoint.data(), bar.secondPoint.data()));
-    const std::wstring layer = bar.layer.empty() ? L"0" : bar.layer;
+    const std::wstring layer = bar.layer.empty() ? std::wstring(L"0") : bar.layer.str();
     bool named = line && EntitySetLayerName(line.get(), layer.c_str());
     if (line && !named) {
       addLayer(layer, color);

@@ -248,7 +248,7 @@ void cmdOutputTables() {
     auto it = model.bars.find(id);
     if (it == model.bars.end()) continue;
     const BarRecord& bar = it->second;
-    std::wstring section = bar.sectionName;
+    std::wstring section = bar.sectionName.str();
     if (auto at = section.find(L"热钢管"); at != std::wstring::npos) section.replace(at, 3, L"圆管");
     const double dx = bar.secondPoint[0] - bar.firstPoint[0], dy = bar.secondPoint[1] - bar.firstPoint[1],
                  dz = bar.secondPoint[2] - bar.firstPoint[2];

@@ -41,23 +41,23 @@ const ReaderCase kCases[] = {
      [](const ModelStore& m) {
        EXPECT_EQ(m.elementSections.at(1).type, 3);
        EXPECT_EQ(m.elementSections.at(2).index, 4);
-       EXPECT_EQ(m.elementLayers.at(1), L"b");
-       EXPECT_EQ(m.elementLayers.at(2), L"c");
+       EXPECT_EQ(m.elementLayers.at(1).str(), L"b");
+       EXPECT_EQ(m.elementLayers.at(2).str(), L"c");
      }},
     {"HugeRangeIsBoundedByTheElementsPresent",
      "E 7 1 2\nE 2000000000 1 2\nDES 1-2000000000 2 7\nLAYER -2147483647-2147483647 all\n",
      [](const ModelStore& m) {
        EXPECT_EQ(m.elementSections.size(), 2u);
        EXPECT_EQ(m.elementLayers.size(), 2u);
-       EXPECT_EQ(m.elementLayers.at(2000000000), L"all");
+       EXPECT_EQ(m.elementLayers.at(2000000000).str(), L"all");
      }},
     {"LayerNameKeepsInnerBlanks", "E 1 1 2\nE 2 1 2\nLAYER 1-2   upper chord 1\n",
      [](const ModelStore& m) {
-       EXPECT_EQ(m.elementLayers.at(1), L"upper chord 1");
-       EXPECT_EQ(m.elementLayers.at(2), L"upper chord 1");
+       EXPECT_EQ(m.elementLayers.at(1).str(), L"upper chord 1");
+       EXPECT_EQ(m.elementLayers.at(2).str(), L"upper chord 1");
      }},
     {"ChineseLayerNameIsDecoded", "E 1 1 2\n" + gbk(L"LAYER 1 上弦层\n"),
-     [](const ModelStore& m) { EXPECT_EQ(m.elementLayers.at(1), L"上弦层"); }},
+     [](const ModelStore& m) { EXPECT_EQ(m.elementLayers.at(1).str(), L"上弦层"); }},
     {"SectionEntryNameIsCutAtItsFirstBlank", "BEGIN_SEC\n4 steel pipes\n3 P60x3.5 Q235\nEND_SEC\n",
      [](const ModelStore& m) { EXPECT_EQ(m.sectionNames.at(4).at(3), L"P60x3.5"); }},
     {"SecondBlockOfAStoredTypeIsDropped",
@@ -103,8 +103,8 @@ const ReaderCase kCases[] = {
        EXPECT_EQ(bar.firstNode, 1);
        EXPECT_EQ(bar.secondNode, 2);
        EXPECT_DOUBLE_EQ(bar.secondPoint[0], 1000);
-       EXPECT_EQ(bar.layer, L"top");
-       EXPECT_EQ(bar.sectionName, L"热钢管60x3.5");
+       EXPECT_EQ(bar.layer.str(), L"top");
+       EXPECT_EQ(bar.sectionName.str(), L"热钢管60x3.5");
        EXPECT_EQ(m.barsWithoutNodes, 1u);
      }},
 };

@@ -43,7 +43,7 @@ TEST_F(Model, LoadDrawsEveryBarOnItsLayerWithNewLayerColours) {
   EXPECT_EQ(layerColor(L"上弦"), 33);
   EXPECT_EQ(layerColor(L"下弦"), 33 * 13 % 256);
   EXPECT_EQ(layerColor(L"腹杆"), 33 * 17 % 256);
-  EXPECT_EQ(modelStore().bars.at(17).sectionName, L"P48x3");
+  EXPECT_EQ(modelStore().bars.at(17).sectionName.str(), L"P48x3");
   EXPECT_TRUE(prints().empty());
 }
 
