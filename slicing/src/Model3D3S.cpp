@@ -50,9 +50,9 @@ class Reader {
   // The lines of a file of `bytes` bytes fill the tables; room for the
   // usual share of each kind is made at once.
   Reader(ModelStore& model, std::size_t bytes) : model_(model) {
-    sections_.reserve(bytes / 96);
-    layers_.reserve(bytes / 96);
-    model_.elements.reserve(bytes / 96);
+    sections_.reserve(bytes / 64);
+    layers_.reserve(bytes / 64);
+    model_.elements.reserve(bytes / 64);
     model_.nodes.reserve(bytes / 256);
   }
 
