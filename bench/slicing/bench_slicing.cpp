@@ -15,8 +15,17 @@ namespace {
 
 // A double-layer grid: upper chord n x n nodes, lower chord (n-1) x (n-1),
 // chords and web bars; every element with its own DES and LAYER line.
+// The generated file, removed when the program ends.
+struct TempFile {
+  std::filesystem::path path;
+  ~TempFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
 const std::filesystem::path& exportFile() {
-  static const std::filesystem::path file = [] {
+  static const TempFile file{[] {
     const std::filesystem::path f =
         std::filesystem::temp_directory_path() / ("bench_3d3s_" + std::to_string(getpid()) + ".txt");
     std::string s = "BEGIN_SEC\n1\n1 " + os::to_gbk(L"热钢管60x3.5") + " Q235\n2 " +
@@ -55,8 +64,8 @@ const std::filesystem::path& exportFile() {
         for (int k = 0; k < 4 && id < 100000; ++k) element(low(i, j), up(i + k % 2, j + k / 2), 2);
     std::ofstream(f, std::ios::binary) << s;
     return f;
-  }();
-  return file;
+  }()};
+  return file.path;
 }
 
 void BM_PlainRead(benchmark::State& state) {
