@@ -48,9 +48,16 @@ class EndToEnd : public ::testing::Test {
     out_ = fs::current_path() / "e2e-out" / name;
     fs::remove_all(out_);
     fs::create_directories(out_);
+    if (const char* previous = getenv("QB_REGISTRY_DIR")) previousRegistry_ = previous;
     setenv("QB_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    // The test process keeps its own registry store; nothing of it is left
+    // in the removed folder.
+    if (previousRegistry_.empty()) unsetenv("QB_REGISTRY_DIR");
+    else setenv("QB_REGISTRY_DIR", previousRegistry_.c_str(), 1);
+    fs::remove_all(root_);
+  }
 
   // Runs the script; the transcript (stdout and stderr).
   std::string host(const std::string& script) {
@@ -73,6 +80,7 @@ class EndToEnd : public ::testing::Test {
   static bool has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
 
   fs::path root_, install_, slices_, out_;
+  std::string previousRegistry_;
   int status_ = -1;
 };
 
