@@ -35,8 +35,6 @@ bool writePiece(std::FILE* f, const std::wstring& piece) {
   return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
-}  // namespace
-
 // Reads the row of the bar number at (x, y): the cells of `cells` in its row
 // window, left to right; the cells leave `cells`.
 bool readBarTable(const double numberPosition[3], IdSet& cells, BarRow& row) {
@@ -117,6 +115,8 @@ bool collectBarRows(IdSet& texts, const double header[3], std::map<std::wstring,
   }
   return !table.empty();
 }
+
+}  // namespace
 
 void barProcessOfSlice(const std::wstring& slice) {
   qbPrintf(L"%ls", L"请选择表，可以多次选择！\n");

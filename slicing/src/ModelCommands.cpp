@@ -38,8 +38,6 @@ int nextColor(int color) {
   return color == 0 ? 33 : color;
 }
 
-}  // namespace
-
 // Draws every bar of the model as a line on its layer; the number of bars
 // that could not be drawn.
 std::size_t drawBars(const ModelStore& model) {
@@ -61,6 +59,8 @@ std::size_t drawBars(const ModelStore& model) {
   }
   return failed;
 }
+
+}  // namespace
 
 void load3D3SFile(const std::wstring& path) {
   auto bytes = readExportBytes(toPath(path));

@@ -98,8 +98,6 @@ void drawRow(const std::vector<std::wstring>& cells, const std::vector<double>& 
 
 std::wstring roundedText(double v) { return std::to_wstring(std::llround(v)); }
 
-}  // namespace
-
 // Draws the frame and the header row of a table; `texts` holds the title and
 // the header texts. False without drawing when there are more header texts
 // than columns.
@@ -137,6 +135,8 @@ void drawPagedTable(const std::vector<std::wstring>& header, const std::vector<s
     if (count == static_cast<std::size_t>(rows)) corner[0] += shift;
   }
 }
+
+}  // namespace
 
 void cmdOutputTables() {
   ModelStore& model = modelStore();

@@ -1,3 +1,4 @@
+// Shared helpers of the slicing tests: host reset, answers, messages, model space.
 #include "SlicingTestSupport.h"
 
 #include <unistd.h>
