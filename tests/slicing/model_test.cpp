@@ -2,6 +2,7 @@
 // and tables, and ScalePara.xml.
 #include <cmath>
 #include <fstream>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -136,7 +137,7 @@ TEST_F(Output, PartIsSeenFromTheCornerOfItsSelection) {
 }
 
 TEST_F(Output, DrawingsAndTablesOfTheComponent) {
-  answer({L"string 网架1", L"real 1", L"int 30", L"point 0,0", L"point 5000,0", L"point 0,-5000",
+  answer({L"string 网架1", L"real 1", L"int 40", L"point 0,0", L"point 5000,0", L"point 0,-5000",
           L"point 20000,-5000"});
   const std::size_t before = modelSpace().size();
   run("qbOutputTables");
@@ -173,6 +174,31 @@ TEST_F(Output, DrawingsAndTablesOfTheComponent) {
   EXPECT_EQ(textsWith(L"圆管60x3.5").size(), 12u);
   EXPECT_EQ(textsWith(L"1225").size(), 16u);  // web bars: sqrt(500^2 + 500^2 + 1000^2)
   EXPECT_GT(modelSpace().size(), before);
+
+  // Table layout at scale 1: columns 15, 23, 23, 23 (node table at (0, -5000))
+  // and 15, 30, 23 (bar table at (20000, -5000)); rows of 5 under a header.
+  auto at = [&](const std::wstring& text, double x, double y) {
+    for (const Shape& t : textsWith(text))
+      if (std::fabs(t.a[0] - x) < 1e-9 && std::fabs(t.a[1] - y) < 1e-9) return true;
+    return false;
+  };
+  EXPECT_TRUE(at(L"网架1节点坐标表", 0, -4999));
+  EXPECT_TRUE(at(L"节点编号", 3, -5004));
+  EXPECT_TRUE(at(L"节点X坐标(mm)", 18, -5004));
+  EXPECT_TRUE(at(L"节点Z坐标(mm)", 64, -5004));
+  EXPECT_TRUE(at(L"1 ", 3, -5009));
+  EXPECT_TRUE(at(L"2000 ", 18, -5009 - 5 * 2));  // node 3 at (2000, 0, 0)
+  EXPECT_TRUE(at(L"杆件截面", 20018, -5004));
+  EXPECT_TRUE(at(L"节间长度(mm)", 20048, -5004));
+  EXPECT_TRUE(at(L"1000", 20048, -5009));
+  std::set<long> nodeTableVerticals, barTableVerticals;
+  for (const Shape& l : shapesOf(Shape::Line)) {
+    if (l.a[0] != l.b[0] || l.a[1] != -5000) continue;
+    EXPECT_DOUBLE_EQ(l.b[1], l.a[0] < 10000 ? -5000 - 5 * 14 : -5000 - 5 * 33);
+    (l.a[0] < 10000 ? nodeTableVerticals : barTableVerticals).insert(std::lround(l.a[0]));
+  }
+  EXPECT_EQ(nodeTableVerticals, (std::set<long>{0, 15, 38, 61, 84}));
+  EXPECT_EQ(barTableVerticals, (std::set<long>{20000, 20015, 20045, 20068}));
 }
 
 TEST_F(Output, StoredValuesEnteredLeaveTheSettingsUntouched) {
