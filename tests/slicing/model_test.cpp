@@ -167,6 +167,13 @@ TEST_F(Output, DrawingsAndTablesOfTheComponent) {
         std::fabs(t.rotation) < 1e-12)
       upright = true;
   EXPECT_TRUE(upright);
+  // Bar 7 runs upwards from (0, 0) to (0, 1000): turned by -90 degrees, 0.5 to its right.
+  bool turned = false;
+  for (const Shape& t : textsWith(L"7"))
+    if (t.horizontalMode == 1 && std::fabs(t.b[0] - 5000.5) < 1e-9 && std::fabs(t.b[1] - 500) < 1e-9 &&
+        std::fabs(std::remainder(t.rotation + 1.5707963267948966, 6.283185307179586)) < 1e-12)
+      turned = true;
+  EXPECT_TRUE(turned);
   // Tables: header, rows, and the section name with 圆管 for 热钢管.
   EXPECT_EQ(textsWith(L"网架1节点坐标表").size(), 1u);
   EXPECT_EQ(textsWith(L"节点Z坐标(mm)").size(), 1u);
