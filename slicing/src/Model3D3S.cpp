@@ -132,76 +132,82 @@ class Reader {
     block_ = Block::none;
   }
 
-  void node(Iter b, Iter e) {
-    int id = 0;
-    double v[3] = {0, 0, 0};
-    int n = 0;
-    auto real = [&](double d) {
-      if (n < 3) v[n] = d;
-      ++n;
-    };
-    if (!qi::phrase_parse(b, e, qi::lit('N') >> qi::int_ >> +qi::double_[real], qi::ascii::space, id) ||
-        b != e || n < 3)
-      return;
-    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+  // Each line is read token by token with Qi's number parsers; blanks may
+  // stand between the tokens, and the line must be used up.
+  static bool integer(Iter& p, Iter e, int& v) {
+    p = skipBlanks(p, e);
+    return qi::parse(p, e, qi::int_, v);
   }
-
-  void element(Iter b, Iter e) {
-    int id = 0;
-    int v[2] = {0, 0};
-    int n = 0;
-    auto integer = [&](int i) {
-      if (n < 2) v[n] = i;
-      ++n;
-    };
-    if (!qi::phrase_parse(b, e, qi::lit('E') >> qi::int_ >> +qi::int_[integer], qi::ascii::space, id) ||
-        b != e || n < 2)
-      return;
-    model_.elements.append(id, ElementNodes{v[0], v[1]});
+  static bool real(Iter& p, Iter e, double& v) {
+    p = skipBlanks(p, e);
+    return qi::parse(p, e, qi::double_, v);
   }
-
-  // Parses "KEYWORD first[-last]" and leaves b after the blanks that follow.
-  static bool range(Iter& b, Iter e, const char* keyword, RangeAssign& out) {
-    int first = 0, last = 0;
-    bool hasLast = false;
-    auto setLast = [&](int i) {
-      last = i;
-      hasLast = true;
-    };
-    if (!qi::phrase_parse(b, e, qi::lit(keyword) >> qi::int_ >> -(qi::lit('-') >> qi::int_[setLast]),
-                          qi::ascii::space, first))
+  static bool keyword(Iter& p, Iter e, std::string_view word) {
+    if (static_cast<std::size_t>(e - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
       return false;
+    p += word.size();
+    return true;
+  }
+  // Integers up to the end of the line: how many, the first two kept.
+  static int integers(Iter p, Iter e, int out[2]) {
+    int n = 0, v = 0;
+    while (integer(p, e, v)) {
+      if (n < 2) out[n] = v;
+      ++n;
+    }
+    return skipBlanks(p, e) == e ? n : 0;
+  }
+  // "first[-last]" after the keyword.
+  static bool range(Iter& p, Iter e, RangeAssign& out) {
+    int first = 0, last = 0;
+    if (!integer(p, e, first)) return false;
+    bool hasLast = false;
+    Iter q = skipBlanks(p, e);
+    if (q != e && *q == '-') {
+      ++q;
+      if (integer(q, e, last)) {
+        hasLast = true;
+        p = q;
+      }
+    }
     out = rangeOf(first, hasLast, last);
     return true;
   }
 
-  void section(Iter b, Iter e) {
-    int first = 0, last = 0, n = 0;
-    int v[2] = {0, 0};
-    bool hasLast = false;
-    auto setLast = [&](int i) {
-      last = i;
-      hasLast = true;
-    };
-    auto integer = [&](int i) {
-      if (n < 2) v[n] = i;
+  void node(Iter p, Iter e) {
+    int id = 0;
+    double v[3] = {0, 0, 0};
+    if (!keyword(p, e, "N") || !integer(p, e, id)) return;
+    int n = 0;
+    double d = 0;
+    while (real(p, e, d)) {
+      if (n < 3) v[n] = d;
       ++n;
-    };
-    if (!qi::phrase_parse(b, e,
-                          qi::lit("DES") >> qi::int_ >> -(qi::lit('-') >> qi::int_[setLast]) >> +qi::int_[integer],
-                          qi::ascii::space, first) ||
-        b != e || n < 2)
-      return;
-    RangeAssign r = rangeOf(first, hasLast, last);
+    }
+    if (n < 3 || skipBlanks(p, e) != e) return;
+    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+  }
+
+  void element(Iter p, Iter e) {
+    int id = 0;
+    int v[2] = {0, 0};
+    if (!keyword(p, e, "E") || !integer(p, e, id) || integers(p, e, v) < 2) return;
+    model_.elements.append(id, ElementNodes{v[0], v[1]});
+  }
+
+  void section(Iter p, Iter e) {
+    RangeAssign r;
+    int v[2] = {0, 0};
+    if (!keyword(p, e, "DES") || !range(p, e, r) || integers(p, e, v) < 2) return;
     r.a = v[0];
     r.b = v[1];
     sections_.push_back(r);
   }
 
-  void layer(Iter b, Iter e) {
+  void layer(Iter p, Iter e) {
     RangeAssign r;
-    if (!range(b, e, "LAYER", r)) return;
-    b = skipBlanks(b, e);
+    if (!keyword(p, e, "LAYER") || !range(p, e, r)) return;
+    const Iter b = skipBlanks(p, e);
     if (b == e) return;
     const std::string_view raw(b, static_cast<std::size_t>(e - b));
     // Lines of one layer usually follow each other: the last name is kept.
