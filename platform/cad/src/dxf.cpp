@@ -20,6 +20,7 @@
 #include "cad/host.h"
 #include "cad/symbols.h"
 #include "cad/text.h"
+#include "dxf_stream.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -57,8 +58,8 @@ class DxfWriter {
 
   bool write(const std::string& path) {
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(path.c_str(), DL_Codes::AC1015));
-    if (!dw) return false;
+    auto dw = std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
+    if (!dw->isOpen()) return false;
     // Objects are read inside a ReadScope: opened for read, or read as they
     // stand while a caller holds them open for write.
     dxf.writeHeader(*dw);
@@ -169,8 +170,7 @@ class DxfWriter {
     dxf.writeObjects(*dw);
     dxf.writeObjectsEnd(*dw);
     dw->dxfEOF();
-    dw->close();
-    return true;
+    return dw->close();
   }
 
  private:

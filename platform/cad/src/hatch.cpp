@@ -4,19 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-// Boost.Geometry's set operations trip g++'s flow analysis with false
-// "may be used uninitialized" reports inside the library's own code.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
 #include "cad/database.h"
 #include "cad/entities.h"
 #include "cad/host.h"
 #include "geom_internal.h"
 #include "internal.h"
+#include "planar_polygons.h"
 
 namespace cad {
 
@@ -24,10 +17,6 @@ QBCAD_DEFINE_CLASS(Hatch, Entity, "HATCH")
 QBCAD_DEFINE_CLASS(Region, Entity, "REGION")
 QBCAD_DEFINE_CLASS(Solid3d, Entity, "3DSOLID")
 
-namespace bg = boost::geometry;
-using BPoint = bg::model::d2::point_xy<double>;
-using BPolygon = bg::model::polygon<BPoint, false, false>;  // counter-clockwise, open
-using BMulti = bg::model::multi_polygon<BPolygon>;
 
 namespace {
 
@@ -584,27 +573,11 @@ Status Region::fromCurves(const std::vector<const Curve*>& curves,
   return out.empty() ? Status::InvalidInput : Status::Ok;
 }
 
-namespace {
-BMulti multiOf(const std::vector<std::vector<std::vector<std::pair<double, double>>>>& polys) {
-  BMulti m;
-  for (const auto& rings : polys) {
-    BPolygon p;
-    for (std::size_t k = 0; k < rings.size(); ++k) {
-      auto& target = k == 0 ? p.outer() : (p.inners().emplace_back(), p.inners().back());
-      for (auto [x, y] : rings[k]) target.push_back(BPoint(x, y));
-    }
-    bg::correct(p);
-    m.push_back(p);
-  }
-  return m;
-}
-}  // namespace
-
 Status Region::area(double& out) const {
   assertRead();
   std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = std::fabs(bg::area(multiOf(ps)));
+  out = std::fabs(detail::planeArea(ps));
   return Status::Ok;
 }
 
@@ -612,7 +585,7 @@ Status Region::perimeter(double& out) const {
   assertRead();
   std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = bg::perimeter(multiOf(ps));
+  out = detail::planePerimeter(ps);
   return Status::Ok;
 }
 
@@ -669,22 +642,14 @@ Status Region::booleanOper(int op, Region& other) {
     }
     theirs.push_back(rs);
   }
-  BMulti a = multiOf(mine), b = multiOf(theirs), result;
-  if (op == Unite) bg::union_(a, b, result);
-  else if (op == Intersect) bg::intersection(a, b, result);
-  else bg::difference(a, b, result);
+  detail::PlanePolygons result = op == Unite       ? detail::planeUnion(mine, theirs)
+                                 : op == Intersect ? detail::planeIntersection(mine, theirs)
+                                                   : detail::planeDifference(mine, theirs);
   polys_.clear();
-  for (const BPolygon& p : result) {
+  for (auto& rings : result) {
     Poly poly;
-    std::vector<std::pair<double, double>> outer;
-    for (const BPoint& q : p.outer()) outer.push_back({q.x(), q.y()});
-    poly.rings.push_back(outer);
-    for (const auto& in : p.inners()) {
-      std::vector<std::pair<double, double>> r;
-      for (const BPoint& q : in) r.push_back({q.x(), q.y()});
-      poly.rings.push_back(r);
-    }
-    polys_.push_back(poly);
+    poly.rings = std::move(rings);
+    polys_.push_back(std::move(poly));
   }
   other.polys_.clear();
   return Status::Ok;

@@ -4,6 +4,7 @@
 #include "morvask/xExpression.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -455,6 +456,82 @@ class Parser {
   std::vector<int>* m_args = nullptr;
 };
 
+// ---- parsed expressions ------------------------------------------------------
+
+// A text parsed into its tree.
+struct Parsed {
+  std::vector<Node> nodes;
+  std::vector<int> args;
+  int root = -1;
+};
+
+std::shared_ptr<const Parsed> parse(const std::wstring& text) {
+  auto parsed = std::make_shared<Parsed>();
+  parsed->nodes.reserve(16);
+  parsed->root = Parser(text, Tokenizer(text).run()).run(parsed->nodes, parsed->args);
+  return parsed;
+}
+
+// The parsed forms of the texts evaluated lately on this thread. Bounded in
+// the number of texts and in their total length; when full, the less recently
+// used half goes. A text that fails to parse is not kept (it fails again the
+// same way). Entries are shared, so an evaluation keeps its tree even when a
+// nested evaluation (from a function) evicts it.
+class ParseCache {
+ public:
+  std::shared_ptr<const Parsed> get(const std::wstring& text) {
+    ++m_clock;
+    auto found = m_entries.find(text);
+    if (found != m_entries.end()) {
+      found->second.lastUse = m_clock;
+      return found->second.parsed;
+    }
+    std::shared_ptr<const Parsed> parsed = parse(text);
+    if (text.size() <= kMaxTextLength) {
+      if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
+      m_entries.emplace(text, Entry{parsed, m_clock});
+      m_chars += text.size();
+    }
+    return parsed;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 512;
+  static constexpr std::size_t kMaxChars = 256 * 1024;
+  static constexpr std::size_t kMaxTextLength = 16 * 1024;
+
+  struct Entry {
+    std::shared_ptr<const Parsed> parsed;
+    std::uint64_t lastUse;
+  };
+
+  void evictOlderHalf() {
+    std::vector<std::uint64_t> uses;
+    uses.reserve(m_entries.size());
+    for (const auto& e : m_entries) uses.push_back(e.second.lastUse);
+    auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+    std::nth_element(uses.begin(), middle, uses.end());
+    std::uint64_t cut = uses.empty() ? 0 : *middle;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      if (it->second.lastUse <= cut) {
+        m_chars -= it->first.size();
+        it = m_entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::unordered_map<std::wstring, Entry> m_entries;
+  std::size_t m_chars = 0;
+  std::uint64_t m_clock = 0;
+};
+
+std::shared_ptr<const Parsed> parsedExpression(const std::wstring& text) {
+  thread_local ParseCache cache;
+  return cache.get(text);
+}
+
 // ---- evaluation --------------------------------------------------------------
 
 // A value during evaluation: either owned (a temporary) or borrowed (a
@@ -644,13 +721,18 @@ xExpression::~xExpression() { Clear(); }
 
 xExpression::xExpression(const xExpression& other) {
   m_values.reserve(other.m_values.size());
-  for (const xVariant* v : other.m_values) m_values.push_back(v->Clone());
+  m_byName.reserve(other.m_values.size());
+  for (const xVariant* v : other.m_values) {
+    m_values.push_back(v->Clone());
+    m_byName[m_values.back()->GetName()] = m_values.back();
+  }
 }
 
 xExpression& xExpression::operator=(const xExpression& other) {
   if (this != &other) {
     xExpression copy(other);
     std::swap(m_values, copy.m_values);
+    std::swap(m_byName, copy.m_byName);
   }
   return *this;
 }
@@ -658,26 +740,30 @@ xExpression& xExpression::operator=(const xExpression& other) {
 void xExpression::Clear() {
   for (xVariant* v : m_values) delete v;
   m_values.clear();
+  m_byName.clear();
 }
 
 void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
-  if (std::find(m_values.begin(), m_values.end(), value) != m_values.end()) return;
+  // Room first, so that nothing below fails half-way.
+  if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
   const std::wstring& name = value->GetName();
-  for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-    if ((*it)->GetName() == name) {
-      delete *it;
-      m_values.erase(it);
-      break;
-    }
+  auto found = m_byName.find(name);
+  if (found != m_byName.end()) {
+    if (found->second == value) return;  // added before
+    // A value of that name goes: it is deleted and leaves the order.
+    m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
+    delete found->second;
+    found->second = value;
+  } else {
+    m_byName.emplace(name, value);
   }
   m_values.push_back(value);
 }
 
 xVariant* xExpression::Find(const std::wstring& name) const {
-  for (auto it = m_values.rbegin(); it != m_values.rend(); ++it)
-    if ((*it)->GetName() == name) return *it;
-  return nullptr;
+  auto found = m_byName.find(name);
+  return found == m_byName.end() ? nullptr : found->second;
 }
 
 xVariant* xExpression::Eval(const std::wstring& text) {
@@ -685,14 +771,11 @@ xVariant* xExpression::Eval(const std::wstring& text) {
   while (first < text.size() && isSpace(text[first])) ++first;
   if (first == text.size()) return new xVariant();
 
-  std::vector<Node> nodes;
-  std::vector<int> args;
-  nodes.reserve(16);
-  int root = Parser(text, Tokenizer(text).run()).run(nodes, args);
+  std::shared_ptr<const Parsed> parsed = parsedExpression(text);
 
-  Evaluator evaluator(*this, nodes, args);
+  Evaluator evaluator(*this, parsed->nodes, parsed->args);
   try {
-    return evaluator.eval(root).release();
+    return evaluator.eval(parsed->root).release();
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MorvaskApi.h"
@@ -51,6 +52,8 @@ class MORVASK_API xExpression {
   // Evaluates text and returns a new value owned by the caller, never null.
   // An empty or blank text gives the empty value (a plain xVariant).
   // Raises xExpressionError on a malformed expression or an unknown name.
+  // The parsed form of a text is kept (per thread, a bounded number of texts)
+  // and reused when the same text is evaluated again.
   xVariant* Eval(const std::wstring& text);
 
   // The values in the order they were added.
@@ -60,6 +63,7 @@ class MORVASK_API xExpression {
 
  private:
   std::vector<xVariant*> m_values;
+  std::unordered_map<std::wstring, xVariant*> m_byName;  // the same values by name
 };
 
 // A named script function. Call gets the argument stack with argCount
