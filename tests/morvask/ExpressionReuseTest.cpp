@@ -2,6 +2,7 @@
 // those of a fresh parse against the values of the moment.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,20 @@ class FloodFunction : public xFunction {
 };
 FunctionAdd addFlood(new FloodFunction);
 
+// Changes its argument in place and gives it back.
+class BumpFunction : public xFunction {
+ public:
+  BumpFunction() : xFunction(L"reuse_test_bump") {}
+  void Call(xStack& stack, int argCount) override {
+    if (argCount != 1) return;
+    xVariant* x = stack.top();
+    stack.pop(false);
+    if (x->IsKindOf("xInt")) static_cast<xInt*>(x)->value += 1;
+    stack.push(x);
+  }
+};
+FunctionAdd addBump(new BumpFunction);
+
 TEST(ExpressionReuse, TheSameTextSeesEachContextsValuesOfTheMoment) {
   xExpression a, b;
   a.AddVariant(new xInt(L"n", 2));
@@ -49,6 +64,25 @@ TEST(ExpressionReuse, TheSameTextSeesEachContextsValuesOfTheMoment) {
   EXPECT_EQ(show(b, text), "xReal 3");
   b.Clear();
   EXPECT_THROW(b.Eval(text), xExpressionError);  // unknown name
+}
+
+TEST(ExpressionReuse, LiteralsAreNotChangedByWhatIsDoneWithThem) {
+  xExpression e;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(show(e, L"reuse_test_bump(5)"), "xInt 6");
+    EXPECT_EQ(show(e, L"k = 5"), "xInt 5");
+    EXPECT_EQ(show(e, L"reuse_test_bump(k) + k"), "xInt 11");
+    static_cast<xInt*>(e.Find(L"k"))->value = 7;  // a variable changed in place is seen
+    EXPECT_EQ(show(e, L"k + 0"), "xInt 7");
+  }
+}
+
+TEST(ExpressionReuse, ANewExpressionWhereAnOldOneWasSeesItsOwnValues) {
+  for (int i = 0; i < 50; ++i) {
+    auto e = std::make_unique<xExpression>();
+    e->AddVariant(new xInt(L"n", i));
+    ASSERT_EQ(show(*e, L"n * 2"), "xInt " + std::to_string(2 * i));
+  }
 }
 
 TEST(ExpressionReuse, AFaultyTextFailsAlikeEveryTime) {

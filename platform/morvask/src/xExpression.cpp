@@ -4,6 +4,7 @@
 #include "morvask/xExpression.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -229,6 +230,17 @@ struct Node {
   int integer = 0;
   double real = 0;
   std::wstring text;  // name or string value
+
+  // Kept with the parsed text (which is used by one thread only):
+  // a literal's value, made once and lent to each evaluation;
+  std::unique_ptr<xVariant> literal;
+  // a call's function, once found (a registered name never changes function);
+  mutable xFunction* function = nullptr;
+  // a name's value in the expression that last evaluated it, valid while that
+  // expression's values stay as they were (same stamp).
+  mutable const xExpression* boundContext = nullptr;
+  mutable std::uint64_t boundStamp = 0;
+  mutable xVariant* boundValue = nullptr;
 };
 
 constexpr int kMaxDepth = 400;
@@ -456,6 +468,15 @@ class Parser {
   std::vector<int>* m_args = nullptr;
 };
 
+}  // namespace
+
+// The stamp of an expression's values, for the evaluator's name bindings.
+struct xExpressionStamp {
+  static std::uint64_t of(const xExpression& e) { return e.m_stamp; }
+};
+
+namespace {
+
 // ---- parsed expressions ------------------------------------------------------
 
 // A text parsed into its tree.
@@ -469,6 +490,15 @@ std::shared_ptr<const Parsed> parse(const std::wstring& text) {
   auto parsed = std::make_shared<Parsed>();
   parsed->nodes.reserve(16);
   parsed->root = Parser(text, Tokenizer(text).run()).run(parsed->nodes, parsed->args);
+  for (Node& n : parsed->nodes) {
+    switch (n.op) {
+      case Op::Int: n.literal.reset(new xInt(std::wstring(), n.integer)); break;
+      case Op::Real: n.literal.reset(new xReal(std::wstring(), n.real)); break;
+      case Op::Str: n.literal.reset(new xString(std::wstring(), n.text)); break;
+      case Op::Bool: n.literal.reset(new xBool(std::wstring(), n.integer != 0)); break;
+      default: break;
+    }
+  }
   return parsed;
 }
 
@@ -535,10 +565,12 @@ std::shared_ptr<const Parsed> parsedExpression(const std::wstring& text) {
 // ---- evaluation --------------------------------------------------------------
 
 // A value during evaluation: either owned (a temporary) or borrowed (a
-// variable of the expression, so that member calls can change it).
+// variable of the expression, so that member calls can change it, or a
+// literal of the parsed text, which nothing may change).
 struct Value {
   xVariant* ptr = nullptr;
   std::unique_ptr<xVariant> owned;
+  bool literal = false;
 
   static Value own(xVariant* v) {
     Value r;
@@ -550,6 +582,16 @@ struct Value {
     Value r;
     r.ptr = v;
     return r;
+  }
+  static Value lend(xVariant* v) {
+    Value r;
+    r.ptr = v;
+    r.literal = true;
+    return r;
+  }
+  // A literal becomes a temporary of its own before a member may change it.
+  void ownLiteral() {
+    if (literal) *this = own(ptr->Clone());
   }
   xVariant* operator->() const { return ptr; }
   const xVariant& ref() const { return *ptr; }
@@ -570,18 +612,24 @@ class Evaluator {
   Value eval(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
     switch (n.op) {
-      case Op::Int: return Value::own(new xInt(std::wstring(), n.integer));
-      case Op::Real: return Value::own(new xReal(std::wstring(), n.real));
-      case Op::Str: return Value::own(new xString(std::wstring(), n.text));
-      case Op::Bool: return Value::own(new xBool(std::wstring(), n.integer != 0));
+      case Op::Int:
+      case Op::Real:
+      case Op::Str:
+      case Op::Bool: return Value::lend(n.literal.get());
       case Op::Var: {
+        const std::uint64_t stamp = xExpressionStamp::of(m_context);
+        if (n.boundContext == &m_context && n.boundStamp == stamp) return Value::borrow(n.boundValue);
         xVariant* v = m_context.Find(n.text);
         if (v == nullptr) fail(L"unknown name '" + n.text + L"'", n.pos);
+        n.boundContext = &m_context;
+        n.boundStamp = stamp;
+        n.boundValue = v;
         return Value::borrow(v);
       }
       case Op::Call: return callFunction(n);
       case Op::Member: {
         Value target = eval(n.a);
+        target.ownLiteral();
         position = n.pos;
         return Value::own(target->MemberData(n.text.data(), n.text.data() + n.text.size()));
       }
@@ -653,7 +701,8 @@ class Evaluator {
   }
 
   Value callFunction(const Node& n) {
-    xFunction* function = FunctionFind(n.text);
+    xFunction* function = n.function;
+    if (function == nullptr) function = n.function = FunctionFind(n.text);
     if (function == nullptr) fail(L"unknown function '" + n.text + L"'", n.pos);
     xStack stack;  // a stack of its own: a function cannot reach other calls' values
     pushArguments(n, stack);
@@ -669,6 +718,7 @@ class Evaluator {
 
   Value callMember(const Node& n) {
     Value target = eval(n.a);
+    target.ownLiteral();
     xStack stack;
     pushArguments(n, stack);
     unsigned pushes = stack.pushes();
@@ -715,11 +765,21 @@ xExpressionError::~xExpressionError() = default;
 
 // ---- xExpression -------------------------------------------------------------
 
-xExpression::xExpression() = default;
+namespace {
+
+// Every change of any expression's values takes a new number, so a stamp
+// never comes back, not even for a new expression at a freed address.
+std::atomic<std::uint64_t> g_stamps{1};
+
+std::uint64_t newStamp() { return g_stamps.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+xExpression::xExpression() : m_stamp(newStamp()) {}
 
 xExpression::~xExpression() { Clear(); }
 
-xExpression::xExpression(const xExpression& other) {
+xExpression::xExpression(const xExpression& other) : m_stamp(newStamp()) {
   m_values.reserve(other.m_values.size());
   m_byName.reserve(other.m_values.size());
   for (const xVariant* v : other.m_values) {
@@ -733,11 +793,13 @@ xExpression& xExpression::operator=(const xExpression& other) {
     xExpression copy(other);
     std::swap(m_values, copy.m_values);
     std::swap(m_byName, copy.m_byName);
+    m_stamp = newStamp();
   }
   return *this;
 }
 
 void xExpression::Clear() {
+  m_stamp = newStamp();
   for (xVariant* v : m_values) delete v;
   m_values.clear();
   m_byName.clear();
@@ -749,8 +811,9 @@ void xExpression::AddVariant(xVariant* value) {
   if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
   const std::wstring& name = value->GetName();
   auto found = m_byName.find(name);
+  if (found != m_byName.end() && found->second == value) return;  // added before
+  m_stamp = newStamp();
   if (found != m_byName.end()) {
-    if (found->second == value) return;  // added before
     // A value of that name goes: it is deleted and leaves the order.
     m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
     delete found->second;

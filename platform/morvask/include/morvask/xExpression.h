@@ -2,6 +2,7 @@
 // The expression evaluator, its error type and the process-wide function
 // registry. The grammar is written down in platform/morvask/README.md.
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -62,8 +63,11 @@ class MORVASK_API xExpression {
   void Clear();
 
  private:
+  friend struct xExpressionStamp;
+
   std::vector<xVariant*> m_values;
   std::unordered_map<std::wstring, xVariant*> m_byName;  // the same values by name
+  std::uint64_t m_stamp;  // new whenever the set of values changes
 };
 
 // A named script function. Call gets the argument stack with argCount
