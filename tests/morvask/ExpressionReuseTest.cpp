@@ -58,12 +58,21 @@ TEST(ExpressionReuse, TheSameTextSeesEachContextsValuesOfTheMoment) {
   b.AddVariant(new xReal(L"n", 0.5));
   const std::wstring text = L"n * 4 + 1";
   EXPECT_EQ(show(a, text), "xInt 9");
+  a.AddVariant(new xInt(L"n", 3));  // replaces (deletes) the value just used
+  EXPECT_EQ(show(a, text), "xInt 13");
+  a.AddVariant(new xInt(L"n", 2));
+  EXPECT_EQ(show(a, text), "xInt 9");
   EXPECT_EQ(show(b, text), "xReal 3");
   a.AddVariant(new xString(L"n", L"x"));
   EXPECT_THROW(a.Eval(text), xExpressionError);  // a text times a number
   EXPECT_EQ(show(b, text), "xReal 3");
   b.Clear();
   EXPECT_THROW(b.Eval(text), xExpressionError);  // unknown name
+  xExpression c;
+  c.AddVariant(new xInt(L"n", 1));
+  EXPECT_EQ(show(c, text), "xInt 5");
+  c = a;  // takes a's values: a text string n
+  EXPECT_THROW(c.Eval(text), xExpressionError);
 }
 
 TEST(ExpressionReuse, LiteralsAreNotChangedByWhatIsDoneWithThem) {
