@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "morvask/TextFunctions.h"
@@ -230,6 +233,10 @@ struct Node {
   int integer = 0;
   double real = 0;
   std::wstring text;  // name or string value
+
+  // Literals, names and operators only below this node (and it is an
+  // operator): it may be worked out on plain numbers.
+  bool numeric = false;
 
   // Kept with the parsed text (which is used by one thread only):
   // a literal's value, made once and lent to each evaluation;
@@ -490,6 +497,22 @@ std::shared_ptr<const Parsed> parse(const std::wstring& text) {
   auto parsed = std::make_shared<Parsed>();
   parsed->nodes.reserve(16);
   parsed->root = Parser(text, Tokenizer(text).run()).run(parsed->nodes, parsed->args);
+  // Operands come before their operator, so one pass marks the numeric
+  // subtrees bottom-up (leaves count as numeric operands, not as roots).
+  std::vector<char> operand(parsed->nodes.size(), 0);
+  for (std::size_t i = 0; i < parsed->nodes.size(); ++i) {
+    Node& n = parsed->nodes[i];
+    auto ok = [&](int k) { return k >= 0 && operand[static_cast<std::size_t>(k)] != 0; };
+    switch (n.op) {
+      case Op::Int: case Op::Real: case Op::Bool: case Op::Var: operand[i] = 1; break;
+      case Op::Neg: case Op::Not: n.numeric = ok(n.a); break;
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+      case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
+      case Op::And: case Op::Or: n.numeric = ok(n.a) && ok(n.b); break;
+      default: break;
+    }
+    if (n.numeric) operand[i] = 1;
+  }
   for (Node& n : parsed->nodes) {
     switch (n.op) {
       case Op::Int: n.literal.reset(new xInt(std::wstring(), n.integer)); break;
@@ -602,6 +625,95 @@ struct Value {
   }
 };
 
+// A number during evaluation of a numeric subtree, standing for the xInt,
+// xReal or xBool the value operations would make; the helpers below follow
+// those operations (xVariant.cpp) exactly.
+struct Scalar {
+  enum Kind { Int, Real, Bool } kind = Int;
+  long long i = 0;  // Int (within int) and Bool (0 or 1)
+  double r = 0;     // Real
+
+  bool integral() const { return kind != Real; }
+  int toInt() const { return static_cast<int>(i); }  // only asked of integral ones
+  double toDouble() const { return kind == Real ? r : static_cast<double>(i); }
+  bool toBool() const { return kind == Real ? r != 0 : i != 0; }
+
+  static Scalar real(double v) {
+    Scalar s;
+    s.kind = Real;
+    s.r = v;
+    return s;
+  }
+  static Scalar boolean(bool v) {
+    Scalar s;
+    s.kind = Bool;
+    s.i = v ? 1 : 0;
+    return s;
+  }
+  // An xInt when the value fits an int, else an xReal.
+  static Scalar integralResult(long long v) {
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return real(static_cast<double>(v));
+    Scalar s;
+    s.i = v;
+    return s;
+  }
+  xVariant* box() const {
+    switch (kind) {
+      case Int: return new xInt(std::wstring(), static_cast<int>(i));
+      case Bool: return new xBool(std::wstring(), i != 0);
+      default: return new xReal(std::wstring(), r);
+    }
+  }
+};
+
+Scalar arithmetic(const Scalar& a, const Scalar& b, Op op) {
+  if (a.integral() && b.integral()) {
+    long long x = a.toInt();
+    long long y = b.toInt();
+    switch (op) {
+      case Op::Add: return Scalar::integralResult(x + y);
+      case Op::Sub: return Scalar::integralResult(x - y);
+      case Op::Mul: return Scalar::integralResult(x * y);
+      case Op::Div:
+        if (y != 0 && x % y == 0) return Scalar::integralResult(x / y);
+        return Scalar::real(static_cast<double>(x) / static_cast<double>(y));
+      default:
+        if (y == 0) return Scalar::real(std::nan(""));
+        return Scalar::integralResult(x % y);
+    }
+  }
+  double x = a.toDouble();
+  double y = b.toDouble();
+  switch (op) {
+    case Op::Add: return Scalar::real(x + y);
+    case Op::Sub: return Scalar::real(x - y);
+    case Op::Mul: return Scalar::real(x * y);
+    case Op::Div: return Scalar::real(x / y);
+    default: return Scalar::real(std::fmod(x, y));
+  }
+}
+
+// -1, 0, 1, or 2 when unordered (NaN).
+int compare(const Scalar& a, const Scalar& b) {
+  if (a.integral() && b.integral()) {
+    int x = a.toInt();
+    int y = b.toInt();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  double x = a.toDouble();
+  double y = b.toDouble();
+  if (x < y) return -1;
+  if (x > y) return 1;
+  if (x == y) return 0;
+  return 2;
+}
+
+bool equal(const Scalar& a, const Scalar& b) {
+  if (a.integral() && b.integral()) return a.toInt() == b.toInt();
+  return a.toDouble() == b.toDouble();
+}
+
 class Evaluator {
  public:
   Evaluator(xExpression& context, const std::vector<Node>& nodes, const std::vector<int>& args)
@@ -611,19 +723,24 @@ class Evaluator {
 
   Value eval(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    if (n.numeric && !m_valuesOnly) {
+      Scalar s;
+      if (numeric(index, s)) return Value::own(s.box());
+      // A name that is not a plain number: this subtree goes the general
+      // way (it has no side effects, so nothing was done twice).
+      m_valuesOnly = true;
+      Value v = eval(index);
+      m_valuesOnly = false;
+      return v;
+    }
     switch (n.op) {
       case Op::Int:
       case Op::Real:
       case Op::Str:
       case Op::Bool: return Value::lend(n.literal.get());
       case Op::Var: {
-        const std::uint64_t stamp = xExpressionStamp::of(m_context);
-        if (n.boundContext == &m_context && n.boundStamp == stamp) return Value::borrow(n.boundValue);
-        xVariant* v = m_context.Find(n.text);
+        xVariant* v = variable(n);
         if (v == nullptr) fail(L"unknown name '" + n.text + L"'", n.pos);
-        n.boundContext = &m_context;
-        n.boundStamp = stamp;
-        n.boundValue = v;
         return Value::borrow(v);
       }
       case Op::Call: return callFunction(n);
@@ -694,6 +811,81 @@ class Evaluator {
     position = pos;
     throw xExpressionError(message);
   }
+
+  // The variable of a name node, bound as eval binds it; null when unknown.
+  xVariant* variable(const Node& n) {
+    const std::uint64_t stamp = xExpressionStamp::of(m_context);
+    if (n.boundContext == &m_context && n.boundStamp == stamp) return n.boundValue;
+    xVariant* v = m_context.Find(n.text);
+    if (v == nullptr) return nullptr;
+    n.boundContext = &m_context;
+    n.boundStamp = stamp;
+    n.boundValue = v;
+    return v;
+  }
+
+  // Works a numeric subtree out on plain numbers; false when a name is
+  // unknown or its value is not exactly an xInt, xReal or xBool.
+  bool numeric(int index, Scalar& out) {
+    const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    switch (n.op) {
+      case Op::Int: out = Scalar::integralResult(n.integer); return true;
+      case Op::Real: out = Scalar::real(n.real); return true;
+      case Op::Bool: out = Scalar::boolean(n.integer != 0); return true;
+      case Op::Var: {
+        xVariant* v = variable(n);
+        if (v == nullptr) return false;
+        const std::type_info& type = typeid(*v);
+        if (type == typeid(xInt)) out = Scalar::integralResult(v->toInt());
+        else if (type == typeid(xReal)) out = Scalar::real(v->toDouble());
+        else if (type == typeid(xBool)) out = Scalar::boolean(v->toBool());
+        else return false;
+        return true;
+      }
+      case Op::Neg: {
+        Scalar v;
+        if (!numeric(n.a, v)) return false;
+        out = v.integral() ? Scalar::integralResult(-static_cast<long long>(v.toInt()))
+                           : Scalar::real(-v.toDouble());
+        return true;
+      }
+      case Op::Not: {
+        Scalar v;
+        if (!numeric(n.a, v)) return false;
+        out = Scalar::boolean(!v.toBool());
+        return true;
+      }
+      case Op::And:
+      case Op::Or: {
+        Scalar left;
+        if (!numeric(n.a, left)) return false;
+        bool l = left.toBool();
+        if (n.op == Op::And && !l) { out = Scalar::boolean(false); return true; }
+        if (n.op == Op::Or && l) { out = Scalar::boolean(true); return true; }
+        Scalar right;
+        if (!numeric(n.b, right)) return false;
+        out = Scalar::boolean(n.op == Op::And ? (l && right.toBool()) : (l || right.toBool()));
+        return true;
+      }
+      default: break;
+    }
+    Scalar a, b;
+    if (!numeric(n.a, a) || !numeric(n.b, b)) return false;
+    switch (n.op) {
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+        out = arithmetic(a, b, n.op);
+        return true;
+      case Op::LT: out = Scalar::boolean(compare(a, b) == -1); return true;
+      case Op::LE: { int c = compare(a, b); out = Scalar::boolean(c == -1 || c == 0); return true; }
+      case Op::GT: out = Scalar::boolean(compare(a, b) == 1); return true;
+      case Op::GE: { int c = compare(a, b); out = Scalar::boolean(c == 1 || c == 0); return true; }
+      case Op::EQ: out = Scalar::boolean(equal(a, b)); return true;
+      case Op::NE: out = Scalar::boolean(!equal(a, b)); return true;
+      default: return false;
+    }
+  }
+
+  bool m_valuesOnly = false;  // set while a numeric subtree goes the general way
 
   void pushArguments(const Node& n, xStack& stack) {
     for (int i = 0; i < n.argCount; ++i)
