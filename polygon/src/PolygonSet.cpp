@@ -1,3 +1,4 @@
+// The segment network: merging endpoints, tracing loops and keeping the minimal ones.
 #include "PolygonSet.h"
 
 #include <algorithm>
