@@ -26,6 +26,7 @@
 #include "cad/symbols.h"
 #include "cad/text.h"
 #include "cad/transcript.h"
+#include "dxf_stream.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -130,8 +131,8 @@ class DxfWriter {
 
   bool write(const std::string& path) {
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(path.c_str(), DL_Codes::AC1015));
-    if (!dw) return false;
+    auto dw = std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
+    if (!dw->isOpen()) return false;
     // Objects are read inside a ReadScope: opened for read, or read as they
     // stand while a caller holds them open for write.
     // The header as dxflib writes it, but with room for the real handle
@@ -247,7 +248,7 @@ class DxfWriter {
     dxf.writeObjectsEnd(*dw);
     dw->dxfEOF();
     unsigned long seed = dw->getNextHandle();
-    dw->close();
+    if (!dw->close()) return false;
     dw.reset();  // everything on disk before the seed is patched in
     return patchSeed(path, seed);
   }
