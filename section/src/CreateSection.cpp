@@ -55,7 +55,7 @@ void evalPropertyEntry(SectionScriptContext& context, XmlNode& entry, int index,
             reportValue(callback, index, name, *value, desc, region);
         } else if (!entry.children.empty()) {
             xExpression local(context.expression);
-            SectionScriptContext entryContext{local, nullptr, nullptr};
+            SectionScriptContext entryContext{local, nullptr, nullptr, context.budget};
             runSectionStatements(entryContext, entry);
             if (xVariant* value = local.Find(name))
                 reportValue(callback, index, name, *value, desc, region);
@@ -67,7 +67,8 @@ void evalPropertyEntry(SectionScriptContext& context, XmlNode& entry, int index,
 
 // Evaluates one section of the template (the main one or an attached one).
 void evalComposition(xExpression& expression, int& index, XmlNode& scope,
-                     SectionDrawing* drawing, const SectionPropertyCallback& callback)
+                     SectionDrawing* drawing, SectionScriptBudget& budget,
+                     const SectionPropertyCallback& callback)
 {
     XmlNode* composition = lastChildNamed(scope, L"composition");
     XmlNode* property = lastChildNamed(scope, L"property");
@@ -75,7 +76,7 @@ void evalComposition(xExpression& expression, int& index, XmlNode& scope,
 
     xExpression local(expression);
     auto region = std::make_unique<GeXmlRegion>();
-    SectionScriptContext context{local, region.get(), drawing};
+    SectionScriptContext context{local, region.get(), drawing, &budget};
     runSectionStatements(context, *composition);
 
     calcSectionProperties(*region);
@@ -161,12 +162,15 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
         }
 
         drawing = std::make_unique<SectionDrawing>();
+        SectionScriptBudget budget;
+        budget.limit = sectionStatementBudget();
+        budget.messages = &drawing->messages;
         int index = 0;
-        evalComposition(expression, index, sectionTemplate, drawing.get(), callback);
+        evalComposition(expression, index, sectionTemplate, drawing.get(), budget, callback);
         if (XmlNode* attached = sectionTemplate.GetNode(L"section/attachedSections")) {
             for (XmlNode& child : attached->children) {
                 if (child.name != L"section") continue;
-                evalComposition(expression, index, child, nullptr, callback);
+                evalComposition(expression, index, child, nullptr, budget, callback);
             }
         }
         return drawing.release();

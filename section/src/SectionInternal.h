@@ -3,8 +3,11 @@
 // Helpers shared by the section library's sources.
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "SectionManager.h"
 #include "SectionRecord.h"
 #include "morvask/XmlNode.h"
 
@@ -23,6 +26,13 @@ bool readSectionElement(section& record, XmlNode& node);
 // library file in normal use) and emptying it again, so that a test can load
 // fixtures of its own.
 namespace section_library {
+// The collections behind section_manager's members, made at their first use:
+// code that may run while the library is being loaded uses these.
+SectionLibrary& gbSections();
+SectionLibrary& userSections();
+std::map<std::wstring, XmlNode>& sectionTemplates();
+std::vector<std::wstring>& baseSectionTypes();
+
 void loadFrom(const std::filesystem::path& folder);
 void reset();
 std::filesystem::path libraryFolder();

@@ -15,8 +15,8 @@ namespace {
 // reports into the record. A type without a template computes nothing.
 void computeProperties(section& record, XmlNode& element)
 {
-    auto it = section_manager::sectionTemplates.find(record.type);
-    if (it == section_manager::sectionTemplates.end()) return;
+    auto it = section_library::sectionTemplates().find(record.type);
+    if (it == section_library::sectionTemplates().end()) return;
     EnumSectionProperty2 receiver{&record};
     using namespace std::placeholders;
     SectionDrawing* drawing = CreateSection(

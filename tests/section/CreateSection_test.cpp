@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SectionDrawing.h"
+#include "SectionScript.h"
 #include "SectionTestSupport.h"
 
 namespace {
@@ -217,5 +218,56 @@ TEST(CreateSection, AFailingScriptNeverEscapes)
         });
     EXPECT_EQ(drawing, nullptr);
 }
+
+// Templates whose loops would run for minutes: one statement budget covers
+// the whole creation (compositions, attached sections, property entries), so
+// the creation ends, keeps what was made and says why in the drawing's
+// messages. The budget is lowered here to keep the cases quick.
+struct HostileTemplate {
+    const char* name;
+    const wchar_t* markup;
+};
+
+class HostileTemplates : public ::testing::TestWithParam<HostileTemplate> {
+protected:
+    void SetUp() override { setSectionStatementBudget(20000); }
+    void TearDown() override { setSectionStatementBudget(kSectionStatementBudget); }
+};
+
+TEST_P(HostileTemplates, StopAtTheBudget)
+{
+    Evaluation e;
+    evaluate(e, GetParam().markup);
+    ASSERT_NE(e.drawing, nullptr);
+    ASSERT_EQ(e.drawing->messages.size(), 1u);
+    EXPECT_EQ(e.drawing->messages.front(), kSectionBudgetMessage);
+
+    // A sound template runs as before, without a message.
+    Evaluation sound;
+    evaluate(sound, L"<section type='t'><input/>" + rectangleComposition() + L"</section>");
+    ASSERT_NE(sound.drawing, nullptr);
+    EXPECT_TRUE(sound.drawing->messages.empty());
+    EXPECT_NEAR(sound.props.number(0, L"Area"), 200, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreateSection, HostileTemplates,
+    ::testing::Values(
+        HostileTemplate{"NestedLoops",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<while condition='1'><real name='a' value='1'/></while></while></while>"
+                        L"</composition></section>"},
+        HostileTemplate{"NestedEmptyLoops",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<while condition='1'/></while></while></composition></section>"},
+        HostileTemplate{"LoopsSpreadOverPropertiesAndAttachedSections",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<real name='a' value='1'/></while></while></composition>"
+                        L"<property><p name='p'><while condition='1'><while condition='1'>"
+                        L"<real name='p' value='1'/></while></while></p></property>"
+                        L"<attachedSections><section><composition><while condition='1'><while condition='1'>"
+                        L"<real name='a' value='1'/></while></while></composition></section></attachedSections>"
+                        L"</section>"}),
+    [](const ::testing::TestParamInfo<HostileTemplate>& info) { return std::string(info.param.name); });
 
 }  // namespace
