@@ -11,6 +11,7 @@
 using namespace cad;
 using cadtest::CadTest;
 using cadtest::gbk;
+using cadtest::expectNear;
 namespace fs = std::filesystem;
 
 namespace {
@@ -290,6 +291,117 @@ TEST_F(DxfTest, ModelSpaceRendersToPng) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_TRUE(errors().empty());
+}
+
+// Blocks that insert themselves, directly or through another block: the read
+// leaves the closing insert out and reports the file (false, and an error);
+// what was read is measured, drawn and saved without end.
+TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenRead) {
+  for (const char* name : {"self_insert.dxf", "mutual_insert.dxf"}) {
+    SCOPED_TRACE(name);
+    host().reset();
+    Database d(true, true);
+    EXPECT_FALSE(d.readDxf(std::string(QB_TEST_DATA "/") + name));
+    EXPECT_FALSE(errors().empty());
+    const ObjectId loop = d.blockId(std::string(name) == "self_insert.dxf" ? "LOOP" : "A");
+    ASSERT_FALSE(loop.isNull());
+    EXPECT_FALSE(BlockReference::blockReaches(loop, ObjectId()));
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(d.openAs(d.modelSpaceId(), OpenMode::Read, ms), Status::Ok);
+    const std::vector<ObjectId> ids = ms->entityIds();
+    ms->close();
+    for (const ObjectId& id : ids) {
+      Entity* e = nullptr;
+      ASSERT_EQ(d.openAs(id, OpenMode::Read, e), Status::Ok);
+      Extents3d box;
+      EXPECT_EQ(e->geomExtents(box), Status::Ok);
+      e->close();
+    }
+    EXPECT_TRUE(d.renderPng((dir / "loop.png").string(), 100, 80));
+    EXPECT_TRUE(d.saveDxf((dir / "loop.dxf").string()));
+  }
+}
+
+// Thirty blocks, each inserting the previous one twice: 2^30 lines when
+// expanded. Measuring and drawing use each block's cached box and picture.
+TEST_F(DxfTest, DeeplyNestedInsertsAreMeasuredAndDrawnFromTheBlockCaches) {
+  Database d(true, true);
+  ASSERT_TRUE(d.readDxf(QB_TEST_DATA "/nested_doubling.dxf"));
+  BlockTableRecord* ms = nullptr;
+  ASSERT_EQ(d.openAs(d.modelSpaceId(), OpenMode::Read, ms), Status::Ok);
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+  BlockReference* ref = nullptr;
+  ASSERT_EQ(d.openAs(ids[0], OpenMode::Read, ref), Status::Ok);
+  Extents3d box;
+  ASSERT_EQ(ref->geomExtents(box), Status::Ok);
+  ref->close();
+  expectNear(box.min, {0, 0, 0});
+  expectNear(box.max, {1, 30, 0});
+  EXPECT_TRUE(d.renderPng((dir / "nested.png").string(), 100, 80));
+  EXPECT_TRUE(d.saveDxf((dir / "nested.dxf").string()));
+  EXPECT_TRUE(errors().empty());
+}
+
+// Made in code: a reference that would make a block reach itself is refused
+// by append and by setBlockTableRecord; the cached extents follow changes of
+// the block's entities.
+TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenMade) {
+  BlockTable* blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  ObjectId a, b;
+  auto* recA = new BlockTableRecord;
+  recA->setName("A");
+  ASSERT_EQ(blocks->add(recA, &a), Status::Ok);
+  auto* recB = new BlockTableRecord;
+  recB->setName("B");
+  ASSERT_EQ(blocks->add(recB, &b), Status::Ok);
+  blocks->close();
+  ObjectId lineId;
+  auto* line = new Line({0, 0, 0}, {2, 0, 0});
+  ASSERT_EQ(recA->append(line, &lineId), Status::Ok);
+  line->close();
+  auto* self = new BlockReference({0, 0, 0}, a);
+  EXPECT_EQ(recA->append(self), Status::InvalidInput);
+  delete self;
+  ObjectId inB;
+  auto* toA = new BlockReference({0, 0, 0}, a);
+  ASSERT_EQ(recB->append(toA, &inB), Status::Ok);
+  toA->close();
+  auto* back = new BlockReference({0, 0, 0}, b);
+  EXPECT_EQ(recA->append(back), Status::InvalidInput);
+  delete back;
+  // A reference in A first pointing elsewhere, then turned towards B.
+  ObjectId other;
+  blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  auto* recC = new BlockTableRecord;
+  recC->setName("C");
+  ASSERT_EQ(blocks->add(recC, &other), Status::Ok);
+  recC->close();
+  blocks->close();
+  ObjectId turned;
+  auto* toC = new BlockReference({0, 0, 0}, other);
+  ASSERT_EQ(recA->append(toC, &turned), Status::Ok);
+  EXPECT_EQ(toC->setBlockTableRecord(b), Status::InvalidInput);
+  EXPECT_EQ(toC->blockTableRecord(), other);
+  toC->close();
+  recA->close();
+  recB->close();
+
+  ObjectId placed = append(new BlockReference({10, 0, 0}, b));
+  auto extentsOf = [&] {
+    BlockReference* r = open<BlockReference>(placed);
+    Extents3d box;
+    EXPECT_EQ(r->geomExtents(box), Status::Ok);
+    r->close();
+    return box;
+  };
+  expectNear(extentsOf().max, {12, 0, 0});
+  Line* l = open<Line>(lineId, OpenMode::Write);
+  l->setEndPoint({5, 1, 0});
+  l->close();
+  expectNear(extentsOf().max, {15, 1, 0});
   EXPECT_TRUE(errors().empty());
 }
 

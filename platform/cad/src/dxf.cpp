@@ -808,8 +808,13 @@ class DxfReader : public DL_CreationAdapter {
     if (d.sx != 0 && d.sy != 0 && d.sz != 0) r->setScaleFactors({d.sx, d.sy, d.sz});
     r->setRotation(rad(d.angle));
     r->setNormal(extrusion());
-    append(r);
+    // An insert that makes a block insert itself is left out, and the read
+    // reports the file as not fully understood.
+    if (!append(r)) refused_ = true;
   }
+
+  // Whether an entity of the file was refused (a block inserting itself).
+  bool refusedSome() const { return refused_; }
 
   void addXLine(const DL_XLineData& d) override {
     flushPending();
@@ -1000,16 +1005,18 @@ class DxfReader : public DL_CreationAdapter {
     if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 
-  void append(Entity* e, const DL_Attributes* attrs = nullptr) {
+  bool append(Entity* e, const DL_Attributes* attrs = nullptr) {
     std::unique_ptr<Entity> owned(e);
     applyAttributes(*e, attrs ? *attrs : attributes);
     BlockTableRecord* ms = nullptr;
-    if (db_.openAs<BlockTableRecord>(target_, OpenMode::Write, ms) != Status::Ok) return;
-    if (ms->append(e) == Status::Ok) {
+    if (db_.openAs<BlockTableRecord>(target_, OpenMode::Write, ms) != Status::Ok) return false;
+    const bool added = ms->append(e) == Status::Ok;
+    if (added) {
       owned.release();
       e->close();
     }
     ms->close();
+    return added;
   }
 
   void flushPending() {
@@ -1073,6 +1080,7 @@ class DxfReader : public DL_CreationAdapter {
   std::map<std::string, std::string> strings_;
   std::map<std::string, double> doubles_;
   std::map<std::string, int> ints_;
+  bool refused_ = false;
 };
 
 bool Database::readDxf(const std::string& path) {
@@ -1086,6 +1094,10 @@ bool Database::readDxf(const std::string& path) {
     DL_Dxf dxf;
     if (!dxf.in(path, &reader)) return false;
     reader.finish();
+    if (reader.refusedSome()) {
+      detail::reportError("block inserting itself in " + path + ": the insert was left out");
+      return false;
+    }
   } catch (...) {
     // Whatever was read stays; the file was not fully understood.
     for (const ObjectId& id : openObjects())
