@@ -613,14 +613,14 @@ class Evaluator {
 struct Registry {
   std::mutex mutex;
   std::unordered_map<std::wstring, xFunction*> byName;
-  std::vector<xFunction*> all;  // every registered object, kept alive
+  std::vector<xFunction*> all;  // every registered object, in registration order
 };
 
-// Created on first use and never destroyed, so registrations from static
-// initialisers of any library, in any order, and calls during exit are safe.
+// Created on first use, inside the first FunctionAdd's construction, so it
+// outlives every FunctionAdd (each unregisters itself when destroyed).
 Registry& registry() {
-  static Registry* instance = new Registry;
-  return *instance;
+  static Registry instance;
+  return instance;
 }
 
 }  // namespace
@@ -710,12 +710,33 @@ xVariant* xExpression::Eval(const std::wstring& text) {
 xFunction::xFunction(const std::wstring& name) : m_name(name) {}
 xFunction::~xFunction() = default;
 
-FunctionAdd::FunctionAdd(xFunction* function) {
+FunctionAdd::FunctionAdd(xFunction* function) : m_function(function) {
   if (function == nullptr) return;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.all.push_back(function);
   r.byName.emplace(function->GetName(), function);  // a name registered before stays
+}
+
+FunctionAdd::~FunctionAdd() {
+  if (m_function == nullptr) return;
+  Registry& r = registry();
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.all.erase(std::remove(r.all.begin(), r.all.end(), m_function), r.all.end());
+    const std::wstring& name = m_function->GetName();
+    auto it = r.byName.find(name);
+    if (it != r.byName.end() && it->second == m_function) {
+      r.byName.erase(it);
+      // The next registration of the name, if any, takes its place.
+      for (xFunction* other : r.all)
+        if (other->GetName() == name) {
+          r.byName.emplace(name, other);
+          break;
+        }
+    }
+  }
+  delete m_function;
 }
 
 xFunction* FunctionFind(const std::wstring& name) {
