@@ -130,8 +130,9 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
             const std::wstring& defaultValue = attributeOf(input, L"defaultValue");
             if (input.name == L"real") {
                 double value = 0;
-                // A default that is not a number declares nothing.
-                if (parseNumber(defaultValue, value)) expression.AddVariant(new xReal(name, value));
+                // A default that is not a finite number makes no section.
+                if (!parseNumber(defaultValue, value)) return nullptr;
+                expression.AddVariant(new xReal(name, value));
             } else if (input.name == L"section") {
                 auto value = std::make_unique<SectionVariant>(name);
                 if (!defaultValue.empty())
@@ -155,9 +156,10 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
                 expression.AddVariant(value.release());
             } else {
                 double value = 0;
-                // A value that is not a number leaves the template's default.
-                if (parseNumber(child.text, value))
-                    expression.AddVariant(new xReal(child.name, value));
+                // A value that is not a finite number makes no section: its
+                // properties would be the default's or not numbers at all.
+                if (!parseNumber(child.text, value)) return nullptr;
+                expression.AddVariant(new xReal(child.name, value));
             }
         }
 

@@ -12,14 +12,15 @@
 #include "morvask/XmlNode.h"
 
 // Text to number without throwing: false (and value untouched) for text that
-// is not a number.
+// is not a finite number.
 bool parseNumber(const std::wstring& text, double& value);
 
 // An attribute's text, empty when absent, without adding a placeholder.
 const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name);
 
 // Reads a record from its element form as section::fromXml does; false when
-// a numeric child was not a number (that child is skipped).
+// a numeric child, its own or one of an attached section, was not a finite
+// number (that child is skipped).
 bool readSectionElement(section& record, XmlNode& node);
 
 // Loading of the section library from a given folder (the folder of the

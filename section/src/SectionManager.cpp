@@ -6,6 +6,7 @@
 #include "os/dynamic_library.h"
 #include "os/codepage.h"
 #include "os/folder.h"
+#include "os/message_box.h"
 
 namespace section_library {
 
@@ -71,23 +72,36 @@ BaseTypeSet& baseTypeSet()
 }
 
 // Reads every section of a library file into the map: each child of each
-// group of the root is one section. A section whose numbers cannot be read
-// is skipped; an unreadable file leaves the map as it was.
+// group of the root is one section. A section with a parameter that is not a
+// finite number (its own or an attached section's) is not taken: one message
+// names the file, the first such section and how many there were. An
+// unreadable file leaves the map as it was.
 void loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
 {
     XmlNode document;
     if (!document.ReadFile(wideOf(file))) return;
+    int refused = 0;
+    std::wstring firstRefused;
     for (XmlNode& group : document.children) {
         for (XmlNode& element : group.children) {
             try {
                 section record;
-                if (!readSectionElement(record, element)) continue;
+                if (!readSectionElement(record, element)) {
+                    if (refused++ == 0) firstRefused = record.name;
+                    continue;
+                }
                 section_manager::addSection(record, library);
             } catch (...) {
                 // An allocation failure: skip this section and go on.
             }
         }
     }
+    if (refused > 0)
+        os::message_box(nullptr,
+                        L"截面库文件 " + wideOf(file.filename()) + L" 中有 " +
+                            std::to_wstring(refused) + L" 个截面的参数不是数字，未读入（第一个：" +
+                            firstRefused + L"）",
+                        L"提示", os::box_ok);
 }
 
 }  // namespace
