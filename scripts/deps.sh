@@ -6,7 +6,8 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config
       libboost-dev zlib1g-dev libminizip-dev libblitz0-dev libeigen3-dev
       libxml2-dev libcairo2-dev libdxflib-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      python3 python3-ezdxf fonts-wqy-zenhei)
+      python3 python3-ezdxf fonts-wqy-zenhei
+      clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
