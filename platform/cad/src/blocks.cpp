@@ -503,7 +503,7 @@ std::vector<Matrix3d> BlockReference::placements() const { return {blockTransfor
 
 namespace {
 
-constexpr std::size_t kMaxPicturePoints = 200000;
+constexpr std::size_t kMaxPicturePoints = 50000;
 // Nesting depth for the walks that have no cache (pieces).
 constexpr int kMaxPieceDepth = 32;
 constexpr std::size_t kMaxPieces = 1000000;
