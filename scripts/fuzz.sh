@@ -29,7 +29,9 @@ run_target() {
         while IFS= read -r -d '' f; do cp "$f" "$corpus/$(cksum <"$f" | cut -d' ' -f1)-$(basename "$f")"; done
     done
   fi
-  if "$san_dir/tests/fuzz/fuzz_$name" "$corpus" -max_total_time="$seconds" -timeout=25 \
+  local dict=()
+  [[ -f $top/tests/fuzz/dictionaries/$name.dict ]] && dict=(-dict="$top/tests/fuzz/dictionaries/$name.dict")
+  if "$san_dir/tests/fuzz/fuzz_$name" "$corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=25 \
       -rss_limit_mb=3072 -max_len=65536 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$name-" >"$work/logs/$name.log" 2>&1; then
     echo "fuzz $name: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/logs/$name.log" | grep -o '[0-9]*$') runs)"
