@@ -1,4 +1,5 @@
 // DXF round trip, a check by an independent reader, damaged files, PNG.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -402,6 +403,71 @@ TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenMade) {
   l->setEndPoint({5, 1, 0});
   l->close();
   expectNear(extentsOf().max, {15, 1, 0});
+  EXPECT_TRUE(errors().empty());
+}
+
+// A reference draws what its fully exploded entities draw: nested blocks go
+// through their cached pictures, turned and scaled by both placements.
+TEST_F(DxfTest, NestedPicturesDrawWhatTheExplodedEntitiesDraw) {
+  struct Collect : DrawContext {
+    std::vector<std::vector<Point3>> lines;
+    void polyline(const std::vector<Point3>& points, bool) override { lines.push_back(points); }
+  };
+  BlockTable* blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  ObjectId inner, outer;
+  auto* recInner = new BlockTableRecord;
+  recInner->setName("INNER");
+  ASSERT_EQ(blocks->add(recInner, &inner), Status::Ok);
+  auto* recOuter = new BlockTableRecord;
+  recOuter->setName("OUTER");
+  ASSERT_EQ(blocks->add(recOuter, &outer), Status::Ok);
+  blocks->close();
+  for (Entity* e : {static_cast<Entity*>(new Line({0, 0, 0}, {4, 0, 0})),
+                    static_cast<Entity*>(new Line({4, 0, 0}, {0, 3, 0}))}) {
+    ASSERT_EQ(recInner->append(e), Status::Ok);
+    e->close();
+  }
+  recInner->close();
+  auto* nested = new BlockReference({10, 0, 0}, inner);
+  nested->setRotation(kPi / 6);
+  nested->setScaleFactors({2, 2, 2});
+  ASSERT_EQ(recOuter->append(nested), Status::Ok);
+  nested->close();
+  auto* own = new Line({0, -1, 0}, {12, -1, 0});
+  ASSERT_EQ(recOuter->append(own), Status::Ok);
+  own->close();
+  recOuter->close();
+  auto* top = new BlockReference({5, 5, 0}, outer);
+  top->setRotation(kPi / 4);
+  const ObjectId topId = append(top);
+
+  BlockReference* ref = open<BlockReference>(topId);
+  Collect drawn;
+  ref->draw(drawn);
+  std::vector<std::unique_ptr<Entity>> level1, flat;
+  ASSERT_EQ(ref->explode(level1), Status::Ok);
+  ref->close();
+  for (auto& e : level1) {
+    if (auto* r = dynamic_cast<BlockReference*>(e.get())) {
+      std::vector<std::unique_ptr<Entity>> level2;
+      ASSERT_EQ(r->explode(level2), Status::Ok);
+      for (auto& x : level2) flat.push_back(std::move(x));
+    } else {
+      flat.push_back(std::move(e));
+    }
+  }
+  Collect expected;
+  for (auto& e : flat) e->draw(expected);
+  ASSERT_EQ(drawn.lines.size(), expected.lines.size());
+  auto key = [](const std::vector<Point3>& l) {
+    return std::make_pair(std::round(l.front().x * 1e6), std::round(l.front().y * 1e6));
+  };
+  std::sort(drawn.lines.begin(), drawn.lines.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+  std::sort(expected.lines.begin(), expected.lines.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+  for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
+    ASSERT_EQ(drawn.lines[i].size(), expected.lines[i].size());
+    for (std::size_t j = 0; j < drawn.lines[i].size(); ++j) expectNear(drawn.lines[i][j], expected.lines[i][j], 1e-9);
+  }
   EXPECT_TRUE(errors().empty());
 }
 
