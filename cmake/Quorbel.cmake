@@ -9,6 +9,22 @@
 set(QB_INSTALL_DIR ${CMAKE_BINARY_DIR}/install)
 set(QB_SYSTEM_DIR ${CMAKE_BINARY_DIR}/system)
 
+# Sanitizer and fuzz builds (clang; see scripts/sanitize.sh and
+# scripts/fuzz.sh): every object of the project is built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and with the fuzzer's coverage
+# instrumentation for a fuzz build.
+option(QB_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QB_FUZZ "Build the fuzz targets of tests/fuzz (clang)" OFF)
+if(QB_SANITIZE OR QB_FUZZ)
+  set(QB_SANITIZERS "address,undefined")
+  if(QB_FUZZ)
+    string(APPEND QB_SANITIZERS ",fuzzer-no-link")
+  endif()
+  add_compile_options(-fsanitize=${QB_SANITIZERS} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Our own code is compiled with -Wall -Wextra; QB_WERROR (on in the test
 # build, scripts/test.sh) makes warnings errors.
 function(qb_warnings target)

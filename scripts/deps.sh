@@ -7,7 +7,8 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config
       libxml2-dev libcairo2-dev libdxflib-dev
       libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      python3 python3-ezdxf fonts-wqy-zenhei)
+      python3 python3-ezdxf fonts-wqy-zenhei
+      clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -88,7 +88,16 @@ DUNVALE_DIM_INTS(DUNVALE_DIM_DECLARE_INT)
 DUNVALE_DIM_BOOLS(DUNVALE_DIM_DECLARE_BOOL)
 DUNVALE_DIM_COLORS(DUNVALE_DIM_DECLARE_COLOR)
 DUNVALE_DIM_TEXTS(DUNVALE_DIM_DECLARE_TEXT)
+// The arrow getters hand back the host's id value; every caller is C++ (the
+// names are unmangled for lookup by name only).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 DUNVALE_DIM_ARROWS(DUNVALE_DIM_DECLARE_ARROW)
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // DIMTOL: getter only. DIMDSEP (decimal separator character): setter only.
 DUNVALE_D bool DimStyleTableRecordDimtol(DbObjectHandle record);

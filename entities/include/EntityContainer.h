@@ -5,6 +5,7 @@
 // host bridge when it is loaded.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/ptr_container/ptr_list.hpp>
 
@@ -29,6 +30,12 @@ public:
     double minY = 0;
     // Null until the material-table statements create it.
     std::shared_ptr<MatTableState> matTableState;
+    // Statements the interpreters have run into this container since it was
+    // made or cleared, nested loops and referenced modules included; one run
+    // stops when it passes the interpreter's statement budget.
+    long long statementsRun = 0;
+    // What the interpreters report about the run (a stopped run says so here).
+    std::vector<std::wstring> messages;
 
     EntityContainer();
     ~EntityContainer();
@@ -43,7 +50,8 @@ public:
     const_iterator begin() const;
     const_iterator end() const;
 
-    // Zeroes the extents and deletes every entity; the material-table state stays.
+    // Zeroes the extents and deletes every entity; the material-table state
+    // stays. The statement count and the messages start afresh.
     void clear();
     bool empty() const;
     int size() const;

@@ -295,6 +295,8 @@ EntityContainer::const_iterator EntityContainer::end() const { return entities.e
 void EntityContainer::clear() {
     maxX = minX = maxY = minY = 0;
     entities.clear();
+    statementsRun = 0;
+    messages.clear();
 }
 
 bool EntityContainer::empty() const { return entities.empty(); }

@@ -280,7 +280,7 @@ std::unique_ptr<Dim> makeDimension(const XmlNode& def, xExpression& expression,
         dim->textHeight = evalDouble(expression, h);
     if (const std::wstring& f = attr(def, L"textWidthFactor"); !f.empty())
         dim->textWidthFactor = evalDouble(expression, f);
-    dim->text = attr(def, L"text");
+    dim->text = attr(def, L"textString");
     if (const std::wstring& value = attr(def, L"textValue"); !value.empty())
         dim->text = evalString(expression, value);
     if constexpr (std::is_same_v<Dim, qbDimLength>) dim->dimType = dimTypeCode(attr(def, L"dimType"));

@@ -5,12 +5,29 @@
 #include "Morvask.h"
 #include "entityOutput.h"
 
+class EntityContainer;
+
 namespace interpreter {
 
 // Keeps the message of the exception being handled as the last statement
 // error (the first one kept until entityOutput::TakeLastError takes it).
 // Call only inside a catch block.
 void noteStatementError();
+
+// Statements one run may execute into one container (a module's drawing with
+// every loop and referenced module in it). Far above what any real module
+// runs; a hostile or broken module stops here instead of running for hours.
+constexpr long long kStatementBudget = 10'000'000;
+
+// Counts one statement (or `cost` statements) against the container's budget.
+// False once the budget is spent: the run must stop. The first refusal adds
+// the message kBudgetMessage to the container.
+bool chargeStatements(EntityContainer& container, long long cost = 1);
+extern const wchar_t* const kBudgetMessage;
+
+// The budget in force; tests lower it to keep hostile modules quick.
+long long statementBudget();
+void setStatementBudget(long long budget);
 
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.

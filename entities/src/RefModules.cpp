@@ -33,19 +33,24 @@ namespace {
 // How deep refNode statements may nest. A module that refers to itself,
 // directly or through others, stops here instead of exhausting the stack.
 constexpr int kMaxRefDepth = 16;
-// How many refNode statements one outermost refNode statement may run in
-// all, nested ones included. A module that refers to itself several times
-// stays within the depth bound yet would take exponential time; past this
-// budget further refNode statements of that run are not handled.
-constexpr int kMaxRefRuns = 20000;
+// What setting up one referenced module costs against the run's statement
+// budget (copying the settings node and the inputs), besides its inputs.
+constexpr long long kRefNodeCost = 100;
 // Archive entries beyond this size are no module files; they are skipped.
-constexpr unsigned long long kMaxEntrySize = 64ull << 20;
+// Shipped module files are tens of kilobytes.
+constexpr unsigned long long kMaxEntrySize = 8ull << 20;
+// What one archive may inflate to in all, and all archives of the cache
+// together: an archive of many entries just under the entry limit would
+// otherwise take minutes and gigabytes. Reading stops at the ceiling.
+constexpr unsigned long long kMaxArchiveTotal = 8ull << 20;
+constexpr unsigned long long kMaxCacheTotal = 16ull << 20;
 
 std::filesystem::path g_libraryFolder;
 bool g_libraryFolderSet = false;
 bool g_archivesLoaded = false;
 int g_refDepth = 0;
-int g_refRuns = 0;
+// Inflated bytes of every archive entry read into the module cache.
+unsigned long long g_cacheTotal = 0;
 
 // Archive entry name -> parsed module file.
 std::map<std::wstring, XmlNode>& moduleCache() {
@@ -170,6 +175,7 @@ void readArchive(const std::filesystem::path& file) {
         showArchiveError();
         return;
     }
+    unsigned long long archiveTotal = 0;
     for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
         unz_file_info64 entry{};
         char name[1024] = {};
@@ -179,6 +185,13 @@ void readArchive(const std::filesystem::path& file) {
         const std::size_t nameLength = std::strlen(name);
         const bool folder = nameLength > 0 && (name[nameLength - 1] == '/' || name[nameLength - 1] == '\\');
         if (entry.uncompressed_size == 0 || folder || !plausibleSize(entry, bytes->size())) continue;
+        if (archiveTotal + entry.uncompressed_size > kMaxArchiveTotal ||
+            g_cacheTotal + entry.uncompressed_size > kMaxCacheTotal) {
+            showArchiveError();
+            break;
+        }
+        archiveTotal += entry.uncompressed_size;
+        g_cacheTotal += entry.uncompressed_size;
         std::string text;
         if (!readEntry(archive, entry.uncompressed_size, text)) continue;
         XmlNode node;
@@ -229,6 +242,7 @@ void loadArchivesOnce() {
     if (g_archivesLoaded) return;
     g_archivesLoaded = true;
     moduleCache().clear();
+    g_cacheTotal = 0;
     try {
         for (const std::filesystem::path& file : os::list_folder(modulesFolder(), L"*.qbb"))
             readArchive(file);
@@ -252,8 +266,6 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         const std::wstring& moduleName = attr(statement, L"moduleName");
         if (fileName.empty() || moduleName.empty()) return prNotHandled;
         if (g_refDepth >= kMaxRefDepth) return prNotHandled;
-        if (g_refDepth == 0) g_refRuns = 0;
-        if (++g_refRuns > kMaxRefRuns) return prNotHandled;
         DepthGuard depth;
 
         // Module file names may use either separator. Paths are UTF-8 on disk; the
@@ -327,6 +339,11 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         } else {
             for (const auto& variable : defaults->second) moduleExpression.AddVariant(variable->Clone());
         }
+        // Setting up the module costs like running its declarations; a module
+        // that refers to itself over and over spends the run's budget.
+        if (container && !interpreter::chargeStatements(
+                             *container, kRefNodeCost + static_cast<long long>(defaults->second.size())))
+            return prTerminate;
 
         for (const XmlNode& child : statement.children) {
             if (child.name == L"property" && !attr(child, L"name").empty())

@@ -24,6 +24,8 @@ XmlNode* g_registeredSettings = nullptr;
 // A while runs its body at most this many times.
 constexpr int kLoopBudget = 1000;
 
+long long g_statementBudget = interpreter::kStatementBudget;
+
 bool isElseBranch(const std::wstring& name) {
     return name == L"else" || name == L"ELSE" || name == L"Else" || is_false(name);
 }
@@ -38,6 +40,20 @@ ParserResult pushEntity(EntityContainer& container, Entity* entity) {
 }  // namespace
 
 namespace interpreter {
+
+const wchar_t* const kBudgetMessage = L"模块运行的语句数超过上限，已停止运行";
+
+long long statementBudget() { return g_statementBudget; }
+void setStatementBudget(long long budget) { g_statementBudget = budget; }
+
+bool chargeStatements(EntityContainer& container, long long cost) {
+    const long long budget = g_statementBudget;
+    if (container.statementsRun > budget) return false;
+    container.statementsRun += cost;
+    if (container.statementsRun <= budget) return true;
+    container.messages.emplace_back(kBudgetMessage);
+    return false;
+}
 
 const XmlNode* registeredSettings() { return g_registeredSettings; }
 
@@ -78,6 +94,8 @@ entityOutput::~entityOutput() {
 }
 
 ParserResult entityOutput::Parse(XmlNode& statement) {
+    // A spent budget stops the whole run: every level returns at once.
+    if (container && !interpreter::chargeStatements(*container)) return prTerminate;
     try {
         return dispatch(statement);
     } catch (...) {
@@ -142,6 +160,8 @@ ParserResult entityOutput::ParserLoop(XmlNode& statement) {
         int budget = kLoopBudget;
         bool again = true;
         while (again) {
+            // Each pass counts, so that even loops of empty loops are bounded.
+            if (container && !interpreter::chargeStatements(*container)) return prTerminate;
             for (XmlNode& child : statement.children) {
                 const ParserResult result = Parse(child);
                 if (result == prBreak) return prDone;

@@ -55,7 +55,7 @@ void evalPropertyEntry(SectionScriptContext& context, XmlNode& entry, int index,
             reportValue(callback, index, name, *value, desc, region);
         } else if (!entry.children.empty()) {
             xExpression local(context.expression);
-            SectionScriptContext entryContext{local, nullptr, nullptr};
+            SectionScriptContext entryContext{local, nullptr, nullptr, context.budget};
             runSectionStatements(entryContext, entry);
             if (xVariant* value = local.Find(name))
                 reportValue(callback, index, name, *value, desc, region);
@@ -67,7 +67,8 @@ void evalPropertyEntry(SectionScriptContext& context, XmlNode& entry, int index,
 
 // Evaluates one section of the template (the main one or an attached one).
 void evalComposition(xExpression& expression, int& index, XmlNode& scope,
-                     SectionDrawing* drawing, const SectionPropertyCallback& callback)
+                     SectionDrawing* drawing, SectionScriptBudget& budget,
+                     const SectionPropertyCallback& callback)
 {
     XmlNode* composition = lastChildNamed(scope, L"composition");
     XmlNode* property = lastChildNamed(scope, L"property");
@@ -75,7 +76,7 @@ void evalComposition(xExpression& expression, int& index, XmlNode& scope,
 
     xExpression local(expression);
     auto region = std::make_unique<GeXmlRegion>();
-    SectionScriptContext context{local, region.get(), drawing};
+    SectionScriptContext context{local, region.get(), drawing, &budget};
     runSectionStatements(context, *composition);
 
     calcSectionProperties(*region);
@@ -129,8 +130,9 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
             const std::wstring& defaultValue = attributeOf(input, L"defaultValue");
             if (input.name == L"real") {
                 double value = 0;
-                // A default that is not a number declares nothing.
-                if (parseNumber(defaultValue, value)) expression.AddVariant(new xReal(name, value));
+                // A default that is not a finite number makes no section.
+                if (!parseNumber(defaultValue, value)) return nullptr;
+                expression.AddVariant(new xReal(name, value));
             } else if (input.name == L"section") {
                 auto value = std::make_unique<SectionVariant>(name);
                 if (!defaultValue.empty())
@@ -154,19 +156,23 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
                 expression.AddVariant(value.release());
             } else {
                 double value = 0;
-                // A value that is not a number leaves the template's default.
-                if (parseNumber(child.text, value))
-                    expression.AddVariant(new xReal(child.name, value));
+                // A value that is not a finite number makes no section: its
+                // properties would be the default's or not numbers at all.
+                if (!parseNumber(child.text, value)) return nullptr;
+                expression.AddVariant(new xReal(child.name, value));
             }
         }
 
         drawing = std::make_unique<SectionDrawing>();
+        SectionScriptBudget budget;
+        budget.limit = sectionStatementBudget();
+        budget.messages = &drawing->messages;
         int index = 0;
-        evalComposition(expression, index, sectionTemplate, drawing.get(), callback);
+        evalComposition(expression, index, sectionTemplate, drawing.get(), budget, callback);
         if (XmlNode* attached = sectionTemplate.GetNode(L"section/attachedSections")) {
             for (XmlNode& child : attached->children) {
                 if (child.name != L"section") continue;
-                evalComposition(expression, index, child, nullptr, callback);
+                evalComposition(expression, index, child, nullptr, budget, callback);
             }
         }
         return drawing.release();

@@ -4,6 +4,7 @@
 // order they were made and the box that encloses them.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GeVecPt3D.h"
@@ -15,6 +16,9 @@ struct SectionDrawing {
     double minX = 0;
     double maxY = 0;
     double minY = 0;
+    // What the script reports about the run (a run stopped at its statement
+    // budget says so here).
+    std::vector<std::wstring> messages;
 };
 
 // Widens the box by the record and appends it; the drawing owns it from then

@@ -3,14 +3,16 @@
 // Helpers shared by the section library's sources.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "SectionManager.h"
 #include "SectionRecord.h"
 #include "morvask/XmlNode.h"
 
 // Text to number without throwing: false (and value untouched) for text that
-// is not a number.
+// is not a finite number.
 bool parseNumber(const std::wstring& text, double& value);
 
 // An attribute's text, empty when absent, without adding a placeholder.
@@ -21,13 +23,21 @@ const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name);
 const std::vector<std::wstring>* parameterNamesOf(const std::wstring& type);
 
 // Reads a record from its element form as section::fromXml does; false when
-// a numeric child was not a number (that child is skipped).
+// a numeric child, its own or one of an attached section, was not a finite
+// number (that child is skipped).
 bool readSectionElement(section& record, XmlNode& node);
 
 // Loading of the section library from a given folder (the folder of the
 // library file in normal use) and emptying it again, so that a test can load
 // fixtures of its own.
 namespace section_library {
+// The collections behind section_manager's members, made at their first use:
+// code that may run while the library is being loaded uses these.
+SectionLibrary& gbSections();
+SectionLibrary& userSections();
+std::map<std::wstring, XmlNode>& sectionTemplates();
+std::vector<std::wstring>& baseSectionTypes();
+
 void loadFrom(const std::filesystem::path& folder);
 void reset();
 std::filesystem::path libraryFolder();

@@ -6,11 +6,36 @@
 #include "os/dynamic_library.h"
 #include "os/codepage.h"
 #include "os/folder.h"
+#include "os/message_box.h"
 
-SectionLibrary section_manager::gbSections;
-SectionLibrary section_manager::userSections;
-std::map<std::wstring, XmlNode> section_manager::sectionTemplates;
-std::vector<std::wstring> section_manager::baseSectionTypes;
+namespace section_library {
+
+namespace {
+struct Collections {
+    SectionLibrary gbSections;
+    SectionLibrary userSections;
+    std::map<std::wstring, XmlNode> sectionTemplates;
+    std::vector<std::wstring> baseSectionTypes;
+};
+Collections& collections()
+{
+    static Collections all;
+    return all;
+}
+}  // namespace
+
+SectionLibrary& gbSections() { return collections().gbSections; }
+SectionLibrary& userSections() { return collections().userSections; }
+std::map<std::wstring, XmlNode>& sectionTemplates() { return collections().sectionTemplates; }
+std::vector<std::wstring>& baseSectionTypes() { return collections().baseSectionTypes; }
+
+}  // namespace section_library
+
+SectionLibrary& section_manager::gbSections = section_library::gbSections();
+SectionLibrary& section_manager::userSections = section_library::userSections();
+std::map<std::wstring, XmlNode>& section_manager::sectionTemplates =
+    section_library::sectionTemplates();
+std::vector<std::wstring>& section_manager::baseSectionTypes = section_library::baseSectionTypes();
 
 namespace {
 
@@ -47,23 +72,36 @@ BaseTypeSet& baseTypeSet()
 }
 
 // Reads every section of a library file into the map: each child of each
-// group of the root is one section. A section whose numbers cannot be read
-// is skipped; an unreadable file leaves the map as it was.
+// group of the root is one section. A section with a parameter that is not a
+// finite number (its own or an attached section's) is not taken: one message
+// names the file, the first such section and how many there were. An
+// unreadable file leaves the map as it was.
 void loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
 {
     XmlNode document;
     if (!document.ReadFile(wideOf(file))) return;
+    int refused = 0;
+    std::wstring firstRefused;
     for (XmlNode& group : document.children) {
         for (XmlNode& element : group.children) {
             try {
                 section record;
-                if (!readSectionElement(record, element)) continue;
+                if (!readSectionElement(record, element)) {
+                    if (refused++ == 0) firstRefused = record.name;
+                    continue;
+                }
                 section_manager::addSection(record, library);
             } catch (...) {
                 // An allocation failure: skip this section and go on.
             }
         }
     }
+    if (refused > 0)
+        os::message_box(nullptr,
+                        L"截面库文件 " + wideOf(file.filename()) + L" 中有 " +
+                            std::to_wstring(refused) + L" 个截面的参数不是数字，未读入（第一个：" +
+                            firstRefused + L"）",
+                        L"提示", os::box_ok);
 }
 
 }  // namespace
@@ -78,8 +116,8 @@ std::filesystem::path libraryFolder()
 
 void loadFrom(const std::filesystem::path& folder)
 {
-    loadLibraryFile(folder / pathOf(kGbLibraryFile), section_manager::gbSections);
-    loadLibraryFile(folder / pathOf(kUserLibraryFile), section_manager::userSections);
+    loadLibraryFile(folder / pathOf(kGbLibraryFile), section_library::gbSections());
+    loadLibraryFile(folder / pathOf(kUserLibraryFile), section_library::userSections());
 
     for (const auto& file : os::list_folder(folder / "Templates", L"*.xml")) {
         try {
@@ -88,23 +126,23 @@ void loadFrom(const std::filesystem::path& folder)
             if (document.name != L"section") continue;
             const std::wstring type = attributeOf(document, L"type");
             if (type.empty()) continue;
-            section_manager::sectionTemplates[type] = std::move(document);
+            section_library::sectionTemplates()[type] = std::move(document);
         } catch (...) {
             // An allocation failure: skip this template and go on.
         }
     }
 
     for (const wchar_t* type : kBaseSectionTypes)
-        if (section_manager::sectionTemplates.count(type))
-            section_manager::baseSectionTypes.push_back(type);
+        if (section_library::sectionTemplates().count(type))
+            section_library::baseSectionTypes().push_back(type);
 }
 
 void reset()
 {
-    section_manager::gbSections.clear();
-    section_manager::userSections.clear();
-    section_manager::sectionTemplates.clear();
-    section_manager::baseSectionTypes.clear();
+    section_library::gbSections().clear();
+    section_library::userSections().clear();
+    section_library::sectionTemplates().clear();
+    section_library::baseSectionTypes().clear();
     baseTypeSet() = BaseTypeSet();
     g_initDone = false;
 }
@@ -128,7 +166,7 @@ void section_manager::saveUserSections()
 {
     try {
         XmlNode root(kUserLibraryRoot);
-        for (const auto& [type, records] : userSections) {
+        for (const auto& [type, records] : section_library::userSections()) {
             XmlNode group(type);
             for (const section& record : records) group.children.push_back(record.toXml());
             root.children.push_back(std::move(group));
@@ -148,7 +186,8 @@ bool section_manager::isBaseSectionType(const std::wstring& type)
 {
     BaseTypeSet& set = baseTypeSet();
     if (!set.filled) {
-        set.types.insert(baseSectionTypes.begin(), baseSectionTypes.end());
+        const std::vector<std::wstring>& types = section_library::baseSectionTypes();
+        set.types.insert(types.begin(), types.end());
         set.filled = true;
     }
     return set.types.count(type) != 0;

@@ -1,5 +1,6 @@
 #include "SectionRecord.h"
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -15,8 +16,8 @@ namespace {
 // reports into the record. A type without a template computes nothing.
 void computeProperties(section& record, XmlNode& element)
 {
-    auto it = section_manager::sectionTemplates.find(record.type);
-    if (it == section_manager::sectionTemplates.end()) return;
+    auto it = section_library::sectionTemplates().find(record.type);
+    if (it == section_library::sectionTemplates().end()) return;
     EnumSectionProperty2 receiver{&record};
     using namespace std::placeholders;
     SectionDrawing* drawing = CreateSection(
@@ -67,7 +68,10 @@ void storeProperty(section* target, int index, const wchar_t* name, const wchar_
 bool parseNumber(const std::wstring& text, double& value)
 {
     try {
-        value = lexical_cast<double>(text);
+        const double number = lexical_cast<double>(text);
+        // A section measure is finite: "inf" and "nan" are no measures.
+        if (!std::isfinite(number)) return false;
+        value = number;
         return true;
     } catch (...) {
         return false;
@@ -120,7 +124,8 @@ bool readSectionElement(section& record, XmlNode& node)
             const std::wstring& innerName = attributeOf(child, L"innerName");
             if (innerName.empty()) continue;
             section nested;
-            nested.fromXml(child);
+            // A bad number of an attached section is one of the record.
+            if (!readSectionElement(nested, child)) allNumbers = false;
             record.params[innerName] = std::move(nested);
         } else if (child.name == L"property") {
             continue;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kMaxWhilePasses = 1000;
 
+long long g_sectionStatementBudget = kSectionStatementBudget;
+
 xVariant* evaluate(SectionScriptContext& context, const std::wstring& text)
 {
     return context.expression.Eval(text);
@@ -50,6 +52,8 @@ int runWhile(SectionScriptContext& context, XmlNode& statement)
     int passes = 0;
     while (passes < kMaxWhilePasses && xVariantPointer(evaluate(context, condition))->toBool()) {
         ++passes;
+        // Each pass counts, so that even loops of empty loops are bounded.
+        if (context.budget && !context.budget->charge()) return kStatementTerminate;
         for (XmlNode& child : statement.children) {
             const int result = parseSectionStatement(context, child);
             if (result == kStatementBreak) return kStatementDone;
@@ -201,8 +205,22 @@ int runStatement(SectionScriptContext& context, XmlNode& statement)
 
 }  // namespace
 
+const wchar_t* const kSectionBudgetMessage = L"截面脚本运行的语句数超过上限，已停止运行";
+
+bool SectionScriptBudget::charge()
+{
+    if (used > limit) return false;
+    if (++used <= limit) return true;
+    if (messages) messages->emplace_back(kSectionBudgetMessage);
+    return false;
+}
+
+long long sectionStatementBudget() { return g_sectionStatementBudget; }
+void setSectionStatementBudget(long long limit) { g_sectionStatementBudget = limit; }
+
 int parseSectionStatement(SectionScriptContext& context, XmlNode& statement)
 {
+    if (context.budget && !context.budget->charge()) return kStatementTerminate;
     try {
         return runStatement(context, statement);
     } catch (...) {

@@ -8,12 +8,39 @@
 class GeXmlRegion;
 struct SectionDrawing;
 
+#include <string>
+#include <vector>
+
+// Statements one section creation may run, every loop of every composition
+// and property included. Far above any real template; a template that would
+// loop for minutes stops here.
+constexpr long long kSectionStatementBudget = 10'000'000;
+extern const wchar_t* const kSectionBudgetMessage;
+
+// The statement count of one run, shared by every context of the run. Once
+// spent, every further statement terminates; the first refusal appends
+// kSectionBudgetMessage to messages (when set).
+struct SectionScriptBudget {
+    long long used = 0;
+    long long limit = kSectionStatementBudget;
+    std::vector<std::wstring>* messages = nullptr;
+
+    // Counts one statement; false when the budget is spent.
+    bool charge();
+};
+
+// The budget CreateSection gives a run; tests lower it.
+long long sectionStatementBudget();
+void setSectionStatementBudget(long long limit);
+
 // What a statement runs against: the script variables, the composed region
-// being built (or none) and the drawing being filled (or none).
+// being built (or none), the drawing being filled (or none) and the run's
+// statement budget (or none: unbounded but for the loop limit).
 struct SectionScriptContext {
     xExpression& expression;
     GeXmlRegion* region = nullptr;
     SectionDrawing* drawing = nullptr;
+    SectionScriptBudget* budget = nullptr;
 };
 
 // Result codes of a statement.

@@ -1,10 +1,11 @@
 #include "BridgeTestSupport.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "Bridge.h"
 #include "cad/cad.h"
@@ -49,23 +50,31 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::set<std::string> dynamicSymbols(const char* library) {
+  std::set<std::string> names;
+  const std::string command = std::string("nm -D --defined-only '") + library + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    const auto blank = s.rfind(' ');
+    if (blank != std::string::npos) names.insert(s.substr(blank + 1));
+  }
+  pclose(pipe);
+  return names;
+}
+
 void expectBothBuildsExport(std::span<const char* const> names) {
+  // Read from the files' dynamic symbol tables: loading a built bridge into
+  // this process would put a second copy of the bridge code beside the one
+  // the tests link.
   for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {
     SCOPED_TRACE(file);
-    // Local scope: the library's names stay out of the process's global scope.
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    link_map* map = nullptr;
-    ASSERT_EQ(dlinfo(library, RTLD_DI_LINKMAP, &map), 0) << dlerror();
-    for (const char* name : names) {
-      void* address = dlsym(library, name);
-      Dl_info info{};
-      // Found, and in this file rather than in one of its dependencies.
-      EXPECT_TRUE(address && dladdr(address, &info) && info.dli_fname &&
-                  std::string(info.dli_fname) == map->l_name)
-          << name;
-    }
-    dlclose(library);
+    const std::set<std::string> defined = dynamicSymbols(file);
+    ASSERT_FALSE(defined.empty());
+    for (const char* name : names) EXPECT_TRUE(defined.count(name)) << name;
   }
 }
 

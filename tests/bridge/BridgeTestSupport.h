@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The names a library file defines in its dynamic symbol table.
+std::set<std::string> dynamicSymbols(const char* library);
 
 // Expects both built bridge libraries (release 16 and 15) to export every
 // name unmangled, each defined in the library itself.

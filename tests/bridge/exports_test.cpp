@@ -7,22 +7,6 @@
 
 namespace {
 
-std::set<std::string> dynamicSymbols(const char* library) {
-  std::set<std::string> names;
-  const std::string command = std::string("nm -D --defined-only '") + library + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::string s(line);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    const auto blank = s.rfind(' ');
-    if (blank != std::string::npos) names.insert(s.substr(blank + 1));
-  }
-  pclose(pipe);
-  return names;
-}
-
 const char* const kExports[] = {
     // host entry
     "qbcadAppEntry",
@@ -67,7 +51,7 @@ TEST(Exports, BothBuildsExportEveryNameUnmangled) {
   // Internal classes stay hidden: no exported name carries the bridge's namespace.
   for (const char* library : {DUNVALE16_FILE, DUNVALE15_FILE}) {
     SCOPED_TRACE(library);
-    const std::set<std::string> names = dynamicSymbols(library);
+    const std::set<std::string> names = bridge_test::dynamicSymbols(library);
     ASSERT_FALSE(names.empty());
     for (const std::string& n : names) EXPECT_EQ(n.find("dunvale"), std::string::npos) << n;
   }

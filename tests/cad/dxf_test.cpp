@@ -1,4 +1,5 @@
 // DXF round trip, a check by an independent reader, damaged files, PNG.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 using namespace cad;
 using cadtest::CadTest;
 using cadtest::gbk;
+using cadtest::expectNear;
 namespace fs = std::filesystem;
 
 namespace {
@@ -731,6 +733,182 @@ TEST_F(DxfTest, ModelSpaceRendersToPng) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_TRUE(errors().empty());
+}
+
+// Blocks that insert themselves, directly or through another block: the read
+// leaves the closing insert out and reports the file (false, and an error);
+// what was read is measured, drawn and saved without end.
+TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenRead) {
+  for (const char* name : {"self_insert.dxf", "mutual_insert.dxf"}) {
+    SCOPED_TRACE(name);
+    host().reset();
+    Database d(true, true);
+    EXPECT_FALSE(d.readDxf(std::string(QB_TEST_DATA "/") + name));
+    EXPECT_FALSE(errors().empty());
+    const ObjectId loop = d.blockId(std::string(name) == "self_insert.dxf" ? "LOOP" : "A");
+    ASSERT_FALSE(loop.isNull());
+    EXPECT_FALSE(BlockReference::blockReaches(loop, ObjectId()));
+    BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(d.openAs(d.modelSpaceId(), OpenMode::Read, ms), Status::Ok);
+    const std::vector<ObjectId> ids = ms->entityIds();
+    ms->close();
+    for (const ObjectId& id : ids) {
+      Entity* e = nullptr;
+      ASSERT_EQ(d.openAs(id, OpenMode::Read, e), Status::Ok);
+      Extents3d box;
+      EXPECT_EQ(e->geomExtents(box), Status::Ok);
+      e->close();
+    }
+    EXPECT_TRUE(d.renderPng((dir / "loop.png").string(), 100, 80));
+    EXPECT_TRUE(d.saveDxf((dir / "loop.dxf").string()));
+  }
+}
+
+// Thirty blocks, each inserting the previous one twice: 2^30 lines when
+// expanded. Measuring and drawing use each block's cached box and picture.
+TEST_F(DxfTest, DeeplyNestedInsertsAreMeasuredAndDrawnFromTheBlockCaches) {
+  Database d(true, true);
+  ASSERT_TRUE(d.readDxf(QB_TEST_DATA "/nested_doubling.dxf"));
+  BlockTableRecord* ms = nullptr;
+  ASSERT_EQ(d.openAs(d.modelSpaceId(), OpenMode::Read, ms), Status::Ok);
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+  BlockReference* ref = nullptr;
+  ASSERT_EQ(d.openAs(ids[0], OpenMode::Read, ref), Status::Ok);
+  Extents3d box;
+  ASSERT_EQ(ref->geomExtents(box), Status::Ok);
+  ref->close();
+  expectNear(box.min, {0, 0, 0});
+  expectNear(box.max, {1, 30, 0});
+  EXPECT_TRUE(d.renderPng((dir / "nested.png").string(), 100, 80));
+  EXPECT_TRUE(d.saveDxf((dir / "nested.dxf").string()));
+  EXPECT_TRUE(errors().empty());
+}
+
+// Made in code: a reference that would make a block reach itself is refused
+// by append and by setBlockTableRecord; the cached extents follow changes of
+// the block's entities.
+TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenMade) {
+  BlockTable* blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  ObjectId a, b;
+  auto* recA = new BlockTableRecord;
+  recA->setName("A");
+  ASSERT_EQ(blocks->add(recA, &a), Status::Ok);
+  auto* recB = new BlockTableRecord;
+  recB->setName("B");
+  ASSERT_EQ(blocks->add(recB, &b), Status::Ok);
+  blocks->close();
+  ObjectId lineId;
+  auto* line = new Line({0, 0, 0}, {2, 0, 0});
+  ASSERT_EQ(recA->append(line, &lineId), Status::Ok);
+  line->close();
+  auto* self = new BlockReference({0, 0, 0}, a);
+  EXPECT_EQ(recA->append(self), Status::InvalidInput);
+  delete self;
+  ObjectId inB;
+  auto* toA = new BlockReference({0, 0, 0}, a);
+  ASSERT_EQ(recB->append(toA, &inB), Status::Ok);
+  toA->close();
+  auto* back = new BlockReference({0, 0, 0}, b);
+  EXPECT_EQ(recA->append(back), Status::InvalidInput);
+  delete back;
+  // A reference in A first pointing elsewhere, then turned towards B.
+  ObjectId other;
+  blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  auto* recC = new BlockTableRecord;
+  recC->setName("C");
+  ASSERT_EQ(blocks->add(recC, &other), Status::Ok);
+  recC->close();
+  blocks->close();
+  ObjectId turned;
+  auto* toC = new BlockReference({0, 0, 0}, other);
+  ASSERT_EQ(recA->append(toC, &turned), Status::Ok);
+  EXPECT_EQ(toC->setBlockTableRecord(b), Status::InvalidInput);
+  EXPECT_EQ(toC->blockTableRecord(), other);
+  toC->close();
+  recA->close();
+  recB->close();
+
+  ObjectId placed = append(new BlockReference({10, 0, 0}, b));
+  auto extentsOf = [&] {
+    BlockReference* r = open<BlockReference>(placed);
+    Extents3d box;
+    EXPECT_EQ(r->geomExtents(box), Status::Ok);
+    r->close();
+    return box;
+  };
+  expectNear(extentsOf().max, {12, 0, 0});
+  Line* l = open<Line>(lineId, OpenMode::Write);
+  l->setEndPoint({5, 1, 0});
+  l->close();
+  expectNear(extentsOf().max, {15, 1, 0});
+  EXPECT_TRUE(errors().empty());
+}
+
+// A reference draws what its fully exploded entities draw: nested blocks go
+// through their cached pictures, turned and scaled by both placements.
+TEST_F(DxfTest, NestedPicturesDrawWhatTheExplodedEntitiesDraw) {
+  struct Collect : DrawContext {
+    std::vector<std::vector<Point3>> lines;
+    void polyline(const std::vector<Point3>& points, bool) override { lines.push_back(points); }
+  };
+  BlockTable* blocks = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  ObjectId inner, outer;
+  auto* recInner = new BlockTableRecord;
+  recInner->setName("INNER");
+  ASSERT_EQ(blocks->add(recInner, &inner), Status::Ok);
+  auto* recOuter = new BlockTableRecord;
+  recOuter->setName("OUTER");
+  ASSERT_EQ(blocks->add(recOuter, &outer), Status::Ok);
+  blocks->close();
+  for (Entity* e : {static_cast<Entity*>(new Line({0, 0, 0}, {4, 0, 0})),
+                    static_cast<Entity*>(new Line({4, 0, 0}, {0, 3, 0}))}) {
+    ASSERT_EQ(recInner->append(e), Status::Ok);
+    e->close();
+  }
+  recInner->close();
+  auto* nested = new BlockReference({10, 0, 0}, inner);
+  nested->setRotation(kPi / 6);
+  nested->setScaleFactors({2, 2, 2});
+  ASSERT_EQ(recOuter->append(nested), Status::Ok);
+  nested->close();
+  auto* own = new Line({0, -1, 0}, {12, -1, 0});
+  ASSERT_EQ(recOuter->append(own), Status::Ok);
+  own->close();
+  recOuter->close();
+  auto* top = new BlockReference({5, 5, 0}, outer);
+  top->setRotation(kPi / 4);
+  const ObjectId topId = append(top);
+
+  BlockReference* ref = open<BlockReference>(topId);
+  Collect drawn;
+  ref->draw(drawn);
+  std::vector<std::unique_ptr<Entity>> level1, flat;
+  ASSERT_EQ(ref->explode(level1), Status::Ok);
+  ref->close();
+  for (auto& e : level1) {
+    if (auto* r = dynamic_cast<BlockReference*>(e.get())) {
+      std::vector<std::unique_ptr<Entity>> level2;
+      ASSERT_EQ(r->explode(level2), Status::Ok);
+      for (auto& x : level2) flat.push_back(std::move(x));
+    } else {
+      flat.push_back(std::move(e));
+    }
+  }
+  Collect expected;
+  for (auto& e : flat) e->draw(expected);
+  ASSERT_EQ(drawn.lines.size(), expected.lines.size());
+  auto key = [](const std::vector<Point3>& l) {
+    return std::make_pair(std::round(l.front().x * 1e6), std::round(l.front().y * 1e6));
+  };
+  std::sort(drawn.lines.begin(), drawn.lines.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+  std::sort(expected.lines.begin(), expected.lines.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+  for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
+    ASSERT_EQ(drawn.lines[i].size(), expected.lines[i].size());
+    for (std::size_t j = 0; j < drawn.lines[i].size(); ++j) expectNear(drawn.lines[i][j], expected.lines[i][j], 1e-9);
+  }
   EXPECT_TRUE(errors().empty());
 }
 

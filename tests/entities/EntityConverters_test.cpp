@@ -251,7 +251,7 @@ TEST_F(Converters, Points) {
 }
 
 TEST_F(Converters, Dimensions) {
-    auto dim = convert(toDimLength, LR"X(<dimLen startPoint="Point(0,0)" endPoint="Point(100,0)" dimPoint="Point(50,10)" propName="尺寸标注" text="L=" textValue="asString(x)" dimType="rotatedY" dimDec="DEC_2" textColor="10,20,30" textOffset="Point(1,1)"/>)X");
+    auto dim = convert(toDimLength, LR"X(<dimLen startPoint="Point(0,0)" endPoint="Point(100,0)" dimPoint="Point(50,10)" propName="尺寸标注" textString="L=" textValue="asString(x)" dimType="rotatedY" dimDec="DEC_2" textColor="10,20,30" textOffset="Point(1,1)"/>)X");
     ASSERT_TRUE(dim);
     expectPoint(dim->endPoint, 100, 0);
     expectPoint(dim->dimPoint, 50, 10);
@@ -264,8 +264,11 @@ TEST_F(Converters, Dimensions) {
     expectPoint(dim->textOffset, 1, 1);
     EXPECT_EQ(dim->layer, L"尺寸标注");
 
-    dim = convert(toDimLength, LR"X(<dimLen startPoint="Point(0,0)" endPoint="Point(100,0)" dimPoint="Point(50,10)" text="abc" dimDec="DEC_DEGREE"/>)X");
+    dim = convert(toDimLength, LR"X(<dimLen startPoint="Point(0,0)" endPoint="Point(100,0)" dimPoint="Point(50,10)" textString="abc" dimDec="DEC_DEGREE"/>)X");
     EXPECT_EQ(dim->text, L"abc");
+    // The fixed text is textString; an attribute named text is not read.
+    EXPECT_EQ(convert(toDimLength, LR"X(<dimLen startPoint="Point(0,0)" endPoint="Point(100,0)" dimPoint="Point(50,10)" text="abc"/>)X")->text, L"");
+    EXPECT_EQ(convert(toDimAng, LR"X(<dimAng center="Point(0,0)" startPoint="Point(1,0)" endPoint="Point(0,1)" dimPoint="Point(1,1)" text="abc" textString="def"/>)X")->text, L"def");
     EXPECT_EQ(dim->dimDec, 0);  // degree forms belong to angles
     EXPECT_FALSE(dim->useTextColor);
     EXPECT_DOUBLE_EQ(dim->textHeight, 3.5);

@@ -243,4 +243,54 @@ TEST_F(ModuleArchives, ExpressionErrorsEndTheStatement) {
     EXPECT_DOUBLE_EQ(expression.Find(L"b")->toDouble(), 2);
 }
 
+
+// A module padded with a comment to about the given size.
+std::string paddedModule(const std::string& from, std::size_t size) {
+    return "<!--" + std::string(size, ' ') + "-->" + moduleText(from);
+}
+
+// Archives that inflate to more than the ceilings: many entries each under the
+// entry limit, entries over it, and several archives filling the cache. Reading
+// stops at the ceiling (one message box per archive cut short); what was read
+// before it stays usable.
+TEST_F(ModuleArchives, InflatedSizeIsBounded) {
+    const std::size_t mega = std::size_t{1} << 20;
+    std::vector<ZipEntry> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back({"m" + std::to_string(i) + ".xml", paddedModule("m" + std::to_string(i), mega),
+                        Z_DEFLATED});
+    writeArchive("many.qbb", zipOf(folder, many));
+    fresh();
+    EXPECT_EQ(which(L"m0.xml"), L"m0");
+    EXPECT_EQ(which(L"m6.xml"), L"m6");
+    EXPECT_EQ(which(L"m8.xml"), L"<not run>");
+    EXPECT_EQ(which(L"m19.xml"), L"<not run>");
+    EXPECT_EQ(boxes(), 1u);
+
+    // An entry beyond the entry limit is skipped without being inflated.
+    fs::remove(folder / "Modules" / "many.qbb");
+    writeArchive("big.qbb", zipOf(folder, {{"big.xml", paddedModule("big", 9 * mega), Z_DEFLATED},
+                                           {"small.xml", moduleText("small"), Z_DEFLATED}}));
+    entityOutput::ClearRefModuleInfo();
+    os::clear_message_box_record();
+    fresh();
+    EXPECT_EQ(which(L"big.xml"), L"<not run>");
+    EXPECT_EQ(which(L"small.xml"), L"small");
+    EXPECT_EQ(boxes(), 0u);
+
+    // Three archives of six megabytes: the cache takes two of them.
+    fs::remove(folder / "Modules" / "big.qbb");
+    for (const char* name : {"a", "b", "c"})
+        writeArchive(std::string(name) + ".qbb",
+                     zipOf(folder, {{std::string(name) + ".xml", paddedModule(name, 6 * mega), Z_DEFLATED}}));
+    entityOutput::ClearRefModuleInfo();
+    os::clear_message_box_record();
+    fresh();
+    int read = 0;
+    for (const wchar_t* name : {L"a.xml", L"b.xml", L"c.xml"})
+        if (which(name) != L"<not run>") ++read;
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(boxes(), 1u);
+}
+
 }  // namespace

@@ -150,15 +150,56 @@ TEST_F(RefModules, SelfReferenceIsBounded) {
     EXPECT_EQ(interpreter().container->size(), 32);  // the limit counts the running nesting only
 }
 
-// A module that refers to itself three times would run 3^16 times within the
-// nesting limit; one outermost refNode runs at most 20000 referenced modules,
-// and the next outermost statement gets a fresh budget.
-TEST_F(RefModules, SelfReferenceFanningOutIsBounded) {
-    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"), prDone);
-    EXPECT_EQ(interpreter().container->size(), 20000);
-    EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"), prDone);
-    EXPECT_EQ(interpreter().container->size(), 40000);
+// Hostile modules whose work would take minutes or hours: the run stops at
+// the statement budget, which counts every nested loop and referenced module
+// of the container's run, says so in the container's messages and does not
+// start afresh at the next outermost statement. The budget is lowered here;
+// the shipped one is the same mechanism with a larger number.
+struct HostileCase {
+    const char* name;
+    const wchar_t* markup;
+};
+
+class HostileModules : public RefModules, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    void SetUp() override {
+        RefModules::SetUp();
+        interpreter::setStatementBudget(20000);
+    }
+    void TearDown() override {
+        interpreter::setStatementBudget(interpreter::kStatementBudget);
+        RefModules::TearDown();
+    }
+};
+
+TEST_P(HostileModules, StopAtTheBudget) {
+    EXPECT_EQ(run(GetParam().markup), prTerminate);
+    EntityContainer& container = *interpreter().container;
+    ASSERT_EQ(container.messages.size(), 1u);
+    EXPECT_EQ(container.messages.front(), interpreter::kBudgetMessage);
+    EXPECT_GT(container.statementsRun, 20000);
+    EXPECT_LT(container.statementsRun, 20000 + 1000);
+    // The next statement of the same run does nothing and adds no message.
+    const int before = container.size();
+    EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prTerminate);
+    EXPECT_EQ(container.size(), before);
+    EXPECT_EQ(container.messages.size(), 1u);
+    // A cleared container is a new run.
+    container.clear();
+    EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prDone);
+    EXPECT_EQ(container.size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RefModules, HostileModules,
+    ::testing::Values(
+        HostileCase{"NestedLoops", LR"X(<while condition="1"><while condition="1"><while condition="1">
+              <line startPoint="Point(0,0)" endPoint="Point(1,0)"/></while></while></while>)X"},
+        HostileCase{"NestedEmptyLoops", LR"X(<while condition="1"><while condition="1"><while condition="1"/></while></while>)X"},
+        HostileCase{"LoopOverSelfReference", LR"X(<while condition="1">
+              <refNode fileName="parts.xml" moduleName="Self"/></while>)X"},
+        HostileCase{"SelfReferenceFanningOut", LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RefModules, TerminateEndsEveryLevel) {
     EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Stop"><outParam from="n" to="n"/></refNode>)X"),

@@ -2,6 +2,8 @@
 // and change variables (statements and module inputs).
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,14 @@
 #include "entityOutput.h"
 
 namespace {
+
+// Member lookups take the name as a range of one text.
+[[maybe_unused]] xVariant* memberData(xVariant& value, const wchar_t* name) {
+    return value.MemberData(name, name + std::wcslen(name));
+}
+[[maybe_unused]] void memberFunc(xVariant& value, const wchar_t* name, xStack& stack, int count) {
+    value.MemberFunc(name, name + std::wcslen(name), stack, count);
+}
 
 std::wstring member(xVariant& value, const std::wstring& name) {
     xVariantPointer result(value.MemberData(name.data(), name.data() + name.size()));
@@ -64,7 +74,7 @@ TEST(ListStringValue, Selection) {
     EXPECT_EQ(out, L"kept");
     EXPECT_EQ(list.toString(), L"");
     EXPECT_EQ(member(list, L"selectindex"), L"7");
-    xVariantPointer other(list.MemberData(L"Other", L"Other" + 5));
+    xVariantPointer other(memberData(list, L"Other"));
     EXPECT_TRUE(other->IsKindOf("xVariant"));
 
     std::unique_ptr<xVariant> copy(list.Clone());

@@ -21,7 +21,6 @@ using namespace shape_test;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 struct DegenerateCase {
     const char* name;

@@ -94,15 +94,20 @@ TEST(XmlNode, ReadsUtf8Utf16AndGbkFilesAndWritesThemBackAsUtf8) {
   }
 }
 
+// Bad files give false and an empty node, and nothing is printed (libxml2
+// would report encoding errors on standard error).
 TEST(XmlNode, BadFilesGiveFalseAndAnEmptyNode) {
   for (const char* name : {"malformed.xml", "unknown_encoding.xml", "utf32le_bom.xml",
-                           "gbk_undeclared.xml", "gbk_invalid_bytes.xml", "no_such_file.xml", "."}) {
+                           "gbk_undeclared.xml", "gbk_invalid_bytes.xml", "utf8_invalid_bytes.xml",
+                           "greek_invalid_bytes.xml", "no_such_file.xml", "."}) {
     SCOPED_TRACE(name);
     XmlNode node(L"before");
     node.text = L"text";
     node.SetProperty(L"a", L"1");
     node.children.emplace_back(L"child");
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(node.ReadFile(dataFile(name)));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(node.name.empty());
     EXPECT_TRUE(node.text.empty());
     EXPECT_TRUE(node.properties.empty());

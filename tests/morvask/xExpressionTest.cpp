@@ -423,7 +423,18 @@ TEST_F(Expression, ValuesOfAnotherLibraryAndItsFunctions) {
   EXPECT_TRUE(e.Find(L"list")->IsKindOf("PluginList"));
   EXPECT_FALSE(e.Find(L"list")->IsKindOf("xVariant"));
   e.Clear();  // deletes the library's value while its code is loaded
-  // The library stays loaded: its function objects are registered for the process.
+  // Unloading the library takes its functions away (and frees them); loading
+  // it again brings them back.
+  ASSERT_EQ(dlclose(plugin), 0);
+  EXPECT_EQ(FunctionFind(L"plugin_twice"), nullptr);
+  EXPECT_EQ(FunctionFind(L"plugin_dup"), nullptr);
+  EXPECT_EQ(eval(L"shared_name(1)"), "xString program");
+  EXPECT_THROW(e.Eval(L"plugin_twice(21)"), xExpressionError);
+  plugin = dlopen(MORVASK_TEST_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(plugin, nullptr) << dlerror();
+  EXPECT_EQ(eval(L"plugin_twice(21)"), "xReal 42");
+  EXPECT_EQ(eval(L"plugin_dup(1)"), "xReal 10");
+  ASSERT_EQ(dlclose(plugin), 0);
 }
 
 TEST(Values, ConversionsOfEachKind) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SectionDrawing.h"
+#include "SectionScript.h"
 #include "SectionTestSupport.h"
 
 namespace {
@@ -74,16 +75,46 @@ TEST(CreateSection, SectionValuesOverrideInputDefaults)
     Evaluation e;
     evaluate(e,
              L"<section type='t'><input><real name='b' defaultValue='20'/>"
-             L"<real name='c' defaultValue='4'/><real name='bad' defaultValue='x'/><other name='o'/>"
+             L"<real name='c' defaultValue='4'/><other name='o'/>"
              L"</input><composition/><property><p name='b' value='b'/><p name='c' value='c'/>"
-             L"<p name='pi' value='M_PI'/><p name='bad' value='bad'/></property></section>",
-             L"<section name='n'><b>30</b><c>oops</c><section><d>1</d></section></section>");
+             L"<p name='pi' value='M_PI'/><p name='o' value='o'/></property></section>",
+             L"<section name='n'><b>30</b><section><d>1</d></section></section>");
     ASSERT_NE(e.drawing, nullptr);
     EXPECT_EQ(e.props.number(0, L"b"), 30);
-    EXPECT_EQ(e.props.number(0, L"c"), 4);  // a value that is not a number leaves the default
+    EXPECT_EQ(e.props.number(0, L"c"), 4);
     EXPECT_EQ(e.props.number(0, L"pi"), 3.14159265358979323846);
-    EXPECT_FALSE(e.props.has(0, L"bad"));  // the input was not declared: the entry is skipped
+    EXPECT_FALSE(e.props.has(0, L"o"));  // the input was not declared: the entry is skipped
 }
+
+// A value or input default that is not a finite number makes no section:
+// keeping the default or computing with a non-number would give a section
+// that looks right and is not.
+struct BadNumber {
+    const char* name;
+    const wchar_t* defaultValue;
+    const wchar_t* value;
+};
+
+class BadNumbers : public ::testing::TestWithParam<BadNumber> {};
+
+TEST_P(BadNumbers, MakeNoSection)
+{
+    Evaluation e;
+    evaluate(e,
+             std::wstring(L"<section type='t'><input><real name='w' defaultValue='") +
+                 GetParam().defaultValue + L"'/></input>" + rectangleComposition() + L"</section>",
+             std::wstring(L"<section name='n'><w>") + GetParam().value + L"</w></section>");
+    EXPECT_EQ(e.drawing, nullptr);
+    EXPECT_TRUE(e.props.order.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreateSection, BadNumbers,
+    ::testing::Values(BadNumber{"ValueText", L"10", L"abc"}, BadNumber{"ValueEmpty", L"10", L""},
+                      BadNumber{"ValueNan", L"10", L"nan"}, BadNumber{"ValueInfinite", L"10", L"inf"},
+                      BadNumber{"ValueOverflow", L"10", L"1e999"},
+                      BadNumber{"DefaultText", L"x", L"10"}, BadNumber{"DefaultNan", L"nan", L"10"}),
+    [](const ::testing::TestParamInfo<BadNumber>& info) { return std::string(info.param.name); });
 
 TEST(CreateSection, SectionInputsAndAttachedValues)
 {
@@ -199,7 +230,7 @@ TEST(CreateSection, DrawingHoldsScriptRecordsBeforeTheOutline)
 TEST(CreateSection, AFailingScriptNeverEscapes)
 {
     Evaluation e;
-    evaluate(e, L"<section type='t'><input><real name='w' defaultValue='1e999'/></input>"
+    evaluate(e, L"<section type='t'><input><real name='w' defaultValue='1e300'/></input>"
                 L"<composition><subSec from='1/'/><real name='x' value='this.'/>"
                 L"<section name='s' type='矩形截面'><w>(</w></section></composition>"
                 L"<property><p name='p' value='x.y.z('/><p name='q' value='1.5'/></property></section>");
@@ -217,5 +248,56 @@ TEST(CreateSection, AFailingScriptNeverEscapes)
         });
     EXPECT_EQ(drawing, nullptr);
 }
+
+// Templates whose loops would run for minutes: one statement budget covers
+// the whole creation (compositions, attached sections, property entries), so
+// the creation ends, keeps what was made and says why in the drawing's
+// messages. The budget is lowered here to keep the cases quick.
+struct HostileTemplate {
+    const char* name;
+    const wchar_t* markup;
+};
+
+class HostileTemplates : public ::testing::TestWithParam<HostileTemplate> {
+protected:
+    void SetUp() override { setSectionStatementBudget(20000); }
+    void TearDown() override { setSectionStatementBudget(kSectionStatementBudget); }
+};
+
+TEST_P(HostileTemplates, StopAtTheBudget)
+{
+    Evaluation e;
+    evaluate(e, GetParam().markup);
+    ASSERT_NE(e.drawing, nullptr);
+    ASSERT_EQ(e.drawing->messages.size(), 1u);
+    EXPECT_EQ(e.drawing->messages.front(), kSectionBudgetMessage);
+
+    // A sound template runs as before, without a message.
+    Evaluation sound;
+    evaluate(sound, L"<section type='t'><input/>" + rectangleComposition() + L"</section>");
+    ASSERT_NE(sound.drawing, nullptr);
+    EXPECT_TRUE(sound.drawing->messages.empty());
+    EXPECT_NEAR(sound.props.number(0, L"Area"), 200, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreateSection, HostileTemplates,
+    ::testing::Values(
+        HostileTemplate{"NestedLoops",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<while condition='1'><real name='a' value='1'/></while></while></while>"
+                        L"</composition></section>"},
+        HostileTemplate{"NestedEmptyLoops",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<while condition='1'/></while></while></composition></section>"},
+        HostileTemplate{"LoopsSpreadOverPropertiesAndAttachedSections",
+                        L"<section type='t'><input/><composition><while condition='1'><while condition='1'>"
+                        L"<real name='a' value='1'/></while></while></composition>"
+                        L"<property><p name='p'><while condition='1'><while condition='1'>"
+                        L"<real name='p' value='1'/></while></while></p></property>"
+                        L"<attachedSections><section><composition><while condition='1'><while condition='1'>"
+                        L"<real name='a' value='1'/></while></while></composition></section></attachedSections>"
+                        L"</section>"}),
+    [](const ::testing::TestParamInfo<HostileTemplate>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "SectionInternal.h"
 #include "SectionManager.h"
+#include "os/message_box.h"
 #include "SectionTestSupport.h"
 #include "os/codepage.h"
 
@@ -46,11 +47,20 @@ TEST_F(SectionLibraryLoad, FilesRecordsUnderTheirOwnTypeInFileOrder)
     EXPECT_EQ(section_manager::userSections.at(L"矩形截面")[0].name, L"mine");
 }
 
+// A section with a parameter that is not a finite number, its own or one of
+// an attached section, is not taken; one message names the file, the first
+// such section and their count.
 TEST_F(SectionLibraryLoad, SectionWithANumberThatIsNotANumberIsSkipped)
 {
+    os::clear_message_box_record();
     section_library::loadFrom(fixture("library"));
     EXPECT_EQ(namesOf(section_manager::gbSections.at(L"矩形截面")),
               (std::vector<std::wstring>{L"100x200", L"50x80"}));
+    const auto boxes = os::message_box_record();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"截面库_GB.xml"), std::wstring::npos);
+    EXPECT_NE(boxes[0].text.find(L" 3 "), std::wstring::npos);
+    EXPECT_NE(boxes[0].text.find(L"bad"), std::wstring::npos);
 }
 
 TEST_F(SectionLibraryLoad, TemplatesByTypeLaterFileWinsOddFilesIgnored)

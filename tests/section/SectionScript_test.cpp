@@ -1,6 +1,8 @@
 // The statements of the section-definition script.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "GePolyRegion.h"
 #include "GeXmlRegion.h"
 #include "SectionDrawing.h"
@@ -10,6 +12,14 @@
 #include "morvask/xExpression.h"
 
 namespace {
+
+// Member lookups take the name as a range of one text.
+[[maybe_unused]] xVariant* memberData(xVariant& value, const wchar_t* name) {
+    return value.MemberData(name, name + std::wcslen(name));
+}
+[[maybe_unused]] void memberFunc(xVariant& value, const wchar_t* name, xStack& stack, int count) {
+    value.MemberFunc(name, name + std::wcslen(name), stack, count);
+}
 
 class SectionScript : public ::testing::Test {
 protected:
@@ -118,8 +128,8 @@ TEST_F(SectionScript, SectionDeclarationEvaluatesItsChildren)
     auto* s = dynamic_cast<SectionVariant*>(expression.Find(L"s"));
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->region, nullptr);
-    xVariantPointer h(s->MemberData(L"h", &L"h"[1]));
-    xVariantPointer w(s->MemberData(L"w", &L"w"[1]));
+    xVariantPointer h(memberData(*s, L"h"));
+    xVariantPointer w(memberData(*s, L"w"));
     EXPECT_EQ(h->toDouble(), 200);
     EXPECT_EQ(w->toDouble(), 0);
     // Without children or without a type nothing is declared.

@@ -1,6 +1,8 @@
 // The section script value: builders, member data and member functions.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <cstring>
 
 #include "GeXmlRegion.h"
@@ -9,6 +11,14 @@
 #include "morvask/xExpression.h"
 
 namespace {
+
+// Member lookups take the name as a range of one text.
+[[maybe_unused]] xVariant* memberData(xVariant& value, const wchar_t* name) {
+    return value.MemberData(name, name + std::wcslen(name));
+}
+[[maybe_unused]] void memberFunc(xVariant& value, const wchar_t* name, xStack& stack, int count) {
+    value.MemberFunc(name, name + std::wcslen(name), stack, count);
+}
 
 double member(SectionVariant& value, const char* name)
 {
@@ -143,7 +153,7 @@ TEST(SectionVariant, CommonMembersFollowTheRegion)
     EXPECT_EQ(member(rect, "Alpha"), 0);
 
     SectionVariant empty(L"e");
-    xVariantPointer none(empty.MemberData(L"Area", &L"Area"[4]));
+    xVariantPointer none(memberData(empty, L"Area"));
     EXPECT_EQ(none->GetName(), L"0");
     EXPECT_EQ(empty.toString(), L"noname");
 }
@@ -155,10 +165,10 @@ TEST(SectionVariant, ComposedRegionAnswersItsPropertyTable)
     region->propValues[L"spec"] = std::wstring(L"I20a");
     SectionVariant value(L"this");
     value.setRegion(region);
-    xVariantPointer g(value.MemberData(L"G", &L"G"[1]));
+    xVariantPointer g(memberData(value, L"G"));
     EXPECT_TRUE(g->IsKindOf("xReal"));
     EXPECT_EQ(g->toDouble(), 12.5);
-    xVariantPointer spec(value.MemberData(L"spec", &L"spec"[4]));
+    xVariantPointer spec(memberData(value, L"spec"));
     EXPECT_TRUE(spec->IsKindOf("xString"));
     EXPECT_EQ(spec->toString(), L"I20a");
 }
@@ -184,7 +194,7 @@ TEST(SectionVariant, StaticMomentsThroughTheEvaluator)
     xStack stack;
     stack.push(new xReal(L"", 1));
     stack.push(new xReal(L"", 2));
-    rect->MemberFunc(L"Sx", &L"Sx"[2], stack, 2);
+    memberFunc(*rect, L"Sx", stack, 2);
     EXPECT_EQ(stack.size(), 3);
     EXPECT_TRUE(stack.top()->IsKindOf("xVariant"));
 }

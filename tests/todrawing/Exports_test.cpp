@@ -104,22 +104,6 @@ TEST_F(ExportTest, PluginEntryAnswersEveryMessageWithTrue) {
   for (int message : {1, 2, 3, 4, 99}) EXPECT_EQ(DunvaleEntry(message, 0), 1);
 }
 
-TEST(PliskowLibrary, ExportsItsFunctionsUnderTheirPlainNames) {
-  // The library binds to the bridge loaded before it, as in the host.
-  void* bridge = dlopen(DUNVALE16_FILE, RTLD_NOW | RTLD_GLOBAL);
-  ASSERT_NE(bridge, nullptr) << dlerror();
-  void* library = dlopen(PLISKOW_FILE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  for (const char* name :
-       {"ToCADEntity", "AddPliskowDataBase", "AddEntitiesToCADDataBase", "DunvaleEntry"})
-    EXPECT_NE(dlsym(library, name), nullptr) << name;
-  auto entry = reinterpret_cast<int (*)(int, int)>(dlsym(library, "DunvaleEntry"));
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry(1, 0), 1);
-  dlclose(library);
-  dlclose(bridge);
-}
-
 struct ColorEntry {
   int index;
   pliskow::Rgb rgb;

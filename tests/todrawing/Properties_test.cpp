@@ -23,7 +23,8 @@ class PropertyTest : public ConverterTest {
 class ColorIndexTest : public PropertyTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(ColorIndexTest, OnlyIndexesOneTo254AreApplied) {
-  const auto [index, expected] = GetParam();
+  const int index = GetParam().first;
+  const int expected = GetParam().second;
   const cad::ObjectId id = addLine(index, L"", 1);
   ASSERT_FALSE(id.isNull());
   inspect<cad::Line>(id, [&](const cad::Line& l) { EXPECT_EQ(l.colorIndex(), expected); });

@@ -1,7 +1,11 @@
 // Multiline texts, attributes and block references.
 #include "cad/blocks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cad/database.h"
 #include "cad/host.h"
@@ -351,6 +355,8 @@ Status BlockReference::setBlockTableRecord(const ObjectId& block) {
   if (database() && block.db != database()) return Status::WrongDatabase;
   const ClassInfo* c = block.db->classOf(block);
   if (!c || !c->isDerivedFrom(BlockTableRecord::desc())) return Status::InvalidInput;
+  // A reference inside a block may not lead back to that block.
+  if (database() && blockReaches(block, ownerId())) return Status::InvalidInput;
   block_ = block;
   return Status::Ok;
 }
@@ -491,6 +497,269 @@ Status BlockReference::transformBy(const Matrix3d& m) {
 
 std::vector<Matrix3d> BlockReference::placements() const { return {blockTransform()}; }
 
+// Block caches ---------------------------------------------------------------------------------------
+//
+// A block's extents (in block coordinates) and its picture are worked out once
+// and kept until the database's change count moves, so nested references are
+// measured and drawn in time linear in the drawing: a reference uses its
+// block's cached box and picture instead of walking every nested level again.
+// A picture holds at most kMaxPicturePoints points; a nested reference that
+// would go beyond it is drawn as its box. A block met again while its own
+// cache is being built (a cycle that slipped past the append check) adds
+// nothing.
+
+namespace {
+
+constexpr std::size_t kMaxPicturePoints = 50000;
+// Nesting depth for the walks that have no cache (pieces).
+constexpr int kMaxPieceDepth = 32;
+constexpr std::size_t kMaxPieces = 1000000;
+
+struct PictureOp {
+  enum Kind { SetColor, Polyline, Polygon, Text } kind = Polyline;
+  Color color;
+  std::vector<Point3> points;
+  bool closed = false;
+  Vec3 direction;
+  double height = 0, widthFactor = 1;
+  std::string gbk;
+};
+
+}  // namespace
+
+struct BlockTableRecord::Cache {
+  std::uint64_t extentsStamp = 0;
+  bool hasExtents = false;
+  Extents3d extents;
+  std::uint64_t pictureStamp = 0;
+  bool hasPicture = false;
+  std::vector<PictureOp> picture;
+  std::size_t points = 0;
+  bool busy = false;
+};
+
+BlockTableRecord::CacheSlot::CacheSlot() = default;
+BlockTableRecord::CacheSlot::CacheSlot(const CacheSlot&) {}
+BlockTableRecord::CacheSlot& BlockTableRecord::CacheSlot::operator=(const CacheSlot&) {
+  cache.reset();
+  return *this;
+}
+BlockTableRecord::CacheSlot::~CacheSlot() = default;
+
+namespace {
+
+thread_local int t_pieceDepth = 0;
+
+struct DepthGuard {
+  int& depth;
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+};
+
+BlockTableRecord* recordOf(const ObjectId& block) {
+  if (block.isNull() || !host().isLive(block.db)) return nullptr;
+  return dynamic_cast<BlockTableRecord*>(block.db->peek(block));
+}
+
+template <class Slot>
+BlockTableRecord::Cache& cacheOf(Slot& slot) {
+  if (!slot.cache) slot.cache = std::make_unique<BlockTableRecord::Cache>();
+  return *slot.cache;
+}
+
+// Whether the linear part maps each axis onto an axis: a box then maps onto
+// a box exactly.
+bool axisAligned(const Matrix3d& m) {
+  for (int row = 0; row < 3; ++row) {
+    int nonZero = 0;
+    for (int col = 0; col < 3; ++col)
+      if (std::fabs(m.m[row][col]) > 1e-12) ++nonZero;
+    if (nonZero > 1) return false;
+  }
+  return true;
+}
+
+void addTransformedBox(Extents3d& out, const Extents3d& box, const Matrix3d& m) {
+  if (box.isEmpty()) return;
+  for (int i = 0; i < 8; ++i)
+    out.add(m.apply({(i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                     (i & 4) ? box.max.z : box.min.z}));
+}
+
+// The block's entities as clones (block coordinates), attribute definitions left out.
+std::vector<std::unique_ptr<Entity>> entityCopies(Database* db, const std::vector<Handle>& handles) {
+  std::vector<std::unique_ptr<Entity>> out;
+  for (Handle h : handles) {
+    auto* e = dynamic_cast<Entity*>(db->peek(h));
+    if (!e || db->isErased(ObjectId{db, h}) || e->isKindOf(AttributeDefinition::desc())) continue;
+    out.emplace_back(static_cast<Entity*>(e->clone()));
+  }
+  return out;
+}
+
+// Records what is drawn into it, for replay under a transform.
+class Recorder : public DrawContext {
+ public:
+  explicit Recorder(BlockTableRecord::Cache& cache) : cache_(cache) {}
+  void setColor(const Color& color) override {
+    PictureOp op;
+    op.kind = PictureOp::SetColor;
+    op.color = color;
+    cache_.picture.push_back(std::move(op));
+  }
+  void polyline(const std::vector<Point3>& points, bool closed) override {
+    add(PictureOp::Polyline, points, closed);
+  }
+  void polygon(const std::vector<Point3>& points) override { add(PictureOp::Polygon, points, true); }
+  void text(const Point3& position, const Vec3& direction, double height, double widthFactor,
+            const std::string& gbk) override {
+    PictureOp op;
+    op.kind = PictureOp::Text;
+    op.points = {position};
+    op.direction = direction;
+    op.height = height;
+    op.widthFactor = widthFactor;
+    op.gbk = gbk;
+    cache_.points += 1;
+    cache_.picture.push_back(std::move(op));
+  }
+
+ private:
+  void add(PictureOp::Kind kind, const std::vector<Point3>& points, bool closed) {
+    PictureOp op;
+    op.kind = kind;
+    op.points = points;
+    op.closed = closed;
+    cache_.points += points.size();
+    cache_.picture.push_back(std::move(op));
+  }
+  BlockTableRecord::Cache& cache_;
+};
+
+void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContext& ctx) {
+  std::vector<Point3> points;
+  for (const PictureOp& op : picture) {
+    switch (op.kind) {
+      case PictureOp::SetColor:
+        ctx.setColor(op.color);
+        break;
+      case PictureOp::Polyline:
+      case PictureOp::Polygon:
+        points.clear();
+        for (const Point3& p : op.points) points.push_back(m.apply(p));
+        if (op.kind == PictureOp::Polyline) ctx.polyline(points, op.closed);
+        else ctx.polygon(points);
+        break;
+      case PictureOp::Text: {
+        const Vec3 along = m.applyVector(op.direction);
+        const Vec3 up = m.applyVector(Vec3(-op.direction.y, op.direction.x, 0));
+        const double alongLength = along.length(), upLength = up.length();
+        if (alongLength <= 0 || upLength <= 0) break;
+        ctx.text(m.apply(op.points.front()), along.normal(), op.height * upLength,
+                 op.widthFactor * alongLength / upLength, op.gbk);
+        break;
+      }
+    }
+  }
+}
+
+void boxOutline(const Extents3d& box, const Matrix3d& m, DrawContext& ctx) {
+  if (box.isEmpty()) return;
+  const double z = box.min.z;
+  ctx.polyline({m.apply({box.min.x, box.min.y, z}), m.apply({box.max.x, box.min.y, z}),
+                m.apply({box.max.x, box.max.y, z}), m.apply({box.min.x, box.max.y, z})},
+               true);
+}
+
+}  // namespace
+
+// The cached extents and pictures of blocks; the friend of both classes.
+struct BlockCaches {
+  static Extents3d extents(const ObjectId& block);
+  static const BlockTableRecord::Cache* picture(const ObjectId& block);
+};
+
+namespace {
+Extents3d blockExtents(const ObjectId& block) { return BlockCaches::extents(block); }
+const BlockTableRecord::Cache* blockPicture(const ObjectId& block) { return BlockCaches::picture(block); }
+}  // namespace
+
+Extents3d BlockCaches::extents(const ObjectId& block) {
+  BlockTableRecord* rec = recordOf(block);
+  if (!rec) return {};
+  Database* db = block.db;
+  BlockTableRecord::Cache& cache = cacheOf(rec->cache_);
+  const std::uint64_t stamp = db->changeCount();
+  if (cache.hasExtents && cache.extentsStamp == stamp) return cache.extents;
+  if (cache.busy) return {};
+  cache.busy = true;
+  Extents3d out;
+  for (auto& e : entityCopies(db, rec->entities_)) {
+    Extents3d x;
+    if (e->geomExtents(x) == Status::Ok) out.add(x);
+  }
+  cache.busy = false;
+  cache.extents = out;
+  cache.extentsStamp = stamp;
+  cache.hasExtents = true;
+  return out;
+}
+
+const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
+  BlockTableRecord* rec = recordOf(block);
+  if (!rec) return nullptr;
+  Database* db = block.db;
+  BlockTableRecord::Cache& cache = cacheOf(rec->cache_);
+  const std::uint64_t stamp = db->changeCount();
+  if (cache.hasPicture && cache.pictureStamp == stamp) return &cache;
+  if (cache.busy) return nullptr;
+  cache.busy = true;
+  cache.picture.clear();
+  cache.points = 0;
+  Recorder recorder(cache);
+  for (auto& e : entityCopies(db, rec->entities_)) {
+    auto* nested = dynamic_cast<BlockReference*>(e.get());
+    if (!nested) {
+      e->draw(recorder);
+      continue;
+    }
+    const BlockTableRecord::Cache* inner = blockPicture(nested->blockTableRecord());
+    if (!inner) continue;
+    for (const Matrix3d& p : nested->placements()) {
+      if (cache.points + inner->points > kMaxPicturePoints)
+        boxOutline(blockExtents(nested->blockTableRecord()), p, recorder);
+      else
+        replay(inner->picture, p, recorder);
+    }
+  }
+  cache.busy = false;
+  cache.pictureStamp = stamp;
+  cache.hasPicture = true;
+  return &cache;
+}
+
+
+bool BlockReference::blockReaches(const ObjectId& from, const ObjectId& target) {
+  if (from.isNull() || target.isNull() || from.db != target.db || !host().isLive(from.db)) return false;
+  Database* db = from.db;
+  std::vector<Handle> stack{from.handle};
+  std::vector<Handle> seen;
+  while (!stack.empty()) {
+    const Handle h = stack.back();
+    stack.pop_back();
+    if (h == target.handle) return true;
+    if (std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
+    seen.push_back(h);
+    auto* rec = dynamic_cast<BlockTableRecord*>(db->peek(h));
+    if (!rec) continue;
+    for (Handle e : rec->entities_) {
+      auto* ref = dynamic_cast<BlockReference*>(db->peek(e));
+      if (ref && !db->isErased(ObjectId{db, e}) && ref->block_.db == db) stack.push_back(ref->block_.handle);
+    }
+  }
+  return false;
+}
+
 void BlockReference::placedEntities(std::vector<std::unique_ptr<Entity>>& out,
                                     const Matrix3d& extra) const {
   if (block_.isNull() || !host().isLive(block_.db)) return;
@@ -512,12 +781,24 @@ void BlockReference::placedEntities(std::vector<std::unique_ptr<Entity>>& out,
 Status BlockReference::geomExtents(Extents3d& out) const {
   assertRead();
   out = Extents3d();
-  for (const Matrix3d& m : placements()) {
-    std::vector<std::unique_ptr<Entity>> es;
-    placedEntities(es, m);
-    for (auto& e : es) {
-      Extents3d x;
-      if (e->geomExtents(x) == Status::Ok) out.add(x);
+  BlockTableRecord* rec = recordOf(block_);
+  if (rec) {
+    for (const Matrix3d& m : placements()) {
+      if (axisAligned(m)) {
+        addTransformedBox(out, blockExtents(block_), m);
+        continue;
+      }
+      // Turned placements: the direct entities exactly, nested references by
+      // their cached boxes.
+      for (auto& e : entityCopies(block_.db, rec->entities_)) {
+        if (auto* nested = dynamic_cast<BlockReference*>(e.get())) {
+          const Extents3d box = blockExtents(nested->block_);
+          for (const Matrix3d& p : nested->placements()) addTransformedBox(out, box, m * p);
+          continue;
+        }
+        Extents3d x;
+        if (e->transformBy(m) == Status::Ok && e->geomExtents(x) == Status::Ok) out.add(x);
+      }
     }
   }
   if (out.isEmpty()) out.add(position_);
@@ -534,10 +815,24 @@ Status BlockReference::explode(std::vector<std::unique_ptr<Entity>>& out) const 
 Matrix3d BlockReference::ecs() const { return Matrix3d::planeToWorld(normal_); }
 
 void BlockReference::draw(DrawContext& ctx) const {
-  for (const Matrix3d& m : placements()) {
-    std::vector<std::unique_ptr<Entity>> es;
-    placedEntities(es, m);
-    for (auto& e : es) e->draw(ctx);
+  BlockTableRecord* rec = recordOf(block_);
+  if (rec) {
+    const std::vector<std::unique_ptr<Entity>> entities = entityCopies(block_.db, rec->entities_);
+    for (const Matrix3d& m : placements()) {
+      for (const auto& e : entities) {
+        auto* nested = dynamic_cast<const BlockReference*>(e.get());
+        if (!nested) {
+          // Direct entities are placed first and drawn at the drawing's scale.
+          std::unique_ptr<Entity> placed(static_cast<Entity*>(e->clone()));
+          if (placed->transformBy(m) == Status::Ok) placed->draw(ctx);
+          continue;
+        }
+        // Nested references replay their block's cached picture.
+        const BlockTableRecord::Cache* picture = blockPicture(nested->block_);
+        if (!picture) continue;
+        for (const Matrix3d& p : nested->placements()) replay(picture->picture, m * p, ctx);
+      }
+    }
   }
   if (Database* db = database())
     for (Handle h : attributes_)
@@ -550,10 +845,15 @@ void BlockReference::draw(DrawContext& ctx) const {
 }
 
 void BlockReference::pieces(std::vector<Piece>& out) const {
+  if (t_pieceDepth >= kMaxPieceDepth || out.size() >= kMaxPieces) return;
+  DepthGuard depth(t_pieceDepth);
   for (const Matrix3d& m : placements()) {
     std::vector<std::unique_ptr<Entity>> es;
     placedEntities(es, m);
-    for (auto& e : es) e->pieces(out);
+    for (auto& e : es) {
+      if (out.size() >= kMaxPieces) return;
+      e->pieces(out);
+    }
   }
 }
 

@@ -114,6 +114,7 @@ Status Database::open(const ObjectId& id, OpenMode mode, Object*& out, bool open
     if (o->writer_) return Status::WasOpenForWrite;
     if (o->readers_ > 0) return Status::WasOpenForRead;
     o->writer_ = true;
+    ++changes_;
   }
   out = o;
   return Status::Ok;
@@ -145,6 +146,7 @@ Status Database::addObject(Object* object, const ObjectId& owner, ObjectId* out)
   if (!object) return Status::InvalidInput;
   if (object->db_) return Status::AlreadyInDatabase;
   Handle h = nextHandle_++;
+  ++changes_;
   object->db_ = this;
   object->handle_ = h;
   object->owner_ = owner;

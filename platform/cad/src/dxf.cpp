@@ -1216,8 +1216,14 @@ class DxfReader : public DL_CreationAdapter {
     if (d.sx != 0 && d.sy != 0 && d.sz != 0) r->setScaleFactors({d.sx, d.sy, d.sz});
     r->setRotation(rad(d.angle));
     r->setNormal(extrusion());
+    // An insert that makes a block insert itself is left out, and the read
+    // reports the file as not fully understood.
     lastInsert_ = append(r);
+    if (lastInsert_.isNull()) refused_ = true;
   }
+
+  // Whether an entity of the file was refused (a block inserting itself).
+  bool refusedSome() const { return refused_; }
 
   void addXLine(const DL_XLineData& d) override {
     flushPending();
@@ -1663,6 +1669,7 @@ class DxfReader : public DL_CreationAdapter {
   std::map<std::string, std::string> strings_;
   std::map<std::string, double> doubles_;
   std::map<std::string, int> ints_;
+  bool refused_ = false;
 };
 
 bool Database::readDxf(const std::string& path) {
@@ -1676,6 +1683,10 @@ bool Database::readDxf(const std::string& path) {
     DL_Dxf dxf;
     if (!dxf.in(path, &reader)) return false;
     reader.finish();
+    if (reader.refusedSome()) {
+      detail::reportError("block inserting itself in " + path + ": the insert was left out");
+      return false;
+    }
   } catch (...) {
     // Whatever was read stays; the file was not fully understood.
     for (const ObjectId& id : openObjects())

@@ -31,6 +31,7 @@ Status Object::close() {
   if (!db_) return Status::NotInDatabase;
   if (writer_) {
     writer_ = false;
+    ++db_->changes_;
     return Status::Ok;
   }
   if (readers_ > 0) {

@@ -1,9 +1,11 @@
 #include "cad/symbols.h"
 
 #include <cmath>
+#include "cad/blocks.h"
 
 #include <algorithm>
 
+#include "cad/blocks.h"
 #include "cad/database.h"
 #include "cad/entity.h"
 #include "geom_internal.h"
@@ -215,6 +217,11 @@ Status BlockTableRecord::append(Entity* entity, ObjectId* out) {
   if (!db) return Status::NotInDatabase;
   if (entity->database()) return Status::AlreadyInDatabase;
   entity->setDatabaseDefaults(db);
+  // A block that would insert itself, directly or through others, is refused:
+  // measuring or drawing it would never end.
+  if (auto* ref = dynamic_cast<BlockReference*>(entity);
+      ref && BlockReference::blockReaches(ref->blockTableRecord(), this->id()))
+    return Status::InvalidInput;
   ObjectId id;
   Status s = db->addObject(entity, this->id(), &id);
   if (s != Status::Ok) return s;

@@ -2,7 +2,9 @@
 // straight into plain containers; writing is our own serializer (UTF-8).
 #include "morvask/XmlNode.h"
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
 #include <filesystem>
@@ -52,6 +54,34 @@ bool isBlankText(const std::wstring& text) {
 }
 
 void ignoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
+void ignoreGenericError(void*, const char*, ...) {}
+void ignoreStructuredError(void*, xmlErrorPtr) {}
+
+// libxml2 reports some errors (encoding conversion, input) through its
+// process-wide handlers, which print to standard error, rather than through
+// the reader's handler. While a parse runs they are silenced; the caller's
+// handlers come back afterwards.
+class SilentLibxml {
+ public:
+  SilentLibxml()
+      : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext),
+        structured_(xmlStructuredError), structuredContext_(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+  }
+  ~SilentLibxml() {
+    xmlSetGenericErrorFunc(genericContext_, generic_);
+    xmlSetStructuredErrorFunc(structuredContext_, structured_);
+  }
+  SilentLibxml(const SilentLibxml&) = delete;
+  SilentLibxml& operator=(const SilentLibxml&) = delete;
+
+ private:
+  xmlGenericErrorFunc generic_;
+  void* genericContext_;
+  xmlStructuredErrorFunc structured_;
+  void* structuredContext_;
+};
 
 // Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
 // into node, streaming through libxml2's reader. Comments, processing
@@ -61,6 +91,7 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
   node.Clear();
   if (size > static_cast<size_t>(INT32_MAX)) return false;
   initLibxml();
+  SilentLibxml silent;
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
   xmlTextReaderPtr reader =

@@ -222,6 +222,13 @@ enum class Op {
   LT, LE, GT, GE, EQ, NE, And, Or, Assign
 };
 
+// Moves each time a function leaves the registry, so parsed texts that kept a
+// function know to look it up again.
+std::atomic<std::uint64_t>& registryGeneration() {
+  static std::atomic<std::uint64_t> generation{1};
+  return generation;
+}
+
 struct Node {
   Op op;
   std::size_t pos;
@@ -241,8 +248,11 @@ struct Node {
   // Kept with the parsed text (which is used by one thread only):
   // a literal's value, made once and lent to each evaluation;
   std::unique_ptr<xVariant> literal;
-  // a call's function, once found (a registered name never changes function);
+  // a call's function, once found, valid while no function has left the
+  // registry since (same generation: a library unloading takes its
+  // functions away and frees them);
   mutable xFunction* function = nullptr;
+  mutable std::uint64_t functionGeneration = 0;
   // a name's value in the expression that last evaluated it, valid while that
   // expression's values stay as they were (same stamp).
   mutable const xExpression* boundContext = nullptr;
@@ -894,7 +904,11 @@ class Evaluator {
 
   Value callFunction(const Node& n) {
     xFunction* function = n.function;
-    if (function == nullptr) function = n.function = FunctionFind(n.text);
+    const std::uint64_t generation = registryGeneration().load(std::memory_order_acquire);
+    if (function == nullptr || n.functionGeneration != generation) {
+      function = n.function = FunctionFind(n.text);
+      n.functionGeneration = generation;
+    }
     if (function == nullptr) fail(L"unknown function '" + n.text + L"'", n.pos);
     xStack stack;  // a stack of its own: a function cannot reach other calls' values
     pushArguments(n, stack);
@@ -932,14 +946,14 @@ class Evaluator {
 struct Registry {
   std::mutex mutex;
   std::unordered_map<std::wstring, xFunction*> byName;
-  std::vector<xFunction*> all;  // every registered object, kept alive
+  std::vector<xFunction*> all;  // every registered object, in registration order
 };
 
-// Created on first use and never destroyed, so registrations from static
-// initialisers of any library, in any order, and calls during exit are safe.
+// Created on first use, inside the first FunctionAdd's construction, so it
+// outlives every FunctionAdd (each unregisters itself when destroyed).
 Registry& registry() {
-  static Registry* instance = new Registry;
-  return *instance;
+  static Registry instance;
+  return instance;
 }
 
 }  // namespace
@@ -1048,12 +1062,34 @@ xVariant* xExpression::Eval(const std::wstring& text) {
 xFunction::xFunction(const std::wstring& name) : m_name(name) {}
 xFunction::~xFunction() = default;
 
-FunctionAdd::FunctionAdd(xFunction* function) {
+FunctionAdd::FunctionAdd(xFunction* function) : m_function(function) {
   if (function == nullptr) return;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.all.push_back(function);
   r.byName.emplace(function->GetName(), function);  // a name registered before stays
+}
+
+FunctionAdd::~FunctionAdd() {
+  if (m_function == nullptr) return;
+  Registry& r = registry();
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.all.erase(std::remove(r.all.begin(), r.all.end(), m_function), r.all.end());
+    const std::wstring& name = m_function->GetName();
+    auto it = r.byName.find(name);
+    registryGeneration().fetch_add(1, std::memory_order_acq_rel);
+    if (it != r.byName.end() && it->second == m_function) {
+      r.byName.erase(it);
+      // The next registration of the name, if any, takes its place.
+      for (xFunction* other : r.all)
+        if (other->GetName() == name) {
+          r.byName.emplace(name, other);
+          break;
+        }
+    }
+  }
+  delete m_function;
 }
 
 xFunction* FunctionFind(const std::wstring& name) {

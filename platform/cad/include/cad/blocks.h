@@ -140,7 +140,11 @@ class QBCAD_API BlockReference : public Entity {
   BlockReference(const Point3& position, const ObjectId& block);
 
   ObjectId blockTableRecord() const;
+  // InvalidInput for a block that would then insert itself (the reference
+  // sits in a block that `block` is or inserts at any depth).
   Status setBlockTableRecord(const ObjectId& block);
+  // Whether block `from` is block `target` or inserts it at any depth.
+  static bool blockReaches(const ObjectId& from, const ObjectId& target);
   Point3 position() const;
   Status setPosition(const Point3& p);
   Vec3 scaleFactors() const;
@@ -183,6 +187,7 @@ class QBCAD_API BlockReference : public Entity {
   std::vector<Handle> attributes_;
   std::vector<std::unique_ptr<Attribute>> pendingAttributes_;
   friend class Database;
+  friend struct BlockCaches;
 
  public:
   BlockReference(const BlockReference& o);

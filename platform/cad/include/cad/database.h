@@ -1,6 +1,7 @@
 #pragma once
 // A drawing database: owns its objects by handle, keeps the symbol tables and
 // the header variables, and reads and writes DXF.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,6 +147,9 @@ class QBCAD_API Database {
   // lookups). Null for an unknown handle.
   Object* peek(const ObjectId& id) const;
   Object* peek(Handle handle) const;
+  // Grows whenever an object is added, opened for write or closed after
+  // writing: caches of derived data (block extents and pictures) compare it.
+  std::uint64_t changeCount() const { return changes_; }
 
  private:
   friend class Object;
@@ -156,6 +160,7 @@ class QBCAD_API Database {
 
   std::map<Handle, std::unique_ptr<Object>> objects_;
   Handle nextHandle_ = 1;
+  std::uint64_t changes_ = 0;
   bool noDocument_ = true;
   Handle blockTable_ = 0, layerTable_ = 0, linetypeTable_ = 0, textStyleTable_ = 0,
          dimStyleTable_ = 0;

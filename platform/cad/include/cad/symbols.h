@@ -2,6 +2,7 @@
 // Symbol tables and their records: blocks, layers, linetypes, text styles and
 // dimension styles. Record names compare without case.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,10 +110,25 @@ class QBCAD_API BlockTableRecord : public SymbolTableRecord {
   Status setOrigin(const Point3& p);
   bool isLayout() const;  // model or paper space
 
+  // Cached extents (block coordinates) and picture of the block's entities,
+  // valid while the database's change count stays (see blocks.cpp).
+  struct Cache;
+
  private:
   friend class Database;
+  friend class BlockReference;
+  friend struct BlockCaches;
+  // Owns the cache; a copy of the record starts without one.
+  struct CacheSlot {
+    std::unique_ptr<Cache> cache;
+    CacheSlot();
+    CacheSlot(const CacheSlot&);
+    CacheSlot& operator=(const CacheSlot&);
+    ~CacheSlot();
+  };
   std::vector<Handle> entities_;
   Point3 origin_;
+  mutable CacheSlot cache_;
 };
 
 // Layers ----------------------------------------------------------------------------

@@ -87,12 +87,20 @@ class MORVASK_API xFunction {
 
 // Registers a function for every evaluator of the process, typically from a
 // static object:   static FunctionAdd addPow(new func_pow);
-// The registry keeps the function object for the life of the process. When a
-// name is registered twice, the first registration stays. Safe to use from
-// static initialisers of any library (the registry is created on first use).
+// The FunctionAdd owns the function object: when it is destroyed (its
+// library unloaded, or the process ending) the function is unregistered and
+// deleted. When a name is registered twice, the first registration stays
+// while it lives. Safe to use from static initialisers of any library (the
+// registry is created on first use).
 class MORVASK_API FunctionAdd {
  public:
   explicit FunctionAdd(xFunction* function);
+  ~FunctionAdd();
+  FunctionAdd(const FunctionAdd&) = delete;
+  FunctionAdd& operator=(const FunctionAdd&) = delete;
+
+ private:
+  xFunction* m_function;
 };
 
 // The registered function of that name, or null.
