@@ -1,0 +1,241 @@
+// The tool commands run by qbhost over a copy of the install tree, one run
+// per command family on a drawing the script makes with LINE: the prompts
+// and messages in the transcript and the drawing saved as DXF.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One entity of a DXF file's ENTITIES section: its type and its group
+// values (the first of each code, and every value of codes 10/20/30).
+struct DxfEntity {
+    std::string type;
+    std::map<int, std::string> values;
+    std::vector<double> x, y, z;
+    double number(int code) const {
+        auto it = values.find(code);
+        return it == values.end() ? 0.0 : std::stod(it->second);
+    }
+    std::string text(int code) const {
+        auto it = values.find(code);
+        return it == values.end() ? std::string() : it->second;
+    }
+    bool visible() const { return text(60) != "1"; }
+};
+
+struct Dxf {
+    std::vector<DxfEntity> entities;
+    std::vector<std::string> layers;
+    std::map<std::string, std::string> header;
+    std::vector<DxfEntity> of(const std::string& type) const {
+        std::vector<DxfEntity> out;
+        for (const DxfEntity& e : entities)
+            if (e.type == type) out.push_back(e);
+        return out;
+    }
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    std::size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+Dxf readDxf(const fs::path& file) {
+    Dxf dxf;
+    std::ifstream in(file, std::ios::binary);
+    std::string codeLine, value, section, lastHeader;
+    DxfEntity* current = nullptr;
+    bool inLayer = false;
+    while (std::getline(in, codeLine) && std::getline(in, value)) {
+        const int code = std::stoi(trimmed(codeLine));
+        value = trimmed(value);
+        if (code == 0) {
+            current = nullptr;
+            inLayer = section == "TABLES" && value == "LAYER";
+            if (value == "SECTION" || value == "ENDSEC") section.clear();
+            if (section == "ENTITIES" && value != "ENDSEC") {
+                dxf.entities.push_back({value, {}, {}, {}, {}});
+                current = &dxf.entities.back();
+            }
+            continue;
+        }
+        if (code == 2 && section.empty()) {
+            section = value;
+            continue;
+        }
+        if (section == "HEADER") {
+            if (code == 9) lastHeader = value;
+            else dxf.header[lastHeader] = value;
+        }
+        if (inLayer && code == 2) dxf.layers.push_back(value);
+        if (!current) continue;
+        if (code == 10) current->x.push_back(std::stod(value));
+        if (code == 20) current->y.push_back(std::stod(value));
+        if (code == 30) current->z.push_back(std::stod(value));
+        current->values.emplace(code, value);
+    }
+    return dxf;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    Dxf drawing;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The menu of these runs: tool commands with their menu arguments.
+const char* const kToolMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
+<menu>
+  <popup text="工具">
+    <item text="画线" command="qbExecuateCommand LINE"/>
+    <item text="锁定图层" command="qbLockSelectedLayers  true "/>
+    <item text="解锁图层" command="qbLockSelectedLayers false"/>
+    <item text="相贯线" command="qbDrawPerforation 3d"/>
+    <item text="相贯线平面" command="qbDrawPerforation 2d"/>
+    <item text="文字中下" command="qbTextAlignCurve cd"/>
+  </popup>
+</menu>
+)";
+
+class ToolCommandsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tessary_tools_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        install_ = root_ / "install";
+        fs::create_directories(install_);
+        for (const fs::directory_entry& e : fs::directory_iterator(QB_INSTALL_DIR)) {
+            const fs::path target = install_ / e.path().filename();
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() == ".so" && name != "Tessary.so" && name != "Brivane.so")
+                fs::create_symlink(e.path(), target);
+            else fs::copy(e.path(), target, fs::copy_options::recursive);
+        }
+        fs::copy_file(QB_MENU_PROVIDER, install_ / "QbMenuProvider.so");
+        std::ofstream(install_ / "QbMenuProvider.xml", std::ios::binary) << kToolMenu;
+        for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Outcome host(const std::string& script) {
+        const fs::path file = root_ / "test.scr";
+        const fs::path dxf = root_ / "out.dxf";
+        std::ofstream(file, std::ios::binary) << script;
+        const std::string command = "QB_CONFIG_DIR=" + quote((root_ / "config").string()) +
+                                    " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
+                                    " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " " + quote(QBHOST_FILE) +
+                                    " --release 16 --install " + quote(install_.string()) + " --script " +
+                                    quote(file.string()) + " --dxf " + quote(dxf.string()) + " 2>&1";
+        Outcome r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+        const int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.drawing = readDxf(dxf);
+        return r;
+    }
+
+    fs::path root_, install_;
+};
+
+bool has(const std::string& out, const std::string& part) { return out.find(part) != std::string::npos; }
+
+int count(const std::string& out, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A line of the drawing from a to b (either way round), or null.
+const DxfEntity* lineBetween(const Dxf& dxf, double ax, double ay, double bx, double by) {
+    for (const DxfEntity& e : dxf.entities) {
+        if (e.type != "LINE") continue;
+        const double sx = e.number(10), sy = e.number(20), ex = e.number(11), ey = e.number(21);
+        auto near = [](double p, double q) { return std::fabs(p - q) < 1e-6; };
+        if ((near(sx, ax) && near(sy, ay) && near(ex, bx) && near(ey, by)) ||
+            (near(sx, bx) && near(sy, by) && near(ex, ax) && near(ey, ay)))
+            return &e;
+    }
+    return nullptr;
+}
+
+std::string line(double ax, double ay, double bx, double by) {
+    std::ostringstream s;
+    s << "LINE\n> point " << ax << "," << ay << "\n> point " << bx << "," << by << "\n> none\n";
+    return s.str();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item runs its host command through qbExecuateCommand; the same
+// command typed after another command's menu item does nothing, and so does
+// qbLockSelectedLayers typed after an item that is not its own.
+TEST_F(ToolCommandsEndToEnd, MenuArgumentsReachOnlyTheCommandTheyName) {
+    const Outcome r = host(
+        "QBMenu\ndialog menu 工具/画线\n"
+        "> point 0,0\n"
+        "> point 100,0\n"
+        "> none\n"
+        "QBMenu\ndialog menu 工具/文字中下\n"
+        "> cancel\n"
+        "qbExecuateCommand\n"
+        "qbLockSelectedLayers\n"
+        "qbDrawPerforation\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count(r.out, "command: LINE"), 1) << r.out;
+    EXPECT_EQ(r.drawing.of("LINE").size(), 1u);
+    EXPECT_NE(lineBetween(r.drawing, 0, 0, 100, 0), nullptr);
+    EXPECT_FALSE(has(r.out, "选择主管中心线")) << "typed after another command's item: no argument";
+    EXPECT_FALSE(has(r.out, "选择对象")) << "qbLockSelectedLayers without its own item asks nothing";
+}
+
+// Hide, show all, keep only a selection, lock by the menu, and make the
+// layer of a picked line current.
+TEST_F(ToolCommandsEndToEnd, VisibilityLockAndCurrentLayer) {
+    const Outcome r = host(line(0, 0, 100, 0) + line(0, 50, 100, 50) + line(0, 100, 100, 100) +
+                           "qbHideSelectedEntities\n"
+                           "> select window -1,-1 101,1\n"
+                           "qbShowAllEntities\n"
+                           "qbShowSelectedEntities\n"
+                           "> select window -1,49 101,51\n"
+                           "qbShowBySelectedTypes\n"
+                           "> select window -1,49 101,51\n"
+                           "QBMenu\ndialog menu 工具/锁定图层\n"
+                           "> select window -1,49 101,51\n"
+                           "qbSetCurrentLayer\n"
+                           "> select window -1,49 101,51\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.drawing.of("LINE").size(), 3u);
+    EXPECT_FALSE(lineBetween(r.drawing, 0, 0, 100, 0)->visible());
+    EXPECT_TRUE(lineBetween(r.drawing, 0, 50, 100, 50)->visible());
+    EXPECT_FALSE(lineBetween(r.drawing, 0, 100, 100, 100)->visible());
+    EXPECT_EQ(r.drawing.header.at("$CLAYER"), "0");
+    EXPECT_FALSE(has(r.out, "error")) << r.out;
+}
+
+}  // namespace
