@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "os/codepage.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -158,6 +160,23 @@ protected:
         return r;
     }
 
+    // The handle of the line of that total length among those the script draws.
+    std::string handleOfLine(const std::string& drawing, const std::string& length) {
+        std::string probe = drawing;
+        char hex[16];
+        for (int h = 1; h < 0x400; ++h) {
+            std::snprintf(hex, sizeof hex, "%X", h);
+            probe += std::string("qbPropStatistics\n> select ") + hex + "\n";
+        }
+        const std::string out = host(probe).out;
+        const std::string total = "总长度:" + length + ",";
+        const std::size_t at = out.find(total);
+        const std::size_t answer = at == std::string::npos ? at : out.rfind("answer: select ", at);
+        if (answer == std::string::npos) return std::string();
+        const std::size_t start = answer + std::string("answer: select ").size();
+        return out.substr(start, out.find_first_of(" \n", start) - start);
+    }
+
     fs::path root_, install_;
 };
 
@@ -236,6 +255,127 @@ TEST_F(ToolCommandsEndToEnd, VisibilityLockAndCurrentLayer) {
     EXPECT_FALSE(lineBetween(r.drawing, 0, 100, 100, 100)->visible());
     EXPECT_EQ(r.drawing.header.at("$CLAYER"), "0");
     EXPECT_FALSE(has(r.out, "error")) << r.out;
+}
+
+// Equal division, ratio division with a too short ratio list first, the
+// totals, a double offset and a double extension.
+TEST_F(ToolCommandsEndToEnd, CurveEditing) {
+    const Outcome r = host(line(0, 0, 90, 0) + line(0, 100, 90, 100) + line(0, 200, 10, 200) +
+                           "qbSplitCurve\n"
+                           "> select window -1,-1 91,1\n"
+                           "> int 3\n"
+                           "qbSplitCurve\n"
+                           "> select window -1,99 91,101\n"
+                           "> keyword F\n"
+                           "> string 5\n"
+                           "> keyword F\n"
+                           "> string 1,2,0,-1\n"
+                           "qbPropStatistics\n"
+                           "> select window -1,-1 91,101\n"
+                           "qbDualExtendLine\n"
+                           "> real 5\n"
+                           "> select window -1,199 11,201\n"
+                           "qbDualOffsetCurve\n"
+                           "> real 10\n"
+                           "> select window -6,199 16,201\n"
+                           "qbDualOffsetCurve\n"
+                           "> cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "print: \n0.000000,90.000000,")) << r.out;
+    EXPECT_TRUE(has(r.out, "分段太少:1<2"));
+    EXPECT_EQ(count(r.out, "分段成功"), 2);
+    for (double x : {0.0, 30.0, 60.0}) EXPECT_NE(lineBetween(r.drawing, x, 0, x + 30, 0), nullptr) << x;
+    EXPECT_EQ(lineBetween(r.drawing, 0, 0, 90, 0), nullptr) << "the split line is erased";
+    EXPECT_NE(lineBetween(r.drawing, 0, 100, 30, 100), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, 30, 100, 90, 100), nullptr);
+    EXPECT_TRUE(has(r.out, "总长度:180.000000,总面积:0.000000,总体积:0.000000")) << r.out;
+    EXPECT_NE(lineBetween(r.drawing, -5, 200, 15, 200), nullptr) << "extended by 5 at both ends";
+    EXPECT_NE(lineBetween(r.drawing, -5, 210, 15, 210), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, -5, 190, 15, 190), nullptr);
+    EXPECT_TRUE(has(r.out, "偏移量<10.000000>:")) << "the second run offers the first distance";
+    EXPECT_EQ(r.drawing.of("LINE").size(), 3u + 2u + 1u + 2u);
+}
+
+// A closed curve divided equally or by ratios gives as many pieces as asked.
+TEST_F(ToolCommandsEndToEnd, ClosedCurvesGiveTheAskedNumberOfPieces) {
+    const Outcome r = host(line(0, 0, 40, 0) + line(40, 0, 40, 40) + line(40, 40, 0, 40) + line(0, 40, 0, 0) +
+                           "PEDIT\n> string M\n> select all\n> none\n> string Y\n> string J\n> none\n> none\n" +
+                           "qbSplitCurve\n> select all\n> int 4\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "分段成功")) << r.out;
+    const std::vector<DxfEntity> pieces = r.drawing.of("LWPOLYLINE");
+    ASSERT_EQ(pieces.size(), 4u) << r.out;
+    for (const DxfEntity& piece : pieces) {
+        double length = 0;
+        for (std::size_t k = 1; k < piece.x.size(); ++k)
+            length += std::hypot(piece.x[k] - piece.x[k - 1], piece.y[k] - piece.y[k - 1]);
+        EXPECT_NEAR(length, 40, 1e-6);
+    }
+}
+
+// Duplicates to a new layer, end marks and grid rounding.
+TEST_F(ToolCommandsEndToEnd, LineSegmentChecks) {
+    const Outcome r = host(line(0, 0, 100, 0) + line(100, 0, 0, 0) + line(100.5, 0, 200, 0) +
+                           line(12.4, 50, 40, 50) +
+                           "qbMoveDupLineSeg\n"
+                           "> select window -1,-1 201,1\n"
+                           "> string 重复\n"
+                           "qbShowEndPointsNearNotEqual\n"
+                           "> select window -1,-1 201,1\n"
+                           "> real 1\n"
+                           "qbMakeLineSegEndPointsInt\n"
+                           "> int 5\n"
+                           "> keyword XY\n"
+                           "> select window 10,49 41,51\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "将重复线段层设置为<0>:"));
+    EXPECT_TRUE(has(r.out, "端点最大距离<1>:"));
+    EXPECT_TRUE(has(r.out, "输入要调整的坐标方向-[X/Y/Z/XY/ALL]<ALL>:"));
+    const std::string duplicates = os::to_gbk(L"重复");
+    EXPECT_NE(std::find(r.drawing.layers.begin(), r.drawing.layers.end(), duplicates), r.drawing.layers.end());
+    int onDuplicates = 0;
+    for (const DxfEntity& e : r.drawing.of("LINE")) onDuplicates += e.text(8) == duplicates;
+    EXPECT_EQ(onDuplicates, 1);
+    const std::vector<DxfEntity> points = r.drawing.of("POINT");
+    ASSERT_EQ(points.size(), 2u) << "both lines ending 0.5 short of the third are marked";
+    for (const DxfEntity& p : points) EXPECT_DOUBLE_EQ(p.number(10), 100);
+    EXPECT_TRUE(has(r.out, "PDMODE"));
+    EXPECT_NE(lineBetween(r.drawing, 10, 50, 40, 50), nullptr) << "12.4 rounds to 10";
+}
+
+// The cut of a branch pipe into a main pipe: in space and flat. The pipes'
+// centre lines are picked by their handles, learnt from a first run that
+// draws them and totals the length of each handle in turn (a fresh drawing
+// numbers its objects alike every time; the DXF file numbers them anew).
+TEST_F(ToolCommandsEndToEnd, PipeIntersectionCurve) {
+    const std::string pipes = line(-500, 0, 500, 0) + line(0, 0, 0, 500);
+    const std::string mainPipe = handleOfLine(pipes, "1000.000000");
+    const std::string branchPipe = handleOfLine(pipes, "500.000000");
+    ASSERT_FALSE(mainPipe.empty());
+    ASSERT_FALSE(branchPipe.empty());
+    std::string script = pipes;
+    for (const char* item : {"相贯线", "相贯线平面"})
+        script += std::string("QBMenu\ndialog menu 工具/") + item + "\n> pick " + mainPipe + "\n> pick " +
+                  branchPipe + "\n> real 50\n> real 100\n> point 0,200\n> int 5\n";
+    // Typed after the flat item: the same argument again; the remembered radii
+    // are offered, main pipe the larger.
+    script += "qbDrawPerforation\n> pick " + mainPipe + "\n> pick " + branchPipe + "\n> none\n> none\n> cancel\n";
+    const Outcome r = host(script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "输入主管半径<100>:")) << r.out;
+    EXPECT_TRUE(has(r.out, "输入插值点个数<18>:"));
+    EXPECT_TRUE(has(r.out, "在次管上选择参考点:"));
+    const std::vector<DxfEntity> curves = r.drawing.of("SPLINE");
+    ASSERT_EQ(curves.size(), 2u) << r.out;
+    // In space the cut leaves the plane of the centre lines; flat it stays there.
+    double spaceDepth = 0, flatDepth = 0;
+    for (double z : curves[0].z) spaceDepth = std::max(spaceDepth, std::fabs(z));
+    for (double z : curves[1].z) flatDepth = std::max(flatDepth, std::fabs(z));
+    EXPECT_NEAR(spaceDepth, 50, 1.0);
+    EXPECT_LT(flatDepth, 1e-6);
+    // Every point of the cut lies on the main pipe (radius 100 about the X axis).
+    for (std::size_t k = 0; k < curves[0].y.size() && k < curves[0].z.size(); ++k)
+        EXPECT_LE(std::hypot(curves[0].y[k], curves[0].z[k]), 100 + 1.0);
 }
 
 }  // namespace

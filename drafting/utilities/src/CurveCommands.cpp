@@ -51,17 +51,51 @@ bool distanceRange(DbObjectHandle curve, double& startParam, double& endParam, d
            CurveDistAtParam(curve, startParam, &startDist) && CurveDistAtParam(curve, endParam, &endDist);
 }
 
-// Parameters at the given distances from the start; a closed curve is also
-// cut at its start, so that n cuts give n pieces there as n - 1 interior
-// cuts give n pieces on an open curve.
-std::vector<double> cutParams(DbObjectHandle curve, double startParam, const std::vector<double>& distances) {
+// Parameters at the given distances from the start.
+std::vector<double> cutParams(DbObjectHandle curve, const std::vector<double>& distances) {
     std::vector<double> params;
-    if (CurveIsClosed(curve)) params.push_back(startParam);
     for (double d : distances) {
         double p = 0;
         if (CurveParamAtDist(curve, d, &p)) params.push_back(p);
     }
     return params;
+}
+
+// Splits at interior cuts; a closed curve is cut at its start point too, so
+// that n - 1 interior cuts give n pieces on closed and open curves alike.
+// The host splits a closed curve at n cuts into n pieces, one of them running
+// over the start point: that piece is split there once more.
+bool splitDivided(DbObjectHandle curve, const std::vector<double>& params) {
+    if (params.empty()) return false;
+    if (!CurveIsClosed(curve)) return splitCurve(curve, params);
+    double start[3];
+    if (!CurveStartPoint(curve, start)) return false;
+    DbObjectHandle* pieces = nullptr;
+    int count = 0;
+    if (!CurveSplit1(curve, params.data(), static_cast<int>(params.size()), &pieces, &count)) return false;
+    std::vector<DbObjectHandle> result;
+    for (int i = 0; i < count; ++i) {
+        double s[3], e[3];
+        DbObjectHandle piece = pieces[i];
+        const bool overStart = CurveStartPoint(piece, s) && CurveEndPoint(piece, e) &&
+                               squaredDistance({s[0], s[1], s[2]}, {start[0], start[1], start[2]}) > 1e-12 &&
+                               squaredDistance({e[0], e[1], e[2]}, {start[0], start[1], start[2]}) > 1e-12;
+        DbObjectHandle* halves = nullptr;
+        int halfCount = 0;
+        if (overStart && CurveSplit2(piece, start, 1, &halves, &halfCount) && halfCount == 2) {
+            result.push_back(halves[0]);
+            result.push_back(halves[1]);
+            FreePointArray(halves);
+            FreeDbObject(piece);
+        } else {
+            if (halves) FreeCurves(halves, halfCount);
+            result.push_back(piece);
+        }
+    }
+    FreePointArray(pieces);
+    for (DbObjectHandle piece : result) AppendEntityToCurDbs1(piece);
+    EraseDbObject(curve);
+    return true;
 }
 
 void divideEqually(const ToolSelection& selection, int parts) {
@@ -77,9 +111,7 @@ void divideEqually(const ToolSelection& selection, int parts) {
         const double step = (ed - sd) / parts;
         std::vector<double> distances;
         for (int k = 1; k < parts; ++k) distances.push_back(sd + step * k);
-        std::vector<double> params = cutParams(curve.get(), sp, distances);
-        const bool interior = params.size() > (CurveIsClosed(curve.get()) ? 1u : 0u);
-        reportSplit(interior && splitCurve(curve.get(), params));
+        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances)));
     }
 }
 
@@ -101,9 +133,7 @@ void divideByRatios(const ToolSelection& selection, const std::vector<double>& r
             running += ratios[k];
             distances.push_back(sd + running / sum * length);
         }
-        std::vector<double> params = cutParams(curve.get(), sp, distances);
-        const bool interior = params.size() > (CurveIsClosed(curve.get()) ? 1u : 0u);
-        reportSplit(interior && splitCurve(curve.get(), params));
+        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances)));
     }
 }
 
