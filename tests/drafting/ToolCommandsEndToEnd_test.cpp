@@ -378,4 +378,91 @@ TEST_F(ToolCommandsEndToEnd, PipeIntersectionCurve) {
         EXPECT_LE(std::hypot(curves[0].y[k], curves[0].z[k]), 100 + 1.0);
 }
 
+// Right edges lined up on the first line; a column with gaps of 20.
+TEST_F(ToolCommandsEndToEnd, AlignmentAndArrangement) {
+    const Outcome r = host(line(0, 0, 100, 0) + line(0, 50, 50, 50) + line(30, 100, 60, 100) +
+                           "qbEntityAlign\n"
+                           "> select all\n"
+                           "> keyword R\n" +
+                           line(500, 0, 600, 0) + line(500, 100, 600, 130) +
+                           "qbEntityArrange\n"
+                           "> select window 499,-1 601,131\n"
+                           "> none\n"
+                           "> none\n"
+                           "qbEntityArrange\n"
+                           "> select window 499,-1 601,131\n"
+                           "> real 20\n"
+                           "> keyword V\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "对齐方式/左[L]/水平中[H]/右[R]/上[T]/竖直中[V]/下[B]<左>: "));
+    EXPECT_TRUE(has(r.out, "间距<100>:"));
+    EXPECT_TRUE(has(r.out, "排列方式/水平[H]/竖直[V]<竖直>: "));
+    EXPECT_NE(lineBetween(r.drawing, 0, 0, 100, 0), nullptr) << "the first stays";
+    EXPECT_NE(lineBetween(r.drawing, 50, 50, 100, 50), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, 70, 100, 100, 100), nullptr);
+    // Column, top first: the sloping line stays, the flat one goes 20 below it.
+    EXPECT_NE(lineBetween(r.drawing, 500, 100, 600, 130), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, 500, 80, 600, 80), nullptr) << r.out;
+}
+
+// Paste before any copy, copy a rectangle with its base point and direction,
+// paste it turned by 90 degrees and along a line.
+TEST_F(ToolCommandsEndToEnd, RotatedCopyAndPaste) {
+    const std::string rectangle = line(0, 0, 10, 0) + line(10, 0, 10, 5) + line(10, 5, 0, 5) + line(0, 5, 0, 0);
+    const Outcome r = host(rectangle +
+                           "qbPasteRotationSource1\n"
+                           "qbCopyRotationSource\n"
+                           "> select all\n"
+                           "> point 0,0\n"
+                           "> point 10,0\n"
+                           "qbPasteRotationSource1\n"
+                           "> point 100,100\n"
+                           "> point 100,200\n"
+                           "> cancel\n"
+                           "qbPasteRotationSource2\n"
+                           "> point 300,0\n"
+                           "> point 200,0\n"
+                           "> cancel\n" +
+                           line(400, 0, 400, -100) +
+                           "qbPasteRotationSource3\n"
+                           "> select window 399,-101 401,1\n"
+                           "> point 400,-50\n"
+                           "> select window 399,-101 401,1\n"
+                           "> point 450,-50\n"
+                           "> cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "未找到源，请先复制。"));
+    EXPECT_TRUE(has(r.out, "获取方向不成功")) << "a base point off the curve";
+    // Turned by 90 degrees, lower left corner at (100, 100).
+    EXPECT_NE(lineBetween(r.drawing, 100, 100, 100, 110), nullptr) << r.out;
+    EXPECT_NE(lineBetween(r.drawing, 100, 110, 95, 110), nullptr);
+    // Towards the direction point (300, 0) from (200, 0): unturned.
+    EXPECT_NE(lineBetween(r.drawing, 200, 0, 210, 0), nullptr);
+    // Along the line drawn downwards: turned to -Y.
+    EXPECT_NE(lineBetween(r.drawing, 400, -50, 400, -60), nullptr);
+    EXPECT_EQ(r.drawing.of("LINE").size(), 4u + 4u + 4u + 1u + 4u);
+}
+
+// Loop centres from a square and the node listing of its lines.
+TEST_F(ToolCommandsEndToEnd, DeveloperTests) {
+    const std::string square = line(0, 0, 10, 0) + line(10, 0, 10, 10) + line(10, 10, 0, 10) + line(0, 10, 0, 0);
+    const fs::path listing = root_ / "shell" / "Documents" / "qbMyTest4.txt";
+    const Outcome r = host(square +
+                           "qbMyTest4\n"
+                           "> select all\n"
+                           "qbMyTest\n"
+                           "> select all\n"
+                           "qbMyTest2\n"
+                           "> select all\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const auto& corner : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+        EXPECT_NE(lineBetween(r.drawing, 5, 5, corner.first, corner.second), nullptr) << corner.first;
+    EXPECT_TRUE(has(r.out, "tes.size()不是5的倍数:0"));
+    std::ifstream in(listing);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "0 0 0\n10 0 0\n10 10 0\n0 10 0\n\n1 2\n2 3\n3 4\n4 1\n");
+    EXPECT_TRUE(has(r.out, "qbMyTest4.txt"));
+}
+
 }  // namespace

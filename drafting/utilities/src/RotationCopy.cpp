@@ -1,11 +1,13 @@
 // Rotated copy and paste: a group copied once with a base point and a
 // direction, pasted at new base points turned towards a point or along a
 // curve.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "EntityAccess.h"
 #include "ToolCommandList.h"
+#include "ToolCommands.h"
 
 namespace tessary {
 
@@ -38,6 +40,13 @@ void unitOrX(double v[3]) {
         return;
     }
     for (int k = 0; k < 3; ++k) v[k] /= l;
+}
+
+// A point in world coordinates: the prompts answer in the user's.
+int getWorldPoint(const double* base, const wchar_t* prompt, double out[3]) {
+    const int status = qbGetPoint(base, prompt, out);
+    if (status == DUNVALE_RTNORM) ucsToWcs(out);
+    return status;
 }
 
 void transform(DbObjectHandle entity, MatrixHandle first, MatrixHandle second) {
@@ -92,12 +101,15 @@ void cmdCopyRotationSource() {
     }
     if (copies.empty()) return;
     double base[3] = {0, 0, 0}, towards[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n基点:", base) != DUNVALE_RTNORM ||
-        qbGetPoint(base, L"\n方向点:", towards) != DUNVALE_RTNORM) {
+    double picked[3] = {0, 0, 0};
+    if (qbGetPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM ||
+        getWorldPoint(picked, L"\n方向点:", towards) != DUNVALE_RTNORM) {
         // A cancelled copy leaves the source as it was.
         for (DbObjectHandle copy : copies) FreeDbObject(copy);
         return;
     }
+    std::copy(picked, picked + 3, base);
+    ucsToWcs(base);
     const double minus[3] = {-base[0], -base[1], -base[2]};
     const double direction[3] = {towards[0] - base[0], towards[1] - base[1], towards[2] - base[2]};
     MatrixHandle shift = MatrixSetToTranslation(CreateMatrix(nullptr), minus);
@@ -113,9 +125,11 @@ void cmdCopyRotationSource() {
 void cmdPasteRotationSource1() {
     if (!sourceReady()) return;
     for (;;) {
-        double base[3], towards[3];
-        if (qbGetPoint(nullptr, L"\n基点:", base) != DUNVALE_RTNORM) return;
-        if (qbGetPoint(base, L"\n方向点:", towards) != DUNVALE_RTNORM) return;
+        double picked[3], base[3], towards[3];
+        if (qbGetPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM) return;
+        if (getWorldPoint(picked, L"\n方向点:", towards) != DUNVALE_RTNORM) return;
+        std::copy(picked, picked + 3, base);
+        ucsToWcs(base);
         double u[3] = {towards[0] - base[0], towards[1] - base[1], towards[2] - base[2]};
         unitOrX(u);
         paste(base, u);
@@ -124,11 +138,13 @@ void cmdPasteRotationSource1() {
 
 void cmdPasteRotationSource2() {
     if (!sourceReady()) return;
-    double towards[3];
-    if (qbGetPoint(nullptr, L"\n方向点:", towards) != DUNVALE_RTNORM) return;
+    double picked[3], towards[3];
+    if (qbGetPoint(nullptr, L"\n方向点:", picked) != DUNVALE_RTNORM) return;
+    std::copy(picked, picked + 3, towards);
+    ucsToWcs(towards);
     for (;;) {
         double base[3];
-        if (qbGetPoint(towards, L"\n基点:", base) != DUNVALE_RTNORM) return;
+        if (getWorldPoint(picked, L"\n基点:", base) != DUNVALE_RTNORM) return;
         double u[3] = {towards[0] - base[0], towards[1] - base[1], towards[2] - base[2]};
         unitOrX(u);
         paste(base, u);
@@ -154,7 +170,7 @@ void cmdPasteRotationSource3() {
             continue;
         }
         double base[3];
-        if (qbGetPoint(nullptr, L"\n基点:", base) != DUNVALE_RTNORM) {
+        if (getWorldPoint(nullptr, L"\n基点:", base) != DUNVALE_RTNORM) {
             FreeDbObject(curve);
             return;
         }
