@@ -1,0 +1,237 @@
+// The tool commands in one process with the stand-in host: menu arguments
+// of the layer lock, rotated paste between drawings, picked points in a user
+// coordinate system, the pipe cut geometry and grid rounding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "DraftingTestSupport.h"
+#include "Dunvale.h"
+#include "LineSegmentRounding.h"
+#include "MenuCommand.h"
+#include "PipeGeometry.h"
+#include "ToolCommands.h"
+#include "cad/cad.h"
+#include "os/codepage.h"
+
+namespace {
+
+using drafting_test::PluginTest;
+
+std::wstring g_menuText;
+
+bool provider(wchar_t* buffer, int maxChars, unsigned) {
+    std::wcsncpy(buffer, g_menuText.c_str(), static_cast<std::size_t>(maxChars));
+    return true;
+}
+
+class ToolCommandTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        dunvale::clearLastMenuCommand();
+        tessary::registerToolCommands();
+    }
+    void TearDown() override {
+        dunvale::clearLastMenuCommand();
+        PluginTest::TearDown();
+    }
+    static void addLine(double ax, double ay, double bx, double by) {
+        const double a[3] = {ax, ay, 0}, b[3] = {bx, by, 0};
+        AppendEntityToCurDbs1(LineCreate(a, b));
+    }
+    // Chooses a menu item with the text: kept for the plug-in, its first word
+    // queued on the command line and run with the answers.
+    static void chooseMenu(const std::wstring& text, const std::vector<std::wstring>& answers) {
+        g_menuText = text;
+        answer(answers);
+        ASSERT_EQ(dunvale::runMenuCommand(provider, 1), 1);
+        cad::host().pump();
+    }
+    static void run(const char* command, const std::vector<std::wstring>& answers) {
+        answer(answers);
+        ASSERT_TRUE(cad::host().runCommand(command)) << command;
+    }
+    static bool layerZeroLocked() {
+        cad::Database* db = cad::host().workingDatabase();
+        cad::LayerTableRecord* layer = nullptr;
+        if (db->openAs(db->layerId("0"), cad::OpenMode::Read, layer) != cad::Status::Ok) return false;
+        const bool locked = layer->isLocked();
+        layer->close();
+        return locked;
+    }
+    static void setLayerZeroLocked(bool locked) {
+        cad::Database* db = cad::host().workingDatabase();
+        cad::LayerTableRecord* layer = nullptr;
+        ASSERT_EQ(db->openAs(db->layerId("0"), cad::OpenMode::Write, layer), cad::Status::Ok);
+        layer->setLocked(locked);
+        layer->close();
+    }
+    // The lines of model space as (start, end) pairs in world coordinates.
+    static std::vector<std::array<double, 4>> lines() {
+        std::vector<std::array<double, 4>> out;
+        for (const cad::ObjectId& id : modelSpace()) {
+            cad::Line* line = nullptr;
+            if (id.db->openAs(id, cad::OpenMode::Read, line) != cad::Status::Ok) continue;
+            const cad::Point3 s = line->startPointValue(), e = line->endPointValue();
+            out.push_back({s.x, s.y, e.x, e.y});
+            line->close();
+        }
+        return out;
+    }
+    static bool hasLine(double ax, double ay, double bx, double by) {
+        for (const auto& l : lines()) {
+            auto near = [](double p, double q) { return std::fabs(p - q) < 1e-6; };
+            if ((near(l[0], ax) && near(l[1], ay) && near(l[2], bx) && near(l[3], by)) ||
+                (near(l[0], bx) && near(l[1], by) && near(l[2], ax) && near(l[3], ay)))
+                return true;
+        }
+        return false;
+    }
+};
+
+struct LockCase {
+    const char* name;
+    std::wstring menuText;
+    bool typedAfterwards;  // the item is chosen, then the command typed
+    bool lockedBefore;
+    bool lockedAfter;
+};
+
+class LockByMenu : public ToolCommandTest, public ::testing::WithParamInterface<LockCase> {};
+
+// The item's own argument locks ("true" exactly, blanks around it allowed) or
+// unlocks; a typed run after another command's item changes nothing.
+TEST_P(LockByMenu, FollowsOnlyItsOwnItem) {
+    const LockCase& c = GetParam();
+    addLine(0, 0, 10, 0);
+    setLayerZeroLocked(c.lockedBefore);
+    if (c.typedAfterwards) {
+        chooseMenu(c.menuText, {});
+        run("qbLockSelectedLayers", {L"select all"});
+    } else {
+        chooseMenu(c.menuText, {L"select all"});
+    }
+    EXPECT_EQ(layerZeroLocked(), c.lockedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, LockByMenu,
+    ::testing::Values(LockCase{"TrueWithBlanksLocks", L"qbLockSelectedLayers   true  ", false, false, true},
+                      LockCase{"CapitalTrueUnlocks", L"qbLockSelectedLayers True", false, true, false},
+                      LockCase{"FalseUnlocks", L"qbLockSelectedLayers false", false, true, false},
+                      LockCase{"TypedAfterOwnItem", L"qbLockSelectedLayers true", true, false, true},
+                      LockCase{"TypedAfterAnotherItemKeepsLock", L"qbShowAllEntities false", true, true, true},
+                      LockCase{"TypedAfterAnotherItemKeepsUnlocked", L"qbShowAllEntities true", true, false, false}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+// A copy taken in one drawing is not pasted into another; a cancelled copy
+// keeps the source it had.
+TEST_F(ToolCommandTest, RotatedPasteStaysInTheDrawingOfItsSource) {
+    addLine(0, 0, 10, 0);
+    run("qbCopyRotationSource", {L"select all", L"point 0,0", L"point 10,0"});
+    addLine(50, 50, 60, 50);
+    run("qbCopyRotationSource", {L"select all", L"point 0,0", L"cancel"});
+    run("qbPasteRotationSource1", {L"point 100,0", L"point 100,10", L"cancel"});
+    EXPECT_TRUE(hasLine(100, 0, 100, 10)) << "the first copy is still the source";
+    EXPECT_EQ(lines().size(), 3u) << "the cancelled copy replaced nothing";
+
+    cad::Database* first = cad::host().workingDatabase();
+    ASSERT_NE(cad::host().documents().newDocument("Drawing2.dwg"), nullptr);
+    ASSERT_NE(cad::host().workingDatabase(), first);
+    run("qbPasteRotationSource1", {L"point 0,0", L"point 0,10", L"cancel"});
+    EXPECT_TRUE(printed(L"源来自另一图形"));
+    EXPECT_TRUE(lines().empty()) << "nothing pasted into the other drawing";
+}
+
+// Base points picked in a user coordinate system are world points once
+// converted: the node drawing scales about the picked point.
+TEST_F(ToolCommandTest, ZoomScalesAboutThePickedPointInWorldCoordinates) {
+    addLine(0, 100, 10, 100);
+    cad::host().editor().setUcs(cad::Matrix3d::translation(cad::Vec3(0, 100, 0)));
+    run("qbZoomDrawingNode", {L"select all", L"point 0,0", L"real 2"});
+    EXPECT_TRUE(hasLine(0, 100, 20, 100)) << "scaled about world (0, 100)";
+    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(), L"\n输入缩放比例<1.000000>:") != prompts().end());
+}
+
+// Splitting at picked points: the user coordinate system applies, and points
+// at the ends or off the curve cut nothing.
+TEST_F(ToolCommandTest, PointsSplitCurveAtPickedPoints) {
+    addLine(0, 50, 90, 50);
+    cad::host().editor().setUcs(cad::Matrix3d::translation(cad::Vec3(0, 50, 0)));
+    run("qbPointsSplitCurve", {L"select all", L"point 60,0", L"point 0,0", L"point 30,0", L"point 30,7", L"none"});
+    EXPECT_EQ(lines().size(), 3u);
+    EXPECT_TRUE(hasLine(0, 50, 30, 50));
+    EXPECT_TRUE(hasLine(30, 50, 60, 50));
+    EXPECT_TRUE(hasLine(60, 50, 90, 50));
+}
+
+struct RoundCase {
+    const char* name;
+    double value;
+    int modulus;
+    double rounded;
+};
+
+class RoundToModulus : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundToModulus, GivesTheNearestMultiple) {
+    EXPECT_DOUBLE_EQ(tessary::roundToModulus(GetParam().value, GetParam().modulus), GetParam().rounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundToModulus,
+                         ::testing::Values(RoundCase{"Down", 12.4, 5, 10}, RoundCase{"Up", 13, 5, 15},
+                                           RoundCase{"TieToLower", 12.5, 5, 10}, RoundCase{"Negative", -12.4, 5, -10},
+                                           RoundCase{"ZeroModulusIsOne", 7.6, 0, 8},
+                                           RoundCase{"ExactMultiple", 20, 5, 20}),
+                         [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
+
+struct CylinderCase {
+    const char* name;
+    tessary::PipeVector linePoint, lineDirection;
+    int status;
+};
+
+class LineCylinder : public ::testing::TestWithParam<CylinderCase> {};
+
+// The cylinder of radius 100 about the X axis.
+TEST_P(LineCylinder, HitsOnTheSurface) {
+    tessary::PipeVector first{}, second{};
+    const int status = tessary::lineCylinderIntersection({0, 0, 0}, {1, 0, 0}, 100, GetParam().linePoint,
+                                                         GetParam().lineDirection, first, second);
+    ASSERT_EQ(status, GetParam().status);
+    for (int k = 0; k < status; ++k) {
+        const tessary::PipeVector& p = k == 0 ? first : second;
+        EXPECT_NEAR(std::hypot(p[1], p[2]), 100, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineCylinder,
+    ::testing::Values(CylinderCase{"Parallel", {0, 10, 0}, {2, 0, 0}, -1},
+                      CylinderCase{"Misses", {0, 0, 150}, {0, 1, 0}, 0},
+                      CylinderCase{"Touches", {5, 0, 100}, {0, 1, 0}, 1},
+                      CylinderCase{"CrossesOffAxis", {7, 0, 60}, {0, 3, 0}, 2},
+                      CylinderCase{"CrossesSlanted", {0, 0, 0}, {1, 1, 1}, 2}),
+    [](const ::testing::TestParamInfo<CylinderCase>& info) { return std::string(info.param.name); });
+
+// Perpendicular pipes meeting on the axis: 19 samples closing on themselves;
+// flat, they lie in the plane of both centre lines.
+TEST(PipeCut, ClosesAndFlattens) {
+    const auto space = tessary::perforationPoints({-500, 0, 0}, {500, 0, 0}, {0, 0, 0}, {0, 500, 0}, 100, 50,
+                                                  {0, 200, 0}, 18, false);
+    ASSERT_EQ(space.size(), 19u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(space.front()[k], space.back()[k], 1e-9);
+    const auto flat = tessary::perforationPoints({-500, 0, 0}, {500, 0, 0}, {0, 0, 0}, {0, 500, 0}, 100, 50,
+                                                 {0, 200, 0}, 18, true);
+    ASSERT_EQ(flat.size(), 19u);
+    for (const auto& p : flat) EXPECT_NEAR(p[2], 0, 1e-9);
+    EXPECT_TRUE(tessary::perforationPoints({0, 0, 0}, {1, 0, 0}, {0, 5, 0}, {-3, 5, 0}, 100, 50, {0, 5, 0}, 18, false)
+                    .empty())
+        << "parallel centre lines, drawn the opposite way";
+}
+
+}  // namespace
