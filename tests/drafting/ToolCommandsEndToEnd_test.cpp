@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -463,6 +464,32 @@ TEST_F(ToolCommandsEndToEnd, DeveloperTests) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "0 0 0\n10 0 0\n10 10 0\n0 10 0\n\n1 2\n2 3\n3 4\n4 1\n");
     EXPECT_TRUE(has(r.out, "qbMyTest4.txt"));
+}
+
+// Splits at mutual intersections, lines between a curve's intersections,
+// and lines joined into a polyline through the host's PEDIT.
+TEST_F(ToolCommandsEndToEnd, IntersectionsAndJoin) {
+    const Outcome r = host(line(0, 0, 100, 0) + line(50, -50, 50, 50) + line(200, 0, 300, 0) +
+                           line(220, -10, 220, 10) + line(260, -10, 260, 10) + line(400, 0, 450, 0) +
+                           line(450, 0, 450, 50) +
+                           "qbSplitCurveAtIntersects\n"
+                           "> select window -1,-51 101,51\n"
+                           "qbLinkIntersectionWithLineSeg\n"
+                           "> select window 199,-11 301,11\n"
+                           "qbPolylineMerge\n"
+                           "> select window 399,-1 451,51\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "选择需合并的线段、圆弧、多义线:")) << r.out;
+    EXPECT_FALSE(has(r.out, "分段失败"));
+    EXPECT_EQ(lineBetween(r.drawing, 0, 0, 100, 0), nullptr) << "split lines are erased";
+    for (const auto& l : {std::array<double, 4>{0, 0, 50, 0}, {50, 0, 100, 0}, {50, -50, 50, 0}, {50, 0, 50, 50}})
+        EXPECT_NE(lineBetween(r.drawing, l[0], l[1], l[2], l[3]), nullptr) << l[0] << "," << l[1];
+    EXPECT_NE(lineBetween(r.drawing, 200, 0, 300, 0), nullptr) << "the linked line stays";
+    EXPECT_NE(lineBetween(r.drawing, 200, 0, 220, 0), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, 220, 0, 260, 0), nullptr);
+    EXPECT_NE(lineBetween(r.drawing, 260, 0, 300, 0), nullptr);
+    EXPECT_EQ(lineBetween(r.drawing, 400, 0, 450, 0), nullptr) << "joined";
+    ASSERT_EQ(r.drawing.of("LWPOLYLINE").size(), 1u) << r.out;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // coordinate system, the pipe cut geometry and grid rounding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwchar>
 #include <string>
@@ -232,6 +234,133 @@ TEST(PipeCut, ClosesAndFlattens) {
     EXPECT_TRUE(tessary::perforationPoints({0, 0, 0}, {1, 0, 0}, {0, 5, 0}, {-3, 5, 0}, 100, 50, {0, 5, 0}, 18, false)
                     .empty())
         << "parallel centre lines, drawn the opposite way";
+}
+
+struct AlignCase {
+    const char* name;
+    double line[4];
+    double textAt[2];
+    const wchar_t* keyword;
+    double rotation;
+    double position[2];
+};
+
+class TextAlongCurve : public ToolCommandTest, public ::testing::WithParamInterface<AlignCase> {};
+
+// A text is turned along the nearest curve, reading from left to right, and
+// set just above (U) or below (D) it at the nearest point.
+TEST_P(TextAlongCurve, TurnsAndPlacesTheText) {
+    const AlignCase& c = GetParam();
+    addLine(c.line[0], c.line[1], c.line[2], c.line[3]);
+    addLine(500, 500, 600, 500);  // farther away: not the text's curve
+    const double at[3] = {c.textAt[0], c.textAt[1], 0};
+    ObjectIdHandle id = AppendEntityToCurDbs2(TextCreate2(at, L"AB", nullObjectId, 10, 0));
+    ASSERT_NE(id, nullptr);
+    run("qbTextAlignCurve", {L"select all", std::wstring(L"keyword ") + c.keyword});
+    DbObjectHandle text = OpenDbEntity(id, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(TextRotation(text), c.rotation, 1e-9);
+    double position[3];
+    TextPosition(text, position);
+    EXPECT_NEAR(position[0], c.position[0], 1e-9);
+    EXPECT_NEAR(position[1], c.position[1], 1e-9);
+    CloseDbObject(text);
+    FreeObjectId(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextAlongCurve,
+    ::testing::Values(AlignCase{"RightToLeftLineReadsLeftToRight", {100, 0, 0, 0}, {40, 20}, L"U", 0, {40, 2}},
+                      AlignCase{"BelowALine", {0, 0, 100, 0}, {40, 20}, L"D", 0, {40, -12}},
+                      AlignCase{"VerticalLineTurnsTo90", {0, 0, 0, 100}, {20, 40}, L"D", 1.5707963267948966, {12, 40}}),
+    [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
+
+// The menu argument sets the mode without a prompt; a typed run then offers it.
+TEST_F(ToolCommandTest, TextAlongCurveTakesItsMenuArgument) {
+    addLine(0, 0, 100, 0);
+    const double at[3] = {40, 20, 0};
+    AppendEntityToCurDbs1(TextCreate2(at, L"AB", nullObjectId, 10, 0));
+    chooseMenu(L"qbTextAlignCurve cd", {L"select all"});
+    for (const std::wstring& p : prompts()) EXPECT_EQ(p.find(L"文字最近点上"), std::wstring::npos);
+    run("qbTextAlignCurve", {L"select all", L"none"});
+    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(),
+                          L"\n文字最近点上[U]/文字最近点下[D]/文字中上[CU]/文字中下[CD]/ <CD>: ") != prompts().end());
+    // Only curves selected: nothing is asked.
+    const std::size_t asked = prompts().size();
+    run("qbTextAlignCurve", {L"select window -1,-1 101,1"});
+    EXPECT_EQ(prompts().size(), asked + 1) << "the selection prompt only";
+}
+
+// Flattening: an arc lying flat keeps its identity and drops to Z = 0, a line
+// in space is replaced by its projection on its layer.
+TEST_F(ToolCommandTest, MakeZCoordZero) {
+    const double c[3] = {0, 0, 5};
+    ObjectIdHandle arc = AppendEntityToCurDbs2(ArcCreate2(c, 10, 0, 1));
+    const double s[3] = {100, 0, 3}, e[3] = {200, 0, 9};
+    AppendEntityToCurDbs1(LineCreate(s, e));
+    run("qbMakeZCoordZero", {L"select all"});
+    DbObjectHandle a = OpenDbEntity(arc, false);
+    ASSERT_NE(a, nullptr) << "the arc is the same entity";
+    double centre[3];
+    ArcCenter(a, centre);
+    EXPECT_DOUBLE_EQ(centre[2], 0);
+    CloseDbObject(a);
+    FreeObjectId(arc);
+    EXPECT_TRUE(hasLine(100, 0, 200, 0));
+    EXPECT_EQ(count("LINE"), 1);
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Line* line = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, line) != cad::Status::Ok) continue;
+        EXPECT_DOUBLE_EQ(line->startPointValue().z, 0);
+        EXPECT_DOUBLE_EQ(line->endPointValue().z, 0);
+        line->close();
+    }
+}
+
+// Nearly meeting ends are pulled to their midpoint; ends near or on another
+// line's middle are marked, ends on its ends are not.
+TEST_F(ToolCommandTest, MergeAndMarkNearEnds) {
+    addLine(0, 0, 100, 0);
+    addLine(100.2, 0, 200, 0);
+    run("qbMergeLineSegNearEndPoints", {L"select all", L"real 0.5"});
+    EXPECT_TRUE(hasLine(0, 0, 100.1, 0));
+    EXPECT_TRUE(hasLine(100.1, 0, 200, 0));
+    run("qbMergeLineSegNearEndPoints", {L"select all", L"none"});
+    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(), L"\n端点最大距离<0.5>:") != prompts().end());
+
+    addLine(50, 0.3, 50, 80);   // stops 0.3 short of the middle of the first
+    addLine(150, 0, 150, -80);  // ends exactly on the second
+    addLine(200, 0, 250, 50);   // starts on the second's end
+    run("qbShowEndPointsNearOtherCurve", {L"select all", L"real 1"});
+    std::vector<std::array<double, 2>> marks;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::PointEntity* point = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, point) != cad::Status::Ok) continue;
+        marks.push_back({point->position().x, point->position().y});
+        point->close();
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_DOUBLE_EQ(marks[0][0], 50);
+    EXPECT_DOUBLE_EQ(marks[0][1], 0.3);
+    EXPECT_DOUBLE_EQ(marks[1][0], 150);
+    EXPECT_DOUBLE_EQ(marks[1][1], 0);
+}
+
+// Lines put on layers named after their nearest labels, one label a line.
+TEST_F(ToolCommandTest, LayersFromNearbyLabels) {
+    addLine(0, 0, 100, 0);
+    addLine(0, 1000, 100, 1000);
+    const double near1[3] = {50, 20, 0}, near2[3] = {50, 1030, 0};
+    AppendEntityToCurDbs1(TextCreate2(near1, L"GL1号", nullObjectId, 10, 0));
+    AppendEntityToCurDbs1(TextCreate2(near2, L"KZ2", nullObjectId, 10, 0));
+    run("qbMyTest3", {L"select all"});
+    EXPECT_TRUE(printed(L"\nText:2,Line:2"));
+    EXPECT_TRUE(printed(L"\n层:GL"));
+    EXPECT_TRUE(printed(L"\n层:KZ"));
+    EXPECT_TRUE(printed(L"\nDist:20.000"));
+    cad::Database* db = cad::host().workingDatabase();
+    EXPECT_FALSE(db->layerId("GL").isNull());
+    EXPECT_FALSE(db->layerId("KZ").isNull());
 }
 
 }  // namespace
