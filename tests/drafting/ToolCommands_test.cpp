@@ -363,4 +363,54 @@ TEST_F(ToolCommandTest, LayersFromNearbyLabels) {
     EXPECT_FALSE(db->layerId("KZ").isNull());
 }
 
+// Scaling a node drawing by 2 keeps a dimension's shown value while its
+// line doubles; the style of a picked diametric dimension becomes current.
+TEST_F(ToolCommandTest, ZoomKeepsDimensionValues) {
+    const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0}, at[3] = {50, 20, 0};
+    ObjectIdHandle id = AppendEntityToCurDbs2(RotatedDimensionCreate2(0, a, b, at, L"", nullObjectId));
+    ASSERT_NE(id, nullptr);
+    auto shown = [] {
+        const cad::ObjectId dimension = modelSpace().front();
+        cad::Dimension* d = nullptr;
+        if (dimension.db->openAs(dimension, cad::OpenMode::Read, d) != cad::Status::Ok) return std::string();
+        const std::string text = d->displayText();
+        d->close();
+        return text;
+    };
+    const std::string before = shown();
+    run("qbZoomDrawingNode", {L"select all", L"point 0,0", L"real 2"});
+    EXPECT_EQ(shown(), before);
+    DbObjectHandle d = OpenDbEntity(id, false);
+    ASSERT_NE(d, nullptr);
+    double second[3];
+    RotatedDimensionXLine2Point(d, second);
+    EXPECT_DOUBLE_EQ(second[0], 200) << "the dimension line doubled";
+    CloseDbObject(d);
+    FreeObjectId(id);
+}
+
+// Weights of pipe items from a five-column table of texts: name, size
+// (diameter x thickness), length in mm, quantity, and the weight's place.
+TEST_F(ToolCommandTest, PipeWeightsFromATextTable) {
+    const wchar_t* const rows[2][5] = {{L"P1", L"100x10", L"2000", L"3", L"-"}, {L"P2", L"50x5", L"1000", L"1", L"-"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c) {
+            const double at[3] = {1000.0 * c, -200.0 * r, 0};
+            AppendEntityToCurDbs1(TextCreate2(at, rows[r][c], nullObjectId, 100, 0));
+        }
+    run("qbMyTest2", {L"select all"});
+    EXPECT_TRUE(printed(L"\ntes.size():10"));
+    EXPECT_TRUE(printed(L"\nallTes.size():5"));
+    // (50^2 - 40^2) x pi x 7850e-6 = 22.20 kg/m; x 2 m x 3 = 133.17.
+    std::vector<std::string> texts;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Text* text = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, text) != cad::Status::Ok) continue;
+        texts.push_back(text->textString());
+        text->close();
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "133.17"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "5.55"), texts.end());
+}
+
 }  // namespace
