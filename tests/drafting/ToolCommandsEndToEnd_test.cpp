@@ -148,7 +148,8 @@ protected:
                                     " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
                                     " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " " + quote(QBHOST_FILE) +
                                     " --release 16 --install " + quote(install_.string()) + " --script " +
-                                    quote(file.string()) + " --dxf " + quote(dxf.string()) + " 2>&1";
+                                    quote(file.string()) + " --dxf " + quote(dxf.string()) + " --png " +
+                                    quote(picture().string()) + " 2>&1";
         Outcome r;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return r;
@@ -176,6 +177,12 @@ protected:
         if (answer == std::string::npos) return std::string();
         const std::size_t start = answer + std::string("answer: select ").size();
         return out.substr(start, out.find_first_of(" \n", start) - start);
+    }
+
+    // The drawing of the test's last run, for a person to look at.
+    static fs::path picture() {
+        return fs::path(QB_TEST_ENV_DIR) / "tools" /
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png");
     }
 
     fs::path root_, install_;

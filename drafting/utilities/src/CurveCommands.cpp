@@ -342,13 +342,13 @@ void cmdPointsSplitCurve() {
     ToolSelection selection;
     if (!selection.select(L"\n选择曲线:")) return;
     std::vector<Point> points;
+    double previous[3] = {0, 0, 0};  // the rubber band starts at the last pick (user coordinates)
     for (;;) {
         double picked[3] = {0, 0, 0};
-        double base[3] = {0, 0, 0};
-        const int status = qbGetPoint(points.empty() ? nullptr : base, L"\n选取曲线上的点：", picked);
-        (void)base;
+        const int status = qbGetPoint(points.empty() ? nullptr : previous, L"\n选取曲线上的点：", picked);
         if (status == DUNVALE_RTCAN) return;
         if (status != DUNVALE_RTNORM) break;
+        std::copy(picked, picked + 3, previous);
         toWorld(picked);
         points.push_back({picked[0], picked[1], picked[2]});
     }
