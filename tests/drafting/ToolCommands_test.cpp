@@ -41,6 +41,10 @@ protected:
         dunvale::clearLastMenuCommand();
         PluginTest::TearDown();
     }
+    static bool prompted(const std::wstring& prompt) {
+        const std::vector<std::wstring> all = prompts();
+        return std::find(all.begin(), all.end(), prompt) != all.end();
+    }
     static void addLine(double ax, double ay, double bx, double by) {
         const double a[3] = {ax, ay, 0}, b[3] = {bx, by, 0};
         AppendEntityToCurDbs1(LineCreate(a, b));
@@ -156,7 +160,7 @@ TEST_F(ToolCommandTest, ZoomScalesAboutThePickedPointInWorldCoordinates) {
     cad::host().editor().setUcs(cad::Matrix3d::translation(cad::Vec3(0, 100, 0)));
     run("qbZoomDrawingNode", {L"select all", L"point 0,0", L"real 2"});
     EXPECT_TRUE(hasLine(0, 100, 20, 100)) << "scaled about world (0, 100)";
-    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(), L"\n输入缩放比例<1.000000>:") != prompts().end());
+    EXPECT_TRUE(prompted(L"\n输入缩放比例<1.000000>:"));
 }
 
 // Splitting at picked points: the user coordinate system applies, and points
@@ -275,16 +279,18 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{"VerticalLineTurnsTo90", {0, 0, 0, 100}, {20, 40}, L"D", 1.5707963267948966, {12, 40}}),
     [](const ::testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
 
-// The menu argument sets the mode without a prompt; a typed run then offers it.
+// The menu argument sets the mode without a prompt; a later run without an
+// argument offers it.
 TEST_F(ToolCommandTest, TextAlongCurveTakesItsMenuArgument) {
     addLine(0, 0, 100, 0);
     const double at[3] = {40, 20, 0};
     AppendEntityToCurDbs1(TextCreate2(at, L"AB", nullObjectId, 10, 0));
     chooseMenu(L"qbTextAlignCurve cd", {L"select all"});
     for (const std::wstring& p : prompts()) EXPECT_EQ(p.find(L"文字最近点上"), std::wstring::npos);
+    // Typed after another command's item: no argument, the prompt offers the mode.
+    chooseMenu(L"qbShowAllEntities x", {});
     run("qbTextAlignCurve", {L"select all", L"none"});
-    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(),
-                          L"\n文字最近点上[U]/文字最近点下[D]/文字中上[CU]/文字中下[CD]/ <CD>: ") != prompts().end());
+    EXPECT_TRUE(prompted(L"\n文字最近点上[U]/文字最近点下[D]/文字中上[CU]/文字中下[CD]/ <CD>: "));
     // Only curves selected: nothing is asked.
     const std::size_t asked = prompts().size();
     run("qbTextAlignCurve", {L"select window -1,-1 101,1"});
@@ -326,7 +332,7 @@ TEST_F(ToolCommandTest, MergeAndMarkNearEnds) {
     EXPECT_TRUE(hasLine(0, 0, 100.1, 0));
     EXPECT_TRUE(hasLine(100.1, 0, 200, 0));
     run("qbMergeLineSegNearEndPoints", {L"select all", L"none"});
-    EXPECT_TRUE(std::find(prompts().begin(), prompts().end(), L"\n端点最大距离<0.5>:") != prompts().end());
+    EXPECT_TRUE(prompted(L"\n端点最大距离<0.5>:"));
 
     addLine(50, 0.3, 50, 80);   // stops 0.3 short of the middle of the first
     addLine(150, 0, 150, -80);  // ends exactly on the second
