@@ -419,4 +419,12 @@ TEST_F(ToolCommandTest, PipeWeightsFromATextTable) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "5.55"), texts.end());
 }
 
+// Without a menu item chosen, qbExecuateCommand runs nothing.
+TEST_F(ToolCommandTest, ExecuteCommandWithoutMenuItemDoesNothing) {
+    run("qbExecuateCommand", {});
+    cad::host().pump();
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(prompts().empty());
+}
+
 }  // namespace

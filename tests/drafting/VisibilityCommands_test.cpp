@@ -135,4 +135,28 @@ TEST_F(VisibilityFilter, SetCurrentFromAPickedEntity) {
     EXPECT_EQ(db->recordName(db->celtype()), "DASHED") << "by layer: the layer's line type";
 }
 
+// The text style of a picked text and the line-type scale of a picked line
+// become current; a line picked for the text style changes nothing.
+TEST_F(VisibilityFilter, SetCurrentStyleAndScale) {
+    DataBaseHandle db = CurrentDataBase();
+    ASSERT_TRUE(TextStyleAdd(db, L"txt.shx", L"", L"标注文字"));
+    tessary::IdCell style(qbGetTextStyleId(db, L"标注文字"));
+    const double at[3] = {0, 200, 0};
+    ObjectIdHandle text = AppendEntityToCurDbs2(TextCreate2(at, L"AB", style.get(), 10, 0));
+    DbObjectHandle g = OpenDbEntity(ids_['G'], true);
+    EntitySetLineTypeScale(g, 2.5);
+    CloseDbObject(g);
+    answer({kA});
+    ASSERT_TRUE(cad::host().runCommand("qbSetCurrentTextStyle"));
+    cad::Database* database = cad::host().workingDatabase();
+    EXPECT_EQ(database->recordName(database->textstyle()), "Standard");
+    answer({L"select window -1,199 20,220"});
+    ASSERT_TRUE(cad::host().runCommand("qbSetCurrentTextStyle"));
+    EXPECT_EQ(database->recordName(database->textstyle()), os::to_gbk(L"标注文字"));
+    answer({kG});
+    ASSERT_TRUE(cad::host().runCommand("qbSetCurrentLineTypeScale"));
+    EXPECT_DOUBLE_EQ(database->celtscale(), 2.5);
+    FreeObjectId(text);
+}
+
 }  // namespace
