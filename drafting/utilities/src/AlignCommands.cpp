@@ -2,6 +2,7 @@
 // first entity, set it out in a row or a column, and lay texts along curves.
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -75,7 +76,6 @@ bool placesByPosition(DbObjectHandle text) { return TextIsDefaultAlignment(text)
 void alignText(DbObjectHandle text, const std::vector<ObjectIdHandle>& curves, int mode) {
     double reference[3];
     if (mode >= 2) {
-        std::optional<Box> box;
         double mn[3], mx[3];
         if (!EntityGeomExtents(text, mn, mx)) return;
         for (int k = 0; k < 3; ++k) reference[k] = (mn[k] + mx[k]) / 2;

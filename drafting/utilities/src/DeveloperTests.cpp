@@ -3,6 +3,7 @@
 // of a line model.
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cstdio>
 #include <fstream>
 #include <map>
