@@ -24,17 +24,25 @@ struct MenuCase {
     const char* name;
     std::wstring text;
     std::wstring arguments;
+    // The command that reads them (the menu text's first word by default).
+    std::wstring command = L"";
 };
+
+std::wstring readerOf(const MenuCase& c) {
+    if (!c.command.empty()) return c.command;
+    return c.text.substr(0, c.text.find(L' '));
+}
 
 class MenuArguments : public PluginTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuArguments, AreTheTextAfterTheFirstBlank) {
     dunvale::clearLastMenuCommand();
-    EXPECT_EQ(tessary::lastMenuCommandArguments(), L"") << "nothing chosen yet";
+    EXPECT_EQ(tessary::lastMenuCommandArguments(readerOf(GetParam())), L"") << "nothing chosen yet";
     g_providerText = GetParam().text;
     dunvale::runMenuCommand(provider, 1);
     EXPECT_EQ(tessary::lastMenuCommandText(), GetParam().text);
-    EXPECT_EQ(tessary::lastMenuCommandArguments(), GetParam().arguments);
+    EXPECT_EQ(tessary::lastMenuCommandArguments(readerOf(GetParam())), GetParam().arguments);
+    EXPECT_EQ(tessary::lastMenuCommandArguments(), L"") << "no tool command is running";
     dunvale::clearLastMenuCommand();
 }
 
@@ -43,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MenuCase{"LeadingBlanksGo", L"qbTextAlignCurve   U", L"U"},
                       MenuCase{"TrailingBlanksStay", L"qbScriptQuickDraw 柱脚 铰接柱脚 ", L"柱脚 铰接柱脚 "},
                       MenuCase{"CommandAlone", L"qbDrawScript", L""},
-                      MenuCase{"BlankFirst", L" qbDrawScript x", L""}),
+                      MenuCase{"BlankFirst", L" qbDrawScript x", L""},
+                      MenuCase{"NameInAnyCase", L"QBLOCKSELECTEDLAYERS false", L"false", L"qbLockSelectedLayers"},
+                      MenuCase{"AnotherCommandsItem", L"qbTextAlignCurve CD", L"", L"qbLockSelectedLayers"},
+                      MenuCase{"NameOnlyStartsTheWord", L"qbLockSelectedLayersX true", L"", L"qbLockSelectedLayers"}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 // Wheel turns zoom by 1.25 or 0.8 about the pointer while the total factor

@@ -17,9 +17,14 @@ void runDevelopTriMesh();
 std::wstring lastMenuCommandText();
 
 // The text after the first blank of the last menu-bar command, white space
-// at its start removed; empty when the text is empty, has no blank or
-// begins with one.
+// at its start removed; empty when the text is empty, has no blank, begins
+// with one, or when its first word is not the command's name (compared
+// without case). The first form asks for the running tool command.
 std::wstring lastMenuCommandArguments();
+std::wstring lastMenuCommandArguments(const std::wstring& commandName);
+
+// The name of the tool command that is running, empty outside one.
+std::wstring runningToolCommand();
 
 // Converts the point in place from the user to the world coordinate system;
 // true when the host converted it.

@@ -6,8 +6,13 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <cwctype>
+#include <utility>
+
 #include "Dunvale.h"
 #include "Morvask.h"
+#include "EntityAccess.h"
 #include "cad/editor.h"
 
 namespace tessary {
@@ -97,15 +102,49 @@ const ToolCommand kToolCommands[] = {
     {L"qbMyTest4", 2, cmdMyTest4},
 };
 
+// The name of the tool command that is running, empty between commands.
+const wchar_t* g_runningCommand = nullptr;
+
+// Each row is registered through its own trampoline, which notes the running
+// command (so menu arguments reach only the command the menu item names) and
+// keeps anything thrown inside the callback.
+template <std::size_t I>
+void runToolCommand() {
+    const wchar_t* outer = g_runningCommand;
+    g_runningCommand = kToolCommands[I].name;
+    guardedToolCommand(kToolCommands[I].callback);
+    g_runningCommand = outer;
+}
+
+template <std::size_t... I>
+constexpr std::array<void (*)(), sizeof...(I)> trampolines(std::index_sequence<I...>) {
+    return {&runToolCommand<I>...};
+}
+
+constexpr std::size_t kToolCommandCount = sizeof(kToolCommands) / sizeof(kToolCommands[0]);
+constexpr auto kTrampolines = trampolines(std::make_index_sequence<kToolCommandCount>());
+
+bool sameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 void registerToolCommands() {
     // A name the host refuses stays unregistered; the rest still register.
-    for (const ToolCommand& command : kToolCommands)
-        qbAddCommand(L"qbGroup1", command.name, command.name, command.flags, command.callback);
+    for (std::size_t i = 0; i < kToolCommandCount; ++i)
+        qbAddCommand(L"qbGroup1", kToolCommands[i].name, kToolCommands[i].name, kToolCommands[i].flags,
+                     kTrampolines[i]);
 }
 
-void cmdExecuteCommand() {}
+void cmdExecuteCommand() {
+    const std::wstring arguments = lastMenuCommandArguments();
+    if (arguments.empty()) return;
+    sendToCurrentDocument(arguments.c_str());
+}
 
 void runDevelopTriMesh() {
     // The mesh development joins the tool commands; until then the command
@@ -119,10 +158,17 @@ std::wstring lastMenuCommandText() {
     return text ? std::wstring(text) : std::wstring();
 }
 
-std::wstring lastMenuCommandArguments() {
+std::wstring runningToolCommand() { return g_runningCommand ? std::wstring(g_runningCommand) : std::wstring(); }
+
+std::wstring lastMenuCommandArguments() { return lastMenuCommandArguments(runningToolCommand()); }
+
+std::wstring lastMenuCommandArguments(const std::wstring& commandName) {
     const std::wstring text = lastMenuCommandText();
     const std::size_t blank = text.find(L' ');
     if (text.empty() || blank == std::wstring::npos || blank == 0) return std::wstring();
+    // The arguments of a menu item belong to the command it names; a command
+    // typed after some other item was clicked runs without them.
+    if (!sameNameIgnoringCase(text.substr(0, blank), commandName)) return std::wstring();
     std::wstring rest = text.substr(blank);
     trim_left(rest);
     return rest;

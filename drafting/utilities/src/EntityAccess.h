@@ -1,0 +1,109 @@
+#pragma once
+// Selections, id cells and entity access shared by the tool commands.
+#include <string>
+
+#include "Dunvale.h"
+
+namespace tessary {
+
+// An id cell of the bridge, released when the holder goes.
+class IdCell {
+public:
+    IdCell() = default;
+    explicit IdCell(ObjectIdHandle id) : id_(id) {}
+    ~IdCell() { reset(); }
+    IdCell(const IdCell&) = delete;
+    IdCell& operator=(const IdCell&) = delete;
+    IdCell(IdCell&& other) noexcept : id_(other.id_) { other.id_ = nullptr; }
+    IdCell& operator=(IdCell&& other) noexcept;
+    ObjectIdHandle get() const { return id_; }
+    explicit operator bool() const { return id_ != nullptr; }
+    ObjectIdHandle release();
+    void reset(ObjectIdHandle id = nullptr);
+
+private:
+    ObjectIdHandle id_ = nullptr;
+};
+
+// An opened object, closed once when the holder goes.
+class OpenObject {
+public:
+    OpenObject() = default;
+    explicit OpenObject(DbObjectHandle object) : object_(object) {}
+    ~OpenObject() { close(); }
+    OpenObject(const OpenObject&) = delete;
+    OpenObject& operator=(const OpenObject&) = delete;
+    OpenObject(OpenObject&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    OpenObject& operator=(OpenObject&& other) noexcept {
+        if (this != &other) {
+            close();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
+    DbObjectHandle get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void close();
+
+private:
+    DbObjectHandle object_ = nullptr;
+};
+
+// The tool selection: the pick-first selection when there is one, else the
+// user selects (at the host's own prompt, or with the given prompt in mode
+// ":$" and an empty remove prompt). Released when the holder goes.
+class ToolSelection {
+public:
+    ToolSelection() = default;
+    ~ToolSelection() { release(); }
+    ToolSelection(const ToolSelection&) = delete;
+    ToolSelection& operator=(const ToolSelection&) = delete;
+
+    // True when a selection with at least one entity was made.
+    bool select(const wchar_t* prompt = nullptr, bool pickFirst = true);
+    long size() const { return size_; }
+    // A new id cell of the entity at the index, or null.
+    ObjectIdHandle idAt(long index) const;
+    // The entity at the index opened (its id cell released at once), or null.
+    DbObjectHandle openAt(long index, bool forWrite) const;
+    void release();
+    const long* name() const { return set_; }
+
+private:
+    long set_[2] = {0, 0};
+    bool held_ = false;
+    long size_ = 0;
+};
+
+// True when the entity is a line, circle, arc, ellipse, spline or one of the
+// three polylines.
+bool isCurve(DbObjectHandle entity);
+bool isKind(DbObjectHandle entity, ClassDescriptor type);
+
+// Prints a text on the host command line as it stands.
+void printText(const std::wstring& text);
+
+// Runs a command body; nothing it throws leaves the callback.
+void guardedToolCommand(void (*body)());
+
+// The number as the base library writes it.
+std::wstring numberText(double value);
+std::wstring numberText(int value);
+
+// Sends a text to the current document for execution.
+void sendToCurrentDocument(const wchar_t* text);
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+}  // namespace tessary
+
+namespace tessary {
+
+// The layer of that name in the database, added with the host's default
+// properties when missing; a new id cell, or null on failure.
+ObjectIdHandle findOrAddLayer(const std::wstring& name, DataBaseHandle database);
+
+}  // namespace tessary
