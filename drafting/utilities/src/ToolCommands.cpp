@@ -107,11 +107,6 @@ void registerToolCommands() {
 
 void cmdExecuteCommand() {}
 
-void runDevelopTriMesh() {
-    // The mesh development joins the tool commands; until then the command
-    // does nothing.
-}
-
 std::wstring lastMenuCommandText() {
     LastMenuCommandFunction function = lastMenuCommandFunction();
     if (!function) return std::wstring();
