@@ -42,14 +42,19 @@ inline std::vector<DxfEntity> readDxfEntities(const fs::path& file) {
     std::vector<DxfEntity> out;
     bool inEntities = false;
     DxfEntity* current = nullptr;
+    bool inVertex = false;  // the VERTEX records of a POLYLINE
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const auto& [c, v] = pairs[i];
         if (c == 2 && v == "ENTITIES" && i > 0 && pairs[i - 1].second == "SECTION") inEntities = true;
         if (!inEntities) continue;
         if (c == 0) {
             if (v == "ENDSEC") break;
-            if (v == "VERTEX" && current && current->type == "POLYLINE") continue;
+            if (v == "VERTEX" && current && current->type == "POLYLINE") {
+                inVertex = true;
+                continue;
+            }
             if (v == "SEQEND") continue;
+            inVertex = false;
             out.push_back(DxfEntity{});
             current = &out.back();
             current->type = v;
@@ -61,11 +66,13 @@ inline std::vector<DxfEntity> readDxfEntities(const fs::path& file) {
             case 8: current->layer = os::to_utf8(os::from_gbk(v)); break;
             case 1: current->text = os::to_utf8(os::from_gbk(v)); break;
             case 10:
+                if (current->type == "POLYLINE" && !inVertex) break;
                 current->p10[0] = d;
                 current->vertices.push_back({d, 0});
                 current->bulges.push_back(0);
                 break;
             case 20:
+                if (current->type == "POLYLINE" && !inVertex) break;
                 current->p10[1] = d;
                 if (!current->vertices.empty()) current->vertices.back()[1] = d;
                 break;
@@ -73,8 +80,12 @@ inline std::vector<DxfEntity> readDxfEntities(const fs::path& file) {
             case 11: current->p11[0] = d; break;
             case 21: current->p11[1] = d; break;
             case 31: current->p11[2] = d; break;
-            case 40: current->g40 = d; break;
-            case 41: current->g41 = d; break;
+            case 40:
+                if (!inVertex) current->g40 = d;
+                break;
+            case 41:
+                if (!inVertex) current->g41 = d;
+                break;
             case 42:
                 if (!current->bulges.empty()) current->bulges.back() = d;
                 break;
