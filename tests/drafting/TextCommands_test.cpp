@@ -9,6 +9,7 @@
 
 #include "../../drafting/utilities/src/ToolCommandList.h"
 #include "DraftingTestSupport.h"
+#include "Dunvale.h"
 #include "RichTextLabel.h"
 #include "TextNumberDialog.h"
 #include "TextNumbers.h"
@@ -190,6 +191,36 @@ TEST_F(TextNumberDialogTest, OffersEveryNumberAndRemembersTheFixedWidth) {
     tessary::CTextNumAccuDlg again(s, spans);
     EXPECT_EQ(again.fixedWidth, 1);
     EXPECT_EQ(again.stepText, L"1");
+}
+
+// qbTextStatistics places its result where the user picked in a user
+// coordinate system moved by (1000, 500).
+TEST_F(TextNumberDialogTest, StatisticsPointIsConvertedToWorld) {
+    for (const wchar_t* value : {L"B", L"A"}) {
+        const double at[3] = {0, 0, 0};
+        ASSERT_EQ(AppendEntityToCurDbs1(TextCreate2(at, value, nullObjectId, 4, 0)), 0);
+    }
+    cad::host().editor().setUcs(cad::Matrix3d::translation(cad::Vec3(1000, 500, 0)));
+    answer({L"select all", L"point 0,0"});
+    tessary::cmdTextStatistics();
+    std::vector<std::pair<std::wstring, cad::Point3>> made;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Entity* entity = nullptr;
+        ASSERT_EQ(id.db->openAs(id, cad::OpenMode::Read, entity), cad::Status::Ok);
+        DbObjectHandle handle = entity;
+        wchar_t buffer[64] = {0};
+        TextString(handle, buffer, 64);
+        double p[3];
+        TextPosition(handle, p);
+        if (std::wstring(buffer).find(L':') != std::wstring::npos) made.push_back({buffer, {p[0], p[1], p[2]}});
+        entity->close();
+    }
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].first, L"A:1");
+    EXPECT_DOUBLE_EQ(made[0].second.x, 1000);
+    EXPECT_DOUBLE_EQ(made[0].second.y, 500);
+    EXPECT_EQ(made[1].first, L"B:1");
+    EXPECT_DOUBLE_EQ(made[1].second.y, 492);
 }
 
 // The rich-text label: words, spaces and colours as drawn.
