@@ -2,6 +2,8 @@
 // bars it leaves out and its failures, and the command run by qbhost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -245,6 +247,40 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
     EXPECT_EQ(r.onLayer("编号_展开前").size(), 6u);
     EXPECT_EQ(r.onLayer("编号_展开后").size(), 6u);
     for (const auto& t : r.onLayer("编号_展开后")) EXPECT_EQ(t.type, "TEXT");
+}
+
+// A faceted cylinder drawn with LINE in three dimensions develops, through
+// the command, into a strip as wide as its chords.
+TEST_F(MeshDevelopmentCommand, DrawnCylinderDevelopsIntoItsStrip) {
+    const double R = 500, h = 300;
+    const int division = 12, facets = 4;
+    const Cylinder c = cylinder(R, h, division, facets);
+    auto at = [&](int i) {
+        const MeshPoint& p = c.world[static_cast<std::size_t>(i)];
+        return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    };
+    std::string script;
+    for (const auto& l : c.lines) script += tool_script::line(at(l.first), at(l.second));
+    const int top = facets + 1;
+    script += "qbDevelopTriMesh\n> select all\n> point " + at(2) + "\n> point " + at(top + 2) + "\n> point " + at(3) +
+              "\n> int 6\n";
+    const tool_script::HostRun r = host(script, "mesh_cylinder");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto bars = r.onLayer("杆件_展开后");
+    ASSERT_EQ(bars.size(), c.lines.size());
+    // The developed bottom edge: the bars' end points at the lowest height
+    // of the strip's plane, farthest apart.
+    std::vector<std::array<double, 3>> points;
+    for (const auto& b : bars) {
+        points.push_back({b.p10[0], b.p10[1], b.p10[2]});
+        points.push_back({b.p11[0], b.p11[1], b.p11[2]});
+    }
+    double widest = 0;
+    for (const auto& p : points)
+        for (const auto& q : points)
+            widest = std::max(widest, std::hypot(std::hypot(p[0] - q[0], p[1] - q[1]), p[2] - q[2]));
+    const double width = facets * 2 * R * std::sin(kPi / division);
+    EXPECT_NEAR(widest, std::hypot(width, h), 1e-4) << "the strip's diagonal";
 }
 
 }  // namespace
