@@ -193,9 +193,11 @@ TEST_F(TextNumberDialogTest, OffersEveryNumberAndRemembersTheFixedWidth) {
     EXPECT_EQ(again.stepText, L"1");
 }
 
+class TextCommandInProcess : public drafting_test::PluginTest {};
+
 // qbTextStatistics places its result where the user picked in a user
 // coordinate system moved by (1000, 500).
-TEST_F(TextNumberDialogTest, StatisticsPointIsConvertedToWorld) {
+TEST_F(TextCommandInProcess, StatisticsPointIsConvertedToWorld) {
     for (const wchar_t* value : {L"B", L"A"}) {
         const double at[3] = {0, 0, 0};
         ASSERT_EQ(AppendEntityToCurDbs1(TextCreate2(at, value, nullObjectId, 4, 0)), 0);
