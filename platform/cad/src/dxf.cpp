@@ -400,11 +400,6 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     }
     dw.coord(10, 0, 0, elevation);
     dw.dxfInt(70, (ch->isClosed() ? 1 : 0) | (is3d ? 8 : 0));
-    // Default segment widths of a 2-D polyline.
-    if (auto* p2 = dynamic_cast<const Polyline2d*>(ch)) {
-      if (p2->defaultStartWidth() != 0) dw.dxfReal(40, p2->defaultStartWidth());
-      if (p2->defaultEndWidth() != 0) dw.dxfReal(41, p2->defaultEndWidth());
-    }
     if (!is3d && !n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
     Matrix3d toOcs = Matrix3d::worldToPlane(n);
     std::vector<ObjectId> ids = ch->vertexIds();
