@@ -1,5 +1,10 @@
-// Speed of the base library's hot paths: parsing and evaluating template
-// expressions, and reading a 1 MB XML file.
+// Speed of the base library's hot paths: evaluating template expressions
+// (evaluated again and again, as templates and modules do), variable lookup
+// among many variables, and reading a 1 MB XML file.
+//
+// Anchor for the expressions: a hand-written evaluator of a tree parsed
+// beforehand, over doubles with variables bound by address (what a compiled
+// expression library does per evaluation); BM_Anchor* beside BM_Eval*.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Morvask.h"
 
@@ -56,6 +62,101 @@ BENCHMARK(BM_EvalCondition);
 
 void BM_EvalMemberAccess(benchmark::State& state) { evalLoop(state, L"pts.get(3).x + pts.length*p.y"); }
 BENCHMARK(BM_EvalMemberAccess);
+
+// ---- the anchor: a pre-parsed tree over doubles ------------------------------
+
+struct AnchorNode {
+  enum Op { Const, Var, Add, Sub, Mul, Div, Sin, Eq, Gt, And } op;
+  double value = 0;
+  const double* var = nullptr;
+  int a = -1, b = -1;
+};
+
+double anchorEval(const std::vector<AnchorNode>& nodes, int i) {
+  const AnchorNode& n = nodes[static_cast<size_t>(i)];
+  switch (n.op) {
+    case AnchorNode::Const: return n.value;
+    case AnchorNode::Var: return *n.var;
+    case AnchorNode::Add: return anchorEval(nodes, n.a) + anchorEval(nodes, n.b);
+    case AnchorNode::Sub: return anchorEval(nodes, n.a) - anchorEval(nodes, n.b);
+    case AnchorNode::Mul: return anchorEval(nodes, n.a) * anchorEval(nodes, n.b);
+    case AnchorNode::Div: return anchorEval(nodes, n.a) / anchorEval(nodes, n.b);
+    case AnchorNode::Sin: return std::sin(anchorEval(nodes, n.a));
+    case AnchorNode::Eq: return anchorEval(nodes, n.a) == anchorEval(nodes, n.b) ? 1 : 0;
+    case AnchorNode::Gt: return anchorEval(nodes, n.a) > anchorEval(nodes, n.b) ? 1 : 0;
+    case AnchorNode::And: return anchorEval(nodes, n.a) != 0 && anchorEval(nodes, n.b) != 0 ? 1 : 0;
+  }
+  return 0;
+}
+
+// Values of the variables, bound by address as a compiled expression binds them.
+struct AnchorValues {
+  double pi = 3.141592653589793, drawingMode = 1, h = 10, b = 10, t = 10, r = 10;
+};
+
+// 2*(b-t)*sin(M_PI/4)+r
+void BM_AnchorTemplateExpression(benchmark::State& state) {
+  AnchorValues v;
+  std::vector<AnchorNode> n = {
+      {AnchorNode::Const, 2},           {AnchorNode::Var, 0, &v.b},     {AnchorNode::Var, 0, &v.t},
+      {AnchorNode::Sub, 0, nullptr, 1, 2}, {AnchorNode::Mul, 0, nullptr, 0, 3},
+      {AnchorNode::Var, 0, &v.pi},      {AnchorNode::Const, 4},         {AnchorNode::Div, 0, nullptr, 5, 6},
+      {AnchorNode::Sin, 0, nullptr, 7}, {AnchorNode::Mul, 0, nullptr, 4, 8},
+      {AnchorNode::Var, 0, &v.r},       {AnchorNode::Add, 0, nullptr, 9, 10}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(v);
+    double result = anchorEval(n, 11);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_AnchorTemplateExpression);
+
+// drawingMode == 1 and h > 2*t
+void BM_AnchorCondition(benchmark::State& state) {
+  AnchorValues v;
+  std::vector<AnchorNode> n = {
+      {AnchorNode::Var, 0, &v.drawingMode}, {AnchorNode::Const, 1}, {AnchorNode::Eq, 0, nullptr, 0, 1},
+      {AnchorNode::Var, 0, &v.h},           {AnchorNode::Const, 2}, {AnchorNode::Var, 0, &v.t},
+      {AnchorNode::Mul, 0, nullptr, 4, 5},  {AnchorNode::Gt, 0, nullptr, 3, 6},
+      {AnchorNode::And, 0, nullptr, 2, 7}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(v);
+    double result = anchorEval(n, 8);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_AnchorCondition);
+
+// ---- variables ---------------------------------------------------------------
+
+// One evaluation among N variables: flat when lookup does not grow with N.
+void BM_EvalAmongVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  xExpression e;
+  for (int i = 0; i < count; ++i) e.AddVariant(new xReal(L"v" + std::to_wstring(i), i));
+  const std::wstring text = L"v0 + v" + std::to_wstring(count - 1) + L" * 2";
+  for (auto _ : state) {
+    xVariantPointer v = e.Eval(text);
+    benchmark::DoNotOptimize(v.get());
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_EvalAmongVariables)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
+
+// Adding N variables; the time per variable stays flat when adding does not grow with N.
+void BM_AddVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<std::wstring> names;
+  for (int i = 0; i < count; ++i) names.push_back(L"v" + std::to_wstring(i));
+  for (auto _ : state) {
+    xExpression e;
+    for (int i = 0; i < count; ++i) e.AddVariant(new xReal(names[static_cast<size_t>(i)], i));
+    benchmark::DoNotOptimize(e.Variants().data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_AddVariables)->RangeMultiplier(10)->Range(10, 100000)->Complexity()->Unit(benchmark::kMicrosecond);
 
 // About 1 MB (UTF-8) of section library: groups of section elements with numeric children.
 std::string makeXmlFile(const char* encodingName) {

@@ -52,7 +52,8 @@ DUNVALE_E bool CircleSetNormal(DbObjectHandle circle, const double normal[3]);
 DUNVALE_E bool CircleSetRadius(DbObjectHandle circle, double radius);
 DUNVALE_E bool CircleSetThickness(DbObjectHandle circle, double thickness);
 
-// Ellipses: create and set always make a whole ellipse (angles 0 to 2 pi) ------------
+// Ellipses: create and set always make a whole ellipse (angles 0 to 2 pi); a
+// ratio outside (0, 1] or a zero or tilted major axis makes none (null) -----
 DUNVALE_E DbObjectHandle EllipseCreate(const double center[3], const double unitNormal[3],
                                        const double majorAxis[3], double radiusRatio);
 DUNVALE_E bool EllipseSet(DbObjectHandle ellipse, const double center[3],

@@ -69,7 +69,8 @@ DUNVALE_D DbObjectHandle CreateDimStyleTableRecord(void);
 #define DUNVALE_DIM_DECLARE_BOOL(Name, Var)                                \
   DUNVALE_D bool DimStyleTableRecord##Name(DbObjectHandle record);        \
   DUNVALE_D bool DimStyleTableRecordSet##Name(DbObjectHandle record, bool value);
-// Colour variables: setters only, from a colour index (0 by block, 256 by layer).
+// Colour variables: setters only, from a colour index (0 by block, 256 by
+// layer; others refused).
 #define DUNVALE_DIM_DECLARE_COLOR(Name, Var) \
   DUNVALE_D bool DimStyleTableRecordSet##Name(DbObjectHandle record, int colorIndex);
 // DIMAPOST and DIMPOST: setters only.

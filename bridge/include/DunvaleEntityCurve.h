@@ -8,7 +8,8 @@
 #define DUNVALE_E DUNVALE_EXTERN_C DUNVALE_API
 
 // Common properties --------------------------------------------------------------
-// The packed colour value (method in the top byte, then RGB or the index).
+// The packed colour value (method in the top byte, then RGB or the index); a
+// value that is no colour is refused; indexes 0 (by block) to 256 (by layer).
 DUNVALE_E unsigned EntityColor(DbObjectHandle entity);
 DUNVALE_E bool EntitySetColor(DbObjectHandle entity, unsigned colorValue);
 DUNVALE_E int EntityColorIndex(DbObjectHandle entity);

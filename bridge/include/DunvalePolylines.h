@@ -17,13 +17,18 @@ DUNVALE_E void PolylineSetClosed(DbObjectHandle polyline, bool closed);
 DUNVALE_E void PolylineSetElevation(DbObjectHandle polyline, double elevation);
 DUNVALE_E bool PolylineSetConstantWidth(DbObjectHandle polyline, double width);
 DUNVALE_E bool PolylineSetNormal(DbObjectHandle polyline, const double normal[3]);
-// Takes the geometry of a two-dimensional polyline (vertices, bulges, default
-// widths, closure, plane). transferId true (swap the database identity) is
-// not supported by the host: false, nothing changed.
+// Takes the geometry of a two-dimensional polyline (vertices, bulges, widths,
+// closure, plane). With transferId this polyline (in no database) also takes
+// the 2-D polyline's place and id in its database (the 2-D polyline open for
+// write; afterwards it is in no database and the caller frees it; this one is
+// left open for write and the caller closes it).
 DUNVALE_E bool PolylineConvertFrom(DbObjectHandle polyline, DbObjectHandle polyline2d,
                                    bool transferId);
-// A new two-dimensional polyline in no database with this polyline's
-// geometry in *out (transferId as above).
+// A new two-dimensional polyline with this polyline's geometry and widths
+// in *out. Without transferId it is in no database; with it (this polyline
+// resident and open for write) it takes this polyline's place and id, open
+// for write for the caller to close, and this one leaves the database for
+// the caller to free.
 DUNVALE_E bool PolylineConvertTo(DbObjectHandle polyline, DbObjectHandle* out, bool transferId);
 DUNVALE_E void PolylineReset(DbObjectHandle polyline, bool reuse, unsigned vertexCount);
 DUNVALE_E bool PolylineSetBulgeAt(DbObjectHandle polyline, int index, double bulge);

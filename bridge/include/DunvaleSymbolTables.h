@@ -46,7 +46,9 @@ DUNVALE_EXTERN_C DUNVALE_API bool LayerTableRecordIsPlottable(DbObjectHandle rec
 // Host status, 0 = ok.
 DUNVALE_EXTERN_C DUNVALE_API int LayerTableRecordSetPlottable(DbObjectHandle record,
                                                              bool plottable);
-// The packed colour value (method in the top byte).
+// The packed colour value (method in the top byte); a value that is no colour
+// (unknown method, index 0 or above 255) is refused, as an index outside
+// 1..255 for the index setter (nothing changed).
 DUNVALE_EXTERN_C DUNVALE_API unsigned LayerTableRecordColor(DbObjectHandle record);
 DUNVALE_EXTERN_C DUNVALE_API bool LayerTableRecordSetColor(DbObjectHandle record,
                                                           unsigned colorValue);

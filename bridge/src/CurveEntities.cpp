@@ -1,5 +1,6 @@
 // Lines, arcs, circles, ellipses, points, construction lines, splines and
 // faces: create functions and property getters and setters.
+#include <memory>
 #include <vector>
 
 #include "Bridge.h"
@@ -105,7 +106,11 @@ DUNVALE_API bool CircleSetThickness(DbObjectHandle c, double t) {
 
 DUNVALE_API DbObjectHandle EllipseCreate(const double center[3], const double unitNormal[3],
                                          const double majorAxis[3], double radiusRatio) {
-  return new cad::Ellipse(V(center), V(unitNormal), V(majorAxis), radiusRatio, 0, kFullTurn);
+  // Geometry the host refuses (a ratio outside (0, 1], a zero or tilted
+  // axis) makes no ellipse.
+  auto e = std::make_unique<cad::Ellipse>();
+  if (!ok(e->set(V(center), V(unitNormal), V(majorAxis), radiusRatio, 0, kFullTurn))) return nullptr;
+  return e.release();
 }
 DUNVALE_API bool EllipseSet(DbObjectHandle e, const double center[3], const double unitNormal[3],
                             const double majorAxis[3], double radiusRatio) {

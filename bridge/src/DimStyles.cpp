@@ -117,10 +117,10 @@ DUNVALE_API DbObjectHandle CreateDimStyleTableRecord(void) {
   DUNVALE_API bool DimStyleTableRecordSet##Name(DbObjectHandle r, bool value) {    \
     return cad::ok(R(r)->setInteger(cad::DimVar::Var, value ? 1 : 0));                  \
   }
-// The colour index goes through a host colour (out-of-range indexes become 7).
+// A colour index 0 (by block) to 256 (by layer); others are refused.
 #define DUNVALE_DIM_DEFINE_COLOR(Name, Var)                                          \
   DUNVALE_API bool DimStyleTableRecordSet##Name(DbObjectHandle r, int colorIndex) { \
-    return cad::ok(R(r)->setInteger(cad::DimVar::Var, cad::Color::fromIndex(colorIndex).index())); \
+    return cad::ok(R(r)->setInteger(cad::DimVar::Var, colorIndex));                 \
   }
 #define DUNVALE_DIM_DEFINE_TEXT(Name, Var)                                           \
   DUNVALE_API bool DimStyleTableRecordSet##Name(DbObjectHandle r, const wchar_t* text) { \

@@ -83,7 +83,7 @@ extern "C" {
 DUNVALE_API unsigned EntityColor(DbObjectHandle e) { return E(e)->color().value(); }
 
 DUNVALE_API bool EntitySetColor(DbObjectHandle e, unsigned value) {
-  return ok(E(e)->setColor(cad::Color::fromValue(value)));
+  return cad::Color::isValidValue(value) && ok(E(e)->setColor(cad::Color::fromValue(value)));
 }
 
 DUNVALE_API int EntityColorIndex(DbObjectHandle e) { return E(e)->colorIndex(); }

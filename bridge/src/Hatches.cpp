@@ -444,32 +444,71 @@ DUNVALE_API bool Solid3dGetMassProp(DbObjectHandle s, double* volume, double cen
   return true;
 }
 DUNVALE_API bool Solid3dIsNull(DbObjectHandle s) { return solid(s)->isNull(); }
-DUNVALE_API int Solid3dNumChanges(DbObjectHandle) { return 0; }
+DUNVALE_API int Solid3dNumChanges(DbObjectHandle s) { return solid(s)->numChanges(); }
 DUNVALE_API void Solid3dList(DbObjectHandle) {}
 DUNVALE_API bool Solid3dWorldDraw(DbObjectHandle s, void* context) {
   if (context) solid(s)->draw(*static_cast<cad::DrawContext*>(context));
   return true;
 }
 DUNVALE_API void Solid3dViewportDraw(DbObjectHandle, void*) {}
-DUNVALE_API void* Solid3dBody(DbObjectHandle) { return nullptr; }
-DUNVALE_API bool Solid3dSetBody(DbObjectHandle, void*) { return false; }
-DUNVALE_API bool Solid3dBooleanOper(DbObjectHandle, int, DbObjectHandle) { return false; }
-DUNVALE_API bool Solid3dCheckInterference(DbObjectHandle, DbObjectHandle, bool, bool*,
-                                          DbObjectHandle*) {
-  return false;
+DUNVALE_API void* Solid3dBody(DbObjectHandle s) { return const_cast<void*>(solid(s)->body()); }
+DUNVALE_API bool Solid3dSetBody(DbObjectHandle s, void* body) {
+  return cad::ok(solid(s)->setBody(body));
 }
-DUNVALE_API bool Solid3dGetSection(DbObjectHandle, const double[3], const double[3],
-                                   DbObjectHandle*) {
-  return false;
+DUNVALE_API bool Solid3dBooleanOper(DbObjectHandle s, int operation, DbObjectHandle other) {
+  return other && other != s && cad::ok(solid(s)->booleanOper(operation, *solid(other)));
 }
-DUNVALE_API bool Solid3dGetSlice1(DbObjectHandle, const double[3], const double[3], bool,
-                                  DbObjectHandle*) {
-  return false;
+DUNVALE_API bool Solid3dCheckInterference(DbObjectHandle s, DbObjectHandle other,
+                                          bool createNewSolid, bool* solidsInterfere,
+                                          DbObjectHandle* commonSolid) {
+  if (!other) return false;
+  bool interferes = false;
+  std::unique_ptr<cad::Solid3d> common;
+  if (!cad::ok(solid(s)->checkInterference(*solid(other), interferes,
+                                           createNewSolid ? &common : nullptr)))
+    return false;
+  if (solidsInterfere) *solidsInterfere = interferes;
+  if (commonSolid) *commonSolid = common.release();
+  return true;
 }
-DUNVALE_API bool Solid3dStlOut(DbObjectHandle, const wchar_t*, bool) { return false; }
-DUNVALE_API bool Solid3dImprintEntity(DbObjectHandle, DbObjectHandle) { return false; }
-DUNVALE_API bool Solid3dCleanBody(DbObjectHandle) { return false; }
-DUNVALE_API bool Solid3dOffsetBody(DbObjectHandle, double) { return false; }
-DUNVALE_API bool Solid3dGetClassID(DbObjectHandle, void*) { return false; }
+DUNVALE_API bool Solid3dGetSection(DbObjectHandle s, const double planePoint[3],
+                                   const double planeNormal[3], DbObjectHandle* sectionRegion) {
+  if (!planePoint || !planeNormal) return false;
+  std::unique_ptr<cad::Region> r;
+  cad::Plane plane{cad::Vec3::from(planePoint), cad::Vec3::from(planeNormal)};
+  if (!cad::ok(solid(s)->getSection(plane, r))) return false;
+  if (sectionRegion) *sectionRegion = r.release();
+  return true;
+}
+DUNVALE_API bool Solid3dGetSlice1(DbObjectHandle s, const double planePoint[3],
+                                  const double planeNormal[3], bool getNegHalfToo,
+                                  DbObjectHandle* negativeHalf) {
+  if (!planePoint || !planeNormal) return false;
+  std::unique_ptr<cad::Solid3d> other;
+  cad::Plane plane{cad::Vec3::from(planePoint), cad::Vec3::from(planeNormal)};
+  if (!cad::ok(solid(s)->getSlice(plane, getNegHalfToo ? &other : nullptr))) return false;
+  if (negativeHalf) *negativeHalf = other.release();
+  return true;
+}
+DUNVALE_API bool Solid3dStlOut(DbObjectHandle s, const wchar_t* fileName, bool ascii) {
+  return fileName && cad::ok(solid(s)->stlOut(dunvale::toHost(fileName), ascii));
+}
+DUNVALE_API bool Solid3dImprintEntity(DbObjectHandle s, DbObjectHandle entity) {
+  auto* e = static_cast<cad::Object*>(entity);
+  if (!e || !e->isKindOf(cad::Entity::desc())) return false;
+  return cad::ok(solid(s)->imprintEntity(*static_cast<cad::Entity*>(e)));
+}
+DUNVALE_API bool Solid3dCleanBody(DbObjectHandle s) { return cad::ok(solid(s)->cleanBody()); }
+DUNVALE_API bool Solid3dOffsetBody(DbObjectHandle s, double distance) {
+  return cad::ok(solid(s)->offsetBody(distance));
+}
+// The class id of the host's solids: a GUID of our own, 16 bytes.
+DUNVALE_API bool Solid3dGetClassID(DbObjectHandle, void* classId) {
+  static const unsigned char kSolidClassId[16] = {0x5b, 0x1e, 0x3a, 0x71, 0x0c, 0x4d, 0x4f, 0x2a,
+                                                  0x9e, 0x63, 0x11, 0xd0, 0x8a, 0x27, 0x3d, 0x50};
+  if (!classId) return false;
+  std::memcpy(classId, kSolidClassId, sizeof kSolidClassId);
+  return true;
+}
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Lightweight polylines, two- and three-dimensional polylines and multilines.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ double bulgeOf(const cad::Entity::Piece& piece, const cad::Point3& from, const c
   return b;
 }
 
+
+// Colour, layer, linetype, linetype scale and visibility of one entity given
+// to another (a conversion's result).
+void copyProperties(const cad::Entity& from, cad::Entity& to) {
+  to.setColor(from.color());
+  if (!from.layerId().isNull()) to.setLayer(from.layerId());
+  if (!from.linetypeId().isNull()) to.setLinetype(from.linetypeId());
+  to.setLinetypeScale(from.linetypeScale());
+  to.setVisibility(from.isVisible());
+}
+
 }  // namespace
 
 extern "C" {
@@ -70,11 +82,15 @@ DUNVALE_API bool PolylineSetNormal(DbObjectHandle p, const double n[3]) {
 
 DUNVALE_API bool PolylineConvertFrom(DbObjectHandle p, DbObjectHandle polyline2d,
                                      bool transferId) {
-  if (transferId || !polyline2d) return false;
+  if (!polyline2d || p == polyline2d) return false;
   cad::Polyline2d* from = P2(polyline2d);
   if (!from->isKindOf(cad::Polyline2d::desc())) return false;
   cad::Polyline* to = Pl(p);
   if (!to->isWriteEnabled()) return false;
+  // Taking over the identity needs a resident 2-D polyline open for write
+  // and this polyline in no database.
+  cad::Database* db = from->database();
+  if (transferId && (!db || !from->isWriteEnabled() || to->database())) return false;
   const cad::Vec3 normal = from->normal();
   const cad::Matrix3d toPlane = cad::Matrix3d::worldToPlane(normal);
   std::vector<cad::Entity::Piece> pieces;
@@ -91,8 +107,7 @@ DUNVALE_API bool PolylineConvertFrom(DbObjectHandle p, DbObjectHandle polyline2d
     v.x = q.x;
     v.y = q.y;
     v.bulge = (n > 1 && i < pieces.size()) ? bulgeOf(pieces[i], world, normal) : 0;
-    v.startWidth = from->defaultStartWidth();
-    v.endWidth = from->defaultEndWidth();
+    if (!ok(from->widthsAt(i, v.startWidth, v.endWidth))) return false;
     vertices.push_back(v);
   }
   if (!ok(to->reset(false, 0))) return false;
@@ -105,24 +120,46 @@ DUNVALE_API bool PolylineConvertFrom(DbObjectHandle p, DbObjectHandle polyline2d
     to->addVertexAt(i, v.x, v.y, v.bulge, v.startWidth, v.endWidth);
   }
   to->setClosed(from->isClosed());
+  if (transferId) {
+    copyProperties(*from, *to);
+    std::vector<cad::ObjectId> oldVertices = from->vertexIds();
+    if (!ok(db->handOver(from, to))) return false;
+    // The 2-D polyline's vertex objects go with it.
+    for (const cad::ObjectId& id : oldVertices) {
+      cad::Object* v = nullptr;
+      if (!id.isNull() && ok(db->open(id, cad::OpenMode::Write, v))) {
+        v->erase();
+        v->close();
+      }
+    }
+  }
   return true;
 }
 
 DUNVALE_API bool PolylineConvertTo(DbObjectHandle p, DbObjectHandle* out, bool transferId) {
-  if (transferId || !out) return false;
-  const cad::Polyline* from = Pl(p);
+  if (!out) return false;
+  cad::Polyline* from = Pl(p);
+  cad::Database* db = from->database();
+  if (transferId && (!db || !from->isWriteEnabled())) return false;
   std::vector<cad::Point3> vertices;
   std::vector<double> bulges;
   for (const auto& v : from->vertices()) {
     vertices.emplace_back(v.x, v.y, from->elevation());
     bulges.push_back(v.bulge);
   }
-  auto* made = new cad::Polyline2d(cad::Polyline2d::Simple, vertices, from->elevation(),
-                                   from->isClosed(), 0, 0, &bulges);
+  // A constant width becomes the default widths; every vertex keeps its own.
+  double constant = 0;
+  if (!from->constantWidth(constant)) constant = 0;
+  auto made = std::make_unique<cad::Polyline2d>(cad::Polyline2d::Simple, vertices, from->elevation(),
+                                                from->isClosed(), constant, constant, &bulges);
   made->setNormal(from->normal());
   made->setThickness(from->thickness());
   made->setLinetypeGeneration(from->hasPlinegen());
-  *out = made;
+  const auto& vs = from->vertices();
+  for (unsigned i = 0; i < vs.size(); ++i) made->setWidthsAt(i, vs[i].startWidth, vs[i].endWidth);
+  copyProperties(*from, *made);
+  if (transferId && !ok(db->handOver(from, made.get()))) return false;
+  *out = made.release();
   return true;
 }
 

@@ -125,11 +125,12 @@ DUNVALE_API int LayerTableRecordSetPlottable(DbObjectHandle r, bool on) {
 }
 DUNVALE_API unsigned LayerTableRecordColor(DbObjectHandle r) { return layer(r)->color().value(); }
 DUNVALE_API bool LayerTableRecordSetColor(DbObjectHandle r, unsigned value) {
-  return cad::ok(layer(r)->setColor(cad::Color::fromValue(value)));
+  return cad::Color::isValidValue(value) && cad::ok(layer(r)->setColor(cad::Color::fromValue(value)));
 }
 DUNVALE_API int LayerTableRecordColorIndex(DbObjectHandle r) { return layer(r)->color().index(); }
+// A layer's colour is an index 1..255; others change nothing.
 DUNVALE_API void LayerTableRecordSetColorIndex(DbObjectHandle r, int index) {
-  layer(r)->setColor(cad::Color::fromIndex(index));
+  if (index >= 1 && index <= 255) layer(r)->setColor(cad::Color::fromIndex(index));
 }
 DUNVALE_API ObjectIdHandle LayerTableRecordLineTypeId(DbObjectHandle r) {
   cad::ObjectId id = layer(r)->linetypeId();

@@ -1,5 +1,6 @@
 #include "GeRegion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -7,10 +8,17 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kMatchTolerance = 1e-4;
 
+// GeVecPt3D::IsNear, here where the compiler can inline it.
+inline bool near(const GeVecPt3D& a, const GeVecPt3D& b, double tolerance)
+{
+    return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance &&
+           std::abs(a.z - b.z) < tolerance;
+}
+
 bool linesEqual(const GeOutlineLine& a, const GeOutlineLine& b)
 {
-    return (a.start.IsNear(b.start, kMatchTolerance) && a.end.IsNear(b.end, kMatchTolerance)) ||
-           (a.start.IsNear(b.end, kMatchTolerance) && a.end.IsNear(b.start, kMatchTolerance));
+    return (near(a.start, b.start, kMatchTolerance) && near(a.end, b.end, kMatchTolerance)) ||
+           (near(a.start, b.end, kMatchTolerance) && near(a.end, b.start, kMatchTolerance));
 }
 
 // Line a contains line b when both end points of b lie on a.
@@ -25,6 +33,50 @@ GeVecPt3D unit(const GeVecPt3D& v)
     GeVecPt3D u = v;
     u.Normalize();
     return u;
+}
+
+// True when p lies so far outside the box of the segment s-e that
+// isPointOnSegment cannot accept it: a point it accepts is within the
+// tolerance of an end point, or projects into the segment at a distance from
+// its line of at most sqrt(3) * tolerance * length. The margin used is twice
+// that (length taken as the sum of the axis differences, which is no less).
+bool beyondReach(const GeVecPt3D& s, const GeVecPt3D& e, const GeVecPt3D& p, double tolerance)
+{
+    if (!(tolerance >= 0 && tolerance < 0.25)) return false;
+    const double length = std::abs(e.x - s.x) + std::abs(e.y - s.y) + std::abs(e.z - s.z);
+    const double margin = 2 * tolerance + 4 * tolerance * length;
+    if (!std::isfinite(margin)) return false;
+    // Comparisons with NaN are false: such points go on to the full test.
+    return p.x < std::min(s.x, e.x) - margin || p.x > std::max(s.x, e.x) + margin ||
+           p.y < std::min(s.y, e.y) - margin || p.y > std::max(s.y, e.y) + margin ||
+           p.z < std::min(s.z, e.z) - margin || p.z > std::max(s.z, e.z) + margin;
+}
+
+// True when p is certainly not on the segment s-e by the test of
+// isPointOnSegment (directions s->p and s->e equal or opposite within the
+// tolerance per axis, and s->p equal to p->e), found without square roots:
+// that test needs the sine of the angle between s->p and s->e below
+// sqrt(3) * tolerance and p between s and e. Both bounds are checked with a
+// wide margin, so rounding never rejects a point the full test would accept.
+// Not-finite input always goes to the full test. Called with p away from s and
+// e, and s away from e, so no length is zero.
+bool clearlyOffSegment(const GeVecPt3D& s, const GeVecPt3D& e, const GeVecPt3D& p, double tolerance)
+{
+    const double ux = p.x - s.x, uy = p.y - s.y, uz = p.z - s.z;  // s -> p
+    const double vx = e.x - s.x, vy = e.y - s.y, vz = e.z - s.z;  // s -> e
+    const double wx = e.x - p.x, wy = e.y - p.y, wz = e.z - p.z;  // p -> e
+    const double uu = ux * ux + uy * uy + uz * uz;
+    const double vv = vx * vx + vy * vy + vz * vz;
+    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    const double cc = cx * cx + cy * cy + cz * cz;
+    const double between = ux * wx + uy * wy + uz * wz;
+    if (!std::isfinite(uu) || !std::isfinite(vv) || !std::isfinite(cc) || !std::isfinite(between))
+        return false;
+    if (tolerance >= 0.25) return false;  // the bounds below hold for small tolerances
+    const double k = 2 * tolerance;       // above sqrt(3) * tolerance
+    if (cc > k * k * uu * vv) return true;
+    // Equal unit vectors s->p and p->e have a positive dot product.
+    return between <= 0;
 }
 
 // Brings an angle into [0, 2pi). Inputs so large that the product of the turn
@@ -308,8 +360,10 @@ bool isPointOnSegment(const GeOutlineLine& segment, const GeVecPt3D& p, const do
 {
     const GeVecPt3D& s = segment.start;
     const GeVecPt3D& e = segment.end;
-    if (p.IsNear(s, tolerance) || p.IsNear(e, tolerance)) return true;
-    if (s.IsNear(e, tolerance)) return false;
+    if (beyondReach(s, e, p, tolerance)) return false;
+    if (near(p, s, tolerance) || near(p, e, tolerance)) return true;
+    if (near(s, e, tolerance)) return false;
+    if (clearlyOffSegment(s, e, p, tolerance)) return false;
     const GeVecPt3D a = unit(p - s);
     const GeVecPt3D d = unit(e - s);
     const GeVecPt3D b = unit(e - p);

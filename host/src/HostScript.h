@@ -1,30 +1,18 @@
 #pragma once
 // The host program's script: command lines with their prompt answers,
-// message-box answers and dialog actions (format in host/README.md).
+// message-box answers and dialog actions (format in host/README.md), read by
+// the shared script reader with the host editor's answer grammar.
 #include <string>
-#include <vector>
+
+#include "scriptfile/ScriptFile.h"
 
 namespace qbhost {
 
-struct ScriptBlock {
-  int line = 0;                       // line number of the command line (1-based)
-  std::string command;                // GBK, typed on the command line; may be empty
-  std::string menu;                   // UTF-8 menu item to choose instead of a command
-  std::vector<std::string> answers;   // GBK answer texts of the host editor
-  std::vector<int> messageBoxes;      // answer codes; 0 = the box's default button
-  std::vector<std::string> dialogs;   // dialog actions (UTF-8), in order
-};
-
-struct Script {
-  std::vector<ScriptBlock> blocks;
-  std::vector<std::string> errors;    // "line N: ..." for lines that could not be read
-};
+using ScriptBlock = scriptfile::ScriptBlock;
+using Script = scriptfile::Script;
+using scriptfile::messageBoxAnswer;
 
 // Reads a script from its text (UTF-8, an optional byte-order mark).
 Script parseScript(const std::string& utf8);
-
-// The answer code of a message-box word (ok, cancel, yes, no, default);
-// -1 when unknown.
-int messageBoxAnswer(const std::string& word);
 
 }  // namespace qbhost

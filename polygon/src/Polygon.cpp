@@ -1,6 +1,8 @@
+// Point-in-polygon through Boost.Geometry.
 #include "Polygon.h"
 
-#include <boost/geometry.hpp>
+#include <boost/geometry/algorithms/correct.hpp>
+#include <boost/geometry/algorithms/within.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
@@ -25,14 +27,28 @@ bool hasThreeDistinct(const std::vector<Point2>& ring) {
 
 }  // namespace
 
-bool isPointIn(const std::vector<Point2>& ring, double x, double y) {
-  if (!hasThreeDistinct(ring)) return false;
+struct PreparedRing::Impl {
+  bool usable = false;
   BgPolygon polygon;
-  auto& outer = polygon.outer();
+};
+
+PreparedRing::PreparedRing(const std::vector<Point2>& ring) : impl_(std::make_unique<Impl>()) {
+  if (!hasThreeDistinct(ring)) return;
+  auto& outer = impl_->polygon.outer();
   outer.reserve(ring.size() + 1);
   for (const Point2& p : ring) outer.emplace_back(p.x, p.y);
-  bg::correct(polygon);
-  return bg::within(BgPoint(x, y), polygon);
+  bg::correct(impl_->polygon);
+  impl_->usable = true;
+}
+
+PreparedRing::~PreparedRing() = default;
+
+bool PreparedRing::contains(double x, double y) const {
+  return impl_->usable && bg::within(BgPoint(x, y), impl_->polygon);
+}
+
+bool isPointIn(const std::vector<Point2>& ring, double x, double y) {
+  return PreparedRing(ring).contains(x, y);
 }
 
 }  // namespace zanthor

@@ -1,5 +1,6 @@
 #pragma once
-// The point ring behind a PolygonHandle.
+// The point ring behind a PolygonHandle, and a ring prepared for many tests.
+#include <memory>
 #include <vector>
 
 namespace zanthor {
@@ -11,6 +12,22 @@ struct Point2 {
 // True when (x, y) lies strictly inside the closed ring through `ring`, taken
 // in either direction. A ring of fewer than three distinct points holds nothing.
 bool isPointIn(const std::vector<Point2>& ring, double x, double y);
+
+// The same test with the ring closed and oriented once, for testing many
+// points against one ring; contains(x, y) == isPointIn(ring, x, y).
+class PreparedRing {
+ public:
+  explicit PreparedRing(const std::vector<Point2>& ring);
+  ~PreparedRing();
+  PreparedRing(const PreparedRing&) = delete;
+  PreparedRing& operator=(const PreparedRing&) = delete;
+
+  bool contains(double x, double y) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 class Polygon {
  public:

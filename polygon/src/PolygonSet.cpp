@@ -1,8 +1,12 @@
+// The segment network: merging endpoints, tracing loops and keeping the minimal ones.
 #include "PolygonSet.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "Polygon.h"
@@ -32,38 +36,70 @@ void addNeighbour(PolygonVertex& owner, PolygonVertex* other) {
   owner.neighbours.push_back(other);
 }
 
-bool contains(const std::vector<PolygonVertex*>& list, const PolygonVertex* v) {
-  return std::find(list.begin(), list.end(), v) != list.end();
+// Cells of the vertex lookup are this wide, several times the merge tolerance,
+// so that a point's coinciding vertices lie in at most two cells per axis.
+constexpr double kCellSize = 0.01;
+// A point is searched for with this margin per axis, well above the merge
+// tolerance plus any rounding of the difference.
+constexpr double kCellMargin = 2 * kMergeTolerance;
+// Coordinates beyond this (or not finite) stay out of the grid, so that cell
+// numbers always fit.
+constexpr double kGridLimit = 1e15;
+
+bool indexable(double x, double y, double z) {
+  return std::fabs(x) <= kGridLimit && std::fabs(y) <= kGridLimit && std::fabs(z) <= kGridLimit;
 }
 
-// How often each unordered vertex pair was used by a recorded loop.
+// Cells are centred on multiples of kCellSize, so that points at round
+// coordinates, the common case, are searched in one cell per axis.
+std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kCellSize + 0.5)); }
+
+// How often each unordered vertex pair was used by a recorded loop. The pairs
+// are always neighbours: a pair's count sits beside the later vertex in the
+// earlier vertex's neighbour list.
 class EdgeUse {
  public:
+  explicit EdgeUse(const std::vector<std::unique_ptr<PolygonVertex>>& vertices) {
+    offsets_.reserve(vertices.size() + 1);
+    std::size_t total = 0;
+    for (const auto& v : vertices) {
+      offsets_.push_back(total);
+      total += v->neighbours.size();
+    }
+    offsets_.push_back(total);
+    counts_.assign(total, 0);
+  }
   int count(const PolygonVertex* a, const PolygonVertex* b) const {
-    for (const Record& r : records_)
-      if (r.matches(a, b)) return r.count;
-    return 0;
+    std::size_t slot = find(a, b);
+    if (slot != kNone) return counts_[slot];
+    auto it = others_.find(pairKey(a, b));
+    return it == others_.end() ? 0 : it->second;
   }
   void use(const PolygonVertex* a, const PolygonVertex* b) {
-    for (Record& r : records_) {
-      if (r.matches(a, b)) {
-        r.count = std::min(r.count + 1, 2);
-        return;
-      }
-    }
-    records_.push_back({a, b, 1});
+    std::size_t slot = find(a, b);
+    int& c = slot != kNone ? counts_[slot] : others_[pairKey(a, b)];
+    c = std::min(c + 1, 2);
   }
 
  private:
-  struct Record {
-    const PolygonVertex* a;
-    const PolygonVertex* b;
-    int count;
-    bool matches(const PolygonVertex* p, const PolygonVertex* q) const {
-      return (a == p && b == q) || (a == q && b == p);
-    }
-  };
-  std::vector<Record> records_;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t find(const PolygonVertex* a, const PolygonVertex* b) const {
+    if (b->index < a->index) std::swap(a, b);
+    const auto& list = a->neighbours;
+    auto it = std::find(list.begin(), list.end(), b);
+    if (it == list.end()) return kNone;
+    return offsets_[static_cast<std::size_t>(a->index)] +
+           static_cast<std::size_t>(it - list.begin());
+  }
+  // Pairs that are not neighbours (not made by the walk); kept for safety.
+  static std::uint64_t pairKey(const PolygonVertex* a, const PolygonVertex* b) {
+    auto lo = static_cast<std::uint32_t>(std::min(a->index, b->index));
+    auto hi = static_cast<std::uint32_t>(std::max(a->index, b->index));
+    return (std::uint64_t{lo} << 32) | hi;
+  }
+  std::vector<std::size_t> offsets_;
+  std::vector<int> counts_;
+  std::unordered_map<std::uint64_t, int> others_;
 };
 
 bool hasSerial(const Loop& loop, int serial) {
@@ -72,19 +108,137 @@ bool hasSerial(const Loop& loop, int serial) {
   return false;
 }
 
+// One vertex of some loop, as a candidate for lying inside another loop.
+struct Occurrence {
+  double x, y;
+  int serial;
+  int loop;  // index of the loop it belongs to
+};
+
+// The vertices of all loops in a uniform grid over their plan extent, for
+// finding those inside a box; vertices with a coordinate that is not finite
+// are kept apart and belong to every query.
+class OccurrenceGrid {
+ public:
+  explicit OccurrenceGrid(const std::vector<Loop>& loops) {
+    std::vector<Occurrence> finite;
+    for (size_t j = 0; j < loops.size(); ++j)
+      for (const LoopVertex& v : loops[j]) {
+        Occurrence o{v.x, v.y, v.serial, static_cast<int>(j)};
+        if (std::isfinite(v.x) && std::isfinite(v.y))
+          finite.push_back(o);
+        else
+          odd_.push_back(o);
+      }
+    if (finite.empty()) return;
+    minX_ = maxX_ = finite.front().x;
+    minY_ = maxY_ = finite.front().y;
+    for (const Occurrence& o : finite) {
+      minX_ = std::min(minX_, o.x);
+      maxX_ = std::max(maxX_, o.x);
+      minY_ = std::min(minY_, o.y);
+      maxY_ = std::max(maxY_, o.y);
+    }
+    int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(finite.size()) / 2)));
+    side = std::min(side, 4096);
+    nx_ = (maxX_ - minX_) > 0 && std::isfinite(maxX_ - minX_) ? side : 1;
+    ny_ = (maxY_ - minY_) > 0 && std::isfinite(maxY_ - minY_) ? side : 1;
+    scaleX_ = nx_ > 1 ? nx_ / (maxX_ - minX_) : 0;
+    scaleY_ = ny_ > 1 ? ny_ / (maxY_ - minY_) : 0;
+    // Counting sort into cells.
+    start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+    for (const Occurrence& o : finite) ++start_[cell(o.x, o.y) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    items_.resize(finite.size());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (const Occurrence& o : finite) items_[static_cast<size_t>(fill[cell(o.x, o.y)]++)] = o;
+  }
+
+  // Calls visit(o) for every vertex that may lie in [x0, x1] x [y0, y1] and
+  // every vertex with a coordinate that is not finite; stops when visit
+  // returns true and then returns true.
+  template <class Visit>
+  bool anyIn(double x0, double x1, double y0, double y1, Visit visit) const {
+    for (const Occurrence& o : odd_)
+      if (visit(o)) return true;
+    if (items_.empty() || x1 < minX_ || x0 > maxX_ || y1 < minY_ || y0 > maxY_) return false;
+    int cx0 = column(x0), cx1 = column(x1), cy0 = row(y0), cy1 = row(y1);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx) {
+        size_t c = static_cast<size_t>(cy) * static_cast<size_t>(nx_) + static_cast<size_t>(cx);
+        for (int k = start_[c]; k < start_[c + 1]; ++k)
+          if (visit(items_[static_cast<size_t>(k)])) return true;
+      }
+    return false;
+  }
+
+  // Every vertex; for loops whose box cannot be used.
+  template <class Visit>
+  bool any(Visit visit) const {
+    for (const Occurrence& o : odd_)
+      if (visit(o)) return true;
+    for (const Occurrence& o : items_)
+      if (visit(o)) return true;
+    return false;
+  }
+
+ private:
+  // Monotonic in the coordinate and clamped, so that a box's cells cover
+  // every vertex inside it.
+  int column(double x) const { return clampCell((x - minX_) * scaleX_, nx_); }
+  int row(double y) const { return clampCell((y - minY_) * scaleY_, ny_); }
+  static int clampCell(double t, int n) {
+    if (!(t > 0)) return 0;
+    if (t >= n) return n - 1;
+    return std::min(static_cast<int>(t), n - 1);
+  }
+  size_t cell(double x, double y) const {
+    return static_cast<size_t>(row(y)) * static_cast<size_t>(nx_) + static_cast<size_t>(column(x));
+  }
+
+  double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, scaleX_ = 0, scaleY_ = 0;
+  int nx_ = 1, ny_ = 1;
+  std::vector<int> start_;
+  std::vector<Occurrence> items_;
+  std::vector<Occurrence> odd_;
+};
+
 // One pass of the minimal-loop filter: a loop goes when a later loop lies
-// wholly on its vertices or has a vertex of its own strictly inside it.
+// wholly on its vertices or has a vertex of its own strictly inside it. A
+// loop's fate depends only on the loops after it in `loops` (those are not
+// yet filtered when it is looked at), so each loop is judged on its own
+// against the others, found through indexes instead of by trying every pair.
 void dropEnclosingLoops(std::vector<Loop>& loops) {
-  for (size_t i = 0; i < loops.size();) {
-    const Loop& a = loops[i];
-    bool remove = false;
-    for (size_t j = i + 1; j < loops.size() && !remove; ++j) {
-      remove = std::all_of(loops[j].begin(), loops[j].end(),
-                           [&](const LoopVertex& v) { return hasSerial(a, v.serial); });
+  const int count = static_cast<int>(loops.size());
+  // Loops by the serial number of their first vertex, in list order: a loop
+  // lying wholly on A's vertices starts at one of them.
+  std::vector<std::pair<int, int>> byFirst;  // (serial, loop index), sorted
+  int lastEmpty = -1;
+  for (int j = 0; j < count; ++j) {
+    if (loops[static_cast<size_t>(j)].empty())
+      lastEmpty = j;
+    else
+      byFirst.emplace_back(loops[static_cast<size_t>(j)].front().serial, j);
+  }
+  std::sort(byFirst.begin(), byFirst.end());
+  OccurrenceGrid grid(loops);
+
+  std::vector<char> keep(static_cast<size_t>(count), 1);
+  std::vector<Point2> ring;
+  for (int i = 0; i < count; ++i) {
+    const Loop& a = loops[static_cast<size_t>(i)];
+    bool remove = lastEmpty > i;  // an empty later loop lies on any loop
+    for (size_t k = 0; k < a.size() && !remove; ++k) {
+      // Loops after A that start at A's k-th vertex.
+      for (auto it = std::upper_bound(byFirst.begin(), byFirst.end(), std::make_pair(a[k].serial, i));
+           it != byFirst.end() && it->first == a[k].serial && !remove; ++it) {
+        const Loop& b = loops[static_cast<size_t>(it->second)];
+        remove = std::all_of(b.begin(), b.end(),
+                             [&](const LoopVertex& v) { return hasSerial(a, v.serial); });
+      }
     }
     if (!remove && !a.empty()) {
-      std::vector<Point2> ring;
-      ring.reserve(a.size());
+      ring.clear();
       double minX = a.front().x, maxX = minX, minY = a.front().y, maxY = minY;
       bool finite = true;
       for (const LoopVertex& v : a) {
@@ -95,25 +249,27 @@ void dropEnclosingLoops(std::vector<Loop>& loops) {
         minY = std::min(minY, v.y);
         maxY = std::max(maxY, v.y);
       }
-      // A point outside the loop's bounding box cannot be inside the loop;
-      // skipping it saves the full test for almost every pair of loops.
-      auto outsideBox = [&](const LoopVertex& v) {
+      // A point outside the loop's bounding box cannot be inside the loop.
+      auto outsideBox = [&](const Occurrence& v) {
         return finite && (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY);
       };
-      for (size_t j = i + 1; j < loops.size() && !remove; ++j) {
-        for (const LoopVertex& v : loops[j]) {
-          if (!outsideBox(v) && !hasSerial(a, v.serial) && isPointIn(ring, v.x, v.y)) {
-            remove = true;
-            break;
-          }
-        }
-      }
+      std::unique_ptr<PreparedRing> prepared;
+      auto inside = [&](const Occurrence& v) {
+        if (v.loop <= i || outsideBox(v) || hasSerial(a, v.serial)) return false;
+        if (!prepared) prepared = std::make_unique<PreparedRing>(ring);
+        return prepared->contains(v.x, v.y);
+      };
+      remove = finite ? grid.anyIn(minX, maxX, minY, maxY, inside) : grid.any(inside);
     }
-    if (remove)
-      loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
+    if (remove) keep[static_cast<size_t>(i)] = 0;
   }
+  size_t out = 0;
+  for (size_t i = 0; i < loops.size(); ++i)
+    if (keep[i]) {
+      if (out != i) loops[out] = std::move(loops[i]);
+      ++out;
+    }
+  loops.resize(out);
 }
 
 }  // namespace
@@ -130,15 +286,119 @@ double polarAngle(const PolygonVertex& c, const PolygonVertex& n) {
   return std::isnan(angle) ? 0 : angle;
 }
 
+namespace {
+
+std::size_t hashCell(std::int64_t x, std::int64_t y, std::int64_t z) {
+  auto mix = [](std::uint64_t h) {
+    h += 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+  };
+  std::uint64_t h = mix(static_cast<std::uint64_t>(x));
+  h = mix(h ^ static_cast<std::uint64_t>(y));
+  h = mix(h ^ static_cast<std::uint64_t>(z));
+  return static_cast<std::size_t>(h);
+}
+
+}  // namespace
+
+const PolygonSet::CellSlot* PolygonSet::findCell(const CellKey& key) const {
+  if (cells_.empty()) return nullptr;
+  std::size_t mask = cells_.size() - 1;
+  for (std::size_t i = hashCell(key.x, key.y, key.z) & mask;; i = (i + 1) & mask) {
+    const CellSlot& slot = cells_[i];
+    if (slot.head < 0) return nullptr;
+    if (slot.key == key) return &slot;
+  }
+}
+
+void PolygonSet::indexVertex(int index, const CellKey& key) {
+  if (2 * (cellsUsed_ + 1) > cells_.size()) {
+    std::vector<CellSlot> old(std::max<std::size_t>(64, cells_.size() * 2));
+    old.swap(cells_);
+    std::size_t mask = cells_.size() - 1;
+    for (const CellSlot& slot : old) {
+      if (slot.head < 0) continue;
+      std::size_t i = hashCell(slot.key.x, slot.key.y, slot.key.z) & mask;
+      while (cells_[i].head >= 0) i = (i + 1) & mask;
+      cells_[i] = slot;
+    }
+  }
+  std::size_t mask = cells_.size() - 1;
+  std::size_t i = hashCell(key.x, key.y, key.z) & mask;
+  while (cells_[i].head >= 0 && !(cells_[i].key == key)) i = (i + 1) & mask;
+  CellSlot& slot = cells_[i];
+  if (slot.head < 0) {
+    slot.key = key;
+    slot.head = index;
+    ++cellsUsed_;
+  } else {
+    nextInCell_[static_cast<std::size_t>(slot.tail)] = index;
+  }
+  slot.tail = index;
+}
+
+// The first vertex in creation order that coincides with (x, y, z), or null.
+// The grid gives the same vertex as trying every vertex from the start: all
+// cells a coinciding vertex can lie in are searched, and the earliest match wins.
+PolygonVertex* PolygonSet::findCoincident(double x, double y, double z) const {
+  // A coordinate that is not a finite number coincides with nothing.
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return nullptr;
+  int best = -1;
+  auto consider = [&](int index) {
+    const PolygonVertex& v = *vertices_[static_cast<size_t>(index)];
+    if ((best < 0 || index < best) && coincide(v.x, v.y, v.z, x, y, z)) best = index;
+  };
+  if (!indexable(x, y, z)) {
+    for (const auto& v : vertices_)
+      if (coincide(v->x, v->y, v->z, x, y, z)) return v.get();
+    return nullptr;
+  }
+  std::int64_t x0 = cellOf(x - kCellMargin), x1 = cellOf(x + kCellMargin);
+  std::int64_t y0 = cellOf(y - kCellMargin), y1 = cellOf(y + kCellMargin);
+  std::int64_t z0 = cellOf(z - kCellMargin), z1 = cellOf(z + kCellMargin);
+  for (std::int64_t cx = x0; cx <= x1; ++cx)
+    for (std::int64_t cy = y0; cy <= y1; ++cy)
+      for (std::int64_t cz = z0; cz <= z1; ++cz) {
+        const CellSlot* cell = findCell({cx, cy, cz});
+        if (cell == nullptr) continue;
+        // Each cell lists its vertices in creation order: its first match is
+        // its earliest.
+        for (int index = cell->head; index >= 0;
+             index = nextInCell_[static_cast<std::size_t>(index)]) {
+          const PolygonVertex& v = *vertices_[static_cast<std::size_t>(index)];
+          if (coincide(v.x, v.y, v.z, x, y, z)) {
+            consider(index);
+            break;
+          }
+        }
+      }
+  for (int index : unindexed_) consider(index);
+  return best < 0 ? nullptr : vertices_[static_cast<size_t>(best)].get();
+}
+
 PolygonVertex* PolygonSet::vertexAt(double x, double y, double z, int tag, int serial) {
-  for (const auto& v : vertices_)
-    if (coincide(v->x, v->y, v->z, x, y, z)) return v.get();
+  if (PolygonVertex* existing = findCoincident(x, y, z)) return existing;
   auto vertex = std::make_unique<PolygonVertex>();
   vertex->x = x;
   vertex->y = y;
   vertex->z = z;
   vertex->tag = tag;
   vertex->serial = serial;
+  vertex->index = static_cast<int>(vertices_.size());
+  bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+  // Make room in every list first, so that a failed allocation leaves the
+  // lookup and the vertex list as they were.
+  vertices_.reserve(vertices_.size() + 1 > vertices_.capacity() ? 2 * vertices_.size() + 16 : 0);
+  nextInCell_.reserve(vertices_.capacity());
+  int index = vertex->index;
+  if (finite && indexable(x, y, z)) {
+    indexVertex(index, {cellOf(x), cellOf(y), cellOf(z)});
+  } else if (finite) {
+    unindexed_.push_back(index);
+  }
+  nextInCell_.push_back(-1);
   vertices_.push_back(std::move(vertex));
   return vertices_.back().get();
 }
@@ -170,10 +430,9 @@ void PolygonSet::sortNeighbours() {
   }
 }
 
-std::vector<std::vector<PolygonVertex*>> PolygonSet::traceLoops() const {
-  std::vector<std::vector<PolygonVertex*>> loops;
-  EdgeUse edges;
-  std::vector<PolygonVertex*> finished;
+std::vector<Loop> PolygonSet::traceLoops() const {
+  std::vector<Loop> loops;
+  EdgeUse edges(vertices_);
   std::vector<PolygonVertex*> path;
   for (const auto& start : vertices_) {
     PolygonVertex* s = start.get();
@@ -185,7 +444,8 @@ std::vector<std::vector<PolygonVertex*>> PolygonSet::traceLoops() const {
       int steps = 0;
       bool closed = false;
       for (;;) {
-        if (contains(finished, current) || current->neighbours.size() < 2) break;
+        // The vertices before s in creation order are the finished ones.
+        if (current->index < s->index || current->neighbours.size() < 2) break;
         const auto& around = current->neighbours;
         auto back = std::find(around.begin(), around.end(), previous);
         if (back == around.end()) break;
@@ -207,23 +467,18 @@ std::vector<std::vector<PolygonVertex*>> PolygonSet::traceLoops() const {
       }
       if (!closed) continue;
       for (size_t i = 0; i < path.size(); ++i) edges.use(path[i], path[(i + 1) % path.size()]);
-      loops.push_back(path);
+      Loop loop;
+      loop.reserve(path.size());
+      for (const PolygonVertex* v : path) loop.push_back({v->x, v->y, v->z, v->tag, v->serial});
+      loops.push_back(std::move(loop));
     }
-    finished.push_back(s);
   }
   return loops;
 }
 
 std::vector<Loop> PolygonSet::findLoops() {
   sortNeighbours();
-  std::vector<Loop> loops;
-  for (const auto& path : traceLoops()) {
-    Loop loop;
-    loop.reserve(path.size());
-    for (const PolygonVertex* v : path) loop.push_back({v->x, v->y, v->z, v->tag, v->serial});
-    loops.push_back(std::move(loop));
-  }
-  return keepMinimalLoops(std::move(loops));
+  return keepMinimalLoops(traceLoops());
 }
 
 std::vector<Loop> keepMinimalLoops(std::vector<Loop> loops) {

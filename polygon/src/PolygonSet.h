@@ -1,5 +1,6 @@
 #pragma once
 // The segment network behind a PolygonSetHandle and its loop finder.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct PolygonVertex {
   int tag = 0;
   int serial = 0;
   std::vector<PolygonVertex*> neighbours;
+  int index = 0;  // position in the set's creation order
 };
 
 // A copy of a vertex as reported in a loop.
@@ -47,11 +49,34 @@ class PolygonSet {
   const std::vector<std::unique_ptr<PolygonVertex>>& vertices() const { return vertices_; }
 
  private:
+  // Grid cell of the vertex lookup: a cube of kCellSize on each side.
+  struct CellKey {
+    std::int64_t x, y, z;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  // One cell in use: its vertices form a list in creation order through
+  // nextInCell_, from head to tail.
+  struct CellSlot {
+    CellKey key;
+    int head = -1;  // -1: slot free
+    int tail = -1;
+  };
+
   PolygonVertex* vertexAt(double x, double y, double z, int tag, int serial);
+  PolygonVertex* findCoincident(double x, double y, double z) const;
+  const CellSlot* findCell(const CellKey& key) const;
+  void indexVertex(int index, const CellKey& key);
   void sortNeighbours();
-  std::vector<std::vector<PolygonVertex*>> traceLoops() const;
+  std::vector<Loop> traceLoops() const;
 
   std::vector<std::unique_ptr<PolygonVertex>> vertices_;  // in creation order
+  // Vertices with every coordinate within kGridLimit, by grid cell (an open
+  // addressing table of a power-of-two size, at most half full); the others
+  // that are finite (far out) are listed apart.
+  std::vector<CellSlot> cells_;
+  std::size_t cellsUsed_ = 0;
+  std::vector<int> nextInCell_;  // per vertex: the next vertex of its cell, or -1
+  std::vector<int> unindexed_;
 };
 
 // Removes every loop that holds all vertices of another loop or that has a

@@ -146,6 +146,14 @@ TEST_F(CurveEntitiesTest, EllipseIsCreatedWholeAndOpenedBySetters) {
   EXPECT_NEAR(EllipseEndAngle(e), 6.283185307179586, kEps);
   EXPECT_FALSE(EllipseIsNull(e));
 
+  // Geometry the host refuses makes no ellipse.
+  const double tilted[3] = {0, 0, 4};
+  EXPECT_EQ(EllipseCreate(c, z, major, 2), nullptr);
+  EXPECT_EQ(EllipseCreate(c, z, major, 0), nullptr);
+  EXPECT_EQ(EllipseCreate(c, z, tilted, 0.5), nullptr);
+  EXPECT_FALSE(EllipseSetRadiusRatio(e, 1.5));
+  EXPECT_DOUBLE_EQ(EllipseRadiusRatio(e), 0.5);
+
   EXPECT_TRUE(EllipseSetStartAngle(e, kPi / 2));
   EXPECT_TRUE(EllipseSetEndAngle(e, kPi));
   EXPECT_FALSE(CurveIsClosed(e));

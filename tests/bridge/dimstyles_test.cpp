@@ -104,9 +104,12 @@ TEST_F(DimStylesTest, ColourTextStyleAndPostfixSetters) {
   EXPECT_EQ(rec(r)->integer(cad::DimVar::DIMCLRT), 1);
   ASSERT_TRUE(DimStyleTableRecordSetDimclrd(r, 256));
   EXPECT_EQ(rec(r)->integer(cad::DimVar::DIMCLRD), 256);
-  // An index the host's colours do not have becomes the host's fallback.
-  ASSERT_TRUE(DimStyleTableRecordSetDimclre(r, 999));
-  EXPECT_EQ(rec(r)->integer(cad::DimVar::DIMCLRE), cad::Color::fromIndex(999).index());
+  // An index the host's colours do not have is refused; the value stays.
+  const int before = rec(r)->integer(cad::DimVar::DIMCLRE);
+  for (int bad : {999, 257, -1}) {
+    EXPECT_FALSE(DimStyleTableRecordSetDimclre(r, bad)) << bad;
+    EXPECT_EQ(rec(r)->integer(cad::DimVar::DIMCLRE), before);
+  }
 
   ASSERT_TRUE(DimStyleTableRecordSetDimpost(r, L"<>毫米"));
   EXPECT_EQ(rec(r)->text(cad::DimVar::DIMPOST), os::to_gbk(L"<>毫米"));

@@ -54,6 +54,13 @@ TEST_F(EntityCurveTest, CommonPropertiesOfAnAppendedEntity) {
   EXPECT_EQ(EntityColor(e), cad::Color::fromRgb(10, 20, 30).value());
   EXPECT_TRUE(EntitySetColor(e, indexValue));
   EXPECT_EQ(EntityColorIndex(e), 3);
+  // Packed values that are no colour: unknown method, index 0 or with stray
+  // bits, by layer with bits; refused and nothing changed.
+  for (unsigned bad : {0x05000001u, 0x00000000u, 0x03000000u, 0x03000105u, 0x01000007u}) {
+    EXPECT_FALSE(EntitySetColor(e, bad)) << std::hex << bad;
+    EXPECT_EQ(EntityColorIndex(e), 3);
+  }
+  EXPECT_FALSE(EntitySetColorIndex(e, 300));
 
   EXPECT_TRUE(EntitySetLayerName(e, L"钢梁"));
   wchar_t name[16];

@@ -335,10 +335,50 @@ TEST_F(HatchesTest, SweptSectionAlongAPath) {
                                  nullptr, nullptr));
   EXPECT_NEAR(volume, 12, 1e-6);
 
-  // Without a boundary representation these change nothing.
-  EXPECT_FALSE(Solid3dBooleanOper(s, 0, straight));
-  EXPECT_FALSE(Solid3dStlOut(s, L"/tmp/never.stl", true));
-  EXPECT_EQ(Solid3dBody(s), nullptr);
+  // The sweep and the straight extrusion share the part from z 0 to 3.
+  bool interfere = false;
+  DbObjectHandle common = nullptr;
+  ASSERT_TRUE(Solid3dCheckInterference(s, straight, true, &interfere, &common));
+  EXPECT_TRUE(interfere);
+  ASSERT_NE(common, nullptr);
+  ASSERT_TRUE(Solid3dGetMassProp(common, &volume, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+  EXPECT_NEAR(volume, 12, 1e-6);
+  FreeDbObject(common);
+  ASSERT_TRUE(Solid3dBooleanOper(s, 2, straight));
+  EXPECT_TRUE(Solid3dIsNull(straight));
+  ASSERT_TRUE(Solid3dGetMassProp(s, &volume, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+  EXPECT_NEAR(volume, 8, 1e-6);
+  EXPECT_FALSE(Solid3dBooleanOper(s, 0, s));
+  // Section, slice, offset, body copy and STL output.
+  const double at[3] = {0, 0, 4}, up[3] = {0, 0, 1};
+  DbObjectHandle section = nullptr, half = nullptr;
+  ASSERT_TRUE(Solid3dGetSection(s, at, up, &section));
+  double area = 0;
+  ASSERT_TRUE(RegionGetArea(section, &area));
+  EXPECT_NEAR(area, 4, 1e-9);
+  FreeDbObject(section);
+  ASSERT_TRUE(Solid3dGetSlice1(s, at, up, true, &half));
+  ASSERT_NE(half, nullptr);
+  ASSERT_TRUE(Solid3dGetMassProp(half, &volume, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+  EXPECT_NEAR(volume, 4, 1e-6);
+  FreeDbObject(half);
+  DbObjectHandle copy = Solid3dCreate();
+  ASSERT_TRUE(Solid3dSetBody(copy, Solid3dBody(s)));
+  EXPECT_FALSE(Solid3dSetBody(copy, &area));
+  ASSERT_TRUE(Solid3dOffsetBody(copy, 1));
+  ASSERT_TRUE(Solid3dGetMassProp(copy, &volume, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+  EXPECT_NEAR(volume, 4 * 4 * 3, 1e-6);
+  FreeDbObject(copy);
+  bridge_test::TempFolder folder;
+  const std::wstring stl = (folder.path() / "solid.stl").wstring();
+  EXPECT_TRUE(Solid3dStlOut(s, stl.c_str(), true));
+  EXPECT_FALSE(Solid3dStlOut(s, L"/nonexistent-dir/x.stl", true));
+  unsigned char id[16] = {};
+  EXPECT_TRUE(Solid3dGetClassID(s, id));
   FreeDbObject(straight);
   FreeDbObject(s);
   FreeDbObject(profile);

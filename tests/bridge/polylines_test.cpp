@@ -3,7 +3,9 @@
 
 #include "BridgeTestSupport.h"
 #include "Dunvale.h"
+#include "DunvaleDatabase.h"
 #include "DunvaleEntityCurve.h"
+#include "DunvaleObjects.h"
 #include "DunvalePolylines.h"
 #include "cad/cad.h"
 
@@ -162,6 +164,47 @@ TEST_F(PolylinesTest, ConvertToAndFromATwoDimensionalPolyline) {
   FreeDbObject(back);
   FreeDbObject(p2);
   FreeDbObject(p);
+}
+
+TEST_F(PolylinesTest, ConversionsKeepWidthsAndCanTakeOverTheId) {
+  DbObjectHandle p = sample();
+  ASSERT_TRUE(PolylineSetWidthsAt(p, 1, 0.5, 1.5));
+  EntitySetColorIndex(p, 3);
+  ObjectIdHandle id = AppendEntityToCurDbs2(p);
+  ASSERT_NE(id, nullptr);
+  p = OpenDbEntity(id, true);
+  ASSERT_NE(p, nullptr);
+  DbObjectHandle p2 = nullptr;
+  ASSERT_TRUE(PolylineConvertTo(p, &p2, true));
+  // The 2-D polyline now answers to the id, with the widths and colour.
+  ObjectIdHandle id2 = DbObjectId(p2);
+  EXPECT_TRUE(ObjectIdEqual(id, id2));
+  FreeObjectId(id2);
+  EXPECT_EQ(EntityColorIndex(p2), 3);
+  EXPECT_EQ(CloseDbObject(p2), 0);
+  FreeDbObject(p);  // out of the database now
+  DbObjectHandle reopened = OpenDbEntity(id, true);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(IsA(reopened), typeDb2dPolyline);
+
+  // And back: a new lightweight polyline takes the id again.
+  DbObjectHandle back = PolylineCreate1();
+  ASSERT_TRUE(PolylineConvertFrom(back, reopened, true));
+  FreeDbObject(reopened);
+  double sw = 0, ew = 0;
+  ASSERT_TRUE(PolylineGetWidthsAt(back, 1, &sw, &ew));
+  EXPECT_DOUBLE_EQ(sw, 0.5);
+  EXPECT_DOUBLE_EQ(ew, 1.5);
+  ASSERT_TRUE(PolylineGetWidthsAt(back, 0, &sw, &ew));
+  EXPECT_DOUBLE_EQ(sw, 0);
+  EXPECT_EQ(CloseDbObject(back), 0);
+  DbObjectHandle last = OpenDbEntity(id, false);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(IsA(last), typeDbPolyline);
+  EXPECT_EQ(PolylineNumVerts(last), 4u);
+  CloseDbObject(last);
+  FreeObjectId(id);
+  EXPECT_TRUE(cad::host().errors().empty());
 }
 
 TEST_F(PolylinesTest, TwoDimensionalPolylineFromArrays) {

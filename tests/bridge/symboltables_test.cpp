@@ -116,6 +116,10 @@ TEST_F(SymbolTablesTest, LayerRecordProperties) {
   EXPECT_EQ(LayerTableRecordColorIndex(r), 7);
   LayerTableRecordSetColorIndex(r, 1);
   EXPECT_EQ(LayerTableRecordColorIndex(r), 1);
+  for (int bad : {0, 256, 300, -2}) {
+    LayerTableRecordSetColorIndex(r, bad);  // no layer colour: nothing changes
+    EXPECT_EQ(LayerTableRecordColorIndex(r), 1) << bad;
+  }
   EXPECT_EQ(LayerTableRecordColor(r), cad::Color::fromIndex(1).value());
   EXPECT_TRUE(LayerTableRecordSetColor(r, cad::Color::fromRgb(10, 20, 30).value()));
   EXPECT_EQ(LayerTableRecordColor(r), cad::Color::fromRgb(10, 20, 30).value());

@@ -1,6 +1,7 @@
 // Command stack, queued command-line text, documents, transcript, applications.
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,6 +90,66 @@ TEST_F(CommandsTest, TypedSystemVariableTakesItsNewValue) {
   EXPECT_EQ(rb.value.int16, 3);  // a bad value changes nothing
   host().execute("NOSUCHWORD ");
   EXPECT_EQ(errors().size(), 1u);  // unknown command
+}
+
+// Typed values outside a variable's range are refused (never wrapped) and
+// leave the value as it was.
+struct TypedValue {
+  const char* name;
+  const char* typed;  // "VAR value "
+  const char* var;
+  bool accepted;
+};
+
+class TypedValueTest : public CommandsTest, public ::testing::WithParamInterface<TypedValue> {};
+
+TEST_P(TypedValueTest, RangeIsChecked) {
+  const TypedValue& c = GetParam();
+  ResultBuffer before, after;
+  ASSERT_EQ(host().editor().getVar(c.var, &before), kNormal);
+  host().execute(c.typed);
+  ASSERT_EQ(host().editor().getVar(c.var, &after), kNormal);
+  bool invalid = host().transcript().contains(Transcript::Kind::Print, gbk(L"\n无效的值。"));
+  EXPECT_EQ(invalid, !c.accepted);
+  if (!c.accepted) {
+    EXPECT_EQ(std::memcmp(&before.value, &after.value, sizeof before.value), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, TypedValueTest,
+    ::testing::Values(TypedValue{"PdmodeCircleDot", "PDMODE 33 ", "PDMODE", true},
+                      TypedValue{"PdmodeSquareCircleCross", "PDMODE 98 ", "PDMODE", true},
+                      TypedValue{"PdmodeBeyondShort", "PDMODE 70000 ", "PDMODE", false},
+                      TypedValue{"PdmodeNoStyle", "PDMODE 5 ", "PDMODE", false},
+                      TypedValue{"PdmodeNegative", "PDMODE -1 ", "PDMODE", false},
+                      TypedValue{"PdsizeNegativeIsPercent", "PDSIZE -5 ", "PDSIZE", true},
+                      TypedValue{"PdsizeNan", "PDSIZE nan ", "PDSIZE", false},
+                      TypedValue{"PdsizeInfinite", "PDSIZE inf ", "PDSIZE", false},
+                      TypedValue{"ViewsizeZero", "VIEWSIZE 0 ", "VIEWSIZE", false},
+                      TypedValue{"TextsizeHuge", "TEXTSIZE 1e400 ", "TEXTSIZE", false},
+                      TypedValue{"LtscaleGood", "LTSCALE 2.5 ", "LTSCALE", true},
+                      TypedValue{"TilemodeTwo", "TILEMODE 2 ", "TILEMODE", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, SetVarRefusesValuesOutsideTheRange) {
+  ResultBuffer rb;
+  rb.type = kRbReal;
+  rb.value.real = std::nan("");
+  EXPECT_EQ(host().editor().setVar("VIEWTWIST", &rb), kError);
+  rb.type = kRbPoint3;
+  rb.value.point[0] = rb.value.point[1] = rb.value.point[2] = 0;
+  EXPECT_EQ(host().editor().setVar("VIEWDIR", &rb), kError);
+  rb.value.point[2] = INFINITY;
+  EXPECT_EQ(host().editor().setVar("TARGET", &rb), kError);
+  rb.type = kRbShort;
+  rb.value.int16 = 35;
+  EXPECT_EQ(host().editor().setVar("PDMODE", &rb), kNormal);
+  rb.value.int16 = 200;
+  EXPECT_EQ(host().editor().setVar("PDMODE", &rb), kError);
+  ResultBuffer now;
+  host().editor().getVar("PDMODE", &now);
+  EXPECT_EQ(now.value.int16, 35);
 }
 
 TEST_F(CommandsTest, BuiltinLineAndPolylineJoin) {

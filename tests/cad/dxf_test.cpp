@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "fixture.h"
@@ -248,6 +249,446 @@ TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
   }
   for (Entity* e : ents) e->close();
   EXPECT_TRUE(errors().empty());
+}
+
+// A file's groups without the handles that number its objects (5, 105,
+// 330) and the writer's comment.
+std::vector<std::pair<int, std::string>> groupsOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::pair<int, std::string>> r;
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    int c = std::stoi(code);
+    if (c == 5 || c == 105 || c == 330 || c == 999) continue;
+    r.emplace_back(c, value);
+  }
+  return r;
+}
+
+// Values equal as texts, or as numbers to 1e-9.
+bool sameValue(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char *ea = nullptr, *eb = nullptr;
+  double x = std::strtod(a.c_str(), &ea), y = std::strtod(b.c_str(), &eb);
+  if (ea == a.c_str() || eb == b.c_str() || *ea || *eb) return false;
+  return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x));
+}
+
+// Handles of a file (groups 5 and 105) and its handle seed.
+void handlesOf(const std::string& path, std::vector<unsigned long>& handles, unsigned long& seed) {
+  std::ifstream in(path);
+  std::string code, value, last;
+  seed = 0;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    int c = std::stoi(code);
+    if (last == "$HANDSEED" && c == 5) seed = std::stoul(value, nullptr, 16);
+    else if (c == 5 || c == 105) handles.push_back(std::stoul(value, nullptr, 16));
+    if (c == 9) last = value;
+  }
+}
+
+class DxfKeepTest : public DxfTest {
+ protected:
+  // Styles with fonts, a second dimension style, a block with attribute
+  // definitions and a reference with attributes, 2-D polylines with widths
+  // and fit, a fitted 3-D polyline and a solid.
+  void buildRichDrawing() {
+    auto* ts = open<TextStyleTable>(db()->textStyleTableId(), OpenMode::Write);
+    auto* style = new TextStyleTableRecord;
+    style->setName(gbk(L"仿宋"));
+    style->setFileName("romans.shx");
+    style->setBigFontFileName("gbcbig.shx");
+    style->setXScale(0.7);
+    style->setTextSize(3);
+    FontDesc font;
+    font.typeface = gbk(L"宋体");
+    font.charset = 134;
+    font.bold = true;
+    style->setFont(font);
+    ts->add(style, &styleId);
+    style->close();
+    ts->close();
+
+    auto* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+    auto* rec = new BlockTableRecord;
+    rec->setName(gbk(L"节点"));
+    bt->add(rec, &blockId);
+    auto* inner = new Line({0, 0, 0}, {1, 0, 0});
+    rec->append(inner);
+    inner->close();
+    auto* def = new AttributeDefinition({0, 1, 0}, gbk(L"默认"), "MARK", gbk(L"请输入编号"), styleId);
+    def->setHeight(2);
+    def->setVerifiable(true);
+    rec->append(def);
+    def->close();
+    auto* hiddenDef = new AttributeDefinition({0, 2, 0}, "x", "NOTE", "Note", styleId);
+    hiddenDef->setInvisible(true);
+    rec->append(hiddenDef);
+    hiddenDef->close();
+    rec->close();
+    bt->close();
+
+    auto* ds = open<DimStyleTable>(db()->dimStyleTableId(), OpenMode::Write);
+    auto* dim = new DimStyleTableRecord;
+    dim->setName(gbk(L"钢结构"));
+    dim->setReal(DimVar::DIMASZ, 3.5);
+    dim->setReal(DimVar::DIMTXT, 4);
+    dim->setInteger(DimVar::DIMTAD, 1);
+    dim->setInteger(DimVar::DIMCLRT, 3);
+    dim->setText(DimVar::DIMPOST, "<> mm");
+    dim->setIdValue(DimVar::DIMTXSTY, styleId);
+    dim->setText(DimVar::DIMLDRBLK, gbk(L"节点"));
+    ds->add(dim, &dimId);
+    dim->close();
+    ds->close();
+
+    auto* ref = new BlockReference({10, 10, 0}, blockId);
+    auto* a1 = new Attribute({10, 11, 0}, gbk(L"甲1"), "MARK", styleId);
+    auto* a2 = new Attribute({10, 12, 0}, "hidden", "NOTE", styleId);
+    a2->setInvisible(true);
+    a1->setFlags(false, true, true);
+    ref->appendAttribute(a1);
+    ref->appendAttribute(a2);
+    append(ref);
+
+    std::vector<double> bulges{0, 0.3, 0};
+    auto* p2 = new Polyline2d(Polyline2d::CubicSpline, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}}, 1.5,
+                              false, 0.5, 0.8, &bulges);
+    p2->setWidthsAt(1, 1, 2);
+    p2->setThickness(2);
+    append(p2);
+    append(new Polyline2d(Polyline2d::FitCurve, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0, true));
+    append(new Polyline3d(Polyline3d::QuadSpline, {{0, 0, 0}, {1, 0, 2}, {2, 3, 4}}, false));
+    auto* lw = new Polyline;
+    lw->addVertexAt(0, 0, 0, 0, 0.25, 0.5);
+    lw->addVertexAt(1, 4, 0, 0.5, 1, 1);
+    lw->addVertexAt(2, 4, 4);
+    append(lw);
+    auto* solid = new Solid3d;
+    solid->createBox(2, 2, 2);
+    append(solid);
+    auto* t = new Text({0, -5, 0}, gbk(L"说明"), styleId, 3, 0);
+    t->setOblique(0.25);
+    t->setThickness(0.5);
+    append(t);
+    auto* thick = new Line({0, 0, 0}, {3, 0, 0});
+    thick->setThickness(2);
+    append(thick);
+    auto* ring = new Circle({9, 9, 0}, {0, 0, 1}, 2);
+    ring->setThickness(1.5);
+    append(ring);
+    auto* layers = open<LayerTable>(db()->layerTableId(), OpenMode::Write);
+    auto* locked = new LayerTableRecord;
+    locked->setName("LOCKED");
+    locked->setLocked(true);
+    locked->setPlottable(false);
+    locked->setColor(Color::fromRgb(10, 120, 230));
+    layers->add(locked);
+    locked->close();
+    layers->close();
+  }
+
+  ObjectId styleId, blockId, dimId;
+};
+
+TEST_F(DxfKeepTest, WriteReadWriteGivesTheSameFile) {
+  buildRichDrawing();
+  std::string first = (dir / "first.dxf").string(), second = (dir / "second.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(first));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(first));
+  ASSERT_TRUE(back.saveDxf(second));
+  auto a = groupsOf(first), b = groupsOf(second);
+  std::size_t n = std::min(a.size(), b.size());
+  std::string kind;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i].first == 0) kind = a[i].second;
+    ASSERT_TRUE(a[i].first == b[i].first && sameValue(a[i].second, b[i].second))
+        << "in " << kind << " at group " << i << ": " << a[i].first << " '" << a[i].second
+        << "' then " << b[i].first << " '" << b[i].second << "'";
+  }
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
+  buildRichDrawing();
+  std::string file = (dir / "rich.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+
+  auto* style = open<TextStyleTableRecord>(back.textStyleId(gbk(L"仿宋")));
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->fileName(), "romans.shx");
+  EXPECT_EQ(style->bigFontFileName(), "gbcbig.shx");
+  EXPECT_DOUBLE_EQ(style->xScale(), 0.7);
+  EXPECT_EQ(style->font().typeface, gbk(L"宋体"));
+  EXPECT_EQ(style->font().charset, 134);
+  EXPECT_TRUE(style->font().bold);
+  style->close();
+
+  auto* dim = open<DimStyleTableRecord>(back.dimStyleId(gbk(L"钢结构")));
+  ASSERT_NE(dim, nullptr);
+  EXPECT_DOUBLE_EQ(dim->real(DimVar::DIMASZ), 3.5);
+  EXPECT_DOUBLE_EQ(dim->real(DimVar::DIMTXT), 4);
+  EXPECT_EQ(dim->integer(DimVar::DIMTAD), 1);
+  EXPECT_EQ(dim->integer(DimVar::DIMCLRT), 3);
+  EXPECT_EQ(dim->text(DimVar::DIMPOST), "<> mm");
+  EXPECT_EQ(dim->idValue(DimVar::DIMTXSTY), back.textStyleId(gbk(L"仿宋")));
+  EXPECT_EQ(dim->idValue(DimVar::DIMLDRBLK), back.blockId(gbk(L"节点")));
+  dim->close();
+
+  auto* block = open<BlockTableRecord>(back.blockId(gbk(L"节点")));
+  std::vector<ObjectId> inBlock = block->entityIds();
+  block->close();
+  ASSERT_EQ(inBlock.size(), 3u);
+  auto* def = open<AttributeDefinition>(inBlock[1]);
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->tag(), "MARK");
+  EXPECT_EQ(def->prompt(), gbk(L"请输入编号"));
+  EXPECT_EQ(def->textString(), gbk(L"默认"));
+  EXPECT_TRUE(def->isVerifiable());
+  EXPECT_DOUBLE_EQ(def->height(), 2);
+  def->close();
+  auto* hiddenDef = open<AttributeDefinition>(inBlock[2]);
+  EXPECT_TRUE(hiddenDef->isInvisible());
+  hiddenDef->close();
+
+  auto ents = openAll(back);
+  std::map<std::string, int> kinds;
+  for (Entity* e : ents) ++kinds[e->isA()->name];
+  EXPECT_GT(kinds["Face"], 0);  // the solid as faces
+  for (Entity* e : ents) {
+    if (auto* r = dynamic_cast<BlockReference*>(e)) {
+      auto ids = r->attributeIds();
+      ASSERT_EQ(ids.size(), 2u);
+      auto* a1 = open<Attribute>(ids[0]);
+      EXPECT_EQ(a1->tag(), "MARK");
+      EXPECT_EQ(a1->textString(), gbk(L"甲1"));
+      EXPECT_FALSE(a1->isInvisible());
+      EXPECT_TRUE(a1->isVerifiable());
+      EXPECT_TRUE(a1->isPreset());
+      a1->close();
+      auto* a2 = open<Attribute>(ids[1]);
+      EXPECT_TRUE(a2->isInvisible());
+      a2->close();
+    } else if (auto* p2 = dynamic_cast<Polyline2d*>(e)) {
+      if (p2->polyType() == Polyline2d::FitCurve) continue;
+      EXPECT_EQ(p2->polyType(), Polyline2d::CubicSpline);
+      EXPECT_DOUBLE_EQ(p2->defaultStartWidth(), 0.5);
+      EXPECT_DOUBLE_EQ(p2->defaultEndWidth(), 0.8);
+      EXPECT_DOUBLE_EQ(p2->thickness(), 2);
+      auto ids = p2->vertexIds();
+      ASSERT_EQ(ids.size(), 4u);
+      double sw, ew;
+      auto* v = open<PolylineVertex>(ids[1]);
+      v->widths(sw, ew);
+      v->close();
+      EXPECT_DOUBLE_EQ(sw, 1);
+      EXPECT_DOUBLE_EQ(ew, 2);
+      v = open<PolylineVertex>(ids[2]);
+      v->widths(sw, ew);
+      v->close();
+      EXPECT_DOUBLE_EQ(sw, 0.5);
+      EXPECT_DOUBLE_EQ(ew, 0.8);
+    } else if (auto* p3 = dynamic_cast<Polyline3d*>(e)) {
+      EXPECT_EQ(p3->polyType(), Polyline3d::QuadSpline);
+    } else if (auto* t = dynamic_cast<Text*>(e)) {
+      EXPECT_NEAR(t->oblique(), 0.25, 1e-12);
+      EXPECT_DOUBLE_EQ(t->thickness(), 0.5);
+    } else if (auto* l = dynamic_cast<Line*>(e)) {
+      EXPECT_DOUBLE_EQ(l->thickness(), 2);
+    } else if (auto* c = dynamic_cast<Circle*>(e)) {
+      EXPECT_DOUBLE_EQ(c->thickness(), 1.5);
+    } else if (auto* lw = dynamic_cast<Polyline*>(e)) {
+      double sw, ew;
+      lw->widthsAt(0, sw, ew);
+      EXPECT_DOUBLE_EQ(sw, 0.25);
+      EXPECT_DOUBLE_EQ(ew, 0.5);
+      lw->widthsAt(1, sw, ew);
+      EXPECT_DOUBLE_EQ(sw, 1);
+    }
+  }
+  for (Entity* e : ents) e->close();
+
+  auto* locked = open<LayerTableRecord>(back.layerId("LOCKED"));
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->isLocked());
+  EXPECT_FALSE(locked->isPlottable());
+  EXPECT_EQ(locked->color().value(), Color::fromRgb(10, 120, 230).value());
+  locked->close();
+
+  // The handle seed lies above every handle of the file.
+  std::vector<unsigned long> handles;
+  unsigned long seed = 0;
+  handlesOf(file, handles, seed);
+  ASSERT_FALSE(handles.empty());
+  EXPECT_GT(seed, *std::max_element(handles.begin(), handles.end()));
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
+  std::string python = pythonWithEzdxf();
+  if (python.empty()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  buildRichDrawing();
+  std::string file = (dir / "audit.dxf").string(), out = (dir / "audit.txt").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  std::string py = (dir / "audit.py").string();
+  std::ofstream(py) << "import ezdxf,sys\n"
+                       "doc=ezdxf.readfile(sys.argv[1])\n"
+                       "a=doc.audit()\n"
+                       "st=doc.styles.get(sys.argv[3])\n"
+                       "msp=doc.modelspace()\n"
+                       "ins=[e for e in msp if e.dxftype()=='INSERT'][0]\n"
+                       "open(sys.argv[2],'w',encoding='utf-8').write('\\n'.join([\n"
+                       "  str(len(a.errors)), st.dxf.font+'|'+st.dxf.bigfont,\n"
+                       "  '|'.join(sorted(d.dxf.name for d in doc.dimstyles)),\n"
+                       "  '|'.join(a.dxf.tag+'='+a.dxf.text for a in ins.attribs),\n"
+                       "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF')])+'\\n')\n";
+  // The names as UTF-8 arguments: ezdxf reads the file's GBK names as text.
+  std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 2>" + out + ".err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << [&] {
+    std::ifstream e(out + ".err");
+    return std::string((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+  }();
+  std::ifstream in(out);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "0");  // no audit errors
+  EXPECT_EQ(lines[1], "romans.shx|gbcbig.shx");
+  EXPECT_EQ(lines[2], "Standard|钢结构");
+  EXPECT_EQ(lines[3], "MARK=甲1|NOTE=hidden");
+  EXPECT_EQ(lines[4], "MARK|NOTE");
+}
+
+TEST_F(DxfTest, AttributesJoinOnlyTheReferenceTheyFollow) {
+  // Block B with an attribute definition; a reference to B with one
+  // attribute, then a reference to a missing block with another.
+  const char* pairs[] = {
+      "0", "SECTION", "2", "BLOCKS",
+      "0", "BLOCK", "8", "0", "2", "B", "70", "2", "10", "0", "20", "0", "30", "0",
+      "0", "ATTDEF", "8", "0", "10", "1", "20", "2", "30", "0", "40", "2.5", "1", "d", "3", "Ask", "2", "T", "70", "0",
+      "0", "ENDBLK", "8", "0",
+      "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "INSERT", "8", "0", "66", "1", "2", "B", "10", "5", "20", "5", "30", "0",
+      "0", "ATTRIB", "8", "0", "10", "6", "20", "7", "30", "0", "40", "2.5", "1", "v1", "2", "T", "70", "0",
+      "0", "SEQEND", "8", "0",
+      "0", "INSERT", "8", "0", "66", "1", "2", "NOPE", "10", "9", "20", "9", "30", "0",
+      "0", "ATTRIB", "8", "0", "10", "9", "20", "9", "30", "0", "40", "2.5", "1", "stray", "2", "T", "70", "0",
+      "0", "SEQEND", "8", "0",
+      "0", "ENDSEC", "0", "EOF"};
+  std::string file = (dir / "attribs.dxf").string();
+  {
+    std::ofstream out(file);
+    for (const char* p : pairs) out << p << "\n";
+  }
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  auto* block = open<BlockTableRecord>(back.blockId("B"));
+  std::vector<ObjectId> inBlock = block->entityIds();
+  block->close();
+  ASSERT_EQ(inBlock.size(), 1u);
+  auto* def = open<AttributeDefinition>(inBlock[0]);
+  EXPECT_EQ(def->prompt(), "Ask");
+  cadtest::expectNear(def->position(), {1, 2, 0});
+  def->close();
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), 1u);
+  auto* ref = dynamic_cast<BlockReference*>(ents[0]);
+  ASSERT_NE(ref, nullptr);
+  auto ids = ref->attributeIds();
+  ASSERT_EQ(ids.size(), 1u);
+  auto* a = open<Attribute>(ids[0]);
+  EXPECT_EQ(a->textString(), "v1");
+  a->close();
+  ref->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+// Values that no file can hold: the entity is left out and reported, the
+// rest of the drawing is saved.
+struct BadValue {
+  const char* name;
+  double value;
+};
+
+class DxfBadValueTest : public DxfTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(DxfBadValueTest, EntityIsSkippedAndTheRestSaved) {
+  const double v = GetParam().value;
+  appendLine({0, 0, 0}, {1, 2, 0});
+  ObjectId bad = appendLine({0, 0, 0}, {v, 1, 0});
+  append(new Circle({v, 0, 0}, {0, 0, 1}, 1));
+  auto* text = new Text({0, 0, 0}, "far", ObjectId(), 2.5, 0);
+  text->setPosition({0, v, 0});
+  append(text);
+  append(new Circle({3, 3, 0}, {0, 0, 1}, 1));
+  std::string file = (dir / "bad.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  auto reports = host().transcript().texts(Transcript::Kind::Error);
+  ASSERT_EQ(reports.size(), 3u);  // the line, the circle and the text
+  EXPECT_NE(reports[0].find("not saved"), std::string::npos);
+  (void)bad;
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), 2u);
+  EXPECT_TRUE(ents[0]->isKindOf(Line::desc()));
+  EXPECT_TRUE(ents[1]->isKindOf(Circle::desc()));
+  for (Entity* e : ents) e->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DxfBadValueTest,
+                         ::testing::Values(BadValue{"Huge", 1e238}, BadValue{"Enormous", 1e300},
+                                           BadValue{"NegativeHuge", -1e250},
+                                           BadValue{"Infinite", INFINITY}, BadValue{"NotANumber", NAN}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfTest, HugeTableValuesDoNotBreakTheFile) {
+  auto* lts = open<LinetypeTable>(db()->linetypeTableId(), OpenMode::Write);
+  auto* lt = new LinetypeTableRecord;
+  lt->setName("FAR");
+  lt->setNumDashes(2);
+  lt->setDashLengthAt(0, 1e238);
+  lt->setDashLengthAt(1, -1);
+  EXPECT_EQ(lt->setDashLengthAt(1, NAN), Status::InvalidInput);
+  lts->add(lt);
+  lt->close();
+  lts->close();
+  auto* ds = open<DimStyleTable>(db()->dimStyleTableId(), OpenMode::Write);
+  auto* dim = new DimStyleTableRecord;
+  dim->setName("BIG");
+  dim->setReal(DimVar::DIMSCALE, 1e238);
+  EXPECT_EQ(dim->setReal(DimVar::DIMASZ, INFINITY), Status::InvalidInput);
+  dim->setReal(DimVar::DIMTXT, 7);
+  ds->add(dim);
+  dim->close();
+  ds->close();
+  ASSERT_EQ(db()->setTextsize(1e300), Status::Ok);
+  auto* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+  auto* far = new BlockTableRecord;
+  far->setName("FARBLOCK");
+  far->setOrigin({1e250, 0, 0});
+  bt->add(far);
+  far->close();
+  bt->close();
+  appendLine({0, 0, 0}, {1, 1, 0});
+  std::string file = (dir / "tables.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  Database back(true, true);
+  ASSERT_TRUE(back.readDxf(file));
+  EXPECT_FALSE(back.linetypeId("FAR").isNull());
+  auto* rec = open<DimStyleTableRecord>(back.dimStyleId("BIG"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_DOUBLE_EQ(rec->real(DimVar::DIMTXT), 7);
+  EXPECT_DOUBLE_EQ(rec->real(DimVar::DIMSCALE), DimValues().real(DimVar::DIMSCALE));  // left out
+  rec->close();
+  auto ents = openAll(back);
+  EXPECT_EQ(ents.size(), 1u);
+  for (Entity* e : ents) e->close();
 }
 
 TEST_F(DxfTest, DamagedFilesGiveFalse) {

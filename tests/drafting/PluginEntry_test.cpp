@@ -99,6 +99,7 @@ int toolCommandFlags(const std::string& name) {
 TEST_F(PluginTest, EntryRegistersTheCommandsInOrderAndUnloadRemovesThem) {
     // The plug-in's bridge (soname Dunvale.so) is in the process, as in the
     // host; the bridge calls bind to the bridge code this test links.
+    const drafting_test::InstallTreeGuard guard;  // loading runs the start-up in the install tree
     void* bridge = dlopen(DUNVALE16_FILE, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(bridge, nullptr) << dlerror();
     void* library = dlopen(TESSARY_FILE, RTLD_NOW | RTLD_LOCAL);

@@ -27,6 +27,9 @@ protected:
         tessary::startUp();
         entityOutput::ClearRefModuleInfo();
     }
+
+private:
+    drafting_test::InstallTreeGuard guard_;  // the archives start-up writes there go again
 };
 
 struct Drawn {

@@ -284,6 +284,13 @@ QBCAD_SETTER(Attribute, bool, setInvisible, invisible_)
 QBCAD_GETTER(Attribute, bool, isConstant, constant_)
 QBCAD_GETTER(Attribute, bool, isVerifiable, verifiable_)
 QBCAD_GETTER(Attribute, bool, isPreset, preset_)
+Status Attribute::setFlags(bool constant, bool verifiable, bool preset) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  constant_ = constant;
+  verifiable_ = verifiable;
+  preset_ = preset;
+  return Status::Ok;
+}
 QBCAD_GETTER(Attribute, int, fieldLength, fieldLength_)
 QBCAD_SETTER(Attribute, int, setFieldLength, fieldLength_)
 

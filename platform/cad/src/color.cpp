@@ -34,6 +34,16 @@ Color Color::fromValue(std::uint32_t v) {
   }
 }
 
+bool Color::isValidValue(std::uint32_t v) {
+  switch (static_cast<Method>(v >> 24)) {
+    case Method::ByLayer:
+    case Method::ByBlock: return (v & 0xFFFFFF) == 0;
+    case Method::Index: return (v & 0xFFFF00) == 0 && (v & 0xFF) >= 1 && (v & 0xFF) <= 255;
+    case Method::Rgb: return true;
+    default: return false;
+  }
+}
+
 int Color::index() const {
   switch (method_) {
     case Method::ByLayer: return 256;

@@ -1,5 +1,7 @@
 #include "cad/database.h"
 
+#include <cmath>
+
 #include "cad/entity.h"
 #include "cad/host.h"
 #include "cad/mline.h"
@@ -153,6 +155,29 @@ Status Database::addObject(Object* object, const ObjectId& owner, ObjectId* out)
   return Status::Ok;
 }
 
+Status Database::handOver(Object* resident, Object* fresh) {
+  if (!resident || !fresh || resident == fresh) return Status::InvalidInput;
+  if (resident->db_ != this) return Status::NotInDatabase;
+  if (fresh->db_) return Status::AlreadyInDatabase;
+  if (!resident->writer_) return Status::NotOpenForWrite;
+  auto it = objects_.find(resident->handle_);
+  if (it == objects_.end() || it->second.get() != resident) return Status::InvalidInput;
+  it->second.release();
+  fresh->db_ = this;
+  fresh->handle_ = resident->handle_;
+  fresh->owner_ = resident->owner_;
+  fresh->writer_ = true;
+  fresh->readers_ = 0;
+  it->second.reset(fresh);
+  resident->db_ = nullptr;
+  resident->handle_ = 0;
+  resident->owner_ = {};
+  resident->writer_ = false;
+  resident->readers_ = 0;
+  if (auto* e = dynamic_cast<Entity*>(fresh)) e->appendOwnedObjects();
+  return Status::Ok;
+}
+
 std::vector<ObjectId> Database::openObjects() const {
   std::vector<ObjectId> r;
   for (auto& [h, o] : objects_)
@@ -242,12 +267,12 @@ Status Database::setCeltype(const ObjectId& lt) {
   return s;
 }
 Status Database::setCeltscale(double scale) {
-  if (!(scale > 0)) return Status::InvalidInput;
+  if (!(scale > 0) || !std::isfinite(scale)) return Status::InvalidInput;
   celtscale_ = scale;
   return Status::Ok;
 }
 Status Database::setLtscale(double scale) {
-  if (!(scale > 0)) return Status::InvalidInput;
+  if (!(scale > 0) || !std::isfinite(scale)) return Status::InvalidInput;
   ltscale_ = scale;
   return Status::Ok;
 }
@@ -267,7 +292,7 @@ Status Database::setTilemode(int mode) {
   return Status::Ok;
 }
 Status Database::setTextsize(double size) {
-  if (!(size > 0)) return Status::InvalidInput;
+  if (!(size > 0) || !std::isfinite(size)) return Status::InvalidInput;
   textsize_ = size;
   return Status::Ok;
 }

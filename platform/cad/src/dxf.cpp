@@ -3,9 +3,14 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <tuple>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -20,6 +25,8 @@
 #include "cad/host.h"
 #include "cad/symbols.h"
 #include "cad/text.h"
+#include "cad/transcript.h"
+#include "dxf_stream.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -51,17 +58,91 @@ using detail::ReadScope;
 
 // Writing ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Reals beyond this (or not finite) are not written: the writer formats
+// with sixteen decimals into a fixed buffer, and such values are no
+// drawing's coordinates.
+constexpr double kMaxWritable = 1e100;
+
+// Takes an entity's groups without writing them and notes whether every
+// real could be written.
+class RangeCheck : public DL_WriterA {
+ public:
+  RangeCheck() : DL_WriterA("/dev/null", DL_Codes::AC1015) {}
+  void dxfReal(int, double value) const override {
+    if (!std::isfinite(value) || std::fabs(value) > kMaxWritable) bad = true;
+  }
+  void dxfInt(int, int) const override {}
+  void dxfHex(int, int) const override {}
+  void dxfString(int, const char*) const override {}
+  void dxfString(int, const std::string&) const override {}
+  mutable bool bad = false;
+};
+
+// A real of a table record, left out (the reader keeps its default) when
+// the writer could not format it.
+void writableReal(DL_WriterA& dw, int code, double value) {
+  if (std::isfinite(value) && std::fabs(value) <= kMaxWritable) dw.dxfReal(code, value);
+}
+
+// Group codes of the dimension variables in a DIMSTYLE record (the arrow
+// blocks and the text style are handles).
+struct DimCode {
+  DimVar var;
+  int code;
+};
+constexpr DimCode kDimCodes[] = {
+    {DimVar::DIMPOST, 3},     {DimVar::DIMAPOST, 4},    {DimVar::DIMSCALE, 40},
+    {DimVar::DIMASZ, 41},     {DimVar::DIMEXO, 42},     {DimVar::DIMDLI, 43},
+    {DimVar::DIMEXE, 44},     {DimVar::DIMRND, 45},     {DimVar::DIMDLE, 46},
+    {DimVar::DIMTP, 47},      {DimVar::DIMTM, 48},      {DimVar::DIMTOL, 71},
+    {DimVar::DIMLIM, 72},     {DimVar::DIMTIH, 73},     {DimVar::DIMTOH, 74},
+    {DimVar::DIMSE1, 75},     {DimVar::DIMSE2, 76},     {DimVar::DIMTAD, 77},
+    {DimVar::DIMZIN, 78},     {DimVar::DIMAZIN, 79},    {DimVar::DIMTXT, 140},
+    {DimVar::DIMCEN, 141},    {DimVar::DIMTSZ, 142},    {DimVar::DIMALTF, 143},
+    {DimVar::DIMLFAC, 144},   {DimVar::DIMTVP, 145},    {DimVar::DIMTFAC, 146},
+    {DimVar::DIMGAP, 147},    {DimVar::DIMALTRND, 148}, {DimVar::DIMALT, 170},
+    {DimVar::DIMALTD, 171},   {DimVar::DIMTOFL, 172},   {DimVar::DIMSAH, 173},
+    {DimVar::DIMTIX, 174},    {DimVar::DIMSOXD, 175},   {DimVar::DIMCLRD, 176},
+    {DimVar::DIMCLRE, 177},   {DimVar::DIMCLRT, 178},   {DimVar::DIMADEC, 179},
+    {DimVar::DIMDEC, 271},    {DimVar::DIMTDEC, 272},   {DimVar::DIMALTU, 273},
+    {DimVar::DIMALTTD, 274},  {DimVar::DIMAUNIT, 275},  {DimVar::DIMFRAC, 276},
+    {DimVar::DIMLUNIT, 277},  {DimVar::DIMDSEP, 278},   {DimVar::DIMTMOVE, 279},
+    {DimVar::DIMJUST, 280},   {DimVar::DIMSD1, 281},    {DimVar::DIMSD2, 282},
+    {DimVar::DIMTOLJ, 283},   {DimVar::DIMTZIN, 284},   {DimVar::DIMALTZ, 285},
+    {DimVar::DIMALTTZ, 286},  {DimVar::DIMUPT, 288},    {DimVar::DIMATFIT, 289},
+    {DimVar::DIMTXSTY, 340},  {DimVar::DIMLDRBLK, 341}, {DimVar::DIMBLK, 342},
+    {DimVar::DIMBLK1, 343},   {DimVar::DIMBLK2, 344},
+};
+
+// Attribute flags: 1 invisible, 2 constant, 4 verify, 8 preset.
+template <class A>
+int attributeFlags(const A& a) {
+  return (a.isInvisible() ? 1 : 0) | (a.isConstant() ? 2 : 0) | (a.isVerifiable() ? 4 : 0) |
+         (a.isPreset() ? 8 : 0);
+}
+
+}  // namespace
+
 class DxfWriter {
  public:
   explicit DxfWriter(Database& db) : db_(db) {}
 
   bool write(const std::string& path) {
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> dw(dxf.out(path.c_str(), DL_Codes::AC1015));
-    if (!dw) return false;
+    auto dw = std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
+    if (!dw->isOpen()) return false;
     // Objects are read inside a ReadScope: opened for read, or read as they
     // stand while a caller holds them open for write.
-    dxf.writeHeader(*dw);
+    // The header as dxflib writes it, but with room for the real handle
+    // seed, which is known only at the end (patched in then).
+    dw->dxfString(999, "dxflib " DL_VERSION);
+    dw->sectionHeader();
+    dw->dxfString(9, "$ACADVER");
+    dw->dxfString(1, "AC1015");
+    dw->dxfString(9, "$HANDSEED");
+    dw->dxfString(5, kSeedPlaceholder);
     dw->dxfString(9, "$DWGCODEPAGE");
     dw->dxfString(3, db_.codePage());
     dw->dxfString(9, "$CLAYER");
@@ -70,12 +151,12 @@ class DxfWriter {
     dw->dxfString(6, db_.recordName(db_.celtype()));
     dw->dxfString(9, "$TEXTSTYLE");
     dw->dxfString(7, db_.recordName(db_.textstyle()));
-    dw->dxfString(9, "$CELTSCALE");
-    dw->dxfReal(40, db_.celtscale());
-    dw->dxfString(9, "$LTSCALE");
-    dw->dxfReal(40, db_.ltscale());
-    dw->dxfString(9, "$TEXTSIZE");
-    dw->dxfReal(40, db_.textsize());
+    for (auto [name, value] : {std::pair{"$CELTSCALE", db_.celtscale()}, std::pair{"$LTSCALE", db_.ltscale()},
+                               std::pair{"$TEXTSIZE", db_.textsize()}})
+      if (std::isfinite(value) && std::fabs(value) <= kMaxWritable) {
+        dw->dxfString(9, name);
+        dw->dxfReal(40, value);
+      }
     dw->dxfString(9, "$TILEMODE");
     dw->dxfInt(70, db_.tilemode());
     dw->sectionEnd();
@@ -95,13 +176,7 @@ class DxfWriter {
 
     auto styles = records<TextStyleTableRecord>(db_, db_.textStyleTableId());
     dw->tableStyle(static_cast<int>(styles.size()));
-    for (auto* s : styles) {
-      ReadScope scope(db_, s->id());
-      TextStyleSpec spec = HostPeek::textStyle(*s);
-      DL_StyleData d(nameOf(*s), 0, spec.textSize, spec.xScale, deg(spec.obliquingAngle), 0,
-                     2.5, spec.fontFile, spec.bigFontFile);
-      dxf.writeStyle(*dw, d);
-    }
+    for (auto* s : styles) writeTextStyle(*dw, *s);
     dw->tableEnd();
 
     dxf.writeView(*dw);
@@ -109,19 +184,17 @@ class DxfWriter {
     dw->tableAppid(1);
     dxf.writeAppid(*dw, "ACAD");
     dw->tableEnd();
-    {
-      DimValues dv;
-      if (auto* st = peekAs<DimStyleTableRecord>(db_, db_.dimStyleId("Standard"))) {
-        ReadScope scope(db_, st->id());
-        dv = st->values();
-      }
-      dxf.writeDimStyle(*dw, dv.real(DimVar::DIMASZ), dv.real(DimVar::DIMEXE),
-                        dv.real(DimVar::DIMEXO), dv.real(DimVar::DIMGAP), dv.real(DimVar::DIMTXT));
-    }
     // User blocks (model and paper space are written by dxflib itself).
     std::vector<BlockTableRecord*> blocks;
     for (auto* b : records<BlockTableRecord>(db_, db_.blockTableId()))
       if (!b->isLayout()) blocks.push_back(b);
+    auto dimStyles = records<DimStyleTableRecord>(db_, db_.dimStyleTableId());
+    // Dimension styles point at arrow blocks by the handles of their block
+    // records, which follow in the next table: one handle for each style,
+    // then one for each user block (dxflib's own records have fixed ones).
+    unsigned long next = dw->getNextHandle() + dimStyles.size();
+    for (auto* b : blocks) blockHandles_[b->id().handle] = next++;
+    writeDimStyles(*dw, dimStyles);
     dxf.writeBlockRecord(*dw);
     for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
     dw->tableEnd();
@@ -143,11 +216,16 @@ class DxfWriter {
         o = b->origin();
       }
       std::string name = nameOf(*b);
+      if (!(std::isfinite(o.x + o.y + o.z) && std::fabs(o.x) <= kMaxWritable &&
+            std::fabs(o.y) <= kMaxWritable && std::fabs(o.z) <= kMaxWritable)) {
+        skipped_.push_back("base point of " + detail::describe(b));
+        o = Point3();
+      }
       dxf.writeBlock(*dw, DL_BlockData(name, 0, o.x, o.y, o.z));
       for (const ObjectId& id : ids)
         if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
           ReadScope scope(db_, id);
-          writeEntity(dxf, *dw, *e);
+          writeChecked(dxf, *dw, *e);
         }
       dxf.writeEndBlock(*dw, name);
     }
@@ -162,19 +240,41 @@ class DxfWriter {
     for (const ObjectId& id : ids)
       if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
         ReadScope scope(db_, id);
-        writeEntity(dxf, *dw, *e);
+        writeChecked(dxf, *dw, *e);
       }
     dw->sectionEnd();
 
     dxf.writeObjects(*dw);
     dxf.writeObjectsEnd(*dw);
     dw->dxfEOF();
-    dw->close();
-    return true;
+    unsigned long seed = dw->getNextHandle();
+    if (!dw->close()) return false;
+    dw.reset();  // everything on disk before the seed is patched in
+    return patchSeed(path, seed);
   }
+
+  // Entities left out because a value could not be written.
+  const std::vector<std::string>& skipped() const { return skipped_; }
 
  private:
   std::string nameOf(const SymbolTableRecord& r) { return db_.recordName(r.id()); }
+
+  // Eight hex digits in the header, replaced by the handle seed at the end.
+  static constexpr const char* kSeedPlaceholder = "0000FFFF";
+  static bool patchSeed(const std::string& path, unsigned long seed);
+
+  void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
+  void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
+  // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
+  void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
+  void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
+  // Writes the entity unless one of its values is not finite or too large
+  // for the writer; then it is left out and noted.
+  void writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e);
+
+  std::map<Handle, unsigned long> styleHandles_, blockHandles_;  // object handle -> file handle
+  std::vector<std::string> skipped_;
+  std::unique_ptr<RangeCheck> check_;
 
   void writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRecord& lt);
   void writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l);
@@ -207,28 +307,211 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
   ReadScope scope(db_, lt.id());
   std::vector<double> dashes;
   for (int i = 0; i < lt.numDashes(); ++i) dashes.push_back(lt.dashLengthAt(i));
+  double length = lt.patternLength();
+  // A pattern the writer could not format is left out (the linetype is
+  // saved continuous) and reported.
+  bool writable = std::isfinite(length) && std::fabs(length) <= kMaxWritable;
+  for (double d : dashes) writable = writable && std::isfinite(d) && std::fabs(d) <= kMaxWritable;
+  if (!writable) {
+    dashes.clear();
+    length = 0;
+    skipped_.push_back("pattern of " + detail::describe(&lt));
+  }
   DL_LinetypeData d(nameOf(lt), lt.description(), 0, static_cast<int>(dashes.size()),
-                    lt.patternLength(), dashes.empty() ? nullptr : dashes.data());
+                    length, dashes.empty() ? nullptr : dashes.data());
   dxf.writeLinetype(dw, d);
 }
 
 void DxfWriter::writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l) {
   ReadScope scope(db_, l.id());
-  int flags = l.isFrozen() ? 1 : 0;
+  int flags = (l.isFrozen() ? 1 : 0) | (l.isLocked() ? 4 : 0);
   int index = l.color().index();
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
-  DL_Attributes a("", index, -1, -1, lt.empty() ? "CONTINUOUS" : lt);
+  DL_Attributes a("", index, -1, -1, lt.empty() ? "Continuous" : lt);
   dxf.writeLayer(dw, DL_LayerData(nameOf(l), flags, l.isOff()), a);
+  // What dxflib's record leaves out: a true colour and "not plotted".
+  if (l.color().method() == Color::Method::Rgb) {
+    std::uint8_t r, g, b;
+    l.color().rgb(r, g, b);
+    dw.dxfInt(420, (r << 16) | (g << 8) | b);
+  }
+  if (!l.isPlottable() && !detail::equalNoCase(nameOf(l), "defpoints")) dw.dxfInt(290, 0);
+}
+
+bool DxfWriter::patchSeed(const std::string& path, unsigned long seed) {
+  // The placeholder sits in the header, within the first few hundred bytes.
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!f) return false;
+  std::string head(1024, '\0');
+  f.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(f.gcount()));
+  std::size_t at = head.find(std::string("$HANDSEED"));
+  if (at == std::string::npos) return false;
+  at = head.find(kSeedPlaceholder, at);
+  if (at == std::string::npos) return false;
+  char value[16];
+  std::snprintf(value, sizeof value, "%08lX", seed);
+  if (std::string(value).size() != std::string(kSeedPlaceholder).size()) return false;
+  f.clear();
+  f.seekp(static_cast<std::streamoff>(at));
+  f.write(value, 8);
+  return static_cast<bool>(f);
+}
+
+void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
+  ReadScope scope(db_, s.id());
+  styleHandles_[s.id().handle] = dw.getNextHandle();
+  dw.dxfString(0, "STYLE");
+  dw.handle();
+  dw.dxfString(100, "AcDbSymbolTableRecord");
+  dw.dxfString(100, "AcDbTextStyleTableRecord");
+  dw.dxfString(2, nameOf(s));
+  dw.dxfInt(70, (s.isShapeFile() ? 1 : 0) | (s.isVertical() ? 4 : 0));
+  writableReal(dw, 40, s.textSize());
+  writableReal(dw, 41, s.xScale());
+  writableReal(dw, 50, deg(s.obliquingAngle()));
+  dw.dxfInt(71, s.flagBits());
+  writableReal(dw, 42, s.priorSize());
+  dw.dxfString(3, s.fileName());
+  dw.dxfString(4, s.bigFontFileName());
+  FontDesc font = s.font();
+  if (!font.typeface.empty()) {
+    // A TrueType face as the host keeps it: name and the packed font flags.
+    dw.dxfString(1001, "ACAD");
+    dw.dxfString(1000, font.typeface);
+    int flags = (font.pitchAndFamily & 0xFF) | ((font.charset & 0xFF) << 8) |
+                (font.italic ? 0x1000000 : 0) | (font.bold ? 0x2000000 : 0);
+    dw.dxfInt(1071, flags);
+  }
+}
+
+void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles) {
+  dw.dxfString(0, "TABLE");
+  dw.dxfString(2, "DIMSTYLE");
+  dw.dxfHex(5, 0xA);
+  dw.dxfString(100, "AcDbSymbolTable");
+  dw.dxfInt(70, static_cast<int>(styles.size()));
+  dw.dxfString(100, "AcDbDimStyleTable");
+  dw.dxfInt(71, 0);
+  for (auto* st : styles) {
+    ReadScope scope(db_, st->id());
+    const DimValues& v = st->values();
+    dw.dxfString(0, "DIMSTYLE");
+    dw.handle(105);
+    dw.dxfString(100, "AcDbSymbolTableRecord");
+    dw.dxfString(100, "AcDbDimStyleTableRecord");
+    dw.dxfString(2, nameOf(*st));
+    dw.dxfInt(70, 0);
+    for (const DimCode& c : kDimCodes) {
+      switch (dimVarKind(c.var)) {
+        case DimVarKind::Real: writableReal(dw, c.code, v.real(c.var)); break;
+        case DimVarKind::Int:
+        case DimVarKind::Bool:
+        case DimVarKind::Color: dw.dxfInt(c.code, v.integer(c.var)); break;
+        case DimVarKind::Text: dw.dxfString(c.code, v.text(c.var)); break;
+        case DimVarKind::Id: {
+          // The text style or the arrow block's record, when it is written.
+          ObjectId id = v.id(c.var);
+          if (id.isNull() && c.var != DimVar::DIMTXSTY && !v.text(c.var).empty())
+            id = db_.blockId(v.text(c.var));
+          const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
+          auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
+          if (it != handles.end()) dw.dxfHex(c.code, static_cast<int>(it->second));
+          break;
+        }
+      }
+    }
+  }
+  dw.tableEnd();
+}
+
+void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a) {
+  auto* def = dynamic_cast<const AttributeDefinition*>(&t);
+  auto* att = dynamic_cast<const Attribute*>(&t);
+  Vec3 n = t.normal();
+  Matrix3d toOcs = Matrix3d::worldToPlane(n);
+  Point3 ip = toOcs.apply(t.position()), ap = toOcs.apply(t.alignmentPoint());
+  int hmode = t.horizontalMode(), vmode = t.verticalMode();
+  begin(dw, def ? "ATTDEF" : att ? "ATTRIB" : "TEXT", a);
+  dw.subClass("AcDbText");
+  if (t.thickness() != 0) dw.dxfReal(39, t.thickness());
+  dw.coord(10, ip.x, ip.y, ip.z);
+  dw.dxfReal(40, t.height());
+  dw.dxfString(1, t.textString());
+  if (t.rotation() != 0) dw.dxfReal(50, deg(t.rotation()));
+  if (t.widthFactor() != 1) dw.dxfReal(41, t.widthFactor());
+  if (t.oblique() != 0) dw.dxfReal(51, deg(t.oblique()));
+  std::string style = db_.recordName(t.textStyle());
+  dw.dxfString(7, style.empty() ? "Standard" : style);
+  int gen = (t.isMirroredInX() ? 2 : 0) | (t.isMirroredInY() ? 4 : 0);
+  if (gen) dw.dxfInt(71, gen);
+  if (hmode) dw.dxfInt(72, hmode);
+  if (hmode || vmode) dw.coord(11, ap.x, ap.y, ap.z);
+  if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+  if (def) {
+    dw.subClass("AcDbAttributeDefinition");
+    dw.dxfString(3, def->prompt());
+    dw.dxfString(2, def->tag());
+    dw.dxfInt(70, attributeFlags(*def));
+    if (def->fieldLength()) dw.dxfInt(73, def->fieldLength());
+    if (vmode) dw.dxfInt(74, vmode);
+  } else if (att) {
+    dw.subClass("AcDbAttribute");
+    dw.dxfString(2, att->tag());
+    dw.dxfInt(70, attributeFlags(*att));
+    if (att->fieldLength()) dw.dxfInt(73, att->fieldLength());
+    if (vmode) dw.dxfInt(74, vmode);
+  } else {
+    dw.subClass("AcDbText");
+    if (vmode) dw.dxfInt(73, vmode);
+  }
+}
+
+void DxfWriter::writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a) {
+  // Triangles of the surface as faces; edges inside a face of the solid are
+  // invisible, so that readers show the solid's own edges.
+  // Chords within half a percent of the solid's size: faces enough to show
+  // curved surfaces smoothly without swelling the file.
+  Extents3d box;
+  if (s.geomExtents(box) != Status::Ok) return;
+  std::vector<SolidFacet> facets;
+  if (s.facets(facets, (box.max - box.min).length() * 0.005) != Status::Ok) return;
+  for (const SolidFacet& f : facets) {
+    begin(dw, "3DFACE", a);
+    dw.subClass("AcDbFace");
+    for (int i = 0; i < 4; ++i) {
+      const Point3& p = f.v[std::min(i, 2)];
+      dw.coord(10 + i, p.x, p.y, p.z);
+    }
+    // Edges: 1 first to second, 2 second to third, 4 third to fourth (the
+    // same point), 8 fourth to first.
+    int hidden = 4 | (f.edgeVisible[0] ? 0 : 1) | (f.edgeVisible[1] ? 0 : 2) | (f.edgeVisible[2] ? 0 : 8);
+    dw.dxfInt(70, hidden);
+  }
+}
+
+void DxfWriter::writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
+  if (!check_) check_ = std::make_unique<RangeCheck>();
+  check_->bad = false;
+  writeEntity(dxf, *check_, e);
+  if (check_->bad) {
+    skipped_.push_back(detail::describe(&e));
+    return;
+  }
+  writeEntity(dxf, dw, e);
 }
 
 bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_Attributes& a) {
   if (auto* l = dynamic_cast<const Line*>(&e)) {
     Point3 p0 = l->startPointValue(), p1 = l->endPointValue();
+    Vec3 n = l->normal();
     begin(dw, "LINE", a);
     dw.subClass("AcDbLine");
+    if (l->thickness() != 0) dw.dxfReal(39, l->thickness());
     dw.coord(10, p0.x, p0.y, p0.z);
     dw.coord(11, p1.x, p1.y, p1.z);
+    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
   } else if (auto* c = dynamic_cast<const Circle*>(&e)) {
     Vec3 n = c->normal();
     Point3 center = c->center();
@@ -237,6 +520,7 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
       Point3 oc = Matrix3d::worldToPlane(n).apply(center);
       begin(dw, "CIRCLE", a);
       dw.subClass("AcDbCircle");
+      if (c->thickness() != 0) dw.dxfReal(39, c->thickness());
       dw.coord(10, oc.x, oc.y, oc.z);
       dw.dxfReal(40, c->radius());
       if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
@@ -246,6 +530,7 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
     Point3 oc = Matrix3d::worldToPlane(n).apply(ar->center());
     begin(dw, "ARC", a);
     dw.subClass("AcDbCircle");
+    if (ar->thickness() != 0) dw.dxfReal(39, ar->thickness());
     dw.coord(10, oc.x, oc.y, oc.z);
     dw.dxfReal(40, ar->radius());
     if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
@@ -272,27 +557,7 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
     }
     if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
   } else if (auto* t = dynamic_cast<const Text*>(&e)) {
-    Vec3 n = t->normal();
-    Matrix3d toOcs = Matrix3d::worldToPlane(n);
-    Point3 ip = toOcs.apply(t->position()), ap = toOcs.apply(t->alignmentPoint());
-    int hmode = t->horizontalMode(), vmode = t->verticalMode();
-    begin(dw, "TEXT", a);
-    dw.subClass("AcDbText");
-    dw.coord(10, ip.x, ip.y, ip.z);
-    dw.dxfReal(40, t->height());
-    dw.dxfString(1, t->textString());
-    if (t->rotation() != 0) dw.dxfReal(50, deg(t->rotation()));
-    if (t->widthFactor() != 1) dw.dxfReal(41, t->widthFactor());
-    if (t->oblique() != 0) dw.dxfReal(51, deg(t->oblique()));
-    std::string style = db_.recordName(t->textStyle());
-    dw.dxfString(7, style.empty() ? "Standard" : style);
-    int gen = (t->isMirroredInX() ? 2 : 0) | (t->isMirroredInY() ? 4 : 0);
-    if (gen) dw.dxfInt(71, gen);
-    if (hmode) dw.dxfInt(72, hmode);
-    if (hmode || vmode) dw.coord(11, ap.x, ap.y, ap.z);
-    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
-    dw.subClass("AcDbText");
-    if (vmode) dw.dxfInt(73, vmode);
+    writeText(dw, *t, a);
   } else {
     return false;
   }
@@ -365,8 +630,10 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
         cs = mi->columnSpacing();
         rs = mi->rowSpacing();
       }
+      std::vector<ObjectId> attributes = ins->attributeIds();
       begin(dw, "INSERT", a);
       dw.subClass(cols > 1 || rows > 1 ? "AcDbMInsertBlock" : "AcDbBlockReference");
+      if (!attributes.empty()) dw.dxfInt(66, 1);
       dw.dxfString(2, name);
       dw.coord(10, p.x, p.y, p.z);
       if (sc.x != 1) dw.dxfReal(41, sc.x);
@@ -379,12 +646,17 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
         dw.dxfReal(44, cs);
         dw.dxfReal(45, rs);
       }
-      // Attributes follow as plain texts.
-      for (const ObjectId& id : ins->attributeIds())
-        if (auto* at = dynamic_cast<Attribute*>(db_.peek(id))) {
-          ReadScope scope(db_, id);
-          if (!at->isInvisible()) writeBasic(dxf, dw, *at, attributes(*at));
-        }
+      // The attributes follow, closed by a sequence end.
+      if (!attributes.empty()) {
+        for (const ObjectId& id : attributes)
+          if (auto* at = dynamic_cast<Attribute*>(db_.peek(id))) {
+            ReadScope scope(db_, id);
+            visible_ = HostPeek::visible(*at);
+            writeText(dw, *at, this->attributes(*at));
+          }
+        visible_ = true;
+        begin(dw, "SEQEND", a);
+      }
       return;
     }
   } else if (auto* ch = dynamic_cast<const PolylineChain*>(&e)) {
@@ -392,31 +664,60 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     begin(dw, "POLYLINE", a);
     dw.subClass(is3d ? "AcDb3dPolyline" : "AcDb2dPolyline");
     dw.dxfInt(66, 1);
-    double elevation = 0;
+    double elevation = 0, thickness = 0, startWidth = 0, endWidth = 0;
     Vec3 n(0, 0, 1);
+    int flags = (ch->isClosed() ? 1 : 0) | (is3d ? 8 : 0);
+    // Fit: curve fit (flag 2) or spline fit (flag 4 with the curve type, 5
+    // quadratic, 6 cubic).
+    int curveType = 0;
     if (auto* p2 = dynamic_cast<const Polyline2d*>(ch)) {
       elevation = p2->elevation();
+      thickness = p2->thickness();
+      startWidth = p2->defaultStartWidth();
+      endWidth = p2->defaultEndWidth();
       n = p2->normal();
+      if (p2->isLinetypeGenerationOn()) flags |= 128;
+      int t = p2->polyType();
+      if (t == Polyline2d::FitCurve) flags |= 2;
+      if (t == Polyline2d::QuadSpline || t == Polyline2d::CubicSpline) {
+        flags |= 4;
+        curveType = t == Polyline2d::QuadSpline ? 5 : 6;
+      }
+    } else if (auto* p3 = dynamic_cast<const Polyline3d*>(ch)) {
+      int t = p3->polyType();
+      if (t == Polyline3d::QuadSpline || t == Polyline3d::CubicSpline) {
+        flags |= 4;
+        curveType = t == Polyline3d::QuadSpline ? 5 : 6;
+      }
     }
     dw.coord(10, 0, 0, elevation);
-    dw.dxfInt(70, (ch->isClosed() ? 1 : 0) | (is3d ? 8 : 0));
+    if (thickness != 0) dw.dxfReal(39, thickness);
+    dw.dxfInt(70, flags);
+    if (startWidth != 0) dw.dxfReal(40, startWidth);
+    if (endWidth != 0) dw.dxfReal(41, endWidth);
+    if (curveType) dw.dxfInt(75, curveType);
     if (!is3d && !n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
     Matrix3d toOcs = Matrix3d::worldToPlane(n);
     std::vector<ObjectId> ids = ch->vertexIds();
     for (unsigned i = 0; i < ch->numVerts(); ++i) {
       Point3 p;
       ch->vertexAt(i, p);
-      double bulge = 0;
+      double bulge = 0, sw = startWidth, ew = endWidth;
       if (i < ids.size() && !ids[i].isNull())
         if (auto* v = dynamic_cast<PolylineVertex*>(db_.peek(ids[i]))) {
           ReadScope scope(db_, ids[i]);
           bulge = v->bulge();
+          v->widths(sw, ew);
         }
       if (!is3d) p = toOcs.apply(p);
       begin(dw, "VERTEX", a);
       dw.subClass("AcDbVertex");
       dw.subClass(is3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
       dw.coord(10, p.x, p.y, p.z);
+      if (!is3d && (sw != startWidth || ew != endWidth)) {
+        dw.dxfReal(40, sw);
+        dw.dxfReal(41, ew);
+      }
       if (bulge != 0) dw.dxfReal(42, bulge);
       dw.dxfInt(70, is3d ? 32 : 0);
     }
@@ -494,6 +795,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     begin(dw, "POINT", a);
     dw.subClass("AcDbPoint");
     dw.coord(10, p.x, p.y, p.z);
+    if (pt->thickness() != 0) dw.dxfReal(39, pt->thickness());
     return;
   } else if (auto* f = dynamic_cast<const Face*>(&e)) {
     Point3 v[4];
@@ -539,10 +841,13 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (dynamic_cast<const PolylineVertex*>(&e)) {
     return;
+  } else if (auto* solid = dynamic_cast<const Solid3d*>(&e)) {
+    writeSolid(dw, *solid, a);
+    return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
-  // Everything else (dimensions, leaders, hatches, regions, solids, inserts
-  // of unnamed or tilted blocks) is written as the picture it draws, so that
+  // Everything else (dimensions, leaders, hatches, regions, inserts of
+  // unnamed or tilted blocks) is written as the picture it draws, so that
   // any reader shows it.
   Capture cap;
   e.draw(cap);
@@ -569,7 +874,13 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
 
 bool Database::saveDxf(const std::string& path) {
   try {
-    if (!DxfWriter(*this).write(path)) return false;
+    DxfWriter writer(*this);
+    if (!writer.write(path)) return false;
+    // Entities with values no file can hold were left out; say which.
+    if (!writer.skipped().empty() && detail::hostAvailable())
+      for (const std::string& what : writer.skipped())
+        host().transcript().add(TranscriptEntry::Kind::Error,
+                                "\n" + what + " not saved: a value is not finite or out of range");
   } catch (...) {
     return false;
   }
@@ -642,9 +953,71 @@ bool wellFormed(const std::string& path, std::set<long>& invisible) {
 
 }  // namespace
 
+namespace {
+
+// The groups of one entity or table record, in file order.
+struct Groups {
+  std::string type;
+  std::vector<std::pair<int, std::string>> pairs;
+
+  const std::string* find(int code) const {
+    for (const auto& [c, v] : pairs)
+      if (c == code) return &v;
+    return nullptr;
+  }
+  bool has(int code) const { return find(code) != nullptr; }
+  std::string text(int code) const {
+    const std::string* v = find(code);
+    return v ? *v : std::string();
+  }
+  double real(int code, double otherwise = 0) const {
+    const std::string* v = find(code);
+    if (!v) return otherwise;
+    char* end = nullptr;
+    double d = std::strtod(v->c_str(), &end);
+    return end != v->c_str() && std::isfinite(d) ? d : otherwise;
+  }
+  int integer(int code, int otherwise = 0) const {
+    const std::string* v = find(code);
+    if (!v) return otherwise;
+    char* end = nullptr;
+    long i = std::strtol(v->c_str(), &end, 10);
+    return end != v->c_str() && i >= INT_MIN && i <= INT_MAX ? static_cast<int>(i) : otherwise;
+  }
+  Point3 point(int code, const Point3& otherwise = Point3()) const {
+    if (!has(code)) return otherwise;
+    return {real(code), real(code + 10), real(code + 20)};
+  }
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
 class DxfReader : public DL_CreationAdapter {
  public:
   DxfReader(Database& db, std::set<long> invisible) : db_(db), invisible_(std::move(invisible)) {}
+
+  // Every group passes here before dxflib acts on it. The groups that the
+  // last group 0 began collect in cur_; the next group 0 moves them to
+  // done_, where the callbacks that dxflib then makes for that entity or
+  // record find what dxflib does not hand over (widths, fit, fonts). The
+  // families dxflib does not read (attribute definitions and attributes,
+  // dimension styles) are made here.
+  void processCodeValuePair(unsigned int code, const std::string& value) override {
+    if (code == 0) {
+      done_ = std::move(cur_);
+      cur_ = Groups{value, {}};
+      finishOwn(done_);
+      // Attributes belong to the reference they directly follow.
+      if (value != "ATTRIB" && value != "SEQEND") lastInsert_ = {};
+    } else {
+      cur_.pairs.emplace_back(static_cast<int>(code), value);
+    }
+  }
 
   void addLayer(const DL_LayerData& d) override {
     if (d.name.empty()) return;
@@ -665,7 +1038,15 @@ class DxfReader : public DL_CreationAdapter {
       color = -color;
     }
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
+    if (done_.type == "LAYER") {
+      if (done_.has(420)) {
+        int v = done_.integer(420);
+        rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+      }
+      rec->setPlottable(done_.integer(290, 1) != 0);
+    }
     rec->setFrozen((d.flags & 1) != 0);
+    rec->setLocked((d.flags & 4) != 0);
     if (d.off) rec->setOff(true);
     ObjectId lt = db_.linetypeId(attributes.getLinetype());
     if (!lt.isNull()) rec->setLinetypeId(lt);
@@ -715,6 +1096,26 @@ class DxfReader : public DL_CreationAdapter {
     if (d.widthFactor > 0) rec->setXScale(d.widthFactor);
     rec->setObliquingAngle(rad(d.obliqueAngle));
     rec->setFlagBits(d.textGenerationFlags);
+    if (done_.type == "STYLE") {
+      rec->setIsShapeFile((done_.integer(70) & 1) != 0);
+      rec->setIsVertical((done_.integer(70) & 4) != 0);
+      if (done_.has(42)) rec->setPriorSize(done_.real(42));
+      // A TrueType face: ACAD extended data, the name then the packed flags.
+      for (std::size_t i = 0; i + 1 < done_.pairs.size(); ++i)
+        if (done_.pairs[i].first == 1001 && done_.pairs[i].second == "ACAD" &&
+            done_.pairs[i + 1].first == 1000) {
+          FontDesc font;
+          font.typeface = done_.pairs[i + 1].second;
+          int flags = 0;
+          if (i + 2 < done_.pairs.size() && done_.pairs[i + 2].first == 1071)
+            flags = static_cast<int>(std::strtol(done_.pairs[i + 2].second.c_str(), nullptr, 10));
+          font.pitchAndFamily = flags & 0xFF;
+          font.charset = (flags >> 8) & 0xFF;
+          font.italic = (flags & 0x1000000) != 0;
+          font.bold = (flags & 0x2000000) != 0;
+          rec->setFont(font);
+        }
+    }
     rec->close();
   }
 
@@ -746,7 +1147,9 @@ class DxfReader : public DL_CreationAdapter {
   void addPoint(const DL_PointData& d) override {
     flushPending();
     if (!takeEntity()) return;
-    append(new PointEntity({d.x, d.y, d.z}));
+    auto* p = new PointEntity({d.x, d.y, d.z});
+    if (done_.type == "POINT" && done_.has(39)) p->setThickness(done_.real(39));
+    append(p);
   }
 
   void addEllipse(const DL_EllipseData& d) override {
@@ -767,8 +1170,12 @@ class DxfReader : public DL_CreationAdapter {
   void add3dFace(const DL_3dFaceData& d) override {
     flushPending();
     if (!takeEntity()) return;
-    append(new Face({d.x[0], d.y[0], d.z[0]}, {d.x[1], d.y[1], d.z[1]}, {d.x[2], d.y[2], d.z[2]},
-                    {d.x[3], d.y[3], d.z[3]}));
+    auto* f = new Face({d.x[0], d.y[0], d.z[0]}, {d.x[1], d.y[1], d.z[1]}, {d.x[2], d.y[2], d.z[2]},
+                       {d.x[3], d.y[3], d.z[3]});
+    int hidden = done_.type == "3DFACE" ? done_.integer(70) : 0;
+    for (int i = 0; i < 4; ++i)
+      if (hidden & (1 << i)) f->makeEdgeVisibleAt(i, false);
+    append(f);
   }
 
   void addMTextChunk(const std::string& text) override { mtextChunks_ += text; }
@@ -798,6 +1205,7 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   void addInsert(const DL_InsertData& d) override {
+    lastInsert_ = {};
     flushPending();
     if (!takeEntity()) return;
     ObjectId block = db_.blockId(d.name);
@@ -808,7 +1216,7 @@ class DxfReader : public DL_CreationAdapter {
     if (d.sx != 0 && d.sy != 0 && d.sz != 0) r->setScaleFactors({d.sx, d.sy, d.sz});
     r->setRotation(rad(d.angle));
     r->setNormal(extrusion());
-    append(r);
+    lastInsert_ = append(r);
   }
 
   void addXLine(const DL_XLineData& d) override {
@@ -857,7 +1265,12 @@ class DxfReader : public DL_CreationAdapter {
   void addLine(const DL_LineData& d) override {
     flushPending();
     if (!takeEntity()) return;
-    append(new Line({d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2}));
+    auto* l = new Line({d.x1, d.y1, d.z1}, {d.x2, d.y2, d.z2});
+    if (done_.type == "LINE") {
+      if (done_.has(39)) l->setThickness(done_.real(39));
+      if (done_.has(210)) l->setNormal(extrusion());
+    }
+    append(l);
   }
 
   void addCircle(const DL_CircleData& d) override {
@@ -866,7 +1279,9 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     Point3 c = Matrix3d::planeToWorld(n).apply({d.cx, d.cy, d.cz});
     if (!(d.radius > 0)) return;
-    append(new Circle(c, n, d.radius));
+    auto* circle = new Circle(c, n, d.radius);
+    if (done_.type == "CIRCLE" && done_.has(39)) circle->setThickness(done_.real(39));
+    append(circle);
   }
 
   void addArc(const DL_ArcData& d) override {
@@ -875,7 +1290,9 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     Point3 c = Matrix3d::planeToWorld(n).apply({d.cx, d.cy, d.cz});
     if (!(d.radius > 0)) return;
-    append(new Arc(c, n, d.radius, rad(d.angle1), rad(d.angle2)));
+    auto* arc = new Arc(c, n, d.radius, rad(d.angle1), rad(d.angle2));
+    if (done_.type == "ARC" && done_.has(39)) arc->setThickness(done_.real(39));
+    append(arc);
   }
 
   void addPolyline(const DL_PolylineData& d) override {
@@ -890,11 +1307,37 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     pending_->setNormal(n);
     pendingAttributes_ = attributes;
+    pendingHeader_ = done_;
+    pendingWidths_.clear();
+    // An old-style polyline keeps its elevation in the z of its point.
+    if (done_.type == "POLYLINE") pending_->setElevation(done_.real(30, d.elevation));
+    if (done_.type == "LWPOLYLINE") {
+      // Widths follow each vertex's coordinates; 43 is a constant width.
+      double constant = done_.real(43, 0);
+      for (const auto& [c, v] : done_.pairs) {
+        double value = std::strtod(v.c_str(), nullptr);
+        if (c == 10) pendingWidths_.push_back({constant, constant});
+        else if (c == 40 && !pendingWidths_.empty()) pendingWidths_.back().first = value;
+        else if (c == 41 && !pendingWidths_.empty()) pendingWidths_.back().second = value;
+      }
+      if (done_.has(39)) pending_->setThickness(done_.real(39));
+    }
   }
 
   void addVertex(const DL_VertexData& d) override {
     if (!pending_) return;
-    pending_->addVertexAt(pending_->numVerts(), d.x, d.y, d.bulge);
+    unsigned i = pending_->numVerts();
+    double sw = 0, ew = 0;
+    if (pendingHeader_.type == "LWPOLYLINE") {
+      if (i < pendingWidths_.size()) std::tie(sw, ew) = pendingWidths_[i];
+    } else {
+      // A vertex without widths takes the polyline's default ones.
+      sw = done_.type == "VERTEX" ? done_.real(40, pendingHeader_.real(40)) : pendingHeader_.real(40);
+      ew = done_.type == "VERTEX" ? done_.real(41, pendingHeader_.real(41)) : pendingHeader_.real(41);
+      pendingWidths_.push_back({sw, ew});
+    }
+    if (!(sw >= 0 && ew >= 0)) sw = ew = 0;
+    pending_->addVertexAt(i, d.x, d.y, d.bulge, sw, ew);
     pendingZ_.push_back(d.z);
   }
 
@@ -914,12 +1357,25 @@ class DxfReader : public DL_CreationAdapter {
       pts.push_back({p.x, p.y, i < zs.size() ? zs[i] : 0});
       bulges.push_back(b);
     }
+    // Fit: 2 curve fit; 4 spline fit, quadratic (75 = 5) or cubic.
+    bool curveFit = (pendingFlags_ & 2) != 0, splineFit = (pendingFlags_ & 4) != 0;
+    bool quadratic = pendingHeader_.integer(75) == 5;
     Entity* e;
     if (pendingFlags_ & 8) {
-      e = new Polyline3d(Polyline3d::Simple, pts, lw->isClosed());
+      int type = splineFit ? (quadratic ? Polyline3d::QuadSpline : Polyline3d::CubicSpline) : Polyline3d::Simple;
+      e = new Polyline3d(type, pts, lw->isClosed());
     } else {
-      auto* p2 = new Polyline2d(Polyline2d::Simple, pts, lw->elevation(), lw->isClosed(), 0, 0, &bulges);
+      int type = splineFit  ? (quadratic ? Polyline2d::QuadSpline : Polyline2d::CubicSpline)
+                 : curveFit ? Polyline2d::FitCurve
+                            : Polyline2d::Simple;
+      double sw = pendingHeader_.real(40), ew = pendingHeader_.real(41);
+      if (!(sw >= 0 && ew >= 0)) sw = ew = 0;
+      auto* p2 = new Polyline2d(type, pts, lw->elevation(), lw->isClosed(), sw, ew, &bulges);
       p2->setNormal(lw->normal());
+      for (unsigned i = 0; i < pendingWidths_.size() && i < p2->numVerts(); ++i)
+        p2->setWidthsAt(i, pendingWidths_[i].first, pendingWidths_[i].second);
+      if (pendingHeader_.has(39)) p2->setThickness(pendingHeader_.real(39));
+      p2->setLinetypeGeneration((pendingFlags_ & 128) != 0);
       e = p2;
     }
     append(e, &pendingAttributes_);
@@ -940,11 +1396,16 @@ class DxfReader : public DL_CreationAdapter {
     t->mirrorInY((d.textGenerationFlags & 4) != 0);
     if (d.hJustification >= 0 && d.hJustification <= 5) t->setHorizontalMode(d.hJustification);
     if (d.vJustification >= 0 && d.vJustification <= 3) t->setVerticalMode(d.vJustification);
+    if (done_.type == "TEXT") {
+      t->setOblique(rad(done_.real(51)));
+      if (done_.has(39)) t->setThickness(done_.real(39));
+    }
     append(t);
   }
 
   void finish() {
     flushPending();
+    for (const Groups& g : dimStyles_) readDimStyle(g);
     auto s = [&](const char* k) { auto it = strings_.find(k); return it == strings_.end() ? std::string() : it->second; };
     if (ObjectId id = db_.layerId(s("$CLAYER")); !id.isNull()) db_.setClayer(id);
     if (ObjectId id = db_.linetypeId(s("$CELTYPE")); !id.isNull()) db_.setCeltype(id);
@@ -957,6 +1418,123 @@ class DxfReader : public DL_CreationAdapter {
 
  private:
   bool takeEntity() const { return !target_.isNull() && !attributes.isInPaperSpace(); }
+
+  // Records and entities that dxflib does not read, once all their groups
+  // are in.
+  void finishOwn(const Groups& g) {
+    if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
+    else if (g.type == "BLOCK_RECORD" && g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
+    else if (g.type == "DIMSTYLE") dimStyles_.push_back(g);
+    else if (g.type == "ATTDEF") readAttributeDefinition(g);
+    else if (g.type == "ATTRIB") readAttribute(g);
+  }
+
+  // The text part of a text, attribute definition or attribute.
+  void readText(Text& t, const Groups& g) {
+    Vec3 n = g.point(210, {0, 0, 1});
+    n = n.isZero() ? Vec3(0, 0, 1) : n.normal();
+    Matrix3d toWorld = Matrix3d::planeToWorld(n);
+    t.setNormal(n);
+    t.setPosition(toWorld.apply(g.point(10)));
+    t.setTextString(g.text(1));
+    if (g.real(40) > 0) t.setHeight(g.real(40));
+    t.setRotation(rad(g.real(50)));
+    if (g.real(41, 1) > 0) t.setWidthFactor(g.real(41, 1));
+    t.setOblique(rad(g.real(51)));
+    if (g.has(39)) t.setThickness(g.real(39));
+    ObjectId style = db_.textStyleId(g.text(7));
+    if (!style.isNull()) t.setTextStyle(style);
+    t.mirrorInX((g.integer(71) & 2) != 0);
+    t.mirrorInY((g.integer(71) & 4) != 0);
+    int h = g.integer(72), v = g.integer(74);
+    if (h >= 0 && h <= 5) t.setHorizontalMode(h);
+    if (v >= 0 && v <= 3) t.setVerticalMode(v);
+    if (g.has(11)) t.setAlignmentPoint(toWorld.apply(g.point(11)));
+  }
+
+  // Layer, linetype, colour, linetype scale and visibility from the groups.
+  void readProperties(Entity& e, const Groups& g) {
+    DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, -1,
+                    g.has(6) ? g.text(6) : "BYLAYER");
+    a.setLinetypeScale(g.real(48, 1));
+    applyAttributes(e, a);
+    if (g.integer(60) != 0) e.setVisibility(false);
+  }
+
+  void readAttributeDefinition(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    auto* def = new AttributeDefinition;
+    readText(*def, g);
+    def->setTag(g.text(2));
+    def->setPrompt(g.text(3));
+    int flags = g.integer(70);
+    def->setInvisible((flags & 1) != 0);
+    def->setConstant((flags & 2) != 0);
+    def->setVerifiable((flags & 4) != 0);
+    def->setPreset((flags & 8) != 0);
+    if (g.integer(73) > 0) def->setFieldLength(g.integer(73));
+    readProperties(*def, g);
+    appendOwn(def);
+  }
+
+  // An attribute joins the block reference it follows.
+  void readAttribute(const Groups& g) {
+    flushPending();
+    if (lastInsert_.isNull()) return;
+    auto att = std::make_unique<Attribute>();
+    readText(*att, g);
+    att->setTag(g.text(2));
+    int flags = g.integer(70);
+    att->setInvisible((flags & 1) != 0);
+    att->setFlags((flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0);
+    if (g.integer(73) > 0) att->setFieldLength(g.integer(73));
+    readProperties(*att, g);
+    BlockReference* ref = nullptr;
+    if (db_.openAs<BlockReference>(lastInsert_, OpenMode::Write, ref) != Status::Ok) return;
+    ObjectId id;
+    if (ref->appendAttribute(att.get(), &id) == Status::Ok) {
+      Attribute* a = att.release();
+      if (!id.isNull()) a->close();
+    }
+    ref->close();
+  }
+
+  void readDimStyle(const Groups& g) {
+    std::string name = g.text(2);
+    if (name.empty()) return;
+    ObjectId id = db_.dimStyleId(name);
+    DimStyleTableRecord* rec = nullptr;
+    if (id.isNull()) {
+      rec = new DimStyleTableRecord;
+      static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(name);
+      if (!addRecord(db_.dimStyleTableId(), rec, id)) return;
+    } else if (db_.openAs<DimStyleTableRecord>(id, OpenMode::Write, rec) != Status::Ok) {
+      return;
+    }
+    for (const DimCode& c : kDimCodes) {
+      if (!g.has(c.code)) continue;
+      switch (dimVarKind(c.var)) {
+        case DimVarKind::Real: rec->setReal(c.var, g.real(c.code)); break;
+        case DimVarKind::Int:
+        case DimVarKind::Bool:
+        case DimVarKind::Color: rec->setInteger(c.var, g.integer(c.code)); break;
+        case DimVarKind::Text: rec->setText(c.var, g.text(c.code)); break;
+        case DimVarKind::Id: {
+          std::string handle = upper(g.text(c.code));
+          if (c.var == DimVar::DIMTXSTY) {
+            auto it = styleNames_.find(handle);
+            ObjectId style = it == styleNames_.end() ? ObjectId{} : db_.textStyleId(it->second);
+            if (!style.isNull()) rec->setIdValue(c.var, style);
+          } else if (auto it = blockNames_.find(handle); it != blockNames_.end()) {
+            rec->setText(c.var, it->second);
+          }
+          break;
+        }
+      }
+    }
+    rec->close();
+  }
 
   Vec3 extrusion() {
     if (!getExtrusion()) return {0, 0, 1};
@@ -1000,16 +1578,23 @@ class DxfReader : public DL_CreationAdapter {
     if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 
-  void append(Entity* e, const DL_Attributes* attrs = nullptr) {
-    std::unique_ptr<Entity> owned(e);
+  ObjectId append(Entity* e, const DL_Attributes* attrs = nullptr) {
     applyAttributes(*e, attrs ? *attrs : attributes);
+    return appendOwn(e);
+  }
+
+  // Appends the entity (its properties set) to the current block.
+  ObjectId appendOwn(Entity* e) {
+    std::unique_ptr<Entity> owned(e);
     BlockTableRecord* ms = nullptr;
-    if (db_.openAs<BlockTableRecord>(target_, OpenMode::Write, ms) != Status::Ok) return;
-    if (ms->append(e) == Status::Ok) {
+    ObjectId id;
+    if (db_.openAs<BlockTableRecord>(target_, OpenMode::Write, ms) != Status::Ok) return id;
+    if (ms->append(e, &id) == Status::Ok) {
       owned.release();
       e->close();
     }
     ms->close();
+    return id;
   }
 
   void flushPending() {
@@ -1070,6 +1655,11 @@ class DxfReader : public DL_CreationAdapter {
   ObjectId currentLinetype_;
   std::unique_ptr<Polyline> pending_;
   DL_Attributes pendingAttributes_;
+  Groups cur_, done_, pendingHeader_;
+  std::vector<std::pair<double, double>> pendingWidths_;
+  ObjectId lastInsert_;
+  std::map<std::string, std::string> styleNames_, blockNames_;  // file handle -> name
+  std::vector<Groups> dimStyles_;
   std::map<std::string, std::string> strings_;
   std::map<std::string, double> doubles_;
   std::map<std::string, int> ints_;

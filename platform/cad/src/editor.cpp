@@ -942,6 +942,26 @@ int Editor::getVar(const char* name, ResultBuffer* out) const {
   return kError;
 }
 
+namespace {
+// Whether a value suits the variable: reals and points finite; PDMODE one
+// of the point styles 0 to 4, plus 32 (circle), 64 (square) or both; sizes
+// of the view and the screen positive; the view direction not zero.
+bool varInRange(const std::string& n, const ResultBuffer& rb) {
+  if (rb.type == kRbReal && !std::isfinite(rb.value.real)) return false;
+  if (rb.type == kRbPoint || rb.type == kRbPoint3)
+    for (double c : rb.value.point)
+      if (!std::isfinite(c)) return false;
+  if (n == "PDMODE") {
+    int v = rb.value.int16;
+    return v >= 0 && (v & ~96) <= 4;
+  }
+  if (n == "VIEWSIZE") return rb.value.real > 0;
+  if (n == "SCREENSIZE") return rb.value.point[0] > 0 && rb.value.point[1] > 0;
+  if (n == "VIEWDIR") return !Vec3::from(rb.value.point).isZero();
+  return true;
+}
+}  // namespace
+
 int Editor::setVar(const char* name, const ResultBuffer* value) {
   if (!name || !value) return kError;
   initVars();
@@ -960,6 +980,7 @@ int Editor::setVar(const char* name, const ResultBuffer* value) {
         !(it->second.type == kRbPoint && rb.type == kRbPoint3))
       return kError;
     rb.type = it->second.type;
+    if (!varInRange(n, rb)) return kError;
     it->second = rb;
     return kNormal;
   }

@@ -1,33 +1,20 @@
-// Hatches, regions and solids.
+// Hatches and regions.
 #include "cad/hatch.h"
 
 #include <algorithm>
 #include <cmath>
-
-// Boost.Geometry's set operations trip g++'s flow analysis with false
-// "may be used uninitialized" reports inside the library's own code.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
 #include "cad/database.h"
 #include "cad/entities.h"
 #include "cad/host.h"
 #include "geom_internal.h"
 #include "internal.h"
+#include "polyset.h"
 
 namespace cad {
 
 QBCAD_DEFINE_CLASS(Hatch, Entity, "HATCH")
 QBCAD_DEFINE_CLASS(Region, Entity, "REGION")
-QBCAD_DEFINE_CLASS(Solid3d, Entity, "3DSOLID")
-
-namespace bg = boost::geometry;
-using BPoint = bg::model::d2::point_xy<double>;
-using BPolygon = bg::model::polygon<BPoint, false, false>;  // counter-clockwise, open
-using BMulti = bg::model::multi_polygon<BPolygon>;
 
 namespace {
 
@@ -584,35 +571,19 @@ Status Region::fromCurves(const std::vector<const Curve*>& curves,
   return out.empty() ? Status::InvalidInput : Status::Ok;
 }
 
-namespace {
-BMulti multiOf(const std::vector<std::vector<std::vector<std::pair<double, double>>>>& polys) {
-  BMulti m;
-  for (const auto& rings : polys) {
-    BPolygon p;
-    for (std::size_t k = 0; k < rings.size(); ++k) {
-      auto& target = k == 0 ? p.outer() : (p.inners().emplace_back(), p.inners().back());
-      for (auto [x, y] : rings[k]) target.push_back(BPoint(x, y));
-    }
-    bg::correct(p);
-    m.push_back(p);
-  }
-  return m;
-}
-}  // namespace
-
 Status Region::area(double& out) const {
   assertRead();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
+  polyset::Set ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = std::fabs(bg::area(multiOf(ps)));
+  out = polyset::area(ps);
   return Status::Ok;
 }
 
 Status Region::perimeter(double& out) const {
   assertRead();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> ps;
+  polyset::Set ps;
   for (const Poly& p : polys_) ps.push_back(p.rings);
-  out = bg::perimeter(multiOf(ps));
+  out = polyset::perimeter(ps);
   return Status::Ok;
 }
 
@@ -655,12 +626,12 @@ Status Region::booleanOper(int op, Region& other) {
        std::fabs((other.toWorld_.translationPart() - toWorld_.translationPart()).dot(n)) > 1e-6))
     return Status::NotApplicable;  // not coplanar
   Matrix3d back = toWorld_.inverse();
-  std::vector<std::vector<std::vector<std::pair<double, double>>>> mine, theirs;
+  polyset::Set mine, theirs;
   for (const Poly& p : polys_) mine.push_back(p.rings);
   for (const Poly& p : other.polys_) {
-    std::vector<std::vector<std::pair<double, double>>> rs;
+    polyset::Polygon rs;
     for (const auto& ring : p.rings) {
-      std::vector<std::pair<double, double>> r;
+      polyset::Ring r;
       for (auto [x, y] : ring) {
         Point3 q = back.apply(other.toWorld_.apply({x, y, 0}));
         r.push_back({q.x, q.y});
@@ -669,23 +640,11 @@ Status Region::booleanOper(int op, Region& other) {
     }
     theirs.push_back(rs);
   }
-  BMulti a = multiOf(mine), b = multiOf(theirs), result;
-  if (op == Unite) bg::union_(a, b, result);
-  else if (op == Intersect) bg::intersection(a, b, result);
-  else bg::difference(a, b, result);
+  polyset::Set result = op == Unite       ? polyset::unite(mine, theirs)
+                        : op == Intersect ? polyset::intersect(mine, theirs)
+                                          : polyset::subtract(mine, theirs);
   polys_.clear();
-  for (const BPolygon& p : result) {
-    Poly poly;
-    std::vector<std::pair<double, double>> outer;
-    for (const BPoint& q : p.outer()) outer.push_back({q.x(), q.y()});
-    poly.rings.push_back(outer);
-    for (const auto& in : p.inners()) {
-      std::vector<std::pair<double, double>> r;
-      for (const BPoint& q : in) r.push_back({q.x(), q.y()});
-      poly.rings.push_back(r);
-    }
-    polys_.push_back(poly);
-  }
+  for (polyset::Polygon& p : result) polys_.push_back({std::move(p)});
   other.polys_.clear();
   return Status::Ok;
 }
@@ -770,348 +729,6 @@ void Region::pieces(std::vector<Piece>& out) const {
       Piece p;
       p.a = r[i];
       p.b = r[(i + 1) % r.size()];
-      out.push_back(p);
-    }
-}
-
-// Solids -------------------------------------------------------------------------------------------------
-
-Solid3d::Solid3d(const Solid3d& o)
-    : Entity(o), kind_(o.kind_), a_(o.a_), b_(o.b_), c_(o.c_), d_(o.d_), place_(o.place_),
-      axisPoint_(o.axisPoint_), axisDir_(o.axisDir_) {
-  if (o.profile_) profile_.reset(static_cast<Region*>(o.profile_->clone()));
-  if (o.path_) path_.reset(static_cast<Curve*>(o.path_->clone()));
-}
-
-Solid3d::Kind Solid3d::kind() const {
-  assertRead();
-  return kind_;
-}
-
-#define QBCAD_SOLID_PRIMITIVE(Name, Check, K, A, B, C, D) \
-  Status Solid3d::Name {                                   \
-    if (Status s = assertWrite(); s != Status::Ok) return s; \
-    if (!(Check)) return Status::InvalidInput;             \
-    kind_ = K;                                             \
-    a_ = A;                                                \
-    b_ = B;                                                \
-    c_ = C;                                                \
-    d_ = D;                                                \
-    place_ = Matrix3d();                                   \
-    profile_.reset();                                      \
-    path_.reset();                                         \
-    return Status::Ok;                                     \
-  }
-
-QBCAD_SOLID_PRIMITIVE(createBox(double x, double y, double z), x > 0 && y > 0 && z > 0, Kind::Box, x, y, z, 0)
-QBCAD_SOLID_PRIMITIVE(createWedge(double x, double y, double z), x > 0 && y > 0 && z > 0, Kind::Wedge, x, y, z, 0)
-QBCAD_SOLID_PRIMITIVE(createFrustum(double h, double rx, double ry, double top),
-                      h > 0 && rx > 0 && ry > 0 && top >= 0, Kind::Frustum, h, rx, ry, top)
-QBCAD_SOLID_PRIMITIVE(createSphere(double r), r > 0, Kind::Sphere, r, 0, 0, 0)
-QBCAD_SOLID_PRIMITIVE(createTorus(double R, double r), R > 0 && r > 0, Kind::Torus, R, r, 0, 0)
-
-Status Solid3d::extrude(const Region& profile, double height, double taper) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (profile.polys_.empty() || height == 0) return Status::InvalidInput;
-  kind_ = Kind::Extrusion;
-  profile_.reset(static_cast<Region*>(profile.clone()));
-  path_.reset();
-  a_ = height;
-  b_ = taper;
-  place_ = Matrix3d();
-  return Status::Ok;
-}
-
-Status Solid3d::extrudeAlongPath(const Region& profile, const Curve& path, double taper) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  double len;
-  if (profile.polys_.empty() || path.length(len) != Status::Ok || len <= kTol) return Status::InvalidInput;
-  kind_ = Kind::Sweep;
-  profile_.reset(static_cast<Region*>(profile.clone()));
-  path_.reset(static_cast<Curve*>(path.clone()));
-  a_ = len;
-  b_ = taper;
-  place_ = Matrix3d();
-  return Status::Ok;
-}
-
-Status Solid3d::revolve(const Region& profile, const Point3& axisPoint, const Vec3& axisDir, double angle) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (profile.polys_.empty() || axisDir.isZero() || angle == 0) return Status::InvalidInput;
-  kind_ = Kind::Revolution;
-  profile_.reset(static_cast<Region*>(profile.clone()));
-  path_.reset();
-  axisPoint_ = axisPoint;
-  axisDir_ = axisDir.normal();
-  a_ = std::min(std::fabs(angle), 2 * kPi);
-  place_ = Matrix3d();
-  return Status::Ok;
-}
-
-namespace {
-// Area and centroid (world) of a region's rings.
-void profileMass(const Region& r, double& area, Point3& centroid) {
-  Plane pl;
-  area = 0;
-  centroid = Point3();
-  if (r.getPlane(pl) != Status::Ok) return;
-  Vec3 x = pl.normal.perpendicular(), y = pl.normal.cross(x).normal();
-  double perim, mom[2], prod;
-  Point3 c, lo, hi;
-  r.areaProperties(pl.origin, x, y, perim, area, c, mom, prod, lo, hi);
-  centroid = pl.origin + x * c.x + y * c.y;
-}
-}  // namespace
-
-Status Solid3d::massProperties(double& volume, Point3& centroid, double moments[3], double products[3],
-                               double principal[3], Vec3 axes[3], double radii[3],
-                               Extents3d& extents) const {
-  assertRead();
-  for (int i = 0; i < 3; ++i) {
-    moments[i] = products[i] = principal[i] = radii[i] = 0;
-    axes[i] = Vec3();
-  }
-  axes[0] = {1, 0, 0};
-  axes[1] = {0, 1, 0};
-  axes[2] = {0, 0, 1};
-  Point3 local;
-  switch (kind_) {
-    case Kind::Empty: return Status::Degenerate;
-    case Kind::Box:
-      volume = a_ * b_ * c_;
-      principal[0] = volume * (b_ * b_ + c_ * c_) / 12;
-      principal[1] = volume * (a_ * a_ + c_ * c_) / 12;
-      principal[2] = volume * (a_ * a_ + b_ * b_) / 12;
-      break;
-    case Kind::Wedge:
-      volume = a_ * b_ * c_ / 2;
-      local = {-a_ / 6, 0, -c_ / 6};
-      break;
-    case Kind::Frustum: {
-      double k = d_ / b_;
-      volume = kPi * a_ / 3 * b_ * c_ * (1 + k + k * k);
-      local = {0, 0, -a_ / 2 + a_ * (1 + 2 * k + 3 * k * k) / (4 * (1 + k + k * k))};
-      if (std::fabs(k - 1) < 1e-12 && std::fabs(b_ - c_) < 1e-12) {  // cylinder
-        principal[0] = principal[1] = volume * (3 * b_ * b_ + a_ * a_) / 12;
-        principal[2] = volume * b_ * b_ / 2;
-      }
-      break;
-    }
-    case Kind::Sphere:
-      volume = 4.0 / 3.0 * kPi * a_ * a_ * a_;
-      principal[0] = principal[1] = principal[2] = 0.4 * volume * a_ * a_;
-      break;
-    case Kind::Torus:
-      volume = 2 * kPi * kPi * a_ * b_ * b_;
-      break;
-    case Kind::Extrusion: {
-      double area;
-      Point3 c;
-      profileMass(*profile_, area, c);
-      volume = area * std::fabs(a_);
-      centroid = c + profile_->normal() * (a_ / 2);
-      break;
-    }
-    case Kind::Sweep: {
-      double area;
-      Point3 c;
-      profileMass(*profile_, area, c);
-      volume = area * a_;
-      // Centroid: the profile's centroid carried along the path (sampled).
-      Point3 start, sum;
-      path_->startPoint(start);
-      const int n = 64;
-      for (int i = 0; i <= n; ++i) {
-        Point3 p;
-        path_->pointAtDist(a_ * i / n, p);
-        sum += p;
-      }
-      centroid = sum / (n + 1) + (c - start);
-      break;
-    }
-    case Kind::Revolution: {
-      double area;
-      Point3 c;
-      profileMass(*profile_, area, c);
-      Vec3 rel = c - axisPoint_;
-      Vec3 radial = rel - axisDir_ * rel.dot(axisDir_);
-      volume = area * a_ * radial.length();
-      centroid = axisPoint_ + axisDir_ * rel.dot(axisDir_) +
-                 (a_ >= 2 * kPi - 1e-12 ? Vec3() : radial.rotateBy(a_ / 2, axisDir_) *
-                                                       (std::sin(a_ / 2) / (a_ / 2)));
-      break;
-    }
-  }
-  if (kind_ != Kind::Extrusion && kind_ != Kind::Sweep && kind_ != Kind::Revolution)
-    centroid = place_.apply(local);
-  for (int i = 0; i < 3; ++i) {
-    moments[i] = principal[i];
-    radii[i] = volume > 0 ? std::sqrt(principal[i] / volume) : 0;
-    axes[i] = place_.applyVector(axes[i]).normal();
-  }
-  geomExtents(extents);
-  return Status::Ok;
-}
-
-Status Solid3d::surfaceArea(double& out) const {
-  assertRead();
-  switch (kind_) {
-    case Kind::Box: out = 2 * (a_ * b_ + b_ * c_ + c_ * a_); return Status::Ok;
-    case Kind::Sphere: out = 4 * kPi * a_ * a_; return Status::Ok;
-    case Kind::Torus: out = 4 * kPi * kPi * a_ * b_; return Status::Ok;
-    default: return Status::NotApplicable;
-  }
-}
-
-Status Solid3d::transformBy(const Matrix3d& m) {
-  if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (!m.isUniScaledOrtho()) return Status::NotApplicable;
-  double s = m.scale();
-  switch (kind_) {
-    case Kind::Extrusion:
-      profile_->transformBy(m);
-      a_ *= s;
-      break;
-    case Kind::Sweep:
-      profile_->transformBy(m);
-      path_->transformBy(m);
-      a_ *= s;
-      break;
-    case Kind::Revolution:
-      profile_->transformBy(m);
-      axisPoint_ = m.apply(axisPoint_);
-      axisDir_ = m.applyVector(axisDir_).normal();
-      break;
-    default:
-      place_ = m * place_;
-      break;
-  }
-  return Status::Ok;
-}
-
-void Solid3d::wire(std::vector<std::vector<Point3>>& out) const {
-  auto placed = [&](std::vector<Point3> pts) {
-    for (Point3& p : pts) p = place_.apply(p);
-    out.push_back(pts);
-  };
-  auto ellipse = [&](double rx, double ry, double z) {
-    std::vector<Point3> pts;
-    for (int i = 0; i <= 64; ++i)
-      pts.push_back({rx * std::cos(2 * kPi * i / 64), ry * std::sin(2 * kPi * i / 64), z});
-    placed(pts);
-  };
-  double x = a_ / 2, y = b_ / 2, z = c_ / 2;
-  switch (kind_) {
-    case Kind::Empty: break;
-    case Kind::Box:
-    case Kind::Wedge: {
-      bool wedge = kind_ == Kind::Wedge;
-      placed({{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z}, {-x, -y, -z}});
-      if (wedge) {
-        placed({{-x, -y, z}, {-x, y, z}});
-        placed({{-x, -y, z}, {x, -y, -z}});
-        placed({{-x, y, z}, {x, y, -z}});
-        placed({{-x, -y, -z}, {-x, -y, z}});
-        placed({{-x, y, -z}, {-x, y, z}});
-      } else {
-        placed({{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z}});
-        for (auto [px, py] : {std::pair{-x, -y}, {x, -y}, {x, y}, {-x, y}}) placed({{px, py, -z}, {px, py, z}});
-      }
-      break;
-    }
-    case Kind::Frustum:
-      ellipse(b_, c_, -a_ / 2);
-      ellipse(d_, d_ * c_ / b_, a_ / 2);
-      break;
-    case Kind::Sphere:
-      ellipse(a_, a_, 0);
-      {
-        std::vector<Point3> p1, p2;
-        for (int i = 0; i <= 64; ++i) {
-          double t = 2 * kPi * i / 64;
-          p1.push_back({a_ * std::cos(t), 0, a_ * std::sin(t)});
-          p2.push_back({0, a_ * std::cos(t), a_ * std::sin(t)});
-        }
-        placed(p1);
-        placed(p2);
-      }
-      break;
-    case Kind::Torus:
-      ellipse(a_ + b_, a_ + b_, 0);
-      ellipse(a_ - b_, a_ - b_, 0);
-      break;
-    case Kind::Extrusion: {
-      Vec3 up = profile_->normal() * a_;
-      for (const Ring& r : profile_->rings()) {
-        Ring top = r;
-        for (Point3& p : top) p += up;
-        Ring a = r, b = top;
-        a.push_back(r.front());
-        b.push_back(top.front());
-        out.push_back(a);
-        out.push_back(b);
-      }
-      break;
-    }
-    case Kind::Sweep: {
-      for (const Ring& r : profile_->rings()) {
-        Ring a = r;
-        a.push_back(r.front());
-        out.push_back(a);
-      }
-      Ring p;
-      path_->tessellate(p, 0.01);
-      out.push_back(p);
-      break;
-    }
-    case Kind::Revolution:
-      for (const Ring& r : profile_->rings()) {
-        Ring a = r, b;
-        a.push_back(r.front());
-        Matrix3d rot = Matrix3d::rotation(a_, axisDir_, axisPoint_);
-        for (const Point3& q : a) b.push_back(rot.apply(q));
-        out.push_back(a);
-        out.push_back(b);
-      }
-      break;
-  }
-}
-
-Status Solid3d::geomExtents(Extents3d& out) const {
-  assertRead();
-  out = Extents3d();
-  std::vector<std::vector<Point3>> w;
-  wire(w);
-  for (const auto& chain : w)
-    for (const Point3& p : chain) out.add(p);
-  if (kind_ == Kind::Box || kind_ == Kind::Wedge || kind_ == Kind::Sphere || kind_ == Kind::Torus ||
-      kind_ == Kind::Frustum) {
-    // Bounding box corners of the primitive, placed.
-    double r = kind_ == Kind::Sphere ? a_ : kind_ == Kind::Torus ? a_ + b_ : 0;
-    double hx = kind_ == Kind::Frustum ? std::max(b_, d_) : r ? r : a_ / 2;
-    double hy = kind_ == Kind::Frustum ? std::max(c_, d_ * c_ / b_) : r ? r : b_ / 2;
-    double hz = kind_ == Kind::Frustum ? a_ / 2 : kind_ == Kind::Torus ? b_ : r ? r : c_ / 2;
-    for (int i = 0; i < 8; ++i)
-      out.add(place_.apply({i & 1 ? hx : -hx, i & 2 ? hy : -hy, i & 4 ? hz : -hz}));
-  }
-  return out.isEmpty() ? Status::Degenerate : Status::Ok;
-}
-
-void Solid3d::draw(DrawContext& ctx) const {
-  ctx.setColor(geom::shownColor(*this));
-  std::vector<std::vector<Point3>> w;
-  wire(w);
-  for (const auto& chain : w) ctx.polyline(chain, false);
-}
-
-void Solid3d::pieces(std::vector<Piece>& out) const {
-  std::vector<std::vector<Point3>> w;
-  wire(w);
-  for (const auto& chain : w)
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-      Piece p;
-      p.a = chain[i];
-      p.b = chain[i + 1];
       out.push_back(p);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,10 +105,26 @@ bool Host::setVariableTyped(const std::string& name) {
   ResultBuffer value;
   value.type = cur.type;
   char* end = nullptr;
+  // Numbers outside the variable's type (or not finite) are refused, never
+  // wrapped.
+  bool inRange = true;
   switch (cur.type) {
-    case kRbShort: value.value.int16 = static_cast<short>(std::strtol(reply, &end, 10)); break;
-    case kRbLong: value.value.int32 = static_cast<int>(std::strtol(reply, &end, 10)); break;
-    case kRbReal: value.value.real = std::strtod(reply, &end); break;
+    case kRbShort: {
+      long v = std::strtol(reply, &end, 10);
+      inRange = v >= SHRT_MIN && v <= SHRT_MAX;
+      value.value.int16 = static_cast<short>(v);
+      break;
+    }
+    case kRbLong: {
+      long v = std::strtol(reply, &end, 10);
+      inRange = v >= INT_MIN && v <= INT_MAX;
+      value.value.int32 = static_cast<int>(v);
+      break;
+    }
+    case kRbReal:
+      value.value.real = std::strtod(reply, &end);
+      inRange = std::isfinite(value.value.real);
+      break;
     case kRbString: value.value.text = reply; end = reply + std::strlen(reply); break;
     default: {
       Answer a;
@@ -115,7 +133,7 @@ bool Host::setVariableTyped(const std::string& name) {
       end = reply + std::strlen(reply);
     }
   }
-  if (!end || *end || editor_.setVar(upper.c_str(), &value) != kNormal)
+  if (!end || *end || !inRange || editor_.setVar(upper.c_str(), &value) != kNormal)
     transcript_.add(Transcript::Kind::Print, os::to_gbk(L"\n无效的值。"));
   return true;
 }

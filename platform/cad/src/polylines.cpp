@@ -167,6 +167,28 @@ Status PolylineChain::appendVertex(const Point3& p, ObjectId* out, double bulge,
   return Status::Ok;
 }
 
+Status PolylineChain::widthsAt(unsigned index, double& sw, double& ew) const {
+  assertRead();
+  if (index >= v_.size()) return Status::InvalidInput;
+  sw = v_[index].startWidth;
+  ew = v_[index].endWidth;
+  return Status::Ok;
+}
+
+Status PolylineChain::setWidthsAt(unsigned index, double sw, double ew) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (index >= v_.size() || !(sw >= 0) || !(ew >= 0) || !std::isfinite(sw) || !std::isfinite(ew))
+    return Status::InvalidInput;
+  v_[index].startWidth = sw;
+  v_[index].endWidth = ew;
+  if (Database* db = database(); db && v_[index].handle)
+    if (auto* vo = dynamic_cast<PolylineVertex*>(db->peek(v_[index].handle))) {
+      vo->startWidth_ = sw;
+      vo->endWidth_ = ew;
+    }
+  return Status::Ok;
+}
+
 Status PolylineChain::straighten() {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   type_ = 0;

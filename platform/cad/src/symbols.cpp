@@ -1,5 +1,7 @@
 #include "cad/symbols.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "cad/database.h"
@@ -291,7 +293,12 @@ QBCAD_SETTER(LayerTableRecord, bool, setFrozenInNewViewports, vpdflt_)
 QBCAD_GETTER(LinetypeTableRecord, std::string, description, description_)
 QBCAD_SETTER(LinetypeTableRecord, const std::string&, setDescription, description_)
 QBCAD_GETTER(LinetypeTableRecord, double, patternLength, patternLength_)
-QBCAD_SETTER(LinetypeTableRecord, double, setPatternLength, patternLength_)
+Status LinetypeTableRecord::setPatternLength(double length) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(length)) return Status::InvalidInput;
+  patternLength_ = length;
+  return Status::Ok;
+}
 
 int LinetypeTableRecord::numDashes() const {
   assertRead();
@@ -313,7 +320,8 @@ double LinetypeTableRecord::dashLengthAt(int index) const {
 
 Status LinetypeTableRecord::setDashLengthAt(int index, double length) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (index < 0 || index >= static_cast<int>(dashes_.size())) return Status::InvalidInput;
+  if (index < 0 || index >= static_cast<int>(dashes_.size()) || !std::isfinite(length))
+    return Status::InvalidInput;
   dashes_[static_cast<std::size_t>(index)] = length;
   return Status::Ok;
 }
@@ -327,7 +335,12 @@ QBCAD_SETTER(TextStyleTableRecord, const std::string&, setBigFontFileName, bigFo
 QBCAD_GETTER(TextStyleTableRecord, double, textSize, textSize_)
 QBCAD_GETTER(TextStyleTableRecord, double, xScale, xScale_)
 QBCAD_GETTER(TextStyleTableRecord, double, obliquingAngle, oblique_)
-QBCAD_SETTER(TextStyleTableRecord, double, setObliquingAngle, oblique_)
+Status TextStyleTableRecord::setObliquingAngle(double angle) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(angle)) return Status::InvalidInput;
+  oblique_ = angle;
+  return Status::Ok;
+}
 QBCAD_GETTER(TextStyleTableRecord, double, priorSize, priorSize_)
 QBCAD_GETTER(TextStyleTableRecord, int, flagBits, flags_)
 QBCAD_SETTER(TextStyleTableRecord, int, setFlagBits, flags_)
@@ -340,21 +353,21 @@ QBCAD_SETTER(TextStyleTableRecord, const FontDesc&, setFont, font_)
 
 Status TextStyleTableRecord::setTextSize(double size) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (size < 0) return Status::InvalidInput;
+  if (!(size >= 0) || !std::isfinite(size)) return Status::InvalidInput;
   textSize_ = size;
   return Status::Ok;
 }
 
 Status TextStyleTableRecord::setXScale(double factor) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (!(factor > 0)) return Status::InvalidInput;
+  if (!(factor > 0) || !std::isfinite(factor)) return Status::InvalidInput;
   xScale_ = factor;
   return Status::Ok;
 }
 
 Status TextStyleTableRecord::setPriorSize(double size) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (size < 0) return Status::InvalidInput;
+  if (!(size >= 0) || !std::isfinite(size)) return Status::InvalidInput;
   priorSize_ = size;
   return Status::Ok;
 }
@@ -443,7 +456,7 @@ double DimStyleTableRecord::real(DimVar v) const {
 
 Status DimStyleTableRecord::setReal(DimVar v, double value) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
-  if (dimVarKind(v) != DimVarKind::Real) return Status::InvalidInput;
+  if (dimVarKind(v) != DimVarKind::Real || !std::isfinite(value)) return Status::InvalidInput;
   values_.reals[static_cast<int>(v)] = value;
   return Status::Ok;
 }

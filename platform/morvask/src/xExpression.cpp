@@ -4,9 +4,14 @@
 #include "morvask/xExpression.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "morvask/TextFunctions.h"
@@ -228,6 +233,21 @@ struct Node {
   int integer = 0;
   double real = 0;
   std::wstring text;  // name or string value
+
+  // Literals, names and operators only below this node (and it is an
+  // operator): it may be worked out on plain numbers.
+  bool numeric = false;
+
+  // Kept with the parsed text (which is used by one thread only):
+  // a literal's value, made once and lent to each evaluation;
+  std::unique_ptr<xVariant> literal;
+  // a call's function, once found (a registered name never changes function);
+  mutable xFunction* function = nullptr;
+  // a name's value in the expression that last evaluated it, valid while that
+  // expression's values stay as they were (same stamp).
+  mutable const xExpression* boundContext = nullptr;
+  mutable std::uint64_t boundStamp = 0;
+  mutable xVariant* boundValue = nullptr;
 };
 
 constexpr int kMaxDepth = 400;
@@ -455,13 +475,125 @@ class Parser {
   std::vector<int>* m_args = nullptr;
 };
 
+}  // namespace
+
+// The stamp of an expression's values, for the evaluator's name bindings.
+struct xExpressionStamp {
+  static std::uint64_t of(const xExpression& e) { return e.m_stamp; }
+};
+
+namespace {
+
+// ---- parsed expressions ------------------------------------------------------
+
+// A text parsed into its tree.
+struct Parsed {
+  std::vector<Node> nodes;
+  std::vector<int> args;
+  int root = -1;
+};
+
+std::shared_ptr<const Parsed> parse(const std::wstring& text) {
+  auto parsed = std::make_shared<Parsed>();
+  parsed->nodes.reserve(16);
+  parsed->root = Parser(text, Tokenizer(text).run()).run(parsed->nodes, parsed->args);
+  // Operands come before their operator, so one pass marks the numeric
+  // subtrees bottom-up (leaves count as numeric operands, not as roots).
+  std::vector<char> operand(parsed->nodes.size(), 0);
+  for (std::size_t i = 0; i < parsed->nodes.size(); ++i) {
+    Node& n = parsed->nodes[i];
+    auto ok = [&](int k) { return k >= 0 && operand[static_cast<std::size_t>(k)] != 0; };
+    switch (n.op) {
+      case Op::Int: case Op::Real: case Op::Bool: case Op::Var: operand[i] = 1; break;
+      case Op::Neg: case Op::Not: n.numeric = ok(n.a); break;
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+      case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
+      case Op::And: case Op::Or: n.numeric = ok(n.a) && ok(n.b); break;
+      default: break;
+    }
+    if (n.numeric) operand[i] = 1;
+  }
+  for (Node& n : parsed->nodes) {
+    switch (n.op) {
+      case Op::Int: n.literal.reset(new xInt(std::wstring(), n.integer)); break;
+      case Op::Real: n.literal.reset(new xReal(std::wstring(), n.real)); break;
+      case Op::Str: n.literal.reset(new xString(std::wstring(), n.text)); break;
+      case Op::Bool: n.literal.reset(new xBool(std::wstring(), n.integer != 0)); break;
+      default: break;
+    }
+  }
+  return parsed;
+}
+
+// The parsed forms of the texts evaluated lately on this thread. Bounded in
+// the number of texts and in their total length; when full, the less recently
+// used half goes. A text that fails to parse is not kept (it fails again the
+// same way). Entries are shared, so an evaluation keeps its tree even when a
+// nested evaluation (from a function) evicts it.
+class ParseCache {
+ public:
+  std::shared_ptr<const Parsed> get(const std::wstring& text) {
+    ++m_clock;
+    auto found = m_entries.find(text);
+    if (found != m_entries.end()) {
+      found->second.lastUse = m_clock;
+      return found->second.parsed;
+    }
+    std::shared_ptr<const Parsed> parsed = parse(text);
+    if (text.size() <= kMaxTextLength) {
+      if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
+      m_entries.emplace(text, Entry{parsed, m_clock});
+      m_chars += text.size();
+    }
+    return parsed;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 512;
+  static constexpr std::size_t kMaxChars = 256 * 1024;
+  static constexpr std::size_t kMaxTextLength = 16 * 1024;
+
+  struct Entry {
+    std::shared_ptr<const Parsed> parsed;
+    std::uint64_t lastUse;
+  };
+
+  void evictOlderHalf() {
+    std::vector<std::uint64_t> uses;
+    uses.reserve(m_entries.size());
+    for (const auto& e : m_entries) uses.push_back(e.second.lastUse);
+    auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+    std::nth_element(uses.begin(), middle, uses.end());
+    std::uint64_t cut = uses.empty() ? 0 : *middle;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      if (it->second.lastUse <= cut) {
+        m_chars -= it->first.size();
+        it = m_entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::unordered_map<std::wstring, Entry> m_entries;
+  std::size_t m_chars = 0;
+  std::uint64_t m_clock = 0;
+};
+
+std::shared_ptr<const Parsed> parsedExpression(const std::wstring& text) {
+  thread_local ParseCache cache;
+  return cache.get(text);
+}
+
 // ---- evaluation --------------------------------------------------------------
 
 // A value during evaluation: either owned (a temporary) or borrowed (a
-// variable of the expression, so that member calls can change it).
+// variable of the expression, so that member calls can change it, or a
+// literal of the parsed text, which nothing may change).
 struct Value {
   xVariant* ptr = nullptr;
   std::unique_ptr<xVariant> owned;
+  bool literal = false;
 
   static Value own(xVariant* v) {
     Value r;
@@ -474,6 +606,16 @@ struct Value {
     r.ptr = v;
     return r;
   }
+  static Value lend(xVariant* v) {
+    Value r;
+    r.ptr = v;
+    r.literal = true;
+    return r;
+  }
+  // A literal becomes a temporary of its own before a member may change it.
+  void ownLiteral() {
+    if (literal) *this = own(ptr->Clone());
+  }
   xVariant* operator->() const { return ptr; }
   const xVariant& ref() const { return *ptr; }
   // An owned value: the temporary itself, or a copy of a variable.
@@ -482,6 +624,95 @@ struct Value {
     return ptr->Clone();
   }
 };
+
+// A number during evaluation of a numeric subtree, standing for the xInt,
+// xReal or xBool the value operations would make; the helpers below follow
+// those operations (xVariant.cpp) exactly.
+struct Scalar {
+  enum Kind { Int, Real, Bool } kind = Int;
+  long long i = 0;  // Int (within int) and Bool (0 or 1)
+  double r = 0;     // Real
+
+  bool integral() const { return kind != Real; }
+  int toInt() const { return static_cast<int>(i); }  // only asked of integral ones
+  double toDouble() const { return kind == Real ? r : static_cast<double>(i); }
+  bool toBool() const { return kind == Real ? r != 0 : i != 0; }
+
+  static Scalar real(double v) {
+    Scalar s;
+    s.kind = Real;
+    s.r = v;
+    return s;
+  }
+  static Scalar boolean(bool v) {
+    Scalar s;
+    s.kind = Bool;
+    s.i = v ? 1 : 0;
+    return s;
+  }
+  // An xInt when the value fits an int, else an xReal.
+  static Scalar integralResult(long long v) {
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return real(static_cast<double>(v));
+    Scalar s;
+    s.i = v;
+    return s;
+  }
+  xVariant* box() const {
+    switch (kind) {
+      case Int: return new xInt(std::wstring(), static_cast<int>(i));
+      case Bool: return new xBool(std::wstring(), i != 0);
+      default: return new xReal(std::wstring(), r);
+    }
+  }
+};
+
+Scalar arithmetic(const Scalar& a, const Scalar& b, Op op) {
+  if (a.integral() && b.integral()) {
+    long long x = a.toInt();
+    long long y = b.toInt();
+    switch (op) {
+      case Op::Add: return Scalar::integralResult(x + y);
+      case Op::Sub: return Scalar::integralResult(x - y);
+      case Op::Mul: return Scalar::integralResult(x * y);
+      case Op::Div:
+        if (y != 0 && x % y == 0) return Scalar::integralResult(x / y);
+        return Scalar::real(static_cast<double>(x) / static_cast<double>(y));
+      default:
+        if (y == 0) return Scalar::real(std::nan(""));
+        return Scalar::integralResult(x % y);
+    }
+  }
+  double x = a.toDouble();
+  double y = b.toDouble();
+  switch (op) {
+    case Op::Add: return Scalar::real(x + y);
+    case Op::Sub: return Scalar::real(x - y);
+    case Op::Mul: return Scalar::real(x * y);
+    case Op::Div: return Scalar::real(x / y);
+    default: return Scalar::real(std::fmod(x, y));
+  }
+}
+
+// -1, 0, 1, or 2 when unordered (NaN).
+int compare(const Scalar& a, const Scalar& b) {
+  if (a.integral() && b.integral()) {
+    int x = a.toInt();
+    int y = b.toInt();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  double x = a.toDouble();
+  double y = b.toDouble();
+  if (x < y) return -1;
+  if (x > y) return 1;
+  if (x == y) return 0;
+  return 2;
+}
+
+bool equal(const Scalar& a, const Scalar& b) {
+  if (a.integral() && b.integral()) return a.toInt() == b.toInt();
+  return a.toDouble() == b.toDouble();
+}
 
 class Evaluator {
  public:
@@ -492,19 +723,30 @@ class Evaluator {
 
   Value eval(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    if (n.numeric && !m_valuesOnly) {
+      Scalar s;
+      if (numeric(index, s)) return Value::own(s.box());
+      // A name that is not a plain number: this subtree goes the general
+      // way (it has no side effects, so nothing was done twice).
+      m_valuesOnly = true;
+      Value v = eval(index);
+      m_valuesOnly = false;
+      return v;
+    }
     switch (n.op) {
-      case Op::Int: return Value::own(new xInt(std::wstring(), n.integer));
-      case Op::Real: return Value::own(new xReal(std::wstring(), n.real));
-      case Op::Str: return Value::own(new xString(std::wstring(), n.text));
-      case Op::Bool: return Value::own(new xBool(std::wstring(), n.integer != 0));
+      case Op::Int:
+      case Op::Real:
+      case Op::Str:
+      case Op::Bool: return Value::lend(n.literal.get());
       case Op::Var: {
-        xVariant* v = m_context.Find(n.text);
+        xVariant* v = variable(n);
         if (v == nullptr) fail(L"unknown name '" + n.text + L"'", n.pos);
         return Value::borrow(v);
       }
       case Op::Call: return callFunction(n);
       case Op::Member: {
         Value target = eval(n.a);
+        target.ownLiteral();
         position = n.pos;
         return Value::own(target->MemberData(n.text.data(), n.text.data() + n.text.size()));
       }
@@ -570,13 +812,89 @@ class Evaluator {
     throw xExpressionError(message);
   }
 
+  // The variable of a name node, bound as eval binds it; null when unknown.
+  xVariant* variable(const Node& n) {
+    const std::uint64_t stamp = xExpressionStamp::of(m_context);
+    if (n.boundContext == &m_context && n.boundStamp == stamp) return n.boundValue;
+    xVariant* v = m_context.Find(n.text);
+    if (v == nullptr) return nullptr;
+    n.boundContext = &m_context;
+    n.boundStamp = stamp;
+    n.boundValue = v;
+    return v;
+  }
+
+  // Works a numeric subtree out on plain numbers; false when a name is
+  // unknown or its value is not exactly an xInt, xReal or xBool.
+  bool numeric(int index, Scalar& out) {
+    const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    switch (n.op) {
+      case Op::Int: out = Scalar::integralResult(n.integer); return true;
+      case Op::Real: out = Scalar::real(n.real); return true;
+      case Op::Bool: out = Scalar::boolean(n.integer != 0); return true;
+      case Op::Var: {
+        xVariant* v = variable(n);
+        if (v == nullptr) return false;
+        const std::type_info& type = typeid(*v);
+        if (type == typeid(xInt)) out = Scalar::integralResult(v->toInt());
+        else if (type == typeid(xReal)) out = Scalar::real(v->toDouble());
+        else if (type == typeid(xBool)) out = Scalar::boolean(v->toBool());
+        else return false;
+        return true;
+      }
+      case Op::Neg: {
+        Scalar v;
+        if (!numeric(n.a, v)) return false;
+        out = v.integral() ? Scalar::integralResult(-static_cast<long long>(v.toInt()))
+                           : Scalar::real(-v.toDouble());
+        return true;
+      }
+      case Op::Not: {
+        Scalar v;
+        if (!numeric(n.a, v)) return false;
+        out = Scalar::boolean(!v.toBool());
+        return true;
+      }
+      case Op::And:
+      case Op::Or: {
+        Scalar left;
+        if (!numeric(n.a, left)) return false;
+        bool l = left.toBool();
+        if (n.op == Op::And && !l) { out = Scalar::boolean(false); return true; }
+        if (n.op == Op::Or && l) { out = Scalar::boolean(true); return true; }
+        Scalar right;
+        if (!numeric(n.b, right)) return false;
+        out = Scalar::boolean(n.op == Op::And ? (l && right.toBool()) : (l || right.toBool()));
+        return true;
+      }
+      default: break;
+    }
+    Scalar a, b;
+    if (!numeric(n.a, a) || !numeric(n.b, b)) return false;
+    switch (n.op) {
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+        out = arithmetic(a, b, n.op);
+        return true;
+      case Op::LT: out = Scalar::boolean(compare(a, b) == -1); return true;
+      case Op::LE: { int c = compare(a, b); out = Scalar::boolean(c == -1 || c == 0); return true; }
+      case Op::GT: out = Scalar::boolean(compare(a, b) == 1); return true;
+      case Op::GE: { int c = compare(a, b); out = Scalar::boolean(c == 1 || c == 0); return true; }
+      case Op::EQ: out = Scalar::boolean(equal(a, b)); return true;
+      case Op::NE: out = Scalar::boolean(!equal(a, b)); return true;
+      default: return false;
+    }
+  }
+
+  bool m_valuesOnly = false;  // set while a numeric subtree goes the general way
+
   void pushArguments(const Node& n, xStack& stack) {
     for (int i = 0; i < n.argCount; ++i)
       stack.push(eval(m_args[static_cast<std::size_t>(n.argFirst + i)]).release());
   }
 
   Value callFunction(const Node& n) {
-    xFunction* function = FunctionFind(n.text);
+    xFunction* function = n.function;
+    if (function == nullptr) function = n.function = FunctionFind(n.text);
     if (function == nullptr) fail(L"unknown function '" + n.text + L"'", n.pos);
     xStack stack;  // a stack of its own: a function cannot reach other calls' values
     pushArguments(n, stack);
@@ -592,6 +910,7 @@ class Evaluator {
 
   Value callMember(const Node& n) {
     Value target = eval(n.a);
+    target.ownLiteral();
     xStack stack;
     pushArguments(n, stack);
     unsigned pushes = stack.pushes();
@@ -638,46 +957,68 @@ xExpressionError::~xExpressionError() = default;
 
 // ---- xExpression -------------------------------------------------------------
 
-xExpression::xExpression() = default;
+namespace {
+
+// Every change of any expression's values takes a new number, so a stamp
+// never comes back, not even for a new expression at a freed address.
+std::atomic<std::uint64_t> g_stamps{1};
+
+std::uint64_t newStamp() { return g_stamps.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+xExpression::xExpression() : m_stamp(newStamp()) {}
 
 xExpression::~xExpression() { Clear(); }
 
-xExpression::xExpression(const xExpression& other) {
+xExpression::xExpression(const xExpression& other) : m_stamp(newStamp()) {
   m_values.reserve(other.m_values.size());
-  for (const xVariant* v : other.m_values) m_values.push_back(v->Clone());
+  m_byName.reserve(other.m_values.size());
+  for (const xVariant* v : other.m_values) {
+    m_values.push_back(v->Clone());
+    m_byName[m_values.back()->GetName()] = m_values.back();
+  }
 }
 
 xExpression& xExpression::operator=(const xExpression& other) {
   if (this != &other) {
     xExpression copy(other);
     std::swap(m_values, copy.m_values);
+    std::swap(m_byName, copy.m_byName);
+    m_stamp = newStamp();
   }
   return *this;
 }
 
 void xExpression::Clear() {
+  m_stamp = newStamp();
   for (xVariant* v : m_values) delete v;
   m_values.clear();
+  m_byName.clear();
 }
 
 void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
-  if (std::find(m_values.begin(), m_values.end(), value) != m_values.end()) return;
+  // Room first, so that nothing below fails half-way.
+  if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
   const std::wstring& name = value->GetName();
-  for (auto it = m_values.begin(); it != m_values.end(); ++it) {
-    if ((*it)->GetName() == name) {
-      delete *it;
-      m_values.erase(it);
-      break;
-    }
+  auto found = m_byName.find(name);
+  if (found != m_byName.end() && found->second == value) return;  // added before
+  m_stamp = newStamp();
+  if (found != m_byName.end()) {
+    // A value of that name goes: it is deleted and leaves the order.
+    m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
+    delete found->second;
+    found->second = value;
+  } else {
+    m_byName.emplace(name, value);
   }
   m_values.push_back(value);
 }
 
 xVariant* xExpression::Find(const std::wstring& name) const {
-  for (auto it = m_values.rbegin(); it != m_values.rend(); ++it)
-    if ((*it)->GetName() == name) return *it;
-  return nullptr;
+  auto found = m_byName.find(name);
+  return found == m_byName.end() ? nullptr : found->second;
 }
 
 xVariant* xExpression::Eval(const std::wstring& text) {
@@ -685,14 +1026,11 @@ xVariant* xExpression::Eval(const std::wstring& text) {
   while (first < text.size() && isSpace(text[first])) ++first;
   if (first == text.size()) return new xVariant();
 
-  std::vector<Node> nodes;
-  std::vector<int> args;
-  nodes.reserve(16);
-  int root = Parser(text, Tokenizer(text).run()).run(nodes, args);
+  std::shared_ptr<const Parsed> parsed = parsedExpression(text);
 
-  Evaluator evaluator(*this, nodes, args);
+  Evaluator evaluator(*this, parsed->nodes, parsed->args);
   try {
-    return evaluator.eval(root).release();
+    return evaluator.eval(parsed->root).release();
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);

@@ -13,12 +13,18 @@ namespace {
 enum class Kind { Other, Integral, Real, Text, Point };
 
 Kind kindOf(const xVariant& v) {
+  // By class name, so that values of the same class from another library
+  // count alike; the second letter picks the one name to compare.
   const char* name = v._ClassName();
-  if (std::strcmp(name, "xInt") == 0 || std::strcmp(name, "xBool") == 0) return Kind::Integral;
-  if (std::strcmp(name, "xReal") == 0) return Kind::Real;
-  if (std::strcmp(name, "xString") == 0) return Kind::Text;
-  if (std::strcmp(name, "xPoint") == 0) return Kind::Point;
-  return Kind::Other;  // empty value, arrays and other libraries' values: numbers via toDouble
+  if (name[0] != 'x') return Kind::Other;
+  switch (name[1]) {
+    case 'I': return std::strcmp(name, "xInt") == 0 ? Kind::Integral : Kind::Other;
+    case 'B': return std::strcmp(name, "xBool") == 0 ? Kind::Integral : Kind::Other;
+    case 'R': return std::strcmp(name, "xReal") == 0 ? Kind::Real : Kind::Other;
+    case 'S': return std::strcmp(name, "xString") == 0 ? Kind::Text : Kind::Other;
+    case 'P': return std::strcmp(name, "xPoint") == 0 ? Kind::Point : Kind::Other;
+    default: return Kind::Other;  // empty value, arrays and other libraries' values
+  }
 }
 
 const char* opName(char op) {

@@ -115,6 +115,9 @@ class QBCAD_API Attribute : public Text {
   bool isConstant() const;
   bool isVerifiable() const;
   bool isPreset() const;
+  // The flags a definition gives (set from a file; otherwise they come with
+  // setAttributeFromBlock).
+  Status setFlags(bool constant, bool verifiable, bool preset);
   int fieldLength() const;
   Status setFieldLength(int n);
   // Takes the definition's properties and places the text by the block

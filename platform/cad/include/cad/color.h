@@ -19,6 +19,9 @@ class QBCAD_API Color {
   static Color fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   // The packed colour value (see value()).
   static Color fromValue(std::uint32_t value);
+  // Whether a packed value is a colour: by layer or by block with nothing
+  // else, an index 1..255, or RGB.
+  static bool isValidValue(std::uint32_t value);
 
   Method method() const { return method_; }
   // Colour index: 256 by layer, 0 by block, 1..255, or the nearest index of

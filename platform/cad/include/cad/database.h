@@ -62,6 +62,12 @@ class QBCAD_API Database {
   // leaves it open for write. Used by table add and block append.
   Status addObject(Object* object, const ObjectId& owner, ObjectId* out = nullptr);
 
+  // Gives a resident object's identity (handle, owner, place in its block)
+  // to a new object: the new one takes its place, open for write, and the
+  // resident one leaves the database (closed, owned by the caller). The
+  // resident object must be open for write.
+  Status handOver(Object* resident, Object* fresh);
+
   // Objects currently open, and a count.
   std::vector<ObjectId> openObjects() const;
 

@@ -5,8 +5,7 @@
 // boundary entities) and its pattern; evaluate() computes the pattern lines
 // clipped to the loops (even-odd). A region is a set of planar areas (outer
 // rings with holes, kept as chains of points within 1e-4 of the curves it
-// was made from). A solid keeps how it was made (primitive, or profile and
-// path) and answers its mass properties from that.
+// was made from). A solid is a boundary representation.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,10 @@
 #include "cad/curve.h"
 
 namespace cad {
+
+namespace detail {
+struct RegionAccess;
+}
 
 struct QBCAD_API HatchEdge {
   enum Kind { LineEdge = 1, CircularArc = 2, EllipticArc = 3, SplineEdge = 4 };
@@ -151,7 +154,7 @@ class QBCAD_API Region : public Entity {
   void pieces(std::vector<Piece>& out) const override;
 
  private:
-  friend class Solid3d;
+  friend struct detail::RegionAccess;
   // Polygons in plane coordinates: each is an outer ring then its holes.
   struct Poly {
     std::vector<std::vector<std::pair<double, double>>> rings;
@@ -160,32 +163,78 @@ class QBCAD_API Region : public Entity {
   std::vector<Poly> polys_;
 };
 
+// The boundary representation of a solid (kept where the modelling kernel
+// is used, never in these headers).
+struct SolidBody;
+
+// One triangle of a solid's surface. Edges inside a plane face are
+// invisible (the face shows by its outline); those of curved faces are all
+// visible, so that the surface shows as its mesh.
+struct QBCAD_API SolidFacet {
+  Point3 v[3];
+  bool edgeVisible[3] = {true, true, true};
+};
+
+// A three-dimensional solid as a boundary representation: primitives,
+// extrusions, sweeps and revolutions of regions, booleans, slices, sections,
+// offsets; exact mass properties and area from the body.
 class QBCAD_API Solid3d : public Entity {
   QBCAD_DECLARE_CLASS(Solid3d)
  public:
-  enum class Kind { Empty, Box, Wedge, Frustum, Sphere, Torus, Extrusion, Sweep, Revolution };
-  Solid3d() = default;
+  enum BoolOp { Unite = 0, Intersect = 1, Subtract = 2 };
+  Solid3d();
   Solid3d(const Solid3d& o);
+  Solid3d& operator=(const Solid3d&) = delete;
+  ~Solid3d() override;
 
-  Kind kind() const;
-  bool isNull() const { return kind() == Kind::Empty; }
-  // Primitives centred at the origin (boxes and wedges: their bounding box;
-  // frustums and tori: axis z).
+  bool isNull() const;
+  // Primitives centred at the origin (boxes and wedges: their bounding box,
+  // the wedge full height at -x and falling to nothing at +x; frustums: axis
+  // z, elliptic base xRadius x yRadius, the top scaled alike; tori: axis z).
   Status createBox(double x, double y, double z);
   Status createWedge(double x, double y, double z);
   Status createFrustum(double height, double xRadius, double yRadius, double topXRadius);
   Status createSphere(double radius);
   Status createTorus(double majorRadius, double minorRadius);
-  // From a planar region: straight along its normal, along a path curve (the
-  // profile kept as it lies), or turned about an axis.
+  // From a planar region: straight along its normal (a positive taper
+  // angle draws the sides inwards), along a path curve (the profile swept
+  // as it lies), or turned about an axis by the angle (radians).
   Status extrude(const Region& profile, double height, double taperAngle = 0);
   Status extrudeAlongPath(const Region& profile, const Curve& path, double taperAngle = 0);
   Status revolve(const Region& profile, const Point3& axisPoint, const Vec3& axisDir, double angle);
 
-  // Volume, centroid, extents (minimum and maximum corner); principal
-  // moments about the centroid for boxes, spheres and cylinders (zero for
-  // the others); swept solids: volume = profile area x path length, centroid
-  // = the profile's centroid carried along the path (averaged).
+  // Combines the other solid into this one (Unite, Intersect, Subtract);
+  // the other is emptied. An empty result leaves this solid empty.
+  Status booleanOper(int op, Solid3d& other);
+  // Whether the two solids share volume; with `common` the shared part.
+  Status checkInterference(const Solid3d& other, bool& interferes,
+                           std::unique_ptr<Solid3d>* common = nullptr) const;
+  // The region where the plane cuts the solid (InvalidInput when it misses).
+  Status getSection(const Plane& plane, std::unique_ptr<Region>& out) const;
+  // Keeps the part on the side the plane's normal points to; the other part
+  // goes to `negativeHalf` when asked for.
+  Status getSlice(const Plane& plane, std::unique_ptr<Solid3d>* negativeHalf = nullptr);
+  // Moves every face outwards by the distance (inwards when negative).
+  Status offsetBody(double distance);
+  // Merges faces and edges that lie on one surface or curve.
+  Status cleanBody();
+  // Splits the faces that the curve lies on along it.
+  Status imprintEntity(const Entity& curve);
+  // Writes the triangulated surface as STL (text or binary).
+  Status stlOut(const std::string& path, bool ascii) const;
+  // Triangles of the surface in world coordinates; `deflection` is the
+  // largest distance from the true surface (0: a thousandth of the size).
+  Status facets(std::vector<SolidFacet>& out, double deflection = 0) const;
+  int numChanges() const;
+  // The body as an opaque pointer owned by this solid; setBody copies the
+  // body of a live solid (another pointer gives InvalidInput).
+  const void* body() const;
+  Status setBody(const void* body);
+
+  // Volume, centroid, moments and products of inertia about the world axes
+  // (products as the integrals of xy, yz, zx), principal moments and axes
+  // about the centroid, radii of gyration (from the moments), extents
+  // (minimum and maximum corner).
   Status massProperties(double& volume, Point3& centroid, double moments[3], double products[3],
                         double principalMoments[3], Vec3 principalAxes[3], double radii[3],
                         Extents3d& extents) const;
@@ -197,14 +246,10 @@ class QBCAD_API Solid3d : public Entity {
   void pieces(std::vector<Piece>& out) const override;
 
  private:
-  void wire(std::vector<std::vector<Point3>>& out) const;
-  Kind kind_ = Kind::Empty;
-  double a_ = 0, b_ = 0, c_ = 0, d_ = 0;  // the primitive's sizes
-  Matrix3d place_;                         // local to world
-  std::unique_ptr<Region> profile_;
-  std::unique_ptr<Curve> path_;
-  Point3 axisPoint_;
-  Vec3 axisDir_;
+  friend struct SolidBody;
+  Status assign(SolidBody&& body);
+  std::unique_ptr<SolidBody> body_;
+  int changes_ = 0;
 };
 
 }  // namespace cad

@@ -47,6 +47,9 @@ class QBCAD_API PolylineChain : public Curve {
   Status appendVertex(const Point3& p, ObjectId* out = nullptr, double bulge = 0,
                       double startWidth = 0, double endWidth = 0);
   Status straighten();
+  // Widths of the segment that starts at the vertex (not negative).
+  Status widthsAt(unsigned index, double& startWidth, double& endWidth) const;
+  Status setWidthsAt(unsigned index, double startWidth, double endWidth);
 
   bool isClosed() const override;
   Status getPlane(Plane& out) const override;

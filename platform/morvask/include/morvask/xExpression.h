@@ -2,8 +2,10 @@
 // The expression evaluator, its error type and the process-wide function
 // registry. The grammar is written down in platform/morvask/README.md.
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MorvaskApi.h"
@@ -51,6 +53,8 @@ class MORVASK_API xExpression {
   // Evaluates text and returns a new value owned by the caller, never null.
   // An empty or blank text gives the empty value (a plain xVariant).
   // Raises xExpressionError on a malformed expression or an unknown name.
+  // The parsed form of a text is kept (per thread, a bounded number of texts)
+  // and reused when the same text is evaluated again.
   xVariant* Eval(const std::wstring& text);
 
   // The values in the order they were added.
@@ -59,7 +63,11 @@ class MORVASK_API xExpression {
   void Clear();
 
  private:
+  friend struct xExpressionStamp;
+
   std::vector<xVariant*> m_values;
+  std::unordered_map<std::wstring, xVariant*> m_byName;  // the same values by name
+  std::uint64_t m_stamp;  // new whenever the set of values changes
 };
 
 // A named script function. Call gets the argument stack with argCount

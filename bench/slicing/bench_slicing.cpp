@@ -1,0 +1,101 @@
+// Reading a 3D3S text export of 100 000 bars into the model store, next to a
+// plain line-by-line read of the same file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Model3D3S.h"
+#include "os/codepage.h"
+
+namespace {
+
+// A double-layer grid: upper chord n x n nodes, lower chord (n-1) x (n-1),
+// chords and web bars; every element with its own DES and LAYER line.
+// The generated file, removed when the program ends.
+struct TempFile {
+  std::filesystem::path path;
+  ~TempFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
+const std::filesystem::path& exportFile() {
+  static const TempFile file{[] {
+    const std::filesystem::path f =
+        std::filesystem::temp_directory_path() / ("bench_3d3s_" + std::to_string(getpid()) + ".txt");
+    std::string s = "BEGIN_SEC\n1\n1 " + os::to_gbk(L"热钢管60x3.5") + " Q235\n2 " +
+                    os::to_gbk(L"热钢管76x4") + " Q235\nEND_SEC\n";
+    const int n = 130;
+    auto up = [&](int i, int j) { return 1 + i + n * j; };
+    auto low = [&](int i, int j) { return 1 + n * n + i + (n - 1) * j; };
+    char line[160];
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "N %d %.3f %.3f %.3f\n", up(i, j), 3000.0 * i, 3000.0 * j, 0.0);
+        s += line;
+      }
+    for (int j = 0; j < n - 1; ++j)
+      for (int i = 0; i < n - 1; ++i) {
+        std::snprintf(line, sizeof line, "N %d %.3f %.3f %.3f\n", low(i, j), 3000.0 * i + 1500,
+                      3000.0 * j + 1500, -2500.0);
+        s += line;
+      }
+    int id = 0;
+    const std::string layers[3] = {os::to_gbk(L"上弦"), os::to_gbk(L"下弦"), os::to_gbk(L"腹杆")};
+    auto element = [&](int a, int b, int kind) {
+      ++id;
+      std::snprintf(line, sizeof line, "E %d %d %d\nDES %d 1 %d\nLAYER %d ", id, a, b, id, kind == 2 ? 2 : 1, id);
+      s += line;
+      s += layers[kind];
+      s += "\n";
+    };
+    for (int j = 0; j < n && id < 100000; ++j)
+      for (int i = 0; i + 1 < n; ++i) {
+        element(up(i, j), up(i + 1, j), 0);
+        element(up(j, i), up(j, i + 1), 0);
+      }
+    for (int j = 0; j < n - 1 && id < 100000; ++j)
+      for (int i = 0; i < n - 1 && id < 100000; ++i)
+        for (int k = 0; k < 4 && id < 100000; ++k) element(low(i, j), up(i + k % 2, j + k / 2), 2);
+    std::ofstream(f, std::ios::binary) << s;
+    return f;
+  }()};
+  return file.path;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  const auto& file = exportFile();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    std::size_t lines = 0;
+    while (std::getline(in, line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+    bytes += std::filesystem::file_size(file);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+void BM_Read3D3S(benchmark::State& state) {
+  const auto& file = exportFile();
+  std::size_t bytes = 0;
+  skarnet::ModelStore model;
+  for (auto _ : state) {
+    auto content = skarnet::readExportBytes(file);
+    skarnet::read3D3S(*content, model);
+    benchmark::DoNotOptimize(model.bars.size());
+    bytes += content->size();
+  }
+  state.counters["bars"] = static_cast<double>(model.bars.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Read3D3S)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The command callbacks of the slicing plug-in and the steps the tests reach.
+#include <string>
+
+namespace skarnet {
+
+void cmdGetNodeInfo();
+void cmdTableColumnTotal();
+void cmdTableColumnCompute();
+void cmdGetSingleBarInfo();
+void cmdLoad3D3S();
+void cmdOutputTables();
+void cmdGetPartInfo();
+void cmdBoltAngle();
+void cmdGenerateBraces();
+void cmdTableColumnDel();
+void cmdBraces();
+void cmdNewSlice();
+void cmdBarProcess();
+void cmdSphereProcess();
+void cmdTestX();
+
+// The part of the commands after their dialog, on a slice of sliceFolder.
+void recordSlice();
+void barProcessOfSlice(const std::wstring& slice);
+void sphereProcessOfSlice(const std::wstring& slice);
+// qbLoad3D3S after its file dialog.
+void load3D3SFile(const std::wstring& path);
+
+}  // namespace skarnet

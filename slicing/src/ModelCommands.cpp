@@ -1,0 +1,191 @@
+// qbLoad3D3S, qbGetNodeInfo, qbGetSingleBarInfo and qbGetPartInfo: the model
+// of a 3D3S text export drawn, queried and seen in the current view.
+#include <algorithm>
+#include <cmath>
+
+#include "PathText.h"
+#include "BridgeHandles.h"
+#include "Commands.h"
+#include "Model3D3S.h"
+#include "SliceDialogs.h"
+
+namespace skarnet {
+
+namespace {
+
+bool near(const Point3& a, const double b[3]) {
+  return std::fabs(a[0] - b[0]) < 1e-6 && std::fabs(a[1] - b[1]) < 1e-6 && std::fabs(a[2] - b[2]) < 1e-6;
+}
+
+// Adds the layer with the colour index to the working drawing.
+void addLayer(const std::wstring& name, int color) {
+  DbObjectHandle table = nullptr;
+  if (!LayerTable(CurrentDataBase(), &table, true)) return;
+  DbObjectHandle record = CreateLayerTableRecord();
+  if (record && LayerTableRecordSetName(record, name.c_str())) {
+    LayerTableRecordSetColorIndex(record, color);
+    if (LayerTableAdd1(table, record)) CloseDbObject(record);
+    else FreeDbObject(record);
+  } else {
+    FreeDbObject(record);
+  }
+  CloseDbObject(table);
+}
+
+// The next layer colour: 33 further on, never 0.
+int nextColor(int color) {
+  color = (color + 33) % 256;
+  return color == 0 ? 33 : color;
+}
+
+// Draws every bar of the model as a line on its layer; the number of bars
+// that could not be drawn.
+std::size_t drawBars(const ModelStore& model) {
+  int color = 33;
+  std::size_t failed = 0;
+  for (const auto& [id, bar] : model.bars) {
+    NewObject line(LineCreate(bar.firstPoint.data(), bar.secondPoint.data()));
+    const std::wstring layer = bar.layer.empty() ? std::wstring(L"0") : bar.layer.str();
+    bool named = line && EntitySetLayerName(line.get(), layer.c_str());
+    if (line && !named) {
+      addLayer(layer, color);
+      named = EntitySetLayerName(line.get(), layer.c_str());
+    }
+    if (!named || !line.append()) {
+      ++failed;
+      continue;
+    }
+    color = nextColor(color);
+  }
+  return failed;
+}
+
+}  // namespace
+
+void load3D3SFile(const std::wstring& path) {
+  auto bytes = readExportBytes(toPath(path));
+  if (!bytes) {
+    showMessage(L"文件打开出错", L"错误");
+    return;
+  }
+  ModelStore& model = modelStore();
+  read3D3S(*bytes, model);
+  const std::size_t failed = drawBars(model) + model.barsWithoutNodes;
+  if (failed > 0) qbPrintf(L"\n有%d根杆件未能绘制", static_cast<int>(failed));
+}
+
+void cmdLoad3D3S() {
+  std::wstring path;
+  if (!chooseExportFile(path)) return;
+  load3D3SFile(path);
+}
+
+void cmdGetNodeInfo() {
+  double p[3];
+  if (qbGetPoint(nullptr, L"\n请选择节点", p) != DUNVALE_RTNORM) return;
+  for (const auto& [id, node] : modelStore().nodes) {
+    if (!near(node, p)) continue;
+    showMessage(format(L"节点编号：%d\n x坐标：%.3f\n y坐标：%.3f\n z坐标：%.3f\n", id, p[0], p[1], p[2]),
+                L"杆件查询");
+    return;
+  }
+  showMessage(L"没有找到\n请正确加载3D3S文件", L"杆件编号查询");
+}
+
+void cmdGetSingleBarInfo() {
+  SelectionSet selection;
+  if (selectEntities(L"\n选择一根杆件:", selection) != DUNVALE_RTNORM) return;
+  IdCell id = selection.id(0);
+  double s[3], e[3];
+  {
+    OpenObject line(id.get(), false);
+    if (!line.is(typeDbLine)) return;
+    LineStartPoint(line.get(), s);
+    LineEndPoint(line.get(), e);
+  }
+  const ModelStore& model = modelStore();
+  if (model.bars.empty()) {
+    showMessage(L"没有可用数据\n请确保加载正确\n", L"数据错误");
+    return;
+  }
+  for (const auto& [bid, bar] : model.bars) {
+    if ((near(bar.firstPoint, s) && near(bar.secondPoint, e)) ||
+        (near(bar.firstPoint, e) && near(bar.secondPoint, s))) {
+      showMessage(format(L"杆件编号：%d\n截面类型:%d\n截面序号:%d\n截面名称:%ls\n", bid, bar.sectionType,
+                         bar.sectionIndex, bar.sectionName.c_str()),
+                  L"杆件查询");
+      return;
+    }
+  }
+}
+
+void cmdGetPartInfo() {
+  ModelStore& model = modelStore();
+  if (model.bars.empty()) {
+    showMessage(L"没有可用数据\n请确保加载正确\n", L"数据错误");
+    return;
+  }
+  SelectionSet selection;
+  if (selectEntities(L"\n请选择要获取的图形:", selection) != DUNVALE_RTNORM) return;
+  const long n = selection.length();
+  if (n <= 0) return;
+  struct Line {
+    IdCell id;
+    double s[3], e[3];
+  };
+  std::vector<Line> lines;
+  double corner[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  for (long i = 0; i < n; ++i) {
+    Line l;
+    l.id = selection.id(i);
+    OpenObject e(l.id.get(), false);
+    if (!e.is(typeDbLine)) continue;
+    LineStartPoint(e.get(), l.s);
+    LineEndPoint(e.get(), l.e);
+    for (int k = 0; k < 3; ++k) corner[k] = std::min({corner[k], l.s[k], l.e[k]});
+    e.close();
+    lines.push_back(std::move(l));
+  }
+  model.parts.clear();
+  if (lines.empty()) return;
+
+  ViewInfo view;
+  qbGetCurrentViewInfo(&view);
+  Matrix m;
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+  if (!MatrixSetToAlignCoordSys(m.get(), corner, view.horizontal, view.up, view.direction, origin, x, y, z))
+    return;
+  for (const Line& l : lines) {
+    const BarRecord* found = nullptr;
+    int foundId = 0;
+    bool reversed = false;
+    for (const auto& [bid, bar] : model.bars) {
+      if (near(bar.firstPoint, l.e) && near(bar.secondPoint, l.s)) reversed = true;
+      else if (near(bar.firstPoint, l.s) && near(bar.secondPoint, l.e)) reversed = false;
+      else continue;
+      found = &bar;
+      foundId = bid;
+      break;
+    }
+    if (!found) continue;
+    NewObject clone;
+    {
+      OpenObject e(l.id.get(), false);
+      if (!e) continue;
+      clone = NewObject(DbObjectClone(e.get()));
+    }
+    if (!clone || !EntityTransformBy(clone.get(), m.get())) continue;
+    double a[3], b[3];
+    LineStartPoint(clone.get(), a);
+    LineEndPoint(clone.get(), b);
+    PartRecord part;
+    part.firstNode = found->firstNode;
+    part.secondNode = found->secondNode;
+    const Point3 start{a[0], a[1], 0}, end{b[0], b[1], 0};
+    part.firstEnd = reversed ? end : start;
+    part.secondEnd = reversed ? start : end;
+    model.parts[foundId] = part;
+  }
+}
+
+}  // namespace skarnet

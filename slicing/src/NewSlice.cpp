@@ -1,0 +1,127 @@
+// qbSkarnet: a new slice recorded: the number texts of the selection written
+// to the slice's bar and sphere number lists.
+#include <cstdio>
+#include <memory>
+
+#include "BridgeHandles.h"
+#include "Commands.h"
+#include "SkarnetState.h"
+#include "SliceDialogs.h"
+#include "SliceFiles.h"
+
+namespace skarnet {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openFile(const std::wstring& name, const char* mode) {
+  auto path = slicePath(sliceFolder, name);
+  return File(path ? std::fopen(path->c_str(), mode) : nullptr);
+}
+
+// The names of the layers of the working drawing, in table order; false
+// when the table cannot be opened.
+bool drawingLayers(std::vector<std::wstring>& names) {
+  DbObjectHandle table = nullptr;
+  if (!LayerTable(CurrentDataBase(), &table, false) || !table) return false;
+  void* it = LayerTableIteratorNew(table);
+  if (it) {
+    for (LayerTableIteratorStart(it); !LayerTableIteratorDone(it); LayerTableIteratorStep(it)) {
+      DbObjectHandle record = LayerTableIteratorRecord(it, false);
+      if (!record) continue;
+      wchar_t name[128] = {0};
+      if (LayerTableRecordGetName(record, name, 128) > 0) names.push_back(name);
+      CloseDbObject(record);
+    }
+    LayerTableIteratorDelete(it);
+  }
+  CloseDbObject(table);
+  return true;
+}
+
+bool listed(const std::vector<std::wstring>& list, const std::wstring& name) {
+  for (const std::wstring& item : list)
+    if (item == name) return true;
+  return false;
+}
+
+}  // namespace
+
+void recordSlice() {
+  std::wstring slice;
+  {
+    File f = openFile(L"name.txt", "rb");
+    if (!f) {
+      showMessage(L"创建文件失败！");
+      return;
+    }
+    std::string bytes(512, '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
+      showMessage(L"读取文件失败！");
+      return;
+    }
+    slice = *sliceOfNameFile(bytes);
+  }
+  LayerLists lists;
+  {
+    File f = openFile(slice + L".txt", "rb");
+    if (!f) {
+      showMessage(L"读取文件失败！");
+      return;
+    }
+    std::string bytes(2 * kLayerBlockBytes, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+    bytes.resize(got);
+    bytes.resize(2 * kLayerBlockBytes, '\0');
+    lists = *layerListsOfFile(bytes);
+  }
+  std::vector<std::wstring> layers;
+  if (!drawingLayers(layers)) {
+    showMessage(L"打开层失败！");
+    return;
+  }
+  // The lists name whole layers ("14;" does not list "4"), and each slice
+  // starts from its own lists only.
+  barNumberLayerMap.clear();
+  sphereNumberLayerMap.clear();
+  const std::vector<std::wstring> barList = splitLayerList(lists.bar);
+  const std::vector<std::wstring> sphereList = splitLayerList(lists.sphere);
+  for (const std::wstring& layer : layers) {
+    if (listed(barList, layer)) barNumberLayerMap.insert(layer);
+    if (listed(sphereList, layer)) sphereNumberLayerMap.insert(layer);
+  }
+
+  SelectionSet selection;
+  if (selectEntities(L"\n选择对象:", selection) != DUNVALE_RTNORM) return;
+  File bars = openFile(L"bar." + slice, "wb");
+  File spheres = openFile(L"sphere." + slice, "wb");
+  if (!bars || !spheres) {
+    showMessage(L"打开文件失败！");
+    return;
+  }
+  const long n = selection.length();
+  for (long i = 0; i < n; ++i) {
+    IdCell id = selection.id(i);
+    OpenObject e(id.get(), false);
+    if (!e.is(typeDbText)) continue;
+    const std::wstring layer = layerName(e.get());
+    const std::string record = numberRecord(textString(e.get(), kNumberTextBuffer));
+    if (barNumberLayerMap.count(layer) &&
+        std::fwrite(record.data(), 1, record.size(), bars.get()) != record.size())
+      showMessage(L"有一项没有写入成功");
+    if (sphereNumberLayerMap.count(layer) &&
+        std::fwrite(record.data(), 1, record.size(), spheres.get()) != record.size())
+      showMessage(L"有一项没有写入成功");
+  }
+}
+
+void cmdNewSlice() {
+  if (!runNewSliceDialog()) return;
+  recordSlice();
+}
+
+}  // namespace skarnet

@@ -1,0 +1,120 @@
+// Reading and writing ScalePara.xml through the base library's XML nodes.
+#include "PathText.h"
+#include "ScaleSettings.h"
+
+#include <cwctype>
+#include <optional>
+#include <string>
+
+#include "BridgeHandles.h"
+#include "morvask/XmlNode.h"
+#include "os/dynamic_library.h"
+
+namespace skarnet {
+
+namespace {
+
+const wchar_t kScaleAttribute[] = L"drawingScale";
+const wchar_t kRowsElement[] = L"tablelines";
+const wchar_t kFailure[] = L"缺少文件或者文件错误,将使用默认值";
+
+std::filesystem::path& folderOverride() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+// A positive integer: optional sign and decimal digits, blanks around.
+std::optional<int> positiveInteger(const std::wstring& text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && std::iswspace(static_cast<wint_t>(text[b]))) ++b;
+  while (e > b && std::iswspace(static_cast<wint_t>(text[e - 1]))) --e;
+  std::size_t i = b;
+  bool negative = false;
+  if (i < e && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  if (i == e) return std::nullopt;
+  long long v = 0;
+  for (; i < e; ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
+    v = v * 10 + (text[i] - L'0');
+    if (v > 1000000000) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v < 1) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+XmlNode* rowsNode(XmlNode& root) {
+  for (XmlNode& child : root.children)
+    if (child.name == kRowsElement) return &child;
+  return nullptr;
+}
+
+XmlNode defaultDocument(int scale, int rows) {
+  XmlNode root(L"ScalePara");
+  root.SetProperty(kScaleAttribute, std::to_wstring(scale));
+  XmlNode lines(kRowsElement);
+  lines.text = std::to_wstring(rows);
+  root.children.push_back(lines);
+  return root;
+}
+
+}  // namespace
+
+std::filesystem::path scaleSettingsPath() {
+  std::filesystem::path folder = folderOverride();
+  if (folder.empty())
+    folder = os::library_path_of(reinterpret_cast<const void*>(&scaleSettingsPath)).parent_path();
+  return folder / "ScalePara.xml";
+}
+
+void setScaleSettingsFolder(const std::filesystem::path& folder) { folderOverride() = folder; }
+
+void readScaleSettings(int& rows, int& scale) {
+  rows = kDefaultRows;
+  scale = kDefaultScale;
+  const std::filesystem::path path = scaleSettingsPath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    defaultDocument(scale, rows).Save(pathText(path));
+    return;
+  }
+  XmlNode root;
+  if (!root.ReadFile(pathText(path)) || !root.HasProperty(kScaleAttribute)) {
+    showMessage(kFailure, L"错误");
+    return;
+  }
+  auto s = positiveInteger(root.GetProperty(std::wstring(kScaleAttribute)));
+  if (!s) {
+    showMessage(kFailure, L"错误");
+    return;
+  }
+  scale = *s;
+  if (XmlNode* lines = rowsNode(root)) {
+    auto r = positiveInteger(lines->text);
+    if (!r) {
+      showMessage(kFailure, L"错误");
+      return;
+    }
+    rows = *r;
+  }
+}
+
+bool writeScaleSettings(int scale, int rows) {
+  const std::wstring path = pathText(scaleSettingsPath());
+  XmlNode root;
+  if (!root.ReadFile(path)) root = defaultDocument(scale, rows);
+  root.SetProperty(kScaleAttribute, std::to_wstring(scale));
+  XmlNode* lines = rowsNode(root);
+  if (!lines) {
+    root.children.emplace_back(kRowsElement);
+    lines = &root.children.back();
+  }
+  lines->text = std::to_wstring(rows);
+  if (!root.Save(path)) {
+    showMessage(kFailure, L"错误");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace skarnet

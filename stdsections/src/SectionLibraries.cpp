@@ -1,0 +1,168 @@
+// Reading the section libraries and templates at load, writing the custom
+// library at unload.
+#include "SectionLibraries.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "morvask/TextFunctions.h"
+#include "os/codepage.h"
+#include "os/dynamic_library.h"
+#include "os/folder.h"
+#include "os/shell_folder.h"
+
+SectionMap standardSections;
+SectionMap customSections;
+std::map<std::wstring, XmlNode> templatesByType;
+bool customLibraryWritable = true;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const wchar_t* const kStandardFile = L"Sections/截面库_GB.xml";
+const wchar_t* const kCustomFile = L"Sections/截面库_自定义.xml";
+// Group element of a type whose text cannot be an element name; the reader
+// files sections by their own type attribute, so any group name reads back.
+const wchar_t* const kFallbackGroup = L"截面";
+
+void fileSections(const XmlNode& root, SectionMap& into) {
+  for (const XmlNode& group : root.children)
+    for (const XmlNode& element : group.children) {
+      LibrarySection s;
+      sectionFromXml(s, element);
+      addLibrarySection(into, s);
+    }
+}
+
+// Paths go through UTF-8: the C library's locale cannot convert wide texts.
+fs::path toPath(const std::wstring& text) { return fs::path(os::to_utf8(text)); }
+std::wstring fromPath(const fs::path& path) { return os::from_utf8(path.string()); }
+
+std::wstring withSlash(std::wstring folder) {
+  if (folder.empty() || folder.back() != L'/') folder += L'/';
+  return folder;
+}
+
+bool nameStart(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':' ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool nameChar(wchar_t c) {
+  return nameStart(c) || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// True for a file of nothing but white space (and a byte-order mark), such as
+// the empty file the first start leaves.
+bool blankFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+bool isXmlElementName(const std::wstring& text) {
+  if (text.empty() || !nameStart(text[0]) || text[0] == L':') return false;
+  for (wchar_t c : text)
+    if (!nameChar(c) || c == L':') return false;
+  // Names beginning with "xml" in any case are reserved.
+  std::wstring head = text.substr(0, 3);
+  to_lower(head);
+  return head != L"xml";
+}
+
+std::wstring getLibraryFolder() {
+  const fs::path file = os::library_path_of(reinterpret_cast<const void*>(&getLibraryFolder));
+  return withSlash(fromPath(file.parent_path()));
+}
+
+std::wstring getDataFolder() {
+  const fs::path folder = os::documents_folder() / "QuorbelInfo";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return withSlash(fromPath(folder));
+}
+
+void sectionFromXml(LibrarySection& out, const XmlNode& element) {
+  out.type = element.GetProperty(L"type");
+  out.name = element.GetProperty(L"name");
+  out.detailType = element.GetProperty(L"detailType");
+  out.libName = element.GetProperty(L"libName");
+  for (const XmlNode& child : element.children)
+    out.params.push_back({child.name, lexical_cast<double>(child.text, 0.0)});
+}
+
+XmlNode sectionToXml(const LibrarySection& section) {
+  XmlNode node;
+  node.name = L"section";
+  node.SetProperty(L"name", section.name);
+  node.SetProperty(L"type", section.type);
+  node.SetProperty(L"detailType", section.detailType);
+  node.SetProperty(L"libName", section.libName);
+  for (const SectionParam& p : section.params) {
+    XmlNode child;
+    child.name = p.name;
+    child.text = lexical_cast<std::wstring>(p.value);
+    node.children.push_back(child);
+  }
+  return node;
+}
+
+void addLibrarySection(SectionMap& map, const LibrarySection& section) {
+  map[section.type].push_back(section);
+}
+
+void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstring& dataFolder) {
+  XmlNode standard;
+  if (standard.ReadFile(libraryFolder + kStandardFile)) fileSections(standard, standardSections);
+
+  std::error_code ec;
+  fs::create_directories(toPath(dataFolder) / "Sections", ec);
+  const fs::path customPath = toPath(dataFolder + kCustomFile);
+  customLibraryWritable = true;
+  if (!fs::exists(customPath, ec)) {
+    std::ofstream(customPath, std::ios::binary | std::ios::trunc);
+  } else {
+    XmlNode custom;
+    if (custom.ReadFile(fromPath(customPath)))
+      fileSections(custom, customSections);
+    else if (!blankFile(customPath))
+      // A file with content that does not read is the user's data: keep it
+      // rather than replace it with what is in memory at unload.
+      customLibraryWritable = false;
+  }
+
+  for (const fs::path& file : os::list_folder(toPath(libraryFolder) / "Templates" / "V2", L"*.xml")) {
+    XmlNode root;
+    if (!root.ReadFile(fromPath(file)) || root.name != L"section") continue;
+    const std::wstring type = root.GetProperty(L"type");
+    if (type.empty()) continue;
+    templatesByType[type] = root;
+  }
+}
+
+void loadSectionLibraries() { loadSectionLibrariesFrom(getLibraryFolder(), getDataFolder()); }
+
+bool saveCustomSectionsTo(const std::wstring& dataFolder) {
+  if (!customLibraryWritable) return false;
+  XmlNode root;
+  root.name = L"自定义";
+  for (const auto& [type, sections] : customSections) {
+    XmlNode group;
+    group.name = isXmlElementName(type) ? type : kFallbackGroup;
+    for (const LibrarySection& s : sections) group.children.push_back(sectionToXml(s));
+    root.children.push_back(group);
+  }
+  std::error_code ec;
+  fs::create_directories(toPath(dataFolder) / "Sections", ec);
+  return root.Save(dataFolder + kCustomFile);
+}
+
+void saveCustomSections() { saveCustomSectionsTo(getDataFolder()); }

@@ -1,0 +1,105 @@
+// From install to drawing: Kestrum installs the built payload for a fake
+// host of each release registered in a temporary registry store, qbhost
+// starts from that registration alone and runs a command of the bridge;
+// Kestrum's uninstaller then takes it all away again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "InstallerFixture.h"
+#include "os/codepage.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome run(const std::string& command) {
+  Outcome r;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class EndToEnd : public InstallerTest {
+ protected:
+  Outcome kestrum(const std::string& scriptText) {
+    spit(root_ / "kestrum.scr", scriptText);
+    return run(quote(KESTRUM_FILE) + " --script " + quote((root_ / "kestrum.scr").string()) + " --dialog-png " +
+               quote((root_ / "pictures").string()));
+  }
+  Outcome qbhost(int release) {
+    spit(root_ / "host.scr", "QBMenu\n");
+    return run(quote(QBHOST_FILE) + " --release " + std::to_string(release) + " --script " +
+               quote((root_ / "host.scr").string()));
+  }
+};
+
+TEST_F(EndToEnd, InstallThenTheHostLoadsTheToolboxFromItsRegistration) {
+  addProduct(L"R15.0", L"ACAD-1", L"AutoCAD 2002");
+  addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  const fs::path folder = root_ / "工具箱";
+  const Outcome install = kestrum("dialog click 接受\n"
+                                  "dialog check 1005 AutoCAD 2002\n"
+                                  "dialog check 1005 AutoCAD 2006\n"
+                                  "dialog click 下一步\n"
+                                  "dialog type 1004 " + folder.string() + "\n"
+                                  "dialog click 安装\n"
+                                  "dialog click 完成\n");
+  ASSERT_EQ(install.status, 0) << install.out;
+  EXPECT_NE(install.out.find("end 1"), std::string::npos) << install.out;
+  for (const char* picture : {"page-01-130.png", "page-02-131.png", "page-03-132.png",
+                              "001_102_砺衡绘匠宝安装_V2011.09.20.png"})
+    EXPECT_TRUE(fs::exists(root_ / "pictures" / picture)) << picture;
+
+  for (int release : {15, 16}) {
+    const Outcome host = qbhost(release);
+    EXPECT_EQ(host.status, 0) << host.out;
+    const std::string bridge = (folder / ("R" + std::to_string(release) + ".x") / "Dunvale.so").string();
+    EXPECT_NE(host.out.find("application: loaded " + bridge), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("command: QBMenu"), std::string::npos) << host.out;
+    EXPECT_EQ(host.out.find("unknown command"), std::string::npos) << host.out;
+  }
+
+  // The uninstaller takes every installed file; files the plug-ins made at
+  // start-up (module archives) are not the installer's and may stay.
+  const std::string listed = slurp(folder / "Installed");
+  ASSERT_FALSE(listed.empty());
+  const Outcome uninstall = kestrum("dialog click 卸载\ndialog click 关闭\n");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.out;
+  std::istringstream lines(listed);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(fs::exists(os::to_utf8(os::from_gbk(line)))) << line;
+  EXPECT_FALSE(fs::exists(folder / "R16.x"));
+  EXPECT_FALSE(fs::exists(folder / "Installed"));
+  for (int release : {15, 16}) {
+    const Outcome host = qbhost(release);
+    EXPECT_EQ(host.out.find("application: loaded"), std::string::npos) << host.out;
+  }
+}
+
+TEST_F(EndToEnd, AScriptWithCommandLinesIsRefused) {
+  addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  const Outcome r = kestrum("qbDemo\n> point 1,2\ndialog end\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("line 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+}
+
+}  // namespace

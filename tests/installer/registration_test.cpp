@@ -1,0 +1,119 @@
+// Host registration: the start-up list of release 15, the demand-load keys
+// of later releases, and their removal; read back as the host reads them.
+#include <gtest/gtest.h>
+
+#include "InstallerFixture.h"
+#include "Registration.h"
+#include "Startup.h"
+#include "os/codepage.h"
+#include "os/registry.h"
+
+namespace {
+
+using kestrum::AcadProductEntry;
+
+class Registration : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    install_ = root_ / "安装";
+    for (const char* release : {"R15.x", "R16.x"}) spit(install_ / release / "Dunvale.so", "bridge");
+    spit(install_ / "R15.x" / "acgex15.so", "geometry");
+    folder_ = wide(install_) + L"/";
+  }
+  AcadProductEntry product(const std::wstring& release, const std::wstring& key) {
+    const fs::path host = hosts_ / os::to_utf8(key);
+    fs::create_directories(host);
+    return {L"AutoCAD " + release, release, wide(host) + L"/",
+            std::wstring(kestrum::kAcadRootKey) + L"\\R" + release + L"\\" + key};
+  }
+  fs::path install_;
+  std::wstring folder_;
+};
+
+TEST_F(Registration, LaterReleasesGetTheDemandLoadKeyTheHostReads) {
+  const AcadProductEntry p = product(L"16.2", L"ACAD-4001");
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p));
+  auto key = os::RegistryKey::open(os::RegistryRoot::machine, p.productKeyPath + L"\\Applications\\qbKestrum");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->get_number(L"LOADCTRLS"), 2u);
+  EXPECT_EQ(key->get_text(L"LOADER"), folder_ + L"R16.x/Dunvale.so");
+  EXPECT_EQ(key->get_text(L"DESCRIPTION"), L"砺衡绘匠宝 V2011.06.06");
+  EXPECT_EQ(qbhost::demandLoadApplications(p.productKeyPath),
+            std::vector<fs::path>{install_ / "R16.x" / "Dunvale.so"});
+}
+
+TEST_F(Registration, Release15GetsItsStartupLineOnceAndTheGeometryLibrary) {
+  const AcadProductEntry p = product(L"15", L"ACAD-1");
+  const fs::path host = hosts_ / "ACAD-1";
+  spit(host / "acad.rx", os::to_gbk(L"/opt/其他/other.so"));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p));
+  const std::string line = os::to_gbk(folder_ + L"R15.x/Dunvale.so");
+  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(L"/opt/其他/other.so") + "\n" + line);
+  EXPECT_EQ(slurp(host / "acgex15.so"), "geometry");
+  // The host reads the list in code page 936, install folder name included.
+  EXPECT_EQ(qbhost::readStartupList(host / "acad.rx"),
+            (std::vector<fs::path>{"/opt/其他/other.so", install_ / "R15.x" / "Dunvale.so"}));
+}
+
+TEST_F(Registration, ReleaseCasesOfTheStartupList) {
+  struct Case {
+    const wchar_t* release;
+    bool geometryCopied;
+    bool registered;
+  };
+  const Case cases[] = {{L"15", true, true}, {L"15.1", false, true}, {L"17", false, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::wstring key = L"P" + std::to_wstring(n++);
+    const AcadProductEntry p = product(c.release, key);
+    const fs::path host = hosts_ / os::to_utf8(key);
+    EXPECT_EQ(kestrum::registerBridge(folder_, p), c.registered) << os::to_utf8(c.release);
+    EXPECT_EQ(fs::exists(host / "acgex15.so"), c.geometryCopied) << os::to_utf8(c.release);
+    EXPECT_EQ(fs::exists(host / "acad.rx"), c.registered && kestrum::textToInt(c.release) == 15);
+    EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p.productKeyPath));
+  }
+}
+
+TEST_F(Registration, ALineInOtherLetterCaseIsNotTheBridge) {
+  const AcadProductEntry p = product(L"15", L"ACAD-1");
+  const fs::path host = hosts_ / "ACAD-1";
+  std::wstring upper = folder_ + L"R15.X/DUNVALE.SO";
+  spit(host / "acad.rx", os::to_gbk(upper));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p));
+  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(upper) + "\n" + os::to_gbk(folder_ + L"R15.x/Dunvale.so"));
+}
+
+TEST_F(Registration, UnregisteringKeepsTheOtherApplicationsOfTheStartupList) {
+  const AcadProductEntry p15 = product(L"15", L"ACAD-1");
+  const AcadProductEntry p16 = product(L"16.2", L"ACAD-2");
+  kestrum::state().products = {p15, p16};
+  const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
+  spit(list, os::to_gbk(L"/opt/甲/first.so\r\n\n" + folder_ + L"R15.X/DUNVALE.SO  \n/opt/乙/second.so"));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p16));
+  kestrum::unregisterBridge();
+  EXPECT_EQ(slurp(list), os::to_gbk(L"/opt/甲/first.so\n/opt/乙/second.so\n"));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications\\qbKestrum"));
+  EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications"));
+}
+
+TEST_F(Registration, AStartupListIsRewrittenOnlyWhenTheBridgeLineWasDropped) {
+  const AcadProductEntry p15 = product(L"15", L"ACAD-1");
+  kestrum::state().products = {p15};
+  const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
+  const std::string other = "/opt/a.so\r\n\n/opt/b.so";
+  spit(list, other);
+  kestrum::unregisterBridge();
+  EXPECT_EQ(slurp(list), other);
+
+  // A list that cannot be read (here a folder of that name) is left alone.
+  fs::remove(list);
+  fs::create_directories(list);
+  spit(list / "keep.so", "x");
+  kestrum::unregisterBridge();
+  EXPECT_TRUE(fs::is_directory(list));
+  EXPECT_TRUE(fs::exists(list / "keep.so"));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The uninstaller: exactly what was installed goes, with the registrations;
+// everything else stays; a second install works.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "InstallerFixture.h"
+#include "Uninstaller.h"
+#include "os/codepage.h"
+#include "os/folder.h"
+#include "os/message_box.h"
+#include "os/registry.h"
+#include "ui/Script.h"
+
+namespace {
+
+using kestrum::state;
+
+class Uninstall : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    host15_ = addProduct(L"R15.0", L"ACAD-1", L"AutoCAD 2002");
+    host16_ = addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+    spit(host15_ / "acad.rx", "/opt/other/app.so\n");
+    spit(host15_ / "acad.exe", "host");
+    writeToolboxPayload();
+    folder_ = root_ / "安装";
+    script(installActions(folder_, {0, 1}));
+    script({L"click 完成"});
+    ASSERT_EQ(runInstaller(), kestrum::RunResult::installed);
+    ASSERT_TRUE(fs::exists(folder_ / "R15.x" / "Dunvale.so"));
+    os::clear_message_box_record();
+    ui::clearDialogRuns();
+  }
+  std::wstring demandKey() const {
+    return std::wstring(kestrum::kAcadRootKey) + L"\\R16.2\\ACAD-2\\Applications\\qbKestrum";
+  }
+  static bool productKey() { return os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey).has_value(); }
+  fs::path host15_, host16_, folder_;
+};
+
+TEST_F(Uninstall, RemovesWhatWasInstalledAndTheRegistrationsOnly) {
+  spit(folder_ / "Sections" / "用户截面.xml", "user's own");  // made by the user: stays
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_FALSE(fs::exists(folder_ / "Morvask.so"));
+  EXPECT_FALSE(fs::exists(folder_ / "R15.x"));
+  EXPECT_FALSE(fs::exists(folder_ / "R16.x"));
+  EXPECT_FALSE(fs::exists(folder_ / "Installed"));
+  EXPECT_FALSE(fs::exists(folder_ / "Sections" / "型钢库.xml"));
+  EXPECT_EQ(slurp(folder_ / "Sections" / "用户截面.xml"), "user's own");
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n");
+  EXPECT_EQ(slurp(host15_ / "acad.exe"), "host");
+  EXPECT_TRUE(fs::exists(host15_ / "acgex15.so"));  // the host may need it for others
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+  EXPECT_FALSE(productKey());
+  EXPECT_TRUE(messages().empty());
+
+  // A second install after it works.
+  ui::scriptedUser().clear();
+  script(installActions(folder_, {0, 1}));
+  script({L"click 完成"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
+  EXPECT_TRUE(fs::exists(folder_ / "R16.x" / "Dunvale.so"));
+  EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n\n" + os::to_gbk(wide(folder_) + L"/R15.x/Dunvale.so"));
+}
+
+TEST_F(Uninstall, EmptyFoldersAreRemovedOnlyWhenTheInstallMadeThem) {
+  fs::create_directories(folder_ / "用户文件夹");
+  script({L"click 卸载", L"click 关闭"});
+  runInstaller();
+  EXPECT_FALSE(fs::exists(folder_ / "Sections"));
+  EXPECT_TRUE(fs::is_directory(folder_ / "用户文件夹"));
+}
+
+TEST_F(Uninstall, ADamagedListDeletesNothingOutsideTheInstallFolder) {
+  const fs::path victim = root_ / "victim.txt";
+  const fs::path sibling = root_ / "安装2" / "keep.txt";
+  spit(victim, "keep");
+  spit(sibling, "keep");
+  const std::string list = slurp(folder_ / "Installed") + os::to_gbk(wide(victim)) + "\n" +
+                           os::to_gbk(wide(folder_) + L"/../victim.txt") + "\n" + os::to_gbk(wide(sibling)) +
+                           "\n" + "relative.txt\n" + "/\n";
+  spit(folder_ / "Installed", list);
+  script({L"click 卸载", L"click 关闭"});
+  runInstaller();
+  EXPECT_EQ(slurp(victim), "keep");
+  EXPECT_EQ(slurp(sibling), "keep");
+  EXPECT_FALSE(fs::exists(folder_));
+}
+
+TEST_F(Uninstall, TheFolderKeepsItsLeadingSeparators) {
+  // The same tree relative to the current directory must stay untouched.
+  const fs::path cwd = root_ / "cwd";
+  const fs::path mirror = cwd / fs::path(folder_).relative_path();
+  spit(mirror / "Morvask.so", "mirror");
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  script({L"click 卸载", L"click 关闭"});
+  runInstaller();
+  fs::current_path(before);
+  EXPECT_EQ(slurp(mirror / "Morvask.so"), "mirror");
+  EXPECT_FALSE(fs::exists(folder_));
+}
+
+TEST_F(Uninstall, AMissingListIsReportedAndTheRestStillGoes) {
+  fs::remove(folder_ / "Installed");
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"[提示] 可能部分文件未成功删除。"});
+  EXPECT_TRUE(fs::exists(folder_ / "Morvask.so"));
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n");
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+  EXPECT_FALSE(productKey());
+}
+
+TEST_F(Uninstall, WorksWhenTheHostKeyIsGone) {
+  os::RegistryKey::remove(os::RegistryRoot::machine, kestrum::kAcadRootKey);
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_FALSE(productKey());
+  EXPECT_FALSE(shown(L"获取AutoCAD信息失败"));
+}
+
+TEST_F(Uninstall, ReinstallOpensTheWizardWithThePreviousFolder) {
+  script({L"check 卸载完成后重新安装", L"click 卸载", L"click 重新安装", L"click 接受", L"check 1005 #1",
+          L"click 下一步", L"click 安装", L"click 完成"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
+  ASSERT_EQ(ui::dialogRuns().size(), 2u);
+  EXPECT_EQ(ui::dialogRuns()[1].id, 102);
+  EXPECT_EQ(state().installFolder, wide(folder_) + L"/");
+  EXPECT_TRUE(fs::exists(folder_ / "R16.x" / "Dunvale.so"));
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n");
+}
+
+TEST_F(Uninstall, CancelBeforeUninstallingChangesNothing) {
+  script({L"check 卸载完成后重新安装", L"click 取消"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::stopped);
+  ASSERT_EQ(ui::dialogRuns().size(), 1u);
+  EXPECT_TRUE(fs::exists(folder_ / "Morvask.so"));
+  EXPECT_TRUE(productKey());
+  EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+}
+
+TEST(RecordedPath, OnlyPathsInsideTheFolderCount) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"/inst/a/b.so", L"/inst/a/b.so"}, {L"/inst/./a", L"/inst/a"}, {L"/inst/a/../b", L"/inst/b"},
+      {L"/inst/../etc/x", L""},         {L"/inst2/x", L""},          {L"/inst", L""},
+      {L"/inst/", L""},                 {L"a/b", L""},               {L"/etc/passwd", L""}};
+  for (const auto& [line, path] : cases)
+    EXPECT_EQ(kestrum::recordedPath(L"/inst/", line).string(), os::to_utf8(path)) << os::to_utf8(line);
+  EXPECT_TRUE(kestrum::recordedPath(L"inst/", L"inst/a").empty());
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// qbLoad3D3S and the model queries, the part view and the output drawings
+// and tables, and ScalePara.xml.
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "Model3D3S.h"
+#include "ScaleSettings.h"
+#include "SlicingTestSupport.h"
+#include "morvask/XmlNode.h"
+#include "os/codepage.h"
+
+namespace {
+
+using namespace slicing_test;
+using namespace skarnet;
+
+const std::filesystem::path kGrid = std::filesystem::path(QB_TEST_DATA) / "grid.txt";
+
+class Model : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    modelStore().clear();
+  }
+  void load() {
+    act({L"path " + kGrid.wstring()});
+    run("qbLoad3D3S");
+  }
+  std::filesystem::path settings() const { return folder_ / "ScalePara.xml"; }
+};
+
+TEST_F(Model, LoadDrawsEveryBarOnItsLayerWithNewLayerColours) {
+  load();
+  const std::vector<Shape> lines = shapesOf(Shape::Line);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[0].layer, L"上弦");
+  EXPECT_EQ(lines[12].layer, L"下弦");
+  EXPECT_EQ(lines[31].layer, L"腹杆");  // the last line has no line break
+  EXPECT_DOUBLE_EQ(lines[16].a[2], -1000);
+  // The colour advances by 33 with every line appended.
+  EXPECT_EQ(layerColor(L"上弦"), 33);
+  EXPECT_EQ(layerColor(L"下弦"), 33 * 13 % 256);
+  EXPECT_EQ(layerColor(L"腹杆"), 33 * 17 % 256);
+  EXPECT_EQ(modelStore().bars.at(17).sectionName.str(), L"P48x3");
+  EXPECT_TRUE(prints().empty());
+}
+
+TEST_F(Model, AMissingFileIsReported) {
+  act({L"path " + (folder_ / "none.txt").wstring()});
+  run("qbLoad3D3S");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"错误|文件打开出错"});
+}
+
+TEST_F(Model, NoLayerGetsColourZeroAndUndrawnBarsAreReported) {
+  std::string file;
+  for (int i = 0; i <= 300; ++i) file += "N " + std::to_string(i) + " " + std::to_string(i) + " 0 0\n";
+  for (int i = 1; i <= 300; ++i)
+    file += "E " + std::to_string(i) + " " + std::to_string(i - 1) + " " + std::to_string(i) + "\nLAYER " +
+            std::to_string(i) + " L" + std::to_string(i) + "\n";
+  file += "E 301 1 999\n";  // a node that does not exist
+  writeBytes(folder_ / "layers.txt", file);
+  act({L"path " + (folder_ / "layers.txt").wstring()});
+  run("qbLoad3D3S");
+  EXPECT_EQ(shapesOf(Shape::Line).size(), 300u);
+  for (int i = 1; i <= 300; ++i) ASSERT_NE(layerColor(L"L" + std::to_wstring(i)), 0) << i;
+  EXPECT_EQ(layerColor(L"L256"), 33);
+  EXPECT_EQ(prints(), std::vector<std::wstring>{L"\n有1根杆件未能绘制"});
+}
+
+TEST_F(Model, NodeInfoShowsTheNodeAtThePickedPoint) {
+  load();
+  answer({L"point 1000,1000,0"});
+  run("qbGetNodeInfo");
+  answer({L"point 1,1,0"});
+  run("qbGetNodeInfo");
+  EXPECT_EQ(messages(), (std::vector<std::wstring>{
+                            L"杆件查询|节点编号：5\n x坐标：1000.000\n y坐标：1000.000\n z坐标：0.000\n",
+                            L"杆件编号查询|没有找到\n请正确加载3D3S文件"}));
+}
+
+TEST_F(Model, BarInfoShowsTheBarOfTheSelectedLine) {
+  answer({L"select window -10,-10 1010,10"});
+  run("qbGetSingleBarInfo");
+  EXPECT_TRUE(messages().empty()) << "no line selected";
+  load();
+  answer({L"select window -10,-10 1010,10"});
+  run("qbGetSingleBarInfo");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{
+                            L"杆件查询|杆件编号：1\n截面类型:1\n截面序号:1\n截面名称:热钢管60x3.5\n"});
+}
+
+TEST_F(Model, QueriesOfAnEmptyModelSayThereIsNoData) {
+  answer({L"select all"});
+  run("qbGetPartInfo");
+  run("qbOutputTables");
+  EXPECT_EQ(messages(), (std::vector<std::wstring>{L"数据错误|没有可用数据\n请确保加载正确\n",
+                                                   L"数据错误|没有可用数据\n请确保加载正确\n"}));
+}
+
+// Loads the grid and records all of it as the part, seen from the top.
+class Output : public Model {
+ protected:
+  void SetUp() override {
+    Model::SetUp();
+    load();
+    answer({L"select all"});
+    run("qbGetPartInfo");
+  }
+};
+
+TEST_F(Output, PartRecordsTheBarsInThePlaneOfTheView) {
+  const ModelStore& m = modelStore();
+  ASSERT_EQ(m.parts.size(), 32u);
+  const PartRecord& web = m.parts.at(17);  // node 10 (500, 500, -1000) to node 1 (0, 0, 0)
+  EXPECT_EQ(web.firstNode, 10);
+  EXPECT_EQ(web.secondNode, 1);
+  EXPECT_NEAR(web.firstEnd[0], 500, 1e-9);
+  EXPECT_NEAR(web.firstEnd[1], 500, 1e-9);
+  EXPECT_DOUBLE_EQ(web.firstEnd[2], 0);
+  EXPECT_NEAR(web.secondEnd[0], 0, 1e-9);
+}
+
+TEST_F(Output, PartIsSeenFromTheCornerOfItsSelection) {
+  // One cell of the grid: its chord and web bars, corner (1000, 0, -1000).
+  answer({L"select window 990,-10 2010,1010"});
+  run("qbGetPartInfo");
+  const ModelStore& m = modelStore();
+  ASSERT_EQ(m.parts.size(), 8u);
+  const PartRecord& chord = m.parts.at(2);  // node 2 (1000, 0, 0) to node 3 (2000, 0, 0)
+  EXPECT_EQ(chord.firstNode, 2);
+  EXPECT_NEAR(chord.firstEnd[0], 0, 1e-9);
+  EXPECT_NEAR(chord.firstEnd[1], 0, 1e-9);
+  EXPECT_NEAR(chord.secondEnd[0], 1000, 1e-9);
+}
+
+TEST_F(Output, DrawingsAndTablesOfTheComponent) {
+  answer({L"string 网架1", L"real 1", L"int 40", L"point 0,0", L"point 5000,0", L"point 0,-5000",
+          L"point 20000,-5000"});
+  const std::size_t before = modelSpace().size();
+  run("qbOutputTables");
+  EXPECT_TRUE(messages().empty());
+  // The settings were missing: created, then rewritten with the new scale.
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(settings().wstring()));
+  EXPECT_EQ(root.GetProperty(L"drawingScale"), L"1");
+  EXPECT_THAT(prompts(), ::testing::Contains(L"\n-请确定绘图比例<100>: "));
+
+  const auto title = textsWith(L"网架1节点编号图");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_DOUBLE_EQ(title[0].height, 7);
+  EXPECT_DOUBLE_EQ(title[0].a[0], 1000);  // mean x of the drawn ends
+  EXPECT_DOUBLE_EQ(title[0].a[1], -14);   // lowest end - 14 s
+  EXPECT_EQ(textsWith(L"网架1杆件编号图").size(), 1u);
+  int underlines = 0;
+  for (const Shape& s : modelSpace())
+    if (s.color == 100) ++underlines;
+  EXPECT_EQ(underlines, 4);
+  // Node numbers once each; bar numbers upright above a bar drawn to the right.
+  EXPECT_EQ(textsWith(L"5").size(), 1u + 1u + 1u);  // node 5, bar 5, table row
+  const auto bar1 = textsWith(L"1");
+  bool upright = false;
+  for (const Shape& t : bar1)
+    if (t.horizontalMode == 1 && std::fabs(t.b[0] - 5500) < 1e-9 && std::fabs(t.b[1] - 0.5) < 1e-9 &&
+        std::fabs(t.rotation) < 1e-12)
+      upright = true;
+  EXPECT_TRUE(upright);
+  // Bar 7 runs upwards from (0, 0) to (0, 1000): turned by -90 degrees, 0.5 to its right.
+  bool turned = false;
+  for (const Shape& t : textsWith(L"7"))
+    if (t.horizontalMode == 1 && std::fabs(t.b[0] - 5000.5) < 1e-9 && std::fabs(t.b[1] - 500) < 1e-9 &&
+        std::fabs(std::remainder(t.rotation + 1.5707963267948966, 6.283185307179586)) < 1e-12)
+      turned = true;
+  EXPECT_TRUE(turned);
+  // Tables: header, rows, and the section name with 圆管 for 热钢管.
+  EXPECT_EQ(textsWith(L"网架1节点坐标表").size(), 1u);
+  EXPECT_EQ(textsWith(L"节点Z坐标(mm)").size(), 1u);
+  EXPECT_EQ(textsWith(L"-1000 ").size(), 4u);
+  EXPECT_EQ(textsWith(L"圆管60x3.5").size(), 12u);
+  EXPECT_EQ(textsWith(L"1225").size(), 16u);  // web bars: sqrt(500^2 + 500^2 + 1000^2)
+  EXPECT_GT(modelSpace().size(), before);
+
+  // Table layout at scale 1: columns 15, 23, 23, 23 (node table at (0, -5000))
+  // and 15, 30, 23 (bar table at (20000, -5000)); rows of 5 under a header.
+  auto at = [&](const std::wstring& text, double x, double y) {
+    for (const Shape& t : textsWith(text))
+      if (std::fabs(t.a[0] - x) < 1e-9 && std::fabs(t.a[1] - y) < 1e-9) return true;
+    return false;
+  };
+  EXPECT_TRUE(at(L"网架1节点坐标表", 0, -4999));
+  EXPECT_TRUE(at(L"节点编号", 3, -5004));
+  EXPECT_TRUE(at(L"节点X坐标(mm)", 18, -5004));
+  EXPECT_TRUE(at(L"节点Z坐标(mm)", 64, -5004));
+  EXPECT_TRUE(at(L"1 ", 3, -5009));
+  EXPECT_TRUE(at(L"2000 ", 18, -5009 - 5 * 2));  // node 3 at (2000, 0, 0)
+  EXPECT_TRUE(at(L"杆件截面", 20018, -5004));
+  EXPECT_TRUE(at(L"节间长度(mm)", 20048, -5004));
+  EXPECT_TRUE(at(L"1000", 20048, -5009));
+  std::set<long> nodeTableVerticals, barTableVerticals;
+  for (const Shape& l : shapesOf(Shape::Line)) {
+    if (l.a[0] != l.b[0] || l.a[1] != -5000) continue;
+    EXPECT_DOUBLE_EQ(l.b[1], l.a[0] < 10000 ? -5000 - 5 * 14 : -5000 - 5 * 33);
+    (l.a[0] < 10000 ? nodeTableVerticals : barTableVerticals).insert(std::lround(l.a[0]));
+  }
+  EXPECT_EQ(nodeTableVerticals, (std::set<long>{0, 15, 38, 61, 84}));
+  EXPECT_EQ(barTableVerticals, (std::set<long>{20000, 20015, 20045, 20068}));
+}
+
+TEST_F(Output, StoredValuesEnteredLeaveTheSettingsUntouched) {
+  XmlNode root(L"ScalePara");
+  root.SetProperty(L"drawingScale", L"50");
+  root.children.emplace_back(L"tablelines");
+  root.children.back().text = L"20";
+  ASSERT_TRUE(root.Save(settings().wstring()));
+  const std::string bytes = readBytes(settings());
+  answer({L"string A", L"none", L"none", L"cancel"});
+  run("qbOutputTables");
+  EXPECT_EQ(readBytes(settings()), bytes);
+  EXPECT_THAT(prompts(), ::testing::Contains(L"\n-请确定绘图比例<50>: "));
+  EXPECT_THAT(prompts(), ::testing::Contains(L"\n-请确定表格行数<20>: "));
+}
+
+TEST_F(Output, NodeTablesFillPagesOfTheGivenRows) {
+  ModelStore& m = modelStore();
+  m.parts.clear();
+  m.nodes.clear();
+  for (int i = 1; i <= 65; ++i) {
+    m.nodes[i] = {double(i), 0, 0};
+    if (i % 2 == 0) m.parts[i] = PartRecord{i - 1, i, {double(i - 1), 0, 0}, {double(i), 0, 0}};
+  }
+  m.parts[99] = PartRecord{64, 65, {64, 0, 0}, {65, 0, 0}};
+  answer({L"string A", L"real 1", L"int 30", L"point 0,0", L"point 0,1000", L"point 0,-1000", L"cancel"});
+  run("qbOutputTables");
+  // Three tables of 30, 30 and 5 rows at 0, 90 and 180 to the right.
+  std::map<long, int> frames;  // left edge x of each table -> its horizontal lines
+  for (const Shape& l : shapesOf(Shape::Line))
+    if (l.a[1] == l.b[1] && l.a[1] <= -1000 && l.b[0] - l.a[0] == 84) frames[std::lround(l.a[0])] += 1;
+  EXPECT_EQ(frames, (std::map<long, int>{{0, 32}, {90, 32}, {180, 7}}));
+  EXPECT_EQ(textsWith(L"节点编号").size(), 3u);
+}
+
+struct SettingsCase {
+  const char* name;
+  const char* file;  // null: no file
+  int rows, scale;
+  bool message;
+};
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class Settings : public SlicingTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(Settings, ReadsCheckedValues) {
+  const std::filesystem::path file = folder_ / "ScalePara.xml";
+  if (GetParam().file) writeBytes(file, GetParam().file);
+  int rows = 0, scale = 0;
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, GetParam().rows);
+  EXPECT_EQ(scale, GetParam().scale);
+  EXPECT_EQ(messages().size(), GetParam().message ? 1u : 0u);
+  if (GetParam().message) {
+    EXPECT_EQ(messages()[0], L"错误|缺少文件或者文件错误,将使用默认值");
+  }
+  EXPECT_TRUE(std::filesystem::exists(file)) << "a missing file is created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Settings,
+    ::testing::Values(
+        SettingsCase{"MissingFileIsCreatedWithDefaults", nullptr, 30, 100, false},
+        SettingsCase{"BothValues", "<S drawingScale=\"50\"><x/><tablelines> 20 </tablelines></S>", 20, 50, false},
+        SettingsCase{"NoRowsElementKeepsTheDefault", "<S drawingScale=\"+75\"/>", 30, 75, false},
+        SettingsCase{"Malformed", "<S drawingScale=", 30, 100, true},
+        SettingsCase{"NoScale", "<S other=\"1\"><tablelines>20</tablelines></S>", 30, 100, true},
+        SettingsCase{"ZeroScale", "<S drawingScale=\"0\"><tablelines>20</tablelines></S>", 30, 100, true},
+        SettingsCase{"NegativeRows", "<S drawingScale=\"50\"><tablelines>-3</tablelines></S>", 30, 50, true},
+        SettingsCase{"RealRows", "<S drawingScale=\"50\"><tablelines>2.5</tablelines></S>", 30, 50, true}),
+    [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SlicingTest, SettingsWriterAndReaderAgree) {
+  writeBytes(folder_ / "ScalePara.xml", "<S drawingScale=\"50\"><first/><tablelines>20</tablelines></S>");
+  ASSERT_TRUE(writeScaleSettings(200, 45));
+  int rows = 0, scale = 0;
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 45);
+  EXPECT_EQ(scale, 200);
+  // A file that cannot be read is replaced.
+  writeBytes(folder_ / "ScalePara.xml", "garbage");
+  ASSERT_TRUE(writeScaleSettings(10, 12));
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 12);
+  EXPECT_EQ(scale, 10);
+  EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace

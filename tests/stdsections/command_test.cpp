@@ -1,0 +1,103 @@
+// The command from the dialog to the drawing: the user's actions in the
+// dialog and the answers at the prompts, in one process with the host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Bridge.h"
+#include "SectionCommand.h"
+#include "SectionDialog.h"
+#include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
+#include "cad/cad.h"
+#include "os/codepage.h"
+#include "os/profile.h"
+#include "os/registry.h"
+#include "ui/Script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cad::host().reset();
+    dunvale::initGlobals();
+    ui::resetDialogLayer();
+    os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
+    standardSections.clear();
+    customSections.clear();
+    templatesByType.clear();
+    const fs::path data = rostemi_test::scratchFolder("command_data");
+    loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"), os::from_utf8(data.string()) + L"/");
+  }
+  void TearDown() override {
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 0);
+    EXPECT_EQ(ui::scriptedUser().pending(), 0u);
+    EXPECT_TRUE(cad::host().errors().empty()) << cad::host().errors().front();
+    ui::resetDialogLayer();
+  }
+  static void act(const std::vector<std::wstring>& lines) {
+    for (const std::wstring& l : lines) ASSERT_TRUE(ui::scriptedUser().add(l)) << os::to_utf8(l);
+  }
+  static void answer(const std::vector<std::string>& answers) {
+    for (const std::string& a : answers) ASSERT_TRUE(cad::host().editor().addAnswerText(a)) << a;
+  }
+  template <class T>
+  static std::vector<cad::Extents3d> entitiesOf() {
+    cad::Database* db = cad::host().workingDatabase();
+    std::vector<cad::Extents3d> out;
+    cad::BlockTableRecord* ms = nullptr;
+    if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return out;
+    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
+    ms->close();
+    for (const cad::ObjectId& id : ids) {
+      cad::Entity* e = nullptr;
+      if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
+      if (e->isKindOf(T::desc())) {
+        cad::Extents3d x;
+        e->geomExtents(x);
+        out.push_back(x);
+      }
+      e->close();
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(CommandTest, OutlineOfAStandardSectionIsDraggedIntoPlace) {
+  act({L"choose 2000 工字钢", L"choose 2005 #0", L"click 截面图"});
+  answer({"point 500,300", "cancel"});
+  cmdShowSectionDlg();
+  // I10: four sloped flange faces, four root fillets, four tip roundings.
+  EXPECT_EQ(entitiesOf<cad::Arc>().size(), 8u);
+  cad::Extents3d all;
+  for (const auto& e : entitiesOf<cad::Line>()) all.add(e);
+  for (const auto& e : entitiesOf<cad::Arc>()) all.add(e);
+  EXPECT_NEAR(all.min.x, 500 - 34, 1e-6);
+  EXPECT_NEAR(all.max.y, 300 + 50, 1e-6);
+}
+
+TEST_F(CommandTest, PickedDirectionReopensTheDialogAndTurnsTheSolid) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 100", L"prop 2006 h = 200", L"click -->", L"click 两点实体"});
+  answer({"point 0,0,0", "point 1,0,0", "point 0,0,0", "point 0,1000,0", "cancel"});
+  cmdShowSectionDlg();
+  ASSERT_EQ(ui::dialogRuns().size(), 2u);
+  const auto solids = entitiesOf<cad::Solid3d>();
+  ASSERT_EQ(solids.size(), 1u);
+  // The section's y axis follows the picked direction (world x), its x axis
+  // goes to world z.
+  EXPECT_NEAR(solids[0].min.x, -100, 1);
+  EXPECT_NEAR(solids[0].max.x, 100, 1);
+  EXPECT_NEAR(solids[0].min.z, -50, 1);
+  EXPECT_NEAR(solids[0].max.y, 1000, 1);
+}
+
+TEST_F(CommandTest, ClosingDrawsNothing) {
+  act({L"click 关闭"});
+  cmdShowSectionDlg();
+  EXPECT_TRUE(entitiesOf<cad::Entity>().empty());
+}

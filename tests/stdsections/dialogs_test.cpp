@@ -1,0 +1,239 @@
+// The section dialog and the property dialog, driven by the scripted user
+// over the shipped libraries and templates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "LightEntities.h"
+#include "PropertyDialog.h"
+#include "SectionDialog.h"
+#include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
+#include "os/codepage.h"
+#include "os/message_box.h"
+#include "os/profile.h"
+#include "os/registry.h"
+#include "ui/Script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::resetDialogLayer();
+    os::clear_message_box_record();
+    os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
+    standardSections.clear();
+    customSections.clear();
+    templatesByType.clear();
+    data_ = rostemi_test::scratchFolder("dialogs_data");
+    loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
+                             os::from_utf8(data_.string()) + L"/");
+    ASSERT_FALSE(templatesByType.empty());
+    ui::setPictureFolder(rostemi_test::scratchFolder("pictures").string());
+  }
+  void TearDown() override {
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());
+    EXPECT_EQ(ui::scriptedUser().pending(), 0u);
+    ui::resetDialogLayer();
+  }
+  static void act(const std::vector<std::wstring>& lines) {
+    for (const std::wstring& l : lines) ASSERT_TRUE(ui::scriptedUser().add(l)) << os::to_utf8(l);
+  }
+  fs::path data_;
+};
+
+}  // namespace
+
+TEST_F(DialogsTest, StandardSectionGivesItsCurvesAndTheOutlineAction) {
+  act({L"choose 2000 工字钢", L"check 2001", L"choose 2005 #5", L"click 截面图"});
+  CSteelSectionDlg dlg;
+  ASSERT_EQ(dlg.runModal(), ui::kIdOk);
+  EXPECT_EQ(dlg.action(), IDC_DRAW_OUTLINE);
+  // I20a of the standard library: 35.55 cm2.
+  EXPECT_NEAR(dlg.properties().Area, 3555.47, 0.01);
+  EXPECT_FALSE(dlg.properties().curves.empty());
+  EXPECT_EQ(dlg.upDirection()[2], 1);
+}
+
+TEST_F(DialogsTest, TemplateSectionTakesTheTypedParametersAndPlacement) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 50", L"prop 2006 h = 80", L"prop 2006 angle = 90",
+       L"prop 2006 offsetX = 100", L"type 2011 1", L"type 2013 0", L"click 两点实体"});
+  CSteelSectionDlg dlg;
+  ASSERT_EQ(dlg.runModal(), ui::kIdOk);
+  EXPECT_EQ(dlg.action(), IDC_DRAW_BETWEEN_POINTS);
+  const quorbel::SectionProperties& p = dlg.properties();
+  EXPECT_NEAR(p.Area, 4000, 1e-6);
+  // Turned by 90 degrees, then moved: 80 wide and 50 high around (100, 0).
+  EXPECT_NEAR(p.xmax - p.xmin, 80, 1e-9);
+  EXPECT_NEAR(p.cx, 100, 1e-9);
+  EXPECT_EQ(dlg.upDirection()[0], 1);
+  EXPECT_EQ(dlg.upDirection()[2], 0);
+}
+
+TEST_F(DialogsTest, PlusAddsTheSectionAndMinusRemovesTheOneAdded) {
+  act({L"choose 2000 矩形", L"check 2002", L"prop 2006 b = 30", L"click +", L"prop 2006 b = 40", L"click +",
+       L"click -", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  ASSERT_EQ(customSections[L"矩形"].size(), 1u);
+  EXPECT_EQ(customSections[L"矩形"][0].name, L"30x200");
+  EXPECT_EQ(customSections[L"矩形"][0].libName, L"自定义");
+  // Reopened on the custom library, + works at once; the same parameters
+  // again replace the entry rather than add one.
+  act({L"choose 2000 矩形", L"prop 2006 b = 30", L"click +", L"end"});
+  CSteelSectionDlg again;
+  again.runModal();
+  EXPECT_EQ(customSections[L"矩形"].size(), 1u);
+}
+
+TEST_F(DialogsTest, StandardLibraryDisablesPlusAndMinus) {
+  act({L"choose 2000 角钢", L"check 2002", L"check 2001", L"click +", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  // The click on the disabled button is refused as a person's would be.
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 1);
+  ui::scriptedUser().clearErrors();
+  EXPECT_TRUE(customSections.empty());
+}
+
+TEST_F(DialogsTest, ReopeningRestoresTypeLibrarySectionAndLastValues) {
+  act({L"choose 2000 槽钢", L"choose 2005 #3", L"prop 2006 t = 9.75", L"end"});
+  {
+    CSteelSectionDlg dlg;
+    dlg.runModal();
+  }
+  act({L"click 截面图"});
+  CSteelSectionDlg dlg;
+  ASSERT_EQ(dlg.runModal(), ui::kIdOk);
+  const auto values = dlg.parameterValues();
+  ASSERT_FALSE(values.empty());
+  bool found = false;
+  for (const auto& [name, value] : values)
+    if (name == L"t") {
+      EXPECT_EQ(value, 9.75);
+      found = true;
+    }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(dlg.currentTemplate()->GetProperty(L"type"), L"槽钢");
+}
+
+TEST_F(DialogsTest, PropertyDialogShowsTheResultsAndTakesItsInputs) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 100", L"prop 2006 h = 200", L"ok"});
+  CSteelSectionDlg source;
+  source.runModal();
+  act({L"prop 2006 newY = 0", L"prop 2006 密度 = 7850", L"prop 2006 Area = 5", L"end"});
+  CSectionPropDlg dlg(&source);
+  dlg.runModal();
+  // Typing into a result is refused.
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 1);
+  ui::scriptedUser().clearErrors();
+  EXPECT_NEAR(dlg.item(L"Area")->realValue(), 20000, 1e-6);
+  EXPECT_NEAR(dlg.item(L"weight")->realValue(), 157, 1e-9);
+  EXPECT_NEAR(dlg.item(L"Sx")->realValue(), 100 * 200 * 200 / 8.0, 1);
+  EXPECT_NEAR(dlg.item(L"ix")->realValue(), 200 / std::sqrt(12.0), 1e-9);
+  EXPECT_EQ(dlg.item(L"Area")->valueText(), L"20000");
+}
+
+TEST_F(DialogsTest, PropertyButtonOpensThePropertyDialogOverTheSectionDialog) {
+  act({L"choose 2000 角钢", L"choose 2005 25x16x3x3.5x1", L"click 截面特性", L"[截面特性] end", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  const auto runs = ui::dialogRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].caption, L"截面特性");
+  EXPECT_EQ(runs[1].caption, L"型钢");
+}
+
+TEST_F(DialogsTest, EveryShippedTemplateDrawsAClosedSection) {
+  for (const auto& [type, node] : templatesByType) {
+    act({L"choose 2000 " + type, L"click 截面图"});
+    CSteelSectionDlg dlg;
+    ASSERT_EQ(dlg.runModal(), ui::kIdOk) << os::to_utf8(type);
+    EXPECT_GT(dlg.properties().Area, 0) << os::to_utf8(type);
+    EXPECT_GT(dlg.properties().Ix, 0) << os::to_utf8(type);
+  }
+  EXPECT_EQ(ui::dialogRuns().size(), templatesByType.size());
+  EXPECT_TRUE(os::message_box_record().empty()) << "no template failed to run";
+}
+
+TEST_F(DialogsTest, PreviewTurnsAndMovesAThreePointArcLikeItsCurve) {
+  XmlNode t;
+  ASSERT_TRUE(t.ReadMemory(
+      L"<section type='测试'><input><real name='a' caption='半径' defaultValue='10'/></input><composition>"
+      L"<point name='p' valueString='a, 0'/><point name='q' valueString='a*0.6, a*0.8'/>"
+      L"<point name='r' valueString='0, a'/><arc firstPoint='p' secondPoint='q' thirdPoint='r'/>"
+      L"<point name='o' valueString='0,0'/><line startPoint='r' endPoint='o'/><line startPoint='o' endPoint='p'/>"
+      L"</composition></section>"));
+  templatesByType[L"测试"] = t;
+  act({L"choose 2000 测试", L"prop 2006 angle = 90", L"prop 2006 offsetX = 5", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  auto* canvas = dlg.control<CSectionCanvas>(IDC_PREVIEW);
+  ASSERT_NE(canvas, nullptr);
+  const qbArc2d* arc = nullptr;
+  for (const auto& e : canvas->container())
+    if (e->IsKindOf(3)) arc = static_cast<const qbArc2d*>(e.get());
+  ASSERT_NE(arc, nullptr);
+  // The arc's own curve: a quarter turned by 90 degrees about the origin,
+  // then moved by (5, 0).
+  const auto& curve = static_cast<const quorbel::section_arc&>(*dlg.properties().curves[0]);
+  EXPECT_NEAR(curve.center.x, 5, 1e-9);
+  EXPECT_NEAR(arc->center.x, 5, 1e-9);
+  EXPECT_NEAR(arc->center.y, 0, 1e-9);
+  EXPECT_NEAR(arc->startAngle, curve.start_angle, 1e-9);
+  EXPECT_NEAR(arc->endAngle, curve.end_angle, 1e-9);
+  EXPECT_NEAR(arc->startAngle, quorbel::kPi / 2, 1e-9);
+  EXPECT_NEAR(canvas->container().maxX, 5, 1e-9);
+  EXPECT_NEAR(canvas->container().minX, -5, 1e-9);
+}
+
+TEST_F(DialogsTest, RemovingTheFirstSectionLeavesNoSelectionAndKeepsTheValues) {
+  LibrarySection s;
+  s.type = L"矩形";
+  s.name = L"30x60";
+  s.libName = L"自定义";
+  s.params = {{L"b", 30}, {L"h", 60}};
+  addLibrarySection(customSections, s);
+  act({L"choose 2000 矩形", L"check 自定义", L"choose 2005 30x60", L"click -", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  EXPECT_TRUE(customSections[L"矩形"].empty());
+  EXPECT_EQ(dlg.control<ui::ComboBox>(IDC_SECTION_LIST)->curSel(), -1);
+  EXPECT_EQ(dlg.parameterValues()[0].second, 30);
+  EXPECT_NEAR(dlg.properties().Area, 1800, 1e-9);
+}
+
+TEST_F(DialogsTest, TemplatePropertiesShowUnderOthers) {
+  XmlNode t;
+  ASSERT_TRUE(t.ReadMemory(
+      L"<section type='方块'><input><real name='a' caption='边长' defaultValue='10'/></input><composition>"
+      L"<point name='p0' valueString='0,0'/><point name='p1' valueString='a,0'/>"
+      L"<point name='p2' valueString='a,a'/><point name='p3' valueString='0,a'/>"
+      L"<line startPoint='p0' endPoint='p1'/><line startPoint='p1' endPoint='p2'/>"
+      L"<line startPoint='p2' endPoint='p3'/><line startPoint='p3' endPoint='p0'/>"
+      L"<property name='G' caption='边长平方' desc='a*a' value='a*a'/></composition></section>"));
+  templatesByType[L"方块"] = t;
+  act({L"choose 2000 方块", L"prop 2006 a = 3", L"ok"});
+  CSteelSectionDlg source;
+  source.runModal();
+  act({L"end"});
+  CSectionPropDlg dlg(&source);
+  dlg.runModal();
+  ui::PropertyItem* item = dlg.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它/边长平方");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(static_cast<CRealProp*>(item)->realValue(), 9);
+  EXPECT_TRUE(static_cast<CRealProp*>(item)->readOnly);
+
+  // A template without properties has no such group.
+  act({L"choose 2000 矩形", L"ok"});
+  CSteelSectionDlg plain;
+  plain.runModal();
+  act({L"end"});
+  CSectionPropDlg none(&plain);
+  none.runModal();
+  EXPECT_EQ(none.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它"), nullptr);
+}

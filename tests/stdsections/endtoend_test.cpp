@@ -1,0 +1,83 @@
+// qbShowSectionDlg in qbhost over the install tree, as a user runs it: two
+// starts sharing one documents folder and one registry store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "StdSectionsTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRun {
+  int status = -1;
+  std::string transcript;
+};
+
+// A copy of the install tree under the run's folder: the plug-ins write
+// beside themselves at start-up (module archives), and the tree the build
+// laid out stays as the installer packs it.
+fs::path installCopy(const fs::path& root) {
+  const fs::path copy = root / "install";
+  if (!fs::exists(copy)) fs::copy(QB_INSTALL_DIR, copy, fs::copy_options::recursive);
+  return copy;
+}
+
+HostRun runHost(const fs::path& root, int release, const std::string& script, const fs::path& pictures) {
+  const std::string install = installCopy(root).string();
+  const std::string command = "QB_SHELL_ROOT='" + (root / "shell").string() + "' QB_REGISTRY_DIR='" +
+                              (root / "registry").string() + "' QB_CONFIG_DIR='" + (root / "config").string() +
+                              "' '" + QBHOST_FILE + "' --release " + std::to_string(release) + " --install '" + install + "' --script '" +
+                              QB_TEST_DATA + "/" + script + "' --dialog-png '" + pictures.string() + "' 2>&1";
+  HostRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.transcript += buffer;
+  const int rc = pclose(pipe);
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return run;
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+class EndToEnd : public ::testing::TestWithParam<int> {};
+
+// Release 16 frees the library right after the unload message, release 15 at
+// the end of the process: both keep the user's sections.
+TEST_P(EndToEnd, UserSectionIsSavedAtUnloadAndReadBackAtTheNextStart) {
+  const int release = GetParam();
+  const fs::path root = rostemi_test::scratchFolder("host_runs");
+  const fs::path library = root / "shell" / "Documents" / "QuorbelInfo" / "Sections" / "截面库_自定义.xml";
+
+  const HostRun first = runHost(root, release, "first_start.scr", root / "pictures1");
+  ASSERT_EQ(first.status, 0) << first.transcript;
+  EXPECT_FALSE(has(first.transcript, "script error")) << first.transcript;
+  EXPECT_TRUE(has(first.transcript, "[截面特性#2002] open")) << first.transcript;
+  EXPECT_TRUE(has(first.transcript, "输入终点:")) << first.transcript;
+  EXPECT_TRUE(has(first.transcript, "选择曲线:")) << first.transcript;
+  EXPECT_FALSE(has(first.transcript, "形成实体失败")) << first.transcript;
+  EXPECT_TRUE(has(readFile(library), "name=\"60x120\"")) << readFile(library);
+  EXPECT_TRUE(fs::exists(root / "pictures1" / "002_2002_截面特性.png"));
+
+  const HostRun next = runHost(root, release, "next_start.scr", root / "pictures2");
+  ASSERT_EQ(next.status, 0) << next.transcript;
+  // Choosing 60x120 works only when the section was read back.
+  EXPECT_FALSE(has(next.transcript, "script error")) << next.transcript;
+  EXPECT_FALSE(has(readFile(library), "60x120")) << readFile(library);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, EndToEnd, ::testing::Values(15, 16),
+                         [](const auto& info) { return "Release" + std::to_string(info.param); });

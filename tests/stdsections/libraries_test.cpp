@@ -1,0 +1,126 @@
+// The section libraries: reading the standard and custom files and the
+// templates, writing the custom library back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "SectionLibraries.h"
+#include "StdSectionsTestSupport.h"
+#include "os/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LibrariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = rostemi_test::scratchFolder("libraries");
+    fs::create_directories(root_ / "lib" / "Sections");
+    fs::create_directories(root_ / "lib" / "Templates" / "V2");
+    fs::create_directories(root_ / "data");
+    standardSections.clear();
+    customSections.clear();
+    templatesByType.clear();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::wstring lib() const { return os::from_utf8((root_ / "lib").string()) + L"/"; }
+  std::wstring data() const { return os::from_utf8((root_ / "data").string()) + L"/"; }
+  fs::path customFile() const { return root_ / "data" / "Sections" / "截面库_自定义.xml"; }
+  void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path root_;
+};
+
+}  // namespace
+
+TEST_F(LibrariesTest, ReadsSectionsByTheirTypeWhateverTheirGroup) {
+  write(root_ / "lib" / "Sections" / "截面库_GB.xml",
+        "<?xml version='1.0' encoding='UTF-8'?><lib><其它><section name='a' type='工字钢' detailType='I10' "
+        "libName='GB'><h>100</h><b>x</b></section></其它><工字钢><section name='b' type='工字钢'/></工字钢></lib>");
+  loadSectionLibrariesFrom(lib(), data());
+  ASSERT_EQ(standardSections.size(), 1u);
+  const auto& list = standardSections[L"工字钢"];
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].name, L"a");
+  EXPECT_EQ(list[0].detailType, L"I10");
+  ASSERT_EQ(list[0].params.size(), 2u);
+  EXPECT_EQ(list[0].params[0].name, L"h");
+  EXPECT_EQ(list[0].params[0].value, 100);
+  EXPECT_EQ(list[0].params[1].value, 0) << "text that is not a number";
+  // The first run leaves an empty custom library behind.
+  EXPECT_TRUE(fs::exists(customFile()));
+  EXPECT_TRUE(customSections.empty());
+}
+
+TEST_F(LibrariesTest, TemplatesNeedTheirRootAndTypeAndTheLaterFileWins) {
+  const fs::path v2 = root_ / "lib" / "Templates" / "V2";
+  write(v2 / "a.xml", "<section type='T1'><input/><composition/><mark>a</mark></section>");
+  write(v2 / "b.xml", "<section type='T1'><input/><composition/><mark>b</mark></section>");
+  write(v2 / "c.xml", "<other type='T2'/>");
+  write(v2 / "d.xml", "<section type=''/>");
+  write(v2 / "e.xml", "<section type='T3'");
+  write(v2 / "f.txt", "<section type='T4'/>");
+  loadSectionLibrariesFrom(lib(), data());
+  ASSERT_EQ(templatesByType.size(), 1u);
+  EXPECT_EQ(templatesByType[L"T1"].GetNode(L"section/mark")->text, L"b");
+}
+
+TEST_F(LibrariesTest, CustomSectionsRoundTripWithAnyTypeText) {
+  loadSectionLibrariesFrom(lib(), data());
+  // "2x" and "a b" cannot be element names; they must still read back.
+  for (const std::wstring type : {L"工字钢", L"2x", L"a b", L"xmlish"}) {
+    LibrarySection s;
+    s.type = type;
+    s.name = L"10x20";
+    s.libName = L"自定义";
+    s.params = {{L"h", 10}, {L"b", 20.5}};
+    addLibrarySection(customSections, s);
+  }
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  const SectionMap saved = customSections;
+  customSections.clear();
+  loadSectionLibrariesFrom(lib(), data());
+  ASSERT_EQ(customSections.size(), saved.size());
+  for (const auto& [type, list] : saved) {
+    ASSERT_EQ(customSections[type].size(), 1u);
+    EXPECT_EQ(customSections[type][0].params[1].value, 20.5);
+    EXPECT_EQ(customSections[type][0].libName, L"自定义");
+  }
+}
+
+TEST_F(LibrariesTest, EmptyCustomLibraryIsWrittenAsItsRootAlone) {
+  loadSectionLibrariesFrom(lib(), data());
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  XmlNode node;
+  ASSERT_TRUE(node.ReadFile(os::from_utf8(customFile().string())));
+  EXPECT_EQ(node.name, L"自定义");
+  EXPECT_TRUE(node.children.empty());
+}
+
+TEST_F(LibrariesTest, ACustomLibraryThatDoesNotReadIsNeverOverwritten) {
+  const std::string damaged = "<自定义><工字钢><section name='mine' type='工字钢'><h>1</h></sec";
+  write(customFile(), damaged);
+  loadSectionLibrariesFrom(lib(), data());
+  EXPECT_TRUE(customSections.empty());
+  EXPECT_FALSE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(read(customFile()), damaged);
+}
+
+TEST_F(LibrariesTest, ABlankCustomLibraryIsWrittenOver) {
+  write(customFile(), "\xEF\xBB\xBF  \n");
+  loadSectionLibrariesFrom(lib(), data());
+  LibrarySection s;
+  s.type = L"圆钢";
+  s.name = L"20";
+  addLibrarySection(customSections, s);
+  EXPECT_TRUE(saveCustomSectionsTo(data()));
+  EXPECT_NE(read(customFile()).find("name=\"20\""), std::string::npos);
+}
