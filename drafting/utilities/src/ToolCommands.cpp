@@ -146,11 +146,6 @@ void cmdExecuteCommand() {
     sendToCurrentDocument(arguments.c_str());
 }
 
-void runDevelopTriMesh() {
-    // The mesh development joins the tool commands; until then the command
-    // does nothing.
-}
-
 std::wstring lastMenuCommandText() {
     LastMenuCommandFunction function = lastMenuCommandFunction();
     if (!function) return std::wstring();

@@ -1,12 +1,329 @@
-// Triangle-mesh generation commands. (not built yet: each command does nothing.)
+// Triangle-mesh generation commands: triangulated grids of lines over curves
+// and sweeps, circles across curve ends, and the outline of a flat network's
+// closed cells.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Dunvale.h"
+#include "PickedSelection.h"
+#include "PolygonLoops.h"
 #include "ToolCommandList.h"
+#include "ToolCommands.h"
 
 namespace tessary {
 
-void cmdGenTriMeshByCurves() {}
-void cmdGenTriMeshBySweep() {}
-void cmdGenTriMeshBySweep2() {}
-void cmdCurveEndPointTangent() {}
-void cmdPlaneMeshFigure() {}
+namespace {
+
+struct P3 {
+    double x = 0, y = 0, z = 0;
+};
+using PointRow = std::vector<P3>;
+
+// Each generator's division counts, kept between runs.
+struct Divisions {
+    int u = 10, v = 10;
+};
+Divisions byCurves, bySweep, bySweep2;
+
+bool acceptedCurve(DbObjectHandle entity) {
+    for (ClassDescriptor type : {typeDbLine, typeDbCircle, typeDbArc, typeDbEllipse, typeDbSpline, typeDbPolyline,
+                                 typeDb2dPolyline, typeDb3dPolyline})
+        if (IsKindOf(entity, type)) return true;
+    return false;
+}
+
+// Asks U and V; false when either prompt is cancelled.
+bool askDivisions(Divisions& d) {
+    for (int* value : {&d.u, &d.v}) {
+        wchar_t prompt[64];
+        std::swprintf(prompt, 64, value == &d.u ? L"\nU分段数目<%d>:" : L"\nV分段数目<%d>:", *value);
+        if (qbGetInt(prompt, value) == DUNVALE_RTCAN) return false;
+        if (*value < 2) *value = 2;
+    }
+    return true;
+}
+
+void appendLine(const P3& a, const P3& b) {
+    const double s[3] = {a.x, a.y, a.z}, e[3] = {b.x, b.y, b.z};
+    if (DbObjectHandle line = LineCreate(s, e)) AppendEntityToCurDbs1(line);
+}
+
+// N + 1 points at equal distances along the curve; a point the curve cannot
+// give stops the row short, so callers leave it out.
+PointRow divideCurveByLength(DbObjectHandle curve, int n) {
+    PointRow row;
+    double from = 0, to = 0, d0 = 0, d1 = 0;
+    if (!CurveStartParam(curve, &from) || !CurveEndParam(curve, &to) || !CurveDistAtParam(curve, from, &d0) ||
+        !CurveDistAtParam(curve, to, &d1) || n < 0)
+        return row;
+    const double step = (d1 - d0) / n;
+    double p[3];
+    if (!CurveStartPoint(curve, p)) return row;
+    row.push_back({p[0], p[1], p[2]});
+    double distance = d0;
+    for (int i = 1; i < n; ++i) {
+        distance += step;
+        if (!CurvePointAtDist(curve, distance, p)) return row;
+        row.push_back({p[0], p[1], p[2]});
+    }
+    if (n > 0) {
+        if (!CurveEndPoint(curve, p)) return row;
+        row.push_back({p[0], p[1], p[2]});
+    }
+    return row;
+}
+
+void drawTriangleStrips(const std::vector<PointRow>& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const PointRow& row = rows[r];
+        for (std::size_t j = 0; j + 1 < row.size(); ++j) appendLine(row[j], row[j + 1]);
+        if (r + 1 >= rows.size() || rows[r + 1].size() != row.size()) continue;
+        const PointRow& next = rows[r + 1];
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            appendLine(row[j], next[j]);
+            if (j + 1 < row.size()) appendLine(row[j + 1], next[j]);
+        }
+    }
+}
+
+// Columns of the rows (column k = point k of every row), each resampled
+// through a spline into v + 1 points; columns that do not divide are left out.
+std::vector<PointRow> resampledColumns(const std::vector<PointRow>& rows, int u, int v) {
+    std::vector<PointRow> columns;
+    for (int k = 0; k <= u; ++k) {
+        std::vector<double> fit;
+        for (const PointRow& row : rows) {
+            const P3& p = row[static_cast<std::size_t>(k)];
+            fit.insert(fit.end(), {p.x, p.y, p.z});
+        }
+        DbObjectHandle spline = SplineCreate1(fit.data(), static_cast<int>(rows.size()), 4, 0);
+        if (!spline) continue;
+        PointRow column = divideCurveByLength(spline, v);
+        FreeDbObject(spline);
+        if (static_cast<int>(column.size()) == v + 1) columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// The first entity of a selection asked with the prompt, opened for reading
+// when it is an accepted curve.
+DbObjectHandle askCurve(const wchar_t* prompt) {
+    PickedSelection selection;
+    if (!selection.ask(prompt)) return nullptr;
+    IdCell id(selection.id(0));
+    if (!id.get()) return nullptr;
+    DbObjectHandle entity = OpenDbEntity(id.get(), false);
+    if (entity && !acceptedCurve(entity)) {
+        CloseDbObject(entity);
+        return nullptr;
+    }
+    return entity;
+}
+
+bool transformBy(DbObjectHandle entity, MatrixHandle matrix) {
+    const bool ok = matrix && EntityTransformBy(entity, matrix);
+    if (matrix) FreeMatrix(matrix);
+    return ok;
+}
+
+MatrixHandle translation(double x, double y, double z) {
+    MatrixHandle m = CreateMatrix(nullptr);
+    const double v[3] = {x, y, z};
+    if (m) MatrixSetToTranslation(m, v);
+    return m;
+}
+
+// The rows of the profile carried along the path; false when a curve call
+// or a transformation fails.
+bool sweepRows(DbObjectHandle profile, const double base[3], DbObjectHandle path, int u, int v,
+               std::vector<PointRow>& rows) {
+    double from = 0, to = 0, d0 = 0, d1 = 0;
+    if (!CurveStartParam(path, &from) || !CurveEndParam(path, &to) || !CurveDistAtParam(path, from, &d0) ||
+        !CurveDistAtParam(path, to, &d1))
+        return false;
+    const double step = (d1 - d0) / v;
+    double t0[3];
+    if (!CurveFirstDeriv1(path, from, t0)) return false;
+    for (int k = 0; k <= v; ++k) {
+        if (k == 0) {
+            PointRow row = divideCurveByLength(profile, u);
+            if (static_cast<int>(row.size()) == u + 1) rows.push_back(std::move(row));
+            continue;
+        }
+        double t[3], p[3];
+        if (k < v) {
+            double param = 0;
+            if (!CurveParamAtDist(path, d0 + k * step, &param) || !CurveFirstDeriv1(path, param, t) ||
+                !CurvePointAtParam(path, param, p))
+                return false;
+        } else if (!CurveFirstDeriv1(path, to, t) || !CurveEndPoint(path, p)) {
+            return false;
+        }
+        DbObjectHandle copy = DbObjectClone(profile);
+        if (!copy) return false;
+        const bool moved = transformBy(copy, translation(-base[0], -base[1], -base[2])) &&
+                           transformBy(copy, MatrixVecRoToVec(t0, t)) &&
+                           transformBy(copy, translation(base[0], base[1], base[2])) &&
+                           transformBy(copy, translation(p[0] - base[0], p[1] - base[1], p[2] - base[2]));
+        PointRow row;
+        if (moved) row = divideCurveByLength(copy, u);
+        FreeDbObject(copy);
+        if (!moved) return false;
+        if (static_cast<int>(row.size()) == u + 1) rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void sweep(Divisions& d, bool throughSplines) {
+    if (!askDivisions(d)) return;
+    DbObjectHandle profile = askCurve(L"\n选择扫略曲线:");
+    if (!profile) return;
+    double base[3];
+    if (qbGetPoint(nullptr, L"\n扫略曲线基点:", base) != DUNVALE_RTNORM) {
+        CloseDbObject(profile);
+        return;
+    }
+    ucsToWcs(base);
+    DbObjectHandle path = askCurve(L"\n选择扫略路径:");
+    if (!path) {
+        CloseDbObject(profile);
+        return;
+    }
+    std::vector<PointRow> rows;
+    const bool ok = sweepRows(profile, base, path, d.u, d.v, rows);
+    CloseDbObject(path);
+    CloseDbObject(profile);
+    if (!ok || rows.size() < 2) return;
+    if (throughSplines) drawTriangleStrips(resampledColumns(rows, d.u, d.v));
+    else drawTriangleStrips(rows);
+}
+
+// A circle across the curve at the parameter; nothing where the curve has
+// no direction (a curve of zero length).
+void tangentCircle(DbObjectHandle curve, double param, double radius) {
+    double t[3], p[3];
+    if (!CurveFirstDeriv1(curve, param, t) || !CurvePointAtParam(curve, param, p)) return;
+    const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+    if (!(length > 1e-12) || !std::isfinite(length)) return;
+    const double normal[3] = {t[0] / length, t[1] / length, t[2] / length};
+    if (DbObjectHandle circle = CircleCreate2(p, normal, radius)) AppendEntityToCurDbs1(circle);
+}
+
+// The regions of one run of qbPlaneMeshFigure and the points being collected.
+std::vector<PointRow> regionList;
+PointRow collected;
+
+void regionCellCallback(int event, double x, double y, double z, int) {
+    if (event == 1) {
+        collected.push_back({x, y, z});
+    } else if (event == 0) {
+        if (collected.size() >= 3) regionList.push_back(collected);
+        collected.clear();
+    }
+}
+
+struct Segment {
+    P3 a, b;
+    int uses = 1;
+};
+
+bool samePoint(const P3& p, const P3& q) {
+    return std::fabs(p.x - q.x) < 1e-8 && std::fabs(p.y - q.y) < 1e-8 && std::fabs(p.z - q.z) < 1e-8;
+}
+
+}  // namespace
+
+void cmdGenTriMeshByCurves() {
+    if (!askDivisions(byCurves)) return;
+    qbPrintf(L"\n依次选择曲线:");
+    std::vector<DbObjectHandle> curves;
+    for (;;) {
+        PickedSelection selection;
+        if (!selection.askPlain()) break;
+        for (long i = 0, n = selection.length(); i < n; ++i) {
+            IdCell id(selection.id(i));
+            OpenedEntity entity(id.get(), false);
+            if (!entity || !acceptedCurve(entity.get())) continue;
+            if (DbObjectHandle clone = DbObjectClone(entity.get())) curves.push_back(clone);
+            break;
+        }
+    }
+    std::vector<PointRow> rows;
+    for (DbObjectHandle curve : curves) {
+        if (curves.size() >= 2) {
+            PointRow row = divideCurveByLength(curve, byCurves.u);
+            if (static_cast<int>(row.size()) == byCurves.u + 1) rows.push_back(std::move(row));
+        }
+        FreeDbObject(curve);
+    }
+    if (rows.size() < 2) return;
+    drawTriangleStrips(resampledColumns(rows, byCurves.u, byCurves.v));
+}
+
+void cmdGenTriMeshBySweep() { sweep(bySweep, true); }
+
+void cmdGenTriMeshBySweep2() { sweep(bySweep2, false); }
+
+void cmdCurveEndPointTangent() {
+    double radius = 0;
+    if (qbGetReal(L"\n输入半径:", &radius) != DUNVALE_RTNORM) return;
+    if (radius <= 0) radius = 1;
+    PickedSelection selection;
+    if (!selection.pickFirstOrAsk(L"\n选择曲线:")) return;
+    for (long i = 0, n = selection.length(); i < n; ++i) {
+        IdCell id(selection.id(i));
+        if (!id.get() || id.get() == nullObjectId) continue;
+        OpenedEntity curve(id.get(), false);
+        if (!curve || !acceptedCurve(curve.get())) continue;
+        double from = 0, to = 0;
+        if (CurveStartParam(curve.get(), &from)) tangentCircle(curve.get(), from, radius);
+        if (CurveEndParam(curve.get(), &to)) tangentCircle(curve.get(), to, radius);
+    }
+}
+
+void cmdPlaneMeshFigure() {
+    PickedSelection selection;
+    if (!selection.pickFirstOrAsk(L"\n选择曲线:")) return;
+    PolygonSetHandle set = PolygonSetCreate();
+    if (!set) return;
+    for (long i = 0, n = selection.length(); i < n; ++i) {
+        IdCell id(selection.id(i));
+        OpenedEntity line(id.get(), false);
+        if (!line || !IsKindOf(line.get(), typeDbLine)) continue;
+        double s[3], e[3];
+        LineStartPoint(line.get(), s);
+        LineEndPoint(line.get(), e);
+        PolygonSetAddEdge(set, s[0], s[1], s[2], e[0], e[1], e[2], 0, 0);
+    }
+    selection.release();
+    // Every run finds its own regions: the list starts empty.
+    regionList.clear();
+    collected.clear();
+    const auto started = std::chrono::steady_clock::now();
+    PolygonSetGetPolygon(set, regionCellCallback);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    qbPrintf(L"\n寻找结束,共找到%d个区域,费时:%d毫秒", static_cast<int>(regionList.size()), static_cast<int>(ms));
+    std::vector<Segment> segments;
+    for (const PointRow& region : regionList)
+        for (std::size_t k = 0; k < region.size(); ++k) {
+            const P3& a = region[k];
+            const P3& b = region[(k + 1) % region.size()];
+            bool found = false;
+            for (Segment& s : segments)
+                if ((samePoint(s.a, a) && samePoint(s.b, b)) || (samePoint(s.a, b) && samePoint(s.b, a))) {
+                    ++s.uses;
+                    found = true;
+                    break;
+                }
+            if (!found) segments.push_back({a, b, 1});
+        }
+    for (const Segment& s : segments)
+        if (s.uses == 1) appendLine(s.a, s.b);
+    PolygonSetDelete(set);
+    regionList.clear();
+}
 
 }  // namespace tessary

@@ -1,4 +1,5 @@
-// Commands built into the host: LINE and PEDIT (multiple edit, join).
+// Commands built into the host: LINE, ARC (three points), TEXT and PEDIT
+// (multiple edit, join).
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -6,6 +7,7 @@
 #include "cad/curve.h"
 #include "cad/host.h"
 #include "cad/symbols.h"
+#include "cad/text.h"
 #include "internal.h"
 #include "os/codepage.h"
 
@@ -36,6 +38,44 @@ void lineCommand() {
     appendToModelSpace(db, new Line(ed.ucs().apply(from), ed.ucs().apply(to)));
     from = to;
   }
+}
+
+// An arc through three points (start, second, end) in the plane z = 0 of
+// the world, running counterclockwise from its start angle to its end angle.
+void arcCommand() {
+  Editor& ed = host().editor();
+  Point3 p[3];
+  if (ed.getPoint(nullptr, os::to_gbk(L"\n指定圆弧的起点: ").c_str(), p[0]) != kNormal) return;
+  if (ed.getPoint(&p[0], os::to_gbk(L"\n指定圆弧的第二个点: ").c_str(), p[1]) != kNormal) return;
+  if (ed.getPoint(&p[1], os::to_gbk(L"\n指定圆弧的端点: ").c_str(), p[2]) != kNormal) return;
+  for (Point3& q : p) q = ed.ucs().apply(q);
+  const double ax = p[0].x, ay = p[0].y, bx = p[1].x, by = p[1].y, cx = p[2].x, cy = p[2].y;
+  const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+  if (std::fabs(d) < 1e-12) return;  // collinear: no circle
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const Point3 centre{(a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d,
+                      (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d, 0};
+  const double radius = std::hypot(ax - centre.x, ay - centre.y);
+  double start = std::atan2(ay - centre.y, ax - centre.x);
+  double end = std::atan2(cy - centre.y, cx - centre.x);
+  if (d < 0) std::swap(start, end);  // clockwise pick: the arc runs from the end point
+  appendToModelSpace(host().workingDatabase(), new Arc(centre, Vec3{0, 0, 1}, radius, start, end));
+}
+
+// A single-line text of the current style: insertion point, height, rotation
+// (degrees) and the text.
+void textCommand() {
+  Editor& ed = host().editor();
+  Point3 at;
+  double height = 0, rotation = 0;
+  char text[512];
+  if (ed.getPoint(nullptr, os::to_gbk(L"\n指定文字的起点: ").c_str(), at) != kNormal) return;
+  if (ed.getReal(os::to_gbk(L"\n指定高度: ").c_str(), height) != kNormal) return;
+  if (ed.getReal(os::to_gbk(L"\n指定文字的旋转角度: ").c_str(), rotation) != kNormal) return;
+  if (ed.getString(true, os::to_gbk(L"\n输入文字: ").c_str(), text, sizeof text) != kNormal) return;
+  Database* db = host().workingDatabase();
+  appendToModelSpace(db, new Text(ed.ucs().apply(at), text, db->textStyleId("Standard"), height,
+                                  rotation * 3.14159265358979323846 / 180));
 }
 
 // One piece of a chain: from a to b with a bulge (plane z = 0).
@@ -189,7 +229,8 @@ struct Builtin {
   const char* name;
   detail::BuiltinFn fn;
 };
-const Builtin kBuiltins[] = {{"LINE", lineCommand}, {"PEDIT", peditCommand}};
+const Builtin kBuiltins[] = {
+    {"LINE", lineCommand}, {"ARC", arcCommand}, {"TEXT", textCommand}, {"PEDIT", peditCommand}};
 
 }  // namespace
 
