@@ -195,7 +195,7 @@ void CSingleTessaryDlg::paint(gfx::Surface& surface) {
     for (int i = 0; i < tileCount(); ++i) {
         const ui::Rect r = tiles_[static_cast<std::size_t>(i)]->preview->rect();
         surface.DrawRectangle(i == current_ ? red : frame,
-                              gfx::RectF(r.x - 1.0, r.y - 1.0, r.width + 1.0, r.height + 1.0));
+                              gfx::RectF{r.x - 1.0, r.y - 1.0, r.width + 1.0, r.height + 1.0});
     }
 }
 
