@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <unistd.h>
-
-#include <atomic>
 
 #include "Bridge.h"
 #include "cad/cad.h"
@@ -34,19 +31,6 @@ std::vector<std::wstring> HostTest::prompts() { return textsOf(cad::Transcript::
 void HostTest::answer(const std::vector<std::wstring>& answers) {
   for (const std::wstring& a : answers)
     ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
-}
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("bridge_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
 }
 
 void expectBothBuildsExport(std::span<const char* const> names) {

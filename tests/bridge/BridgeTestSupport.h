@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolders.h"
+
 namespace bridge_test {
 
 constexpr double kEps = 1e-9;
@@ -36,17 +38,7 @@ class HostTest : public ::testing::Test {
 };
 
 // A fresh folder, removed with everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using qb_test::TempFolder;
 
 // Expects both built bridge libraries (release 16 and 15) to export every
 // name unmangled, each defined in the library itself.

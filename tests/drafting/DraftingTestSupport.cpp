@@ -1,8 +1,5 @@
 #include "DraftingTestSupport.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -12,19 +9,6 @@
 #include "os/codepage.h"
 
 namespace drafting_test {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("drafting_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 void writeText(const std::filesystem::path& file, const std::string& utf8) {
     std::filesystem::create_directories(file.parent_path());

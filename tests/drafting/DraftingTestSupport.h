@@ -9,21 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "TestFolders.h"
 #include "cad/cad.h"
 
 namespace drafting_test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using qb_test::TempFolder;
 
 void writeText(const std::filesystem::path& file, const std::string& utf8);
 std::string readBytes(const std::filesystem::path& file);

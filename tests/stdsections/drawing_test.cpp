@@ -40,26 +40,6 @@ class DrawingTest : public ::testing::Test {
       out.push_back(os::from_gbk(t));
     return out;
   }
-  // The live model-space entities of a class, with their extents.
-  template <class T>
-  static std::vector<cad::Extents3d> entitiesOf() {
-    std::vector<cad::Extents3d> out;
-    cad::BlockTableRecord* ms = nullptr;
-    if (db()->openAs(db()->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return out;
-    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
-    ms->close();
-    for (const cad::ObjectId& id : ids) {
-      cad::Entity* e = nullptr;
-      if (db()->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
-      if (e->isKindOf(T::desc())) {
-        cad::Extents3d x;
-        e->geomExtents(x);
-        out.push_back(x);
-      }
-      e->close();
-    }
-    return out;
-  }
   static quorbel::CurveList rectangle(double b, double h) {
     quorbel::SectionProperties p;
     EXPECT_TRUE(calculateTemplate(shippedTemplate(L"Rectangle.xml"), {{L"b", b}, {L"h", h}}, p));
