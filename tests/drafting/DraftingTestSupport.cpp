@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Bridge.h"
+#include "HostTranscript.h"
 #include "ModuleLibrary.h"
 #include "entityOutput.h"
 #include "os/codepage.h"
@@ -39,14 +40,8 @@ void PluginTest::addModuleFile(const std::string& file, const std::string& xml) 
     writeText(modules() / file, xml);
 }
 
-static std::vector<std::wstring> textsOf(cad::Transcript::Kind kind) {
-    std::vector<std::wstring> out;
-    for (const std::string& t : cad::host().transcript().texts(kind)) out.push_back(os::from_gbk(t));
-    return out;
-}
-
-std::vector<std::wstring> PluginTest::prints() { return textsOf(cad::Transcript::Kind::Print); }
-std::vector<std::wstring> PluginTest::prompts() { return textsOf(cad::Transcript::Kind::Prompt); }
+std::vector<std::wstring> PluginTest::prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
+std::vector<std::wstring> PluginTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
 bool PluginTest::printed(const std::wstring& part) {
     for (const std::wstring& text : prints())
@@ -54,10 +49,7 @@ bool PluginTest::printed(const std::wstring& part) {
     return false;
 }
 
-void PluginTest::answer(const std::vector<std::wstring>& answers) {
-    for (const std::wstring& a : answers)
-        ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
-}
+void PluginTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
 
 std::vector<cad::ObjectId> PluginTest::modelSpace() {
     cad::Database* db = cad::host().workingDatabase();

@@ -10,6 +10,7 @@
 #include "Bridge.h"
 #include "DrawSection.h"
 #include "Dunvale.h"
+#include "HostTranscript.h"
 #include "StdSectionsTestSupport.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
@@ -34,12 +35,7 @@ class DrawingTest : public ::testing::Test {
   static void answer(const std::vector<std::string>& answers) {
     for (const std::string& a : answers) ASSERT_TRUE(cad::host().editor().addAnswerText(a)) << a;
   }
-  static std::vector<std::wstring> prints() {
-    std::vector<std::wstring> out;
-    for (const std::string& t : cad::host().transcript().texts(cad::Transcript::Kind::Print))
-      out.push_back(os::from_gbk(t));
-    return out;
-  }
+  static std::vector<std::wstring> prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
   static quorbel::CurveList rectangle(double b, double h) {
     quorbel::SectionProperties p;
     EXPECT_TRUE(calculateTemplate(shippedTemplate(L"Rectangle.xml"), {{L"b", b}, {L"h", h}}, p));
