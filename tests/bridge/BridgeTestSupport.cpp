@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "Bridge.h"
 #include "HostTranscript.h"
@@ -24,6 +27,19 @@ std::vector<std::wstring> HostTest::prints() { return qb_test::transcriptTexts(c
 std::vector<std::wstring> HostTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
 void HostTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
+
+TempFolder::TempFolder() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("bridge_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
 
 void expectBothBuildsExport(std::span<const char* const> names) {
   for (const char* file : {DUNVALE16_FILE, DUNVALE15_FILE}) {

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "TestFolders.h"
-
 namespace bridge_test {
 
 constexpr double kEps = 1e-9;
@@ -38,7 +36,17 @@ class HostTest : public ::testing::Test {
 };
 
 // A fresh folder, removed with everything in it when the object goes.
-using qb_test::TempFolder;
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // Expects both built bridge libraries (release 16 and 15) to export every
 // name unmangled, each defined in the library itself.

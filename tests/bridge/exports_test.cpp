@@ -1,22 +1,25 @@
 // Both builds export the flat interface under its exact names.
+#include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "BridgeTestSupport.h"
-#include "CommandRun.h"
 
 namespace {
 
 std::set<std::string> dynamicSymbols(const char* library) {
   std::set<std::string> names;
-  std::istringstream lines(qb_test::runCommand("nm -D --defined-only " + qb_test::shellQuote(library)).out);
-  std::string s;
-  while (std::getline(lines, s)) {
-    while (!s.empty() && s.back() == '\r') s.pop_back();
+  const std::string command = std::string("nm -D --defined-only '") + library + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     const auto blank = s.rfind(' ');
     if (blank != std::string::npos) names.insert(s.substr(blank + 1));
   }
+  pclose(pipe);
   return names;
 }
 
