@@ -1,8 +1,5 @@
 #include "DraftingTestSupport.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "Bridge.h"
 #include "HostTranscript.h"
 #include "ModuleLibrary.h"
@@ -10,16 +7,6 @@
 #include "os/codepage.h"
 
 namespace drafting_test {
-
-void writeText(const std::filesystem::path& file, const std::string& utf8) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << utf8;
-}
-
-std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void PluginTest::SetUp() {
     cad::host().reset();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "TestFolders.h"
 #include "cad/cad.h"
 
@@ -16,8 +17,8 @@ namespace drafting_test {
 
 using qb_test::TempFolder;
 
-void writeText(const std::filesystem::path& file, const std::string& utf8);
-std::string readBytes(const std::filesystem::path& file);
+using qb_test::readBytes;
+inline void writeText(const std::filesystem::path& file, const std::string& utf8) { qb_test::writeBytes(file, utf8); }
 
 // A fresh host and drawing, the plug-in folder set to a temporary folder
 // holding Vantrel.xml (drawingScale 100, the shipped categories) and an empty

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include "Bridge.h"
+#include "FileBytes.h"
 #include "HostTranscript.h"
 #include "DunvaleCurveEntities.h"
 #include "DunvaleDatabase.h"
@@ -156,15 +155,10 @@ int SlicingTest::layerColor(const std::wstring& name) {
   return color;
 }
 
-std::string SlicingTest::readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string SlicingTest::readBytes(const std::filesystem::path& file) { return qb_test::readBytes(file); }
 
 void SlicingTest::writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
+  qb_test::writeBytes(file, bytes);
 }
 
 }  // namespace slicing_test

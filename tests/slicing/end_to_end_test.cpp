@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "CommandRun.h"
+#include "FileBytes.h"
 #include "SliceFiles.h"
 #include "TestFolders.h"
 #include "os/codepage.h"
@@ -20,12 +20,7 @@ namespace {
 
 const auto quote = qb_test::shellQuote;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const auto readAll = qb_test::readBytes;
 
 class EndToEnd : public ::testing::Test {
  protected:

@@ -2,10 +2,10 @@
 // starts sharing one documents folder and one registry store.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "CommandRun.h"
+#include "FileBytes.h"
 #include "InstallTreeCopy.h"
 #include "StdSectionsTestSupport.h"
 
@@ -37,12 +37,7 @@ HostRun runHost(const fs::path& root, int release, const std::string& script, co
   return {run.status, run.out};
 }
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const auto readFile = qb_test::readBytes;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
