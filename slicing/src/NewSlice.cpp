@@ -5,6 +5,7 @@
 
 #include "BridgeHandles.h"
 #include "Commands.h"
+#include "DrawingLayers.h"
 #include "SkarnetState.h"
 #include "SliceDialogs.h"
 #include "SliceFiles.h"
@@ -21,26 +22,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File openFile(const std::wstring& name, const char* mode) {
   auto path = slicePath(sliceFolder, name);
   return File(path ? std::fopen(path->c_str(), mode) : nullptr);
-}
-
-// The names of the layers of the working drawing, in table order; false
-// when the table cannot be opened.
-bool drawingLayers(std::vector<std::wstring>& names) {
-  DbObjectHandle table = nullptr;
-  if (!LayerTable(CurrentDataBase(), &table, false) || !table) return false;
-  void* it = LayerTableIteratorNew(table);
-  if (it) {
-    for (LayerTableIteratorStart(it); !LayerTableIteratorDone(it); LayerTableIteratorStep(it)) {
-      DbObjectHandle record = LayerTableIteratorRecord(it, false);
-      if (!record) continue;
-      wchar_t name[128] = {0};
-      if (LayerTableRecordGetName(record, name, 128) > 0) names.push_back(name);
-      CloseDbObject(record);
-    }
-    LayerTableIteratorDelete(it);
-  }
-  CloseDbObject(table);
-  return true;
 }
 
 bool listed(const std::vector<std::wstring>& list, const std::wstring& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BridgeHandles.h"
+#include "DrawingLayers.h"
 #include "SkarnetState.h"
 #include "SliceFiles.h"
 #include "os/folder.h"
@@ -87,20 +88,7 @@ class CGetLayerNames : public ui::Dialog {
     else sliceFolder = currentFolder();
     control<ui::Edit>(kFolder)->setText(sliceFolder);
     std::vector<std::wstring> layers;
-    DbObjectHandle table = nullptr;
-    if (LayerTable(CurrentDataBase(), &table, false) && table) {
-      if (void* it = LayerTableIteratorNew(table)) {
-        for (LayerTableIteratorStart(it); !LayerTableIteratorDone(it); LayerTableIteratorStep(it)) {
-          DbObjectHandle record = LayerTableIteratorRecord(it, false);
-          if (!record) continue;
-          wchar_t name[128] = {0};
-          if (LayerTableRecordGetName(record, name, 128) > 0) layers.push_back(name);
-          CloseDbObject(record);
-        }
-        LayerTableIteratorDelete(it);
-      }
-      CloseDbObject(table);
-    }
+    drawingLayers(layers);  // none listed when the table cannot be opened
     for (const std::wstring& name : layers) {
       control<ui::ComboBox>(kBarLayerList)->addString(name);
       control<ui::ComboBox>(kSphereLayerList)->addString(name);
@@ -121,29 +109,19 @@ class CGetLayerNames : public ui::Dialog {
     }
     // The folder shown (typed or browsed) is the folder used.
     sliceFolder = control<ui::Edit>(kFolder)->text();
-    switch (writeBlocks(sliceFolder, L"name.txt", {nameFileBytes(slice)})) {
-      case Written::cannotCreate:
-        showMessage(L"创建文件出错!");
-        endDialog(ui::kIdCancel);
-        return;
-      case Written::cannotWrite:
-        showMessage(L"写入文件出错");
-        endDialog(ui::kIdCancel);
-        return;
-      case Written::ok: break;
-    }
-    switch (writeBlocks(sliceFolder, slice + L".txt",
-                        {utf16Block(barLayers, kLayerBlockBytes), utf16Block(sphereLayers, kLayerBlockBytes)})) {
-      case Written::cannotCreate:
-        showMessage(L"创建文件出错!!");
-        endDialog(ui::kIdCancel);
-        return;
-      case Written::cannotWrite:
-        showMessage(L"写入文件出错!");
-        endDialog(ui::kIdCancel);
-        return;
-      case Written::ok: break;
-    }
+    // A failed write is shown (each file has its own texts) and cancels.
+    const auto written = [this](Written result, const wchar_t* cannotCreate, const wchar_t* cannotWrite) {
+      if (result == Written::ok) return true;
+      showMessage(result == Written::cannotCreate ? cannotCreate : cannotWrite);
+      endDialog(ui::kIdCancel);
+      return false;
+    };
+    if (!written(writeBlocks(sliceFolder, L"name.txt", {nameFileBytes(slice)}), L"创建文件出错!", L"写入文件出错"))
+      return;
+    if (!written(writeBlocks(sliceFolder, slice + L".txt",
+                             {utf16Block(barLayers, kLayerBlockBytes), utf16Block(sphereLayers, kLayerBlockBytes)}),
+                 L"创建文件出错!!", L"写入文件出错!"))
+      return;
     const wchar_t key[] = L"Software\\SKARNET";
     auto opened = os::RegistryKey::open(os::RegistryRoot::user, key);
     if (!opened) opened = os::RegistryKey::create(os::RegistryRoot::user, key);

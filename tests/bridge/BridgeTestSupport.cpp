@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Bridge.h"
+#include "HostTranscript.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
 
@@ -23,19 +24,10 @@ void HostTest::TearDown() {
       << "discipline error: " << cad::host().errors().front();
 }
 
-static std::vector<std::wstring> textsOf(cad::Transcript::Kind kind) {
-  std::vector<std::wstring> out;
-  for (const std::string& t : cad::host().transcript().texts(kind)) out.push_back(os::from_gbk(t));
-  return out;
-}
+std::vector<std::wstring> HostTest::prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
+std::vector<std::wstring> HostTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
-std::vector<std::wstring> HostTest::prints() { return textsOf(cad::Transcript::Kind::Print); }
-std::vector<std::wstring> HostTest::prompts() { return textsOf(cad::Transcript::Kind::Prompt); }
-
-void HostTest::answer(const std::vector<std::wstring>& answers) {
-  for (const std::wstring& a : answers)
-    ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
-}
+void HostTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
 
 TempFolder::TempFolder() {
   static std::atomic<int> counter{0};

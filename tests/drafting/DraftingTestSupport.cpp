@@ -1,40 +1,12 @@
 #include "DraftingTestSupport.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <iterator>
-
 #include "Bridge.h"
+#include "HostTranscript.h"
 #include "ModuleLibrary.h"
 #include "entityOutput.h"
 #include "os/codepage.h"
 
 namespace drafting_test {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("drafting_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void writeText(const std::filesystem::path& file, const std::string& utf8) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << utf8;
-}
-
-std::string readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void PluginTest::SetUp() {
     cad::host().reset();
@@ -55,14 +27,8 @@ void PluginTest::addModuleFile(const std::string& file, const std::string& xml) 
     writeText(modules() / file, xml);
 }
 
-static std::vector<std::wstring> textsOf(cad::Transcript::Kind kind) {
-    std::vector<std::wstring> out;
-    for (const std::string& t : cad::host().transcript().texts(kind)) out.push_back(os::from_gbk(t));
-    return out;
-}
-
-std::vector<std::wstring> PluginTest::prints() { return textsOf(cad::Transcript::Kind::Print); }
-std::vector<std::wstring> PluginTest::prompts() { return textsOf(cad::Transcript::Kind::Prompt); }
+std::vector<std::wstring> PluginTest::prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
+std::vector<std::wstring> PluginTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
 bool PluginTest::printed(const std::wstring& part) {
     for (const std::wstring& text : prints())
@@ -70,10 +36,7 @@ bool PluginTest::printed(const std::wstring& part) {
     return false;
 }
 
-void PluginTest::answer(const std::vector<std::wstring>& answers) {
-    for (const std::wstring& a : answers)
-        ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
-}
+void PluginTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
 
 std::vector<cad::ObjectId> PluginTest::modelSpace() {
     cad::Database* db = cad::host().workingDatabase();

@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+#include "TestFolders.h"
 #include "cad/cad.h"
 
 namespace drafting_test {
 
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+using qb_test::TempFolder;
 
-private:
-    std::filesystem::path path_;
-};
-
-void writeText(const std::filesystem::path& file, const std::string& utf8);
-std::string readBytes(const std::filesystem::path& file);
+using qb_test::readBytes;
+inline void writeText(const std::filesystem::path& file, const std::string& utf8) { qb_test::writeBytes(file, utf8); }
 
 // A fresh host and drawing, the plug-in folder set to a temporary folder
 // holding Vantrel.xml (drawingScale 100, the shipped categories) and an empty

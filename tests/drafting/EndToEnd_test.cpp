@@ -2,63 +2,35 @@
 // Tessary.so, module archives are made at start-up, and every command of the
 // plug-in runs from a script, through the dialogs and the menu bar.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "CommandRun.h"
 #include "DraftingTestSupport.h"
+#include "InstallTreeCopy.h"
 #include "ModuleLibrary.h"
+#include "TestFolders.h"
 #include "os/codepage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Outcome = qb_test::CommandResult;
+const auto quote = qb_test::shellQuote;
+const auto run = qb_test::runCommand;
 
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tessary_e2e_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = qb_test::runningTestFolder("tessary_e2e");
         install_ = root_ / "install";
         // The plug-in and the interpreter are copied (they find the modules
         // beside their own files, and the plug-in writes its module archives
         // there); the other libraries are linked, the data files copied.
-        fs::create_directories(install_);
-        for (const fs::directory_entry& e : fs::directory_iterator(QB_INSTALL_DIR)) {
-            const fs::path target = install_ / e.path().filename();
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".so" && name != "Tessary.so" && name != "Brivane.so")
-                fs::create_symlink(e.path(), target);
-            else fs::copy(e.path(), target, fs::copy_options::recursive);
-        }
+        qb_test::linkInstallTree(install_, {"Tessary.so", "Brivane.so"});
         fs::copy_file(QB_MENU_PROVIDER, install_ / "QbMenuProvider.so");
         fs::copy_file(QB_SOURCE_DIR "/host/demo/QbMenuProvider.xml", install_ / "QbMenuProvider.xml");
         for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
@@ -68,11 +40,8 @@ protected:
     Outcome host(const std::string& script, const std::string& extra = "") {
         const fs::path file = root_ / "test.scr";
         std::ofstream(file, std::ios::binary) << script;
-        const std::string env = "QB_CONFIG_DIR=" + quote((root_ / "config").string()) +
-                                " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
-                                " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " ";
-        return run(env + quote(QBHOST_FILE) + " --release 16 --install " + quote(install_.string()) +
-                   " --script " + quote(file.string()) + " " + extra + " 2>&1");
+        return run(qb_test::hostEnvironment(root_) + quote(QBHOST_FILE) + " --release 16 --install " +
+                   quote(install_.string()) + " --script " + quote(file.string()) + " " + extra + " 2>&1");
     }
 
     fs::path root_, install_;

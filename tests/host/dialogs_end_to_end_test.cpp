@@ -3,14 +3,14 @@
 // user's `dialog` lines drive the section dialogs, the settings dialog and
 // the menu bar, and every dialog leaves its picture.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "CommandRun.h"
+#include "InstallTreeCopy.h"
+#include "TestFolders.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
 
@@ -18,28 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome run(const std::string& command) {
-  Outcome r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Outcome = qb_test::CommandResult;
+const auto quote = qb_test::shellQuote;
+const auto run = qb_test::runCommand;
 
 const char kMenu[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -54,13 +35,10 @@ const char kMenu[] =
 class DialogsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qbhost_dialogs_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = qb_test::runningTestFolder("qbhost_dialogs");
     setenv("QB_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
     install_ = root_ / "安装";
-    fs::create_directories(install_);
-    fs::copy(QB_INSTALL_DIR, install_, fs::copy_options::recursive);
+    qb_test::copyInstallTree(install_);
     fs::copy_file(QB_DIALOG_TEST_PLUGIN, install_ / "QbDialogTest.so");
     fs::copy_file(QB_MENU_PROVIDER, install_ / "QbMenuProvider.so");
     menu(kMenu);

@@ -2,17 +2,16 @@
 // plug-in beside them, a script, and the drawing read back by an independent
 // DXF reader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "CommandRun.h"
 #include "Startup.h"
+#include "TestFolders.h"
 #include "os/codepage.h"
 #include "os/registry.h"
 
@@ -20,37 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;  // stdout: the transcript (UTF-8)
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome run(const std::string& command) {
-  Outcome r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Outcome = qb_test::CommandResult;
+const auto quote = qb_test::shellQuote;
+const auto run = qb_test::runCommand;
 
 std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qbhost_e2e_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = qb_test::runningTestFolder("qbhost_e2e");
     // A registry store of this test's own (qbhost inherits it), so that
     // tests running side by side do not share keys.
     setenv("QB_REGISTRY_DIR", (root_ / "registry").c_str(), 1);

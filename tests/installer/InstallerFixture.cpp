@@ -4,9 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "FileBytes.h"
 #include "os/codepage.h"
 #include "os/message_box.h"
 #include "os/registry.h"
@@ -101,16 +100,8 @@ bool InstallerTest::shown(const std::wstring& text) {
   return false;
 }
 
-std::string InstallerTest::slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string InstallerTest::slurp(const fs::path& file) { return qb_test::readBytes(file); }
 
-void InstallerTest::spit(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+void InstallerTest::spit(const fs::path& file, const std::string& bytes) { qb_test::writeBytes(file, bytes); }
 
 std::wstring InstallerTest::wide(const fs::path& path) { return os::from_utf8(path.string()); }

@@ -3,39 +3,21 @@
 // starts from that registration alone and runs a command of the bridge;
 // Kestrum's uninstaller then takes it all away again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "CommandRun.h"
 #include "InstallerFixture.h"
 #include "os/codepage.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
+using Outcome = qb_test::CommandResult;
+const auto quote = qb_test::shellQuote;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome run(const std::string& command) {
-  Outcome r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// The command's output with its error output.
+Outcome run(const std::string& command) { return qb_test::runCommand(command + " 2>&1"); }
 
 class EndToEnd : public InstallerTest {
  protected:

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include "Bridge.h"
+#include "FileBytes.h"
+#include "HostTranscript.h"
 #include "DunvaleCurveEntities.h"
 #include "DunvaleDatabase.h"
 #include "DunvaleEditor.h"
@@ -66,10 +66,7 @@ void SlicingTest::TearDown() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-void SlicingTest::answer(const std::vector<std::wstring>& answers) {
-  for (const std::wstring& a : answers)
-    ASSERT_TRUE(cad::host().editor().addAnswerText(os::to_gbk(a))) << os::to_utf8(a);
-}
+void SlicingTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
 
 void SlicingTest::act(const std::vector<std::wstring>& actions) {
   for (const std::wstring& a : actions) ASSERT_TRUE(ui::scriptedUser().add(a)) << os::to_utf8(a);
@@ -81,14 +78,8 @@ std::vector<std::wstring> SlicingTest::messages() {
   return out;
 }
 
-static std::vector<std::wstring> textsOf(cad::Transcript::Kind kind) {
-  std::vector<std::wstring> out;
-  for (const std::string& t : cad::host().transcript().texts(kind)) out.push_back(os::from_gbk(t));
-  return out;
-}
-
-std::vector<std::wstring> SlicingTest::prints() { return textsOf(cad::Transcript::Kind::Print); }
-std::vector<std::wstring> SlicingTest::prompts() { return textsOf(cad::Transcript::Kind::Prompt); }
+std::vector<std::wstring> SlicingTest::prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
+std::vector<std::wstring> SlicingTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
 std::vector<Shape> SlicingTest::modelSpace() {
   std::vector<Shape> out;
@@ -164,15 +155,10 @@ int SlicingTest::layerColor(const std::wstring& name) {
   return color;
 }
 
-std::string SlicingTest::readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string SlicingTest::readBytes(const std::filesystem::path& file) { return qb_test::readBytes(file); }
 
 void SlicingTest::writeBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
+  qb_test::writeBytes(file, bytes);
 }
 
 }  // namespace slicing_test

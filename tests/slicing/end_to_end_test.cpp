@@ -3,41 +3,30 @@
 // test drawings. Drawings, dialogs and files are kept under
 // e2e-out/<test>/ in the build folder to be looked at.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "CommandRun.h"
+#include "FileBytes.h"
 #include "SliceFiles.h"
+#include "TestFolders.h"
 #include "os/codepage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+const auto quote = qb_test::shellQuote;
 
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const auto readAll = qb_test::readBytes;
 
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = fs::temp_directory_path() / ("skarnet_e2e_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(root_);
+    root_ = qb_test::runningTestFolder("skarnet_e2e");
     install_ = root_ / "安装";
     fs::create_directories(install_ / "R16.x");
     fs::copy_file(DUNVALE16_FILE, install_ / "R16.x" / "Dunvale.so");
@@ -67,13 +56,9 @@ class EndToEnd : public ::testing::Test {
                                 quote(file.string()) + " --dxf " + quote((out_ / "drawing.dxf").string()) +
                                 " --png " + quote((out_ / "drawing.png").string()) + " --dialog-png " +
                                 quote((out_ / "dialogs").string()) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = pipe ? pclose(pipe) : -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const qb_test::CommandResult run = qb_test::runCommand(command);
+    const std::string& out = run.out;
+    status_ = run.status;
     std::ofstream(out_ / "transcript.txt", std::ios::binary) << out;
     return out;
   }

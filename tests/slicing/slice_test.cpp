@@ -8,6 +8,7 @@
 #include "SliceFiles.h"
 #include "SlicingTestSupport.h"
 #include "os/codepage.h"
+#include "os/message_box.h"
 #include "os/registry.h"
 #include "ui/Script.h"
 
@@ -85,6 +86,23 @@ TEST_F(Slices, AnEmptySliceNumberKeepsTheDialogOpen) {
   run("qbSkarnet");
   EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|当前分片号不能为空"});
   EXPECT_FALSE(std::filesystem::exists(folder_ / "name.txt"));
+}
+
+// Each of the two files of a new slice has its own message when it cannot be
+// made; either ends the command before the folder is recorded.
+TEST_F(Slices, AFileThatCannotBeMadeIsShownAndEndsTheCommand) {
+  act({L"type 7005 " + folder() + L"/missing", L"ok"});
+  run("qbSkarnet");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|创建文件出错!"});
+
+  os::clear_message_box_record();
+  std::filesystem::create_directories(folder_ / "1.txt");  // in the way of the slice's layer file
+  act({L"type 7005 " + folder(), L"ok"});
+  run("qbSkarnet");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|创建文件出错!!"});
+  EXPECT_EQ(readBytes(folder_ / "name.txt"), nameFileBytes(L"1"));
+  EXPECT_NE(readSliceFolderValue(), folder());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "bar.1"));
 }
 
 TEST_F(Slices, SliceNumberDialogWithoutFolderShowsTheError) {

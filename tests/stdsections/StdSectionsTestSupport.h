@@ -1,4 +1,5 @@
-// Helpers of the Rostemi tests: running a shipped template into curves.
+// Helpers of the Rostemi tests: running a shipped template into curves, the
+// entities drawn into the working drawing.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "SectionProperties.h"
+#include "cad/cad.h"
 #include "morvask/XmlNode.h"
 
 namespace rostemi_test {
@@ -25,5 +27,28 @@ bool calculateTemplate(const XmlNode& templ, const Values& values, quorbel::Sect
                        double angle = 0, double offsetX = 0, double offsetY = 0);
 // The sections of a type in the shipped standard library, by detail type.
 Values standardSection(const std::wstring& type, const std::wstring& detailType);
+
+// The live model-space entities of class T in the working drawing, by their
+// extents, in drawing order.
+template <class T>
+std::vector<cad::Extents3d> entitiesOf() {
+  cad::Database* db = cad::host().workingDatabase();
+  std::vector<cad::Extents3d> out;
+  cad::BlockTableRecord* ms = nullptr;
+  if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return out;
+  const std::vector<cad::ObjectId> ids = ms->entityIds(true);
+  ms->close();
+  for (const cad::ObjectId& id : ids) {
+    cad::Entity* e = nullptr;
+    if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
+    if (e->isKindOf(T::desc())) {
+      cad::Extents3d x;
+      e->geomExtents(x);
+      out.push_back(x);
+    }
+    e->close();
+  }
+  return out;
+}
 
 }  // namespace rostemi_test

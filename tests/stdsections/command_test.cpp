@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using rostemi_test::entitiesOf;
+
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,26 +45,6 @@ class CommandTest : public ::testing::Test {
   }
   static void answer(const std::vector<std::string>& answers) {
     for (const std::string& a : answers) ASSERT_TRUE(cad::host().editor().addAnswerText(a)) << a;
-  }
-  template <class T>
-  static std::vector<cad::Extents3d> entitiesOf() {
-    cad::Database* db = cad::host().workingDatabase();
-    std::vector<cad::Extents3d> out;
-    cad::BlockTableRecord* ms = nullptr;
-    if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return out;
-    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
-    ms->close();
-    for (const cad::ObjectId& id : ids) {
-      cad::Entity* e = nullptr;
-      if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
-      if (e->isKindOf(T::desc())) {
-        cad::Extents3d x;
-        e->geomExtents(x);
-        out.push_back(x);
-      }
-      e->close();
-    }
-    return out;
   }
 };
 

@@ -10,6 +10,7 @@
 #include "Bridge.h"
 #include "DrawSection.h"
 #include "Dunvale.h"
+#include "HostTranscript.h"
 #include "StdSectionsTestSupport.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
@@ -34,32 +35,7 @@ class DrawingTest : public ::testing::Test {
   static void answer(const std::vector<std::string>& answers) {
     for (const std::string& a : answers) ASSERT_TRUE(cad::host().editor().addAnswerText(a)) << a;
   }
-  static std::vector<std::wstring> prints() {
-    std::vector<std::wstring> out;
-    for (const std::string& t : cad::host().transcript().texts(cad::Transcript::Kind::Print))
-      out.push_back(os::from_gbk(t));
-    return out;
-  }
-  // The live model-space entities of a class, with their extents.
-  template <class T>
-  static std::vector<cad::Extents3d> entitiesOf() {
-    std::vector<cad::Extents3d> out;
-    cad::BlockTableRecord* ms = nullptr;
-    if (db()->openAs(db()->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return out;
-    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
-    ms->close();
-    for (const cad::ObjectId& id : ids) {
-      cad::Entity* e = nullptr;
-      if (db()->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
-      if (e->isKindOf(T::desc())) {
-        cad::Extents3d x;
-        e->geomExtents(x);
-        out.push_back(x);
-      }
-      e->close();
-    }
-    return out;
-  }
+  static std::vector<std::wstring> prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
   static quorbel::CurveList rectangle(double b, double h) {
     quorbel::SectionProperties p;
     EXPECT_TRUE(calculateTemplate(shippedTemplate(L"Rectangle.xml"), {{L"b", b}, {L"h", h}}, p));

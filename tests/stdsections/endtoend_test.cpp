@@ -2,10 +2,11 @@
 // starts sharing one documents folder and one registry store.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "CommandRun.h"
+#include "FileBytes.h"
+#include "InstallTreeCopy.h"
 #include "StdSectionsTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -22,32 +23,21 @@ struct HostRun {
 // laid out stays as the installer packs it.
 fs::path installCopy(const fs::path& root) {
   const fs::path copy = root / "install";
-  if (!fs::exists(copy)) fs::copy(QB_INSTALL_DIR, copy, fs::copy_options::recursive);
+  if (!fs::exists(copy)) qb_test::copyInstallTree(copy);
   return copy;
 }
 
 HostRun runHost(const fs::path& root, int release, const std::string& script, const fs::path& pictures) {
+  using qb_test::shellQuote;
   const std::string install = installCopy(root).string();
-  const std::string command = "QB_SHELL_ROOT='" + (root / "shell").string() + "' QB_REGISTRY_DIR='" +
-                              (root / "registry").string() + "' QB_CONFIG_DIR='" + (root / "config").string() +
-                              "' '" + QBHOST_FILE + "' --release " + std::to_string(release) + " --install '" + install + "' --script '" +
-                              QB_TEST_DATA + "/" + script + "' --dialog-png '" + pictures.string() + "' 2>&1";
-  HostRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.transcript += buffer;
-  const int rc = pclose(pipe);
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return run;
+  const qb_test::CommandResult run = qb_test::runCommand(
+      qb_test::hostEnvironment(root) + shellQuote(QBHOST_FILE) + " --release " + std::to_string(release) +
+      " --install " + shellQuote(install) + " --script " + shellQuote(QB_TEST_DATA "/" + script) + " --dialog-png " +
+      shellQuote(pictures.string()) + " 2>&1");
+  return {run.status, run.out};
 }
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const auto readFile = qb_test::readBytes;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

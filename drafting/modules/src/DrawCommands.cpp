@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "DrawModule.h"
+#include "GuardedCommand.h"
 #include "Dunvale.h"
 #include "ModuleDialogs.h"
 #include "ModuleLibrary.h"
@@ -32,15 +33,6 @@ void dialogRoad(ShowDialog show, PointPickRequest& request) {
         }
         drawModule(outcome.hasModule ? &outcome.module : nullptr, outcome.records);
         return;
-    }
-}
-
-template <class Body>
-void guardedCommand(Body body) {
-    try {
-        body();
-    } catch (...) {
-        // Nothing leaves a command callback.
     }
 }
 

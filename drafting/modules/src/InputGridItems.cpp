@@ -215,4 +215,17 @@ InputItems makeModuleInputs(const XmlNode& module) {
     return items;
 }
 
+bool applyPointPreset(InputItems& items, const PointPreset& preset) {
+    for (const auto& [name, points] : preset) {
+        for (auto& item : items) {
+            if (item->name != name || !item->value || !item->value->IsKindOf("xPointList")) continue;
+            auto& list = static_cast<xPointList&>(*item->value);
+            list.points.clear();
+            for (const xPoint3D& p : points) list.points.emplace_back(L"", p.x, p.y, p.z);
+            if (item->grid) static_cast<GridBinding&>(*item->grid).item->setValue(list.toText());
+        }
+    }
+    return !preset.empty();
+}
+
 }  // namespace tessary

@@ -3,6 +3,7 @@
 // out in groups, read back into the inputs' values, and reset to defaults.
 #include <string>
 
+#include "DrawModule.h"
 #include "GridItems.h"
 #include "InputGrid.h"
 #include "InputItem.h"
@@ -31,6 +32,10 @@ void syncGridToValues(InputItems& items);
 // Sets every input that has a default in the module's Input element (a
 // section always) back to it, value and entry.
 void resetToDefaults(InputItems& items, const XmlNode& input);
+
+// Puts the points picked for them into the point-list inputs of the same
+// name, value and entry; true when there were any.
+bool applyPointPreset(InputItems& items, const PointPreset& preset);
 
 // Makes the input items of a module: the block-scale input, then one per
 // declaration (those refused are left out); settings section the module's Name.

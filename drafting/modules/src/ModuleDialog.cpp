@@ -5,7 +5,6 @@
 #include "ModuleDialogs.h"
 #include "ModuleLibrary.h"
 #include "os/profile.h"
-#include "xPointList.h"
 
 namespace tessary {
 
@@ -73,16 +72,7 @@ bool CTessaryDlg::onInit() {
     fillCategoryList();
     control<ui::ComboBox>(kCategory)->setCurSel(readProfileInt(L"CTessaryDlg_m_cbType", 0));
     onCategoryChanged();
-    for (const auto& [name, points] : preset) {
-        for (auto& item : items_) {
-            if (item->name != name || !item->value || !item->value->IsKindOf("xPointList")) continue;
-            auto& list = static_cast<xPointList&>(*item->value);
-            list.points.clear();
-            for (const xPoint3D& p : points) list.points.emplace_back(L"", p.x, p.y, p.z);
-            if (item->grid) static_cast<GridBinding&>(*item->grid).item->setValue(list.toText());
-        }
-    }
-    if (!preset.empty()) refresh();
+    if (applyPointPreset(items_, preset)) refresh();
     return true;
 }
 

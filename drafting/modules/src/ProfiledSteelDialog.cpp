@@ -2,6 +2,7 @@
 #include "ProfiledSteelDialog.h"
 
 #include "DrawCommands.h"
+#include "GuardedCommand.h"
 #include "Morvask.h"
 #include "SectionManager.h"
 
@@ -211,12 +212,10 @@ void CProfiledSteelDrawDlg::onRemove() {
 }
 
 void cmdSectionDraw() {
-    try {
+    guardedCommand([] {
         CProfiledSteelDrawDlg dialog;
         dialog.runModal();
-    } catch (...) {
-        // Nothing leaves a command callback.
-    }
+    });
 }
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 #include "DrawModule.h"
 #include "Dunvale.h"
 #include "EntityContainer.h"
+#include "GuardedCommand.h"
 #include "ModuleLibrary.h"
 #include "ModuleRun.h"
 #include "Pliskow.h"
@@ -115,11 +116,7 @@ void runQuickDraw(const std::wstring& menuText) {
 }
 
 void cmdScriptQuickDraw() {
-    try {
-        runQuickDraw(lastMenuCommandText());
-    } catch (...) {
-        // Nothing leaves a command callback.
-    }
+    guardedCommand([] { runQuickDraw(lastMenuCommandText()); });
 }
 
 }  // namespace tessary

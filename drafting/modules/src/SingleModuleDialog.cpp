@@ -7,7 +7,6 @@
 #include "ModuleDialogs.h"
 #include "ModuleLibrary.h"
 #include "os/message_box.h"
-#include "xPointList.h"
 
 namespace tessary {
 
@@ -122,18 +121,8 @@ bool CSingleTessaryDlg::onInit() {
     }
     const int remembered = AppConfigReadInt(L"CSingleTessaryDlg", settingsKey(), 0);
     if (remembered >= 0 && remembered < tileCount()) makeCurrent(remembered);
-    if (Tile* tile = currentTile()) {
-        for (const auto& [name, points] : preset) {
-            for (auto& input : tile->inputs) {
-                if (input->name != name || !input->value || !input->value->IsKindOf("xPointList")) continue;
-                auto& list = static_cast<xPointList&>(*input->value);
-                list.points.clear();
-                for (const xPoint3D& p : points) list.points.emplace_back(L"", p.x, p.y, p.z);
-                if (input->grid) static_cast<GridBinding&>(*input->grid).item->setValue(list.toText());
-            }
-        }
-        if (!preset.empty()) refresh();
-    }
+    if (Tile* tile = currentTile())
+        if (applyPointPreset(tile->inputs, preset)) refresh();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "DrawCommands.h"
+#include "GuardedCommand.h"
 #include "InputItem.h"
 #include "Morvask.h"
 #include "SmallDialogs.h"
@@ -35,15 +36,6 @@ const ui::DialogTemplate& aboutTemplate() {
             {ui::kIdOk, ui::Kind::DefaultButton, {160, 60, 50, 14}, L"确定"},
         }};
     return tpl;
-}
-
-template <class Body>
-void guarded(Body body) {
-    try {
-        body();
-    } catch (...) {
-        // Nothing leaves a command callback.
-    }
 }
 
 }  // namespace
@@ -85,14 +77,14 @@ void CExpressionEvalDlg::evaluate() {
 CQBAboutDlg::CQBAboutDlg() : Dialog(aboutTemplate()) {}
 
 void cmdExprEval() {
-    guarded([] {
+    guardedCommand([] {
         CExpressionEvalDlg dialog;
         dialog.runModal();
     });
 }
 
 void cmdAbout() {
-    guarded([] {
+    guardedCommand([] {
         CQBAboutDlg dialog;
         dialog.runModal();
     });
