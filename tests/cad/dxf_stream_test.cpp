@@ -65,9 +65,12 @@ std::vector<Case> cases() {
                    int k = 0;
                    for (int v : {0, 1, -1, 7, 255, 0x30, INT_MAX, INT_MIN, 1000000})
                      for (int gc : kCodes) {
-                       w.dxfInt(gc, v + k);
-                       w.dxfHex(gc, v - k);
-                       w.dxfBool(gc, (v + k) % 2 != 0);
+                       // Wrapping on purpose (in unsigned: signed overflow is undefined).
+                       const int up = static_cast<int>(static_cast<unsigned>(v) + static_cast<unsigned>(k));
+                       const int down = static_cast<int>(static_cast<unsigned>(v) - static_cast<unsigned>(k));
+                       w.dxfInt(gc, up);
+                       w.dxfHex(gc, down);
+                       w.dxfBool(gc, up % 2 != 0);
                        ++k;
                      }
                  }});

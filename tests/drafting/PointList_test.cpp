@@ -76,7 +76,7 @@ TEST_F(PointListMembers, LengthGetAndClearInExpressions) {
     EXPECT_TRUE(xVariantPointer(context.Eval(L"pts.get(-1)"))->IsKindOf("xVariant"));
     EXPECT_TRUE(xVariantPointer(context.Eval(L"pts.other"))->IsKindOf("xVariant"));
     EXPECT_DOUBLE_EQ(xVariantPointer(context.Eval(L"pts.get(1).x + 1"))->toDouble(), 2);
-    context.Eval(L"pts.clear()");
+    xVariantPointer cleared(context.Eval(L"pts.clear()"));
     EXPECT_TRUE(list().points.empty());
 }
 
