@@ -1,6 +1,7 @@
 // Linear dimensions as drawn: the text stands clear of every line (above the
 // dimension line, or centred in a break of it), runs along the line or
-// horizontally as the style asks, and the ends carry ticks or arrows.
+// horizontally as the style asks, lies inside the extents, and the ends carry
+// ticks or arrows.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ TEST_P(DimensionPictureTest, TextClearOfLinesAndEndsMarked) {
   } else {
     EXPECT_NEAR(off, 0, 1e-9);
   }
+  // The extents hold the whole text (a picture fitted to them shows it).
+  Extents3d ext;
+  ASSERT_EQ(dim.geomExtents(ext), Status::Ok);
+  for (const Point3& p : {t.at, t.at + x * w, t.at + up * h, t.at + x * w + up * h})
+    EXPECT_TRUE(p.x >= ext.min.x - 1e-9 && p.x <= ext.max.x + 1e-9 && p.y >= ext.min.y - 1e-9 &&
+                p.y <= ext.max.y + 1e-9)
+        << "text corner (" << p.x << ", " << p.y << ") outside the extents";
   // The ends: ticks are lines at 45 degrees through them, arrows filled.
   const Point3 end1 = c.x1 + perp * (c.dimLine - c.x1).dot(perp);
   bool tickAtEnd = false;

@@ -277,7 +277,15 @@ Status Dimension::geomExtents(Extents3d& out) const {
     out.add(a);
     out.add(b);
   }
-  out.add(defaultTextPosition_ ? at : textPosition_);
+  // The text's box (its base line's middle at the text position).
+  DimValues v = effectiveValues();
+  TextStyleSpec spec;
+  spec.textSize = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
+  double w = 0, h = 0;
+  TextEngine().extents(spec, displayText(), -1, false, w, h);
+  const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
+  const Point3 start = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
+  for (const Point3& c : {start, start + x * w, start + up * h, start + x * w + up * h}) out.add(c);
   return out.isEmpty() ? Status::Degenerate : Status::Ok;
 }
 
