@@ -26,7 +26,7 @@ namespace {
 const char kUsage[] =
     "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
     "              [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
-    "              [--dialog-png FOLDER]\n"
+    "              [--png-size WxH] [--dialog-png FOLDER]\n"
     "  --release N      the host release to play (default 16)\n"
     "  --bridge FILE    load this application instead of the registered ones\n"
     "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
@@ -35,6 +35,7 @@ const char kUsage[] =
     "  --script FILE    the script to run (format: host/README.md)\n"
     "  --dxf FILE       save the drawing as DXF after the unload message\n"
     "  --png FILE       render model space into a PNG picture\n"
+    "  --png-size WxH   the picture's size in pixels (default 1024x768)\n"
     "  --transcript FILE  also write the transcript there (UTF-8)\n"
     "  --dialog-png FOLDER  write a picture of every dialog run into FOLDER\n";
 
@@ -44,7 +45,23 @@ struct Options {
   fs::path install;
   std::wstring product;
   fs::path script, dxf, png, transcript, dialogPng;
+  int pngWidth = 1024, pngHeight = 768;
 };
+
+// "WxH" with both sides from 16 to 16384 pixels.
+bool parseSize(const std::string& v, int& width, int& height) {
+  const std::size_t x = v.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= v.size()) return false;
+  const std::string a = v.substr(0, x), b = v.substr(x + 1);
+  if (a.find_first_not_of("0123456789") != std::string::npos ||
+      b.find_first_not_of("0123456789") != std::string::npos || a.size() > 5 || b.size() > 5)
+    return false;
+  const int w = std::stoi(a), h = std::stoi(b);
+  if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -67,6 +84,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
     else if (a == "--script") o.script = v;
     else if (a == "--dxf") o.dxf = v;
     else if (a == "--png") o.png = v;
+    else if (a == "--png-size") {
+      if (!parseSize(v, o.pngWidth, o.pngHeight)) {
+        std::cerr << "qbhost: --png-size takes WxH, each side 16 to 16384 pixels\n";
+        return false;
+      }
+    }
     else if (a == "--transcript") o.transcript = v;
     else if (a == "--dialog-png") o.dialogPng = v;
     else {
@@ -230,7 +253,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.png.empty()) {
-    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png))) {
+    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png), o.pngWidth, o.pngHeight)) {
       std::cerr << "qbhost: cannot render " << o.png.string() << "\n";
       status = 1;
     }

@@ -38,6 +38,14 @@ gfx::Color recordColor(const qbEntity& record)
     return gfx::Color{0xFF000000u + c.red * 65536u + c.green * 256u + c.blue};
 }
 
+// Texts take no colour of their own from the script (their reader has none),
+// so captions come in black, the background's colour: such a text is drawn
+// in white, the foreground of a black screen, so that it shows.
+gfx::Color shownTextColor(gfx::Color color)
+{
+    return color.argb == 0xFF000000u ? gfx::Color{0xFFFFFFFFu} : color;
+}
+
 double sign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
 
 gfx::PointF pointF(double x, double y)
@@ -329,7 +337,7 @@ void renderSection(SectionDrawing& drawing, gfx::Surface& surface, int width, in
             if (record.IsKindOf(kCurve))
                 drawCurve(surface, static_cast<const qbCurve&>(record), pen, color);
             else if (record.IsKindOf(kText))
-                drawText(surface, static_cast<const qbText&>(record), color);
+                drawText(surface, static_cast<const qbText&>(record), shownTextColor(color));
             else if (record.IsKindOf(kDimLength))
                 drawDimension(surface, static_cast<const qbDimLength&>(record), pen, drawing);
         } catch (...) {

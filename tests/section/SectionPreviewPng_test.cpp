@@ -1,8 +1,8 @@
 // Renders the preview of every shipped template with its default values into
 // a PNG (section_previews/ in the test's working folder, for a look by eye)
 // and checks that the picture shows the section: a black background, the red
-// outline, the green dimensions with their yellow texts. The captions carry no
-// colour of their own and are drawn black, so only their calls are counted.
+// outline, the green dimensions with their yellow texts, and the white caption
+// under the shape (captions carry no colour of their own).
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ std::vector<fs::path> shippedTemplates()
 }
 
 struct Colours {
-    int red = 0, green = 0, yellow = 0, other = 0;
+    int red = 0, green = 0, yellow = 0, white = 0, other = 0;
 };
 
 Colours countColours(gfx::CairoSurface& image)
@@ -48,6 +48,8 @@ Colours countColours(gfx::CairoSurface& image)
                 ++c.green;
             else if (p.R() > 128 && p.G() > 128 && p.B() < 64)
                 ++c.yellow;
+            else if (p.R() > 128 && p.G() > 128 && p.B() > 128)
+                ++c.white;
             else if (p.R() + p.G() + p.B() > 0)
                 ++c.other;
         }
@@ -78,8 +80,11 @@ TEST(SectionPreviewPng, EveryShippedTemplateShowsItsSection)
         gfx::RecordingSurface calls(400, 300);
         DrawSection(drawing, &calls, 400, 300);
         std::size_t texts = 0;
-        for (const auto& record : drawing->entities)
+        bool captioned = false;
+        for (const auto& record : drawing->entities) {
             texts += record->IsKindOf(kText) || record->IsKindOf(kDimLength);
+            captioned = captioned || record->IsKindOf(kText);
+        }
         EXPECT_EQ(calls.Count(gfx::RecordKind::String), texts);
         FreeSection(drawing);
         EXPECT_TRUE(image.WritePng((out / file.stem()).string() + ".png"));
@@ -90,6 +95,9 @@ TEST(SectionPreviewPng, EveryShippedTemplateShowsItsSection)
         EXPECT_GT(c.red, 200) << "outline";
         EXPECT_GT(c.green, 100) << "dimension lines";
         EXPECT_GT(c.yellow, 10) << "dimension texts";
+        if (captioned) {
+            EXPECT_GT(c.white, 30) << "caption";
+        }
     }
 }
 

@@ -187,6 +187,36 @@ TEST(SectionRenderFrame, RecordColours)
     }
 }
 
+// A text in the background's colour (black, the default of every caption a
+// script writes, or white, which is drawn like the background) would not show
+// on the black preview: it is drawn in white. Other colours stay.
+TEST(SectionRenderFrame, TextsInTheBackgroundsColourShowInWhite)
+{
+    struct Case {
+        const char* name;
+        qbRGBA color;
+        std::uint32_t argb;
+    };
+    const Case cases[] = {
+        {"DefaultBlack", {0, 0, 0, 255}, 0xFFFFFFFFu},
+        {"White", {255, 255, 255, 255}, 0xFFFFFFFFu},
+        {"Red", {255, 0, 0, 255}, 0xFFFF0000u},
+        {"NearlyBlack", {0, 0, 1, 255}, 0xFF000001u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SectionDrawing d;
+        addEntityToList(d, line(0, 0, 100, 50));
+        auto* caption = new qbText(GeVecPt3D(50, -10, 0), 0, L"I200x100x7");
+        caption->textHeight = 0.125;  // 12.5 points at the default drawing scale
+        caption->color = c.color;
+        addEntityToList(d, caption);
+        Rendered r(d);
+        ASSERT_EQ(r.strings.size(), 1u);
+        EXPECT_EQ(r.strings[0].brush.color.argb, c.argb);
+    }
+}
+
 TEST(SectionRenderFrame, SmallFixtureDrawsEveryRecordInListOrder)
 {
     SectionDrawing d;

@@ -277,7 +277,15 @@ Status Dimension::geomExtents(Extents3d& out) const {
     out.add(a);
     out.add(b);
   }
-  out.add(defaultTextPosition_ ? at : textPosition_);
+  // The text's box (its base line's middle at the text position).
+  DimValues v = effectiveValues();
+  TextStyleSpec spec;
+  spec.textSize = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
+  double w = 0, h = 0;
+  TextEngine().extents(spec, displayText(), -1, false, w, h);
+  const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
+  const Point3 start = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
+  for (const Point3& c : {start, start + x * w, start + up * h, start + x * w + up * h}) out.add(c);
   return out.isEmpty() ? Status::Degenerate : Status::Ok;
 }
 
@@ -287,6 +295,7 @@ void Dimension::draw(DrawContext& ctx) const {
   Point3 at;
   geometry(lines, at);
   for (auto& [a, b] : lines) ctx.polyline({a, b}, false);
+  drawMarks(ctx);
   DimValues v = effectiveValues();
   double h = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
   std::string text = displayText();
@@ -294,9 +303,13 @@ void Dimension::draw(DrawContext& ctx) const {
   spec.textSize = h;
   double w, th;
   TextEngine().extents(spec, text, -1, false, w, th);
-  Vec3 x = Matrix3d::planeToWorld(normal_).applyVector({std::cos(textRotation_), std::sin(textRotation_), 0});
+  Vec3 x = textDirection();
   Point3 p = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
   ctx.text(p, x, h, 1.0, text);
+}
+
+Vec3 Dimension::textDirection() const {
+  return Matrix3d::planeToWorld(normal_).applyVector({std::cos(textRotation_), std::sin(textRotation_), 0});
 }
 
 // Aligned and rotated -------------------------------------------------------------------------------
@@ -330,6 +343,32 @@ Status TwoPointDimension::measurement(double& out) const {
   return Status::Ok;
 }
 
+namespace {
+
+// Whether an arrow block name draws an oblique tick.
+bool isTickBlock(const std::string& name) {
+  std::string n = name;
+  if (!n.empty() && n[0] == '_') n.erase(0, 1);
+  return detail::equalNoCase(n, "ARCHTICK") || detail::equalNoCase(n, "OBLIQUE");
+}
+
+// The arrow block names of the two ends (DIMSAH: one for each end).
+std::pair<std::string, std::string> endBlocks(const DimValues& v) {
+  if (v.flag(DimVar::DIMSAH)) return {v.text(DimVar::DIMBLK1), v.text(DimVar::DIMBLK2)};
+  return {v.text(DimVar::DIMBLK), v.text(DimVar::DIMBLK)};
+}
+
+}  // namespace
+
+Vec3 TwoPointDimension::textDirection() const {
+  if (storedTextRotation() != 0 || effectiveValues().flag(DimVar::DIMTIH)) return Dimension::textDirection();
+  // Along the dimension line, read from the bottom or from the right.
+  Vec3 d = lineDirection();
+  Vec3 local = Matrix3d::worldToPlane(normal()).applyVector(d);
+  if (local.x < -1e-9 || (std::fabs(local.x) <= 1e-9 && local.y < 0)) d = -d;
+  return d;
+}
+
 void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
   Vec3 d = lineDirection();
   Vec3 perp = normal().normal().cross(d).normal();
@@ -345,10 +384,64 @@ void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, 
   };
   ext(x1_, p1);
   ext(x2_, p2);
-  lines.push_back({p1, p2});
-  // Text above the middle of the dimension line, away from the points.
-  double side = (dim_ - x1_).dot(perp) >= 0 ? 1.0 : -1.0;
-  textAt = (p1 + p2) * 0.5 + perp * (v.real(DimVar::DIMGAP) * sc * side);
+  // The text: along the line and above it (on the side its letters stand
+  // on), or centred on the line, which is then broken around it. A text
+  // that does not fit between the extension lines goes beyond the second.
+  const double gap = v.real(DimVar::DIMGAP) * sc, h = v.real(DimVar::DIMTXT) * sc;
+  const double asz = v.real(DimVar::DIMASZ) * sc;
+  const Vec3 x = textDirection();
+  const Vec3 up = normal().normal().cross(x).normal();
+  const Vec3 span = p2 - p1;
+  const Vec3 un = span.isZero() ? d : span.normal();
+  const bool above = std::fabs(x.dot(d)) > 1 - 1e-9 && v.integer(DimVar::DIMTAD) != 0;
+  TextStyleSpec spec;
+  spec.textSize = h;
+  double w = 0, th = 0;
+  TextEngine().extents(spec, displayText(), -1, false, w, th);
+  // Half the room the text takes along the line, with a gap at each side.
+  const double half = std::fabs(x.dot(un)) * w / 2 + (above ? 0.0 : std::fabs(up.dot(un)) * h / 2) + gap;
+  const bool fits = 2 * half < span.length();
+  Point3 centre = (p1 + p2) * 0.5;
+  if (!fits && usesDefaultTextPosition()) centre = p2 + un * (half + asz);
+  textAt = above ? centre + up * gap : centre - up * (h / 2);
+  if (!above && fits && w > 0 && usesDefaultTextPosition()) {
+    lines.push_back({p1, centre - un * half});
+    lines.push_back({centre + un * half, p2});
+  } else {
+    lines.push_back({p1, p2});
+  }
+  // Oblique ticks through the ends (a slash leaning right of the line).
+  const auto [b1, b2] = endBlocks(v);
+  const double tsz = v.real(DimVar::DIMTSZ) * sc;
+  const Vec3 t = (d + perp).normal();
+  for (auto [p, block] : {std::pair<Point3, std::string>{p1, b1}, std::pair<Point3, std::string>{p2, b2}}) {
+    if (!(tsz > 0) && !isTickBlock(block)) continue;
+    const double size = tsz > 0 ? tsz : asz;
+    if (size > 0) lines.push_back({p - t * (size / 2), p + t * (size / 2)});
+  }
+}
+
+void TwoPointDimension::drawMarks(DrawContext& ctx) const {
+  DimValues v = effectiveValues();
+  const double sc = v.real(DimVar::DIMSCALE), asz = v.real(DimVar::DIMASZ) * sc;
+  if (v.real(DimVar::DIMTSZ) > 0 || !(asz > 0)) return;
+  Vec3 d = lineDirection();
+  Vec3 perp = normal().normal().cross(d).normal();
+  Point3 p1 = x1_ + perp * (dim_ - x1_).dot(perp);
+  Point3 p2 = x2_ + perp * (dim_ - x2_).dot(perp);
+  const Vec3 u = p2 - p1;
+  if (u.isZero()) return;
+  // Arrows point at the extension lines from inside, or from outside when
+  // two do not fit between them.
+  const double in = u.length() >= 2 * asz ? 1.0 : -1.0;
+  const Vec3 un = u.normal();
+  const auto [b1, b2] = endBlocks(v);
+  auto arrow = [&](const Point3& tip, const Vec3& inward) {
+    const Point3 base = tip + inward * (asz * in);
+    ctx.polygon({tip, base + perp * (asz / 6), base - perp * (asz / 6)});
+  };
+  if (!isTickBlock(b1)) arrow(p1, un);
+  if (!isTickBlock(b2)) arrow(p2, -un);
 }
 
 QBCAD_GETTER(RotatedDimension, double, rotation, rotation_)

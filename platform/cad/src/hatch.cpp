@@ -164,7 +164,7 @@ Status Hatch::patternDefinitionAt(int index, PatternLine& out) const {
   }
   out.angle = normalizeAngle(deg * kPi / 180 + angle_);
   Vec3 perp(-std::sin(out.angle), std::cos(out.angle), 0);
-  out.base = perp * shift;
+  out.base = origin_ + perp * shift;
   out.offset = perp * spacing;
   out.dashes.clear();
   return Status::Ok;
@@ -424,9 +424,30 @@ Status Hatch::transformBy(const Matrix3d& m) {
       for (Point3& p : e.fitPoints) p = map(p);
     }
   }
+  // The pattern follows: its lines are mapped as they are (clipping is kept
+  // by any affine map), its origin moves, and its angle and scale take the
+  // turn and size of the map as seen in the new plane.
+  for (auto& [a, b] : lines_) {
+    a = map(a);
+    b = map(b);
+  }
+  PatternLine first;
+  bool hasPattern = numPatternDefinitions() > 0 && patternDefinitionAt(0, first) == Status::Ok;
+  Point3 o0 = map(origin_);
+  if (hasPattern) {
+    Vec3 u(std::cos(first.angle), std::sin(first.angle), 0), v(-u.y, u.x, 0);
+    Vec3 u2 = map(origin_ + u) - o0, v2 = map(origin_ + v) - o0;
+    double area = std::fabs(u2.x * v2.y - u2.y * v2.x);
+    if (!u2.isZero() && area > 0) {
+      angle_ = normalizeAngle(angle_ + std::atan2(u2.y, u2.x) - first.angle);
+      double grow = std::sqrt(area);
+      scale_ *= grow;
+      space_ *= grow;
+    }
+  }
+  origin_ = o0;
   normal_ = n;
   elevation_ = newElevation;
-  lines_.clear();
   return Status::Ok;
 }
 

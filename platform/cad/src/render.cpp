@@ -9,6 +9,7 @@
 #include "cad/database.h"
 #include "cad/entity.h"
 #include "cad/symbols.h"
+#include "cad/textengine.h"
 #include "geom_internal.h"
 #include "internal.h"
 #include "os/codepage.h"
@@ -52,7 +53,9 @@ void SurfaceContext::polygon(const std::vector<Point3>& pts) {
 
 // The text's base line runs along the mapped direction; its height is scaled
 // by the matrix's length along that direction. The surface draws text below
-// its origin, so the origin sits one height above the base line.
+// its origin, so the origin sits one height above the base line. Control
+// codes show as their characters; underlined and overlined runs get their
+// lines.
 void SurfaceContext::text(const Point3& position, const Vec3& direction, double height,
                           double widthFactor, const std::string& gbk) {
   const Vec3 unit = direction.isZero() ? Vec3(1, 0, 0) : direction.normal();
@@ -64,8 +67,17 @@ void SurfaceContext::text(const Point3& position, const Vec3& direction, double 
   surface_.TranslateTransform(at.x, at.y);
   surface_.RotateTransform(std::atan2(d.y, d.x) * 180.0 / kPi);
   surface_.ScaleTransform(widthFactor > 0 ? widthFactor : 1.0, 1.0);
-  surface_.DrawString(os::from_gbk(gbk), gfx::Font(L"sans", px), gfx::Brush(color_),
-                      gfx::PointF{0, -px});
+  const gfx::Font font(L"sans", px);
+  const gfx::Pen pen(color_, std::max(1.0, px / 14));
+  double x = 0;
+  for (const TextRun& run : TextEngine::shownRuns(gbk)) {
+    const std::wstring w = os::from_gbk(run.gbk);
+    surface_.DrawString(w, font, gfx::Brush(color_), gfx::PointF{x, -px});
+    const double width = surface_.MeasureString(w, font).width;
+    if (run.underline) surface_.DrawLine(pen, gfx::PointF{x, px * 0.15}, gfx::PointF{x + width, px * 0.15});
+    if (run.overline) surface_.DrawLine(pen, gfx::PointF{x, -px * 1.05}, gfx::PointF{x + width, -px * 1.05});
+    x += width;
+  }
   surface_.Restore(st);
 }
 

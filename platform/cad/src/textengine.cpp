@@ -1,8 +1,65 @@
+// Text measuring by the host's metric, and the shown form of control codes.
 #include "cad/textengine.h"
 
 #include "cad/symbols.h"
 
 namespace cad {
+
+namespace {
+
+// The character a control code letter stands for (GBK), or null when the
+// letter is no character code.
+const char* codeCharacter(char k) {
+  switch (k) {
+    case 'd': case 'D': return "\xA1\xE3";  // degree sign
+    case 'c': case 'C': return "\xA6\xB5";  // diameter sign (capital phi)
+    case 'p': case 'P': return "\xA1\xC0";  // plus-minus sign
+    case '%': return "%";
+    default: return nullptr;
+  }
+}
+
+bool isToggle(char k) { return k == 'u' || k == 'U' || k == 'o' || k == 'O'; }
+
+}  // namespace
+
+std::vector<TextRun> TextEngine::shownRuns(const std::string& gbk) {
+  std::vector<TextRun> runs;
+  TextRun cur;
+  auto flush = [&] {
+    if (!cur.gbk.empty()) runs.push_back(cur);
+    cur.gbk.clear();
+  };
+  const std::size_t n = gbk.size();
+  for (std::size_t i = 0; i < n;) {
+    unsigned char c = static_cast<unsigned char>(gbk[i]);
+    if (c >= 0x80) {
+      // A double-byte character is copied whole (its trail byte may be '%').
+      cur.gbk.append(gbk, i, i + 1 < n ? 2 : 1);
+      i += 2;
+      continue;
+    }
+    if (c == '%' && i + 2 < n && gbk[i + 1] == '%') {
+      char k = gbk[i + 2];
+      if (const char* shown = codeCharacter(k)) {
+        cur.gbk += shown;
+        i += 3;
+        continue;
+      }
+      if (isToggle(k)) {
+        flush();
+        if (k == 'u' || k == 'U') cur.underline = !cur.underline;
+        else cur.overline = !cur.overline;
+        i += 3;
+        continue;
+      }
+    }
+    cur.gbk += static_cast<char>(c);
+    ++i;
+  }
+  flush();
+  return runs;
+}
 
 TextStyleSpec TextStyleSpec::fromRecord(const TextStyleTableRecord& r) {
   TextStyleSpec s;
@@ -32,6 +89,9 @@ void TextEngine::extents(const TextStyleSpec& style, const std::string& gbk, int
       if (k == 'c' || k == 'C' || k == 'd' || k == 'D' || k == 'p' || k == 'P' || k == '%') {
         ems += advance(false);
         i += 3;
+      } else if (isToggle(k)) {
+        i += 3;  // a switch, no character
+        continue;
       } else {
         ems += advance(false);
         i += 1;

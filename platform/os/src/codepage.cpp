@@ -1,3 +1,4 @@
+// Text conversion between wide texts, GBK, UTF-8 and UTF-16 through iconv.
 #include "os/codepage.h"
 
 #include <iconv.h>
@@ -19,17 +20,68 @@ constexpr const char* kWide = "UTF-32BE";
 constexpr const char* kUtf16 = "UTF-16BE";
 #endif
 
-// One iconv descriptor per direction and thread; opening one is cheap after the
-// first time, but conversions are frequent enough to keep them.
+// The directions converted, with their iconv names (to, from).
+enum Direction { ToGbk, FromGbk, ToUtf8, FromUtf8, ToUtf16, FromUtf16, kDirections };
+
+const char* const kNames[kDirections][2] = {
+    {"GBK", kWide}, {kWide, "GBK"}, {"UTF-8", kWide}, {kWide, "UTF-8"}, {kUtf16, kWide}, {kWide, kUtf16},
+};
+
+const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+// One iconv descriptor per direction and thread, opened on first use; opening
+// one is cheap after the first time, but conversions are frequent enough to
+// keep them. The cache is trivially destructible, so that it stays readable
+// while the thread (or the process) ends: libraries convert texts in their
+// static and thread-local destructors. A closer object, made before the
+// first descriptor, closes them at thread end and marks the cache finished;
+// conversions after that open a descriptor for the call.
+struct Cache {
+  iconv_t cd[kDirections];
+  bool opened[kDirections];
+  bool finished;
+};
+thread_local Cache cache{};
+
+struct CacheCloser {
+  CacheCloser() = default;
+  CacheCloser(const CacheCloser&) = delete;
+  CacheCloser& operator=(const CacheCloser&) = delete;
+  ~CacheCloser() {
+    for (int d = 0; d < kDirections; ++d) {
+      if (cache.opened[d] && cache.cd[d] != kNone) iconv_close(cache.cd[d]);
+      cache.opened[d] = false;
+    }
+    cache.finished = true;
+  }
+};
+
+// A descriptor for one conversion: the thread's cached one, or after the
+// thread's end one of its own that it closes.
 struct Converter {
-  iconv_t cd = reinterpret_cast<iconv_t>(-1);
-  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  iconv_t cd = kNone;
+  bool own = false;
+  explicit Converter(Direction d) {
+    Cache& k = cache;
+    if (k.finished) {
+      cd = iconv_open(kNames[d][0], kNames[d][1]);
+      own = true;
+      return;
+    }
+    if (!k.opened[d]) {
+      thread_local CacheCloser closer;
+      (void)closer;
+      k.cd[d] = iconv_open(kNames[d][0], kNames[d][1]);
+      k.opened[d] = true;
+    }
+    cd = k.cd[d];
+  }
   ~Converter() {
-    if (ok()) iconv_close(cd);
+    if (own && ok()) iconv_close(cd);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+  bool ok() const { return cd != kNone; }
 };
 
 // Converts `size` bytes at `in`. On an invalid or truncated input sequence,
@@ -105,7 +157,7 @@ auto guarded(F f) noexcept -> decltype(f()) {
 
 std::string to_gbk(std::wstring_view text) {
   return guarded([&] {
-    thread_local Converter c("GBK", kWide);
+    Converter c(ToGbk);
     return run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), "?",
                sizeof(wchar_t));
   });
@@ -113,14 +165,14 @@ std::string to_gbk(std::wstring_view text) {
 
 std::wstring from_gbk(std::string_view bytes) {
   return guarded([&] {
-    thread_local Converter c(kWide, "GBK");
+    Converter c(FromGbk);
     return toWide(run(c, bytes.data(), bytes.size(), wideReplacement(), 1));
   });
 }
 
 std::string to_utf8(std::wstring_view text) {
   return guarded([&] {
-    thread_local Converter c("UTF-8", kWide);
+    Converter c(ToUtf8);
     return run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
                "\xEF\xBF\xBD", sizeof(wchar_t));
   });
@@ -128,14 +180,14 @@ std::string to_utf8(std::wstring_view text) {
 
 std::wstring from_utf8(std::string_view bytes) {
   return guarded([&] {
-    thread_local Converter c(kWide, "UTF-8");
+    Converter c(FromUtf8);
     return toWide(run(c, bytes.data(), bytes.size(), wideReplacement(), 1));
   });
 }
 
 std::u16string to_utf16(std::wstring_view text) {
   return guarded([&] {
-    thread_local Converter c(kUtf16, kWide);
+    Converter c(ToUtf16);
     char16_t rep = 0xFFFD;
     std::string bytes =
         run(c, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
@@ -148,7 +200,7 @@ std::u16string to_utf16(std::wstring_view text) {
 
 std::wstring from_utf16(std::u16string_view units) {
   return guarded([&] {
-    thread_local Converter c(kWide, kUtf16);
+    Converter c(FromUtf16);
     return toWide(run(c, reinterpret_cast<const char*>(units.data()),
                       units.size() * sizeof(char16_t), wideReplacement(), sizeof(char16_t)));
   });

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Paint.h"
+#include "Scroll.h"
 
 namespace ui {
 
@@ -54,6 +55,7 @@ bool DataGrid::removeRow(int row) {
 
 void DataGrid::removeAllRows() {
   rows_.clear();
+  top_ = 0;
   invalidate();
 }
 
@@ -81,12 +83,25 @@ void DataGrid::renumber() {
     }
 }
 
+int DataGrid::visibleRowCount() const { return scroll::fitting(height() - rowHeight_ - 2, rowHeight_); }
+
+void DataGrid::setTopRow(int row) {
+  top_ = scroll::clampTop(row, visibleRowCount(), rowCount());
+  invalidate();
+}
+
+void DataGrid::ensureVisible(int row) {
+  top_ = scroll::follow(top_, row, visibleRowCount(), rowCount());
+  invalidate();
+}
+
 bool DataGrid::userEdit(int row, int column, const std::wstring& text) {
   GridCell* c = cell(row, column);
   if (!c || c->isReadOnly() || !c->isEnabled() || !isUsable()) return false;
   const auto& opts = c->options();
   if (!c->allowsEdit() && (opts.empty() || std::find(opts.begin(), opts.end(), text) == opts.end())) return false;
   setFocus();
+  ensureVisible(row);  // a person scrolls to the row first
   if (!c->setValueFromText(text)) return false;
   onCellChanged(c);
   return true;
@@ -96,6 +111,7 @@ bool DataGrid::userButton(int row, int column) {
   GridCell* c = cell(row, column);
   if (!c || !c->hasButton() || !c->isEnabled() || !isUsable()) return false;
   setFocus();
+  ensureVisible(row);
   c->onButton();
   return true;
 }
@@ -107,9 +123,13 @@ void DataGrid::onCellChanged(GridCell* cell) {
 
 void DataGrid::paint(gfx::Surface& s) {
   using namespace paint;
-  const double w = width(), h = height();
-  fill(s, gfx::RectF{0, 0, w, h}, kWindow);
+  const double fullW = width(), h = height();
+  fill(s, gfx::RectF{0, 0, fullW, h}, kWindow);
   const double rh = rowHeight_;
+  const int fit = visibleRowCount();
+  top_ = scroll::clampTop(top_, fit, rowCount());
+  const bool bar = rowCount() > fit;
+  const double w = bar ? fullW - scroll::kBarWidth : fullW;
   fill(s, gfx::RectF{1, 1, w - 2, rh}, kHeader);
   double x = 1;
   for (const auto& c : columns_) {
@@ -118,8 +138,9 @@ void DataGrid::paint(gfx::Surface& s) {
     line(s, x - 0.5, 1, x - 0.5, h - 1, kGridLine);
   }
   line(s, 1, rh + 1.5, w - 1, rh + 1.5, kBorder);
+  if (bar) scrollBar(s, gfx::RectF{w - 1, rh + 2, scroll::kBarWidth, h - rh - 3}, top_, fit, rowCount(), isUsable());
   double y = rh + 2;
-  for (int r = 0; r < rowCount() && y + rh <= h; ++r, y += rh) {
+  for (int r = top_; r < rowCount() && y + rh <= h; ++r, y += rh) {
     double cx = 1;
     for (int c = 0; c < columnCount(); ++c) {
       const double cw = columns_[static_cast<std::size_t>(c)].width;
@@ -139,7 +160,7 @@ void DataGrid::paint(gfx::Surface& s) {
     }
     line(s, 1, y + rh - 0.5, std::min(cx, w - 1), y + rh - 0.5, kGridLine);
   }
-  frame(s, gfx::RectF{0, 0, w, h}, kBorder);
+  frame(s, gfx::RectF{0, 0, fullW, h}, kBorder);
 }
 
 }  // namespace ui

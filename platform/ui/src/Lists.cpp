@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Paint.h"
+#include "Scroll.h"
 
 namespace ui {
 
@@ -49,6 +50,7 @@ void ItemList::resetContent() {
   items_.clear();
   sel_ = -1;
   if (kind() == Kind::ComboBox && !hasStyle(style_editable)) Window::setText(L"");
+  if (auto* list = dynamic_cast<ListBox*>(this)) list->setTopIndex(0);
   invalidate();
 }
 
@@ -80,6 +82,7 @@ bool ItemList::setCurSel(int index) {
   }
   sel_ = index;
   if (kind() == Kind::ComboBox) Window::setText(itemText(index));
+  if (auto* list = dynamic_cast<ListBox*>(this)) list->ensureVisible(index);
   invalidate();
   return true;
 }
@@ -146,11 +149,24 @@ bool ListBox::setCheck(int index, bool on) {
   return true;
 }
 
+namespace {
+constexpr double kListRow = paint::kLineHeight;  // list box and tree rows
+constexpr double kViewRow = 18.0;                // list view rows
+constexpr double kViewHeader = 20.0;
+}  // namespace
+
+int ListBox::visibleCount() const { return scroll::fitting(height() - 3, kListRow); }
+
+void ListBox::ensureVisible(int index) {
+  top_ = scroll::follow(top_, index, visibleCount(), count());
+  invalidate();
+}
+
 bool ListBox::userChoose(int index) {
   if (!inRange(index, items_.size())) return false;
   setFocus();
   const bool changed = index != curSel();
-  setCurSel(index);
+  setCurSel(index);  // scrolls the item into view
   if (changed) notifyParent(Notify::SelChange);
   return true;
 }
@@ -172,10 +188,15 @@ bool ListBox::userCheck(int index, bool on) {
 
 void ListBox::paint(gfx::Surface& s) {
   using namespace paint;
-  const double w = width(), h = height();
+  const double fullW = width(), h = height();
   const bool on = isUsable();
-  field(s, gfx::RectF{0, 0, w, h}, on, false);
+  field(s, gfx::RectF{0, 0, fullW, h}, on, false);
   const bool checks = hasStyle(style_checks);
+  const int fit = visibleCount();
+  top_ = scroll::clampTop(top_, fit, count());
+  const bool bar = count() > fit;
+  const double w = bar ? fullW - scroll::kBarWidth : fullW;
+  if (bar) scrollBar(s, gfx::RectF{w - 1, 1, scroll::kBarWidth, h - 2}, top_, fit, count(), on);
   double y = 2;
   for (int i = top_; i < count() && y + kLineHeight <= h - 1; ++i, y += kLineHeight) {
     const bool sel = i == curSel();
@@ -239,6 +260,7 @@ bool ListView::deleteItem(int row) {
 void ListView::deleteAllItems() {
   rows_.clear();
   sel_ = -1;
+  top_ = 0;
   invalidate();
 }
 
@@ -266,8 +288,21 @@ bool ListView::setCheck(int row, bool on) {
 bool ListView::setSelectedItem(int row) {
   if (row != -1 && !inRange(row, rows_.size())) return false;
   sel_ = row;
+  ensureVisible(row);
   invalidate();
   return true;
+}
+
+int ListView::visibleCount() const { return scroll::fitting(height() - kViewHeader - 3, kViewRow); }
+
+void ListView::setTopIndex(int row) {
+  top_ = scroll::clampTop(row, visibleCount(), itemCount());
+  invalidate();
+}
+
+void ListView::ensureVisible(int row) {
+  top_ = scroll::follow(top_, row, visibleCount(), itemCount());
+  invalidate();
 }
 
 int ListView::findItem(const std::wstring& text) const {
@@ -279,6 +314,7 @@ int ListView::findItem(const std::wstring& text) const {
 bool ListView::userSelect(int row) {
   if (!inRange(row, rows_.size())) return false;
   setFocus();
+  ensureVisible(row);  // a person scrolls to the row first
   if (row == sel_) return true;
   sel_ = row;
   invalidate();
@@ -303,10 +339,16 @@ bool ListView::userActivate(int row) {
 
 void ListView::paint(gfx::Surface& s) {
   using namespace paint;
-  const double w = width(), h = height();
+  const double fullW = width(), h = height();
   const bool on = isUsable();
-  field(s, gfx::RectF{0, 0, w, h}, on, false);
-  const double headH = 20;
+  field(s, gfx::RectF{0, 0, fullW, h}, on, false);
+  const double headH = kViewHeader;
+  const int fit = visibleCount();
+  top_ = scroll::clampTop(top_, fit, itemCount());
+  const bool bar = itemCount() > fit;
+  const double w = bar ? fullW - scroll::kBarWidth : fullW;
+  if (bar)
+    scrollBar(s, gfx::RectF{w - 1, headH + 1, scroll::kBarWidth, h - headH - 2}, top_, fit, itemCount(), on);
   fill(s, gfx::RectF{1, 1, w - 2, headH}, kHeader);
   line(s, 1, headH + 0.5, w - 1, headH + 0.5, kGridLine);
   double x = 1;
@@ -317,7 +359,7 @@ void ListView::paint(gfx::Surface& s) {
   }
   const bool checks = hasStyle(style_checks);
   double y = headH + 2;
-  for (int r = 0; r < itemCount() && y + 18 <= h - 1; ++r, y += 18) {
+  for (int r = top_; r < itemCount() && y + kViewRow <= h - 1; ++r, y += kViewRow) {
     const bool sel = r == sel_;
     if (sel) fill(s, gfx::RectF{1, y, std::min(x, w - 2) - 1, 18}, kHighlight);
     double cx = 1;
@@ -374,6 +416,7 @@ bool Tree::deleteItem(int handle) {
 void Tree::deleteAllItems() {
   nodes_.clear();
   sel_ = 0;
+  top_ = 0;
   invalidate();
 }
 
@@ -442,8 +485,38 @@ bool Tree::setCheck(int handle, bool on) {
 bool Tree::selectItem(int handle) {
   if (handle != 0 && !node(handle)) return false;
   sel_ = handle;
+  ensureVisible(handle);
   invalidate();
   return true;
+}
+
+std::vector<std::pair<int, int>> Tree::shownRows() const {
+  std::vector<std::pair<int, int>> out;
+  std::function<void(int, int)> walk = [&](int parent, int depth) {
+    for (int c : childItems(parent)) {
+      out.push_back({c, depth});
+      if (isExpanded(c)) walk(c, depth + 1);
+    }
+  };
+  walk(kRoot, 0);
+  return out;
+}
+
+int Tree::visibleCount() const { return scroll::fitting(height() - 5, kListRow); }
+
+void Tree::setTopRow(int row) {
+  top_ = scroll::clampTop(row, visibleCount(), static_cast<int>(shownRows().size()));
+  invalidate();
+}
+
+void Tree::ensureVisible(int handle) {
+  const auto rows = shownRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].first == handle) {
+      top_ = scroll::follow(top_, static_cast<int>(i), visibleCount(), static_cast<int>(rows.size()));
+      invalidate();
+      return;
+    }
 }
 
 int Tree::findPath(const std::vector<std::wstring>& texts) const {
@@ -465,6 +538,7 @@ bool Tree::userSelect(int handle) {
   if (!node(handle)) return false;
   setFocus();
   for (int p = parentItem(handle); p != kRoot; p = parentItem(p)) expand(p, true);
+  ensureVisible(handle);  // a person scrolls to the item first
   if (handle == sel_) return true;
   sel_ = handle;
   invalidate();
@@ -483,37 +557,41 @@ bool Tree::userCheck(int handle, bool on) {
 
 void Tree::paint(gfx::Surface& s) {
   using namespace paint;
-  const double w = width(), h = height();
+  const double fullW = width(), h = height();
   const bool on = isUsable();
-  field(s, gfx::RectF{0, 0, w, h}, on, false);
-  double y = 3;
+  field(s, gfx::RectF{0, 0, fullW, h}, on, false);
   const bool checks = hasStyle(style_checks);
-  std::function<void(int, int)> walk = [&](int parent, int depth) {
-    for (int c : childItems(parent)) {
-      if (y + kLineHeight > h - 2) return;
-      double x = 4 + depth * 18.0;
-      const bool kids = !childItems(c).empty();
-      if (kids) {
-        const gfx::RectF box{x, y + 3.5, 9, 9};
-        fill(s, box, kWindow);
-        frame(s, box, kGrayText);
-        line(s, x + 2, y + 8, x + 7, y + 8, 0xFF404040);
-        if (!isExpanded(c)) line(s, x + 4.5, y + 5.5, x + 4.5, y + 10.5, 0xFF404040);
-      }
-      x += 13;
-      if (checks) {
-        checkBox(s, x, y + 1.5, isChecked(c) ? 1 : 0, on);
-        x += 16;
-      }
-      const std::wstring t = itemText(c);
-      const double tw = std::min(textWidth(s, t) + 6, w - x - 2);
-      if (c == sel_) fill(s, gfx::RectF{x, y, tw, kLineHeight}, kHighlight);
-      drawText(s, t, gfx::RectF{x + 3, y, tw - 3, kLineHeight}, c == sel_ ? kHighlightText : on ? kText : kGrayText);
-      y += kLineHeight;
-      if (kids && isExpanded(c)) walk(c, depth + 1);
+  const auto rows = shownRows();
+  const int total = static_cast<int>(rows.size());
+  const int fit = visibleCount();
+  top_ = scroll::clampTop(top_, fit, total);
+  const bool bar = total > fit;
+  const double w = bar ? fullW - scroll::kBarWidth : fullW;
+  if (bar) scrollBar(s, gfx::RectF{w - 1, 1, scroll::kBarWidth, h - 2}, top_, fit, total, on);
+  double y = 3;
+  for (int i = top_; i < total && y + kLineHeight <= h - 2; ++i) {
+    const int c = rows[static_cast<std::size_t>(i)].first;
+    const int depth = rows[static_cast<std::size_t>(i)].second;
+    double x = 4 + depth * 18.0;
+    const bool kids = !childItems(c).empty();
+    if (kids) {
+      const gfx::RectF box{x, y + 3.5, 9, 9};
+      fill(s, box, kWindow);
+      frame(s, box, kGrayText);
+      line(s, x + 2, y + 8, x + 7, y + 8, 0xFF404040);
+      if (!isExpanded(c)) line(s, x + 4.5, y + 5.5, x + 4.5, y + 10.5, 0xFF404040);
     }
-  };
-  walk(kRoot, 0);
+    x += 13;
+    if (checks) {
+      checkBox(s, x, y + 1.5, isChecked(c) ? 1 : 0, on);
+      x += 16;
+    }
+    const std::wstring t = itemText(c);
+    const double tw = std::min(textWidth(s, t) + 6, w - x - 2);
+    if (c == sel_) fill(s, gfx::RectF{x, y, tw, kLineHeight}, kHighlight);
+    drawText(s, t, gfx::RectF{x + 3, y, tw - 3, kLineHeight}, c == sel_ ? kHighlightText : on ? kText : kGrayText);
+    y += kLineHeight;
+  }
 }
 
 // --- Tab ----------------------------------------------------------------------------

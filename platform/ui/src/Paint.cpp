@@ -1,6 +1,8 @@
 // Drawing helpers of the pictures.
 #include "Paint.h"
 
+#include <algorithm>
+
 namespace ui::paint {
 
 gfx::Font font(bool bold) {
@@ -130,6 +132,25 @@ void arrow(gfx::Surface& s, const gfx::RectF& box, bool down, std::uint32_t argb
 void field(gfx::Surface& s, const gfx::RectF& r, bool enabled, bool readOnly) {
   fill(s, r, enabled && !readOnly ? kWindow : kFace);
   frame(s, r, enabled ? kBorder : 0xFFBFBFBF);
+}
+
+void scrollBar(gfx::Surface& s, const gfx::RectF& box, int first, int shown, int total, bool enabled) {
+  if (box.width < 4 || box.height < 4) return;
+  fill(s, box, 0xFFF0F0F0);
+  line(s, box.x + 0.5, box.y, box.x + 0.5, box.y + box.height, kGroupLine);
+  const double bw = box.width;
+  const double button = std::min(bw, box.height / 3);
+  const std::uint32_t glyph = enabled ? 0xFF606060 : kGrayText;
+  arrow(s, gfx::RectF{box.x, box.y, bw, button}, false, glyph);
+  arrow(s, gfx::RectF{box.x, box.y + box.height - button, bw, button}, true, glyph);
+  const double track = box.height - 2 * button;
+  if (total <= 0 || track < 6) return;
+  const double part = std::clamp(static_cast<double>(shown) / total, 0.0, 1.0);
+  const double len = std::max(track * part, std::min(12.0, track));
+  const int scrollable = std::max(1, total - shown);
+  const double at = box.y + button + (track - len) * std::clamp(static_cast<double>(first) / scrollable, 0.0, 1.0);
+  const gfx::RectF thumb{box.x + 3, at + 1, bw - 5, len - 2};
+  fill(s, thumb, enabled ? 0xFFC2C2C2 : 0xFFDADADA);
 }
 
 }  // namespace ui::paint

@@ -53,6 +53,9 @@ void checkBox(gfx::Surface& s, double x, double y, int state, bool enabled);
 void radio(gfx::Surface& s, double x, double y, bool on, bool enabled);
 // A small filled triangle pointing down (or up) centred in the box.
 void arrow(gfx::Surface& s, const gfx::RectF& box, bool down, std::uint32_t argb);
+// A vertical scroll bar filling the box: arrow buttons at both ends and a
+// thumb whose place and length show rows first .. first + shown of total.
+void scrollBar(gfx::Surface& s, const gfx::RectF& box, int first, int shown, int total, bool enabled);
 // A sunken field: white (or face when read-only) with a frame.
 void field(gfx::Surface& s, const gfx::RectF& r, bool enabled, bool readOnly);
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "Paint.h"
+#include "Scroll.h"
 #include "ui/CommonDialogs.h"
 
 namespace ui {
@@ -145,6 +146,7 @@ PropertyItem* PropertyGrid::addProperty(std::unique_ptr<PropertyItem> item) {
 void PropertyGrid::removeAll() {
   items_.clear();
   selected_ = nullptr;
+  top_ = 0;
   invalidate();
 }
 
@@ -239,9 +241,44 @@ void PropertyGrid::setBooleanTexts(const std::wstring& trueText, const std::wstr
   invalidate();
 }
 
+std::vector<std::pair<PropertyItem*, int>> PropertyGrid::rows() const {
+  std::vector<std::pair<PropertyItem*, int>> out;
+  std::function<void(PropertyItem*, int)> walk = [&](PropertyItem* p, int depth) {
+    if (!p->isShown()) return;
+    out.push_back({p, depth});
+    if (p->isExpanded())
+      for (auto& sub : p->subItems_) walk(sub.get(), depth + 1);
+  };
+  for (auto& i : items_) walk(i.get(), 0);
+  return out;
+}
+
+int PropertyGrid::visibleRowCount() const {
+  const double descH = description_ ? descriptionRows_ * paint::kLineHeight + 10 : 0;
+  const double top = header_ ? kRow + 2 : 1;
+  return scroll::fitting(height() - descH - 1 - top, kRow);
+}
+
+void PropertyGrid::setTopRow(int row) {
+  top_ = scroll::clampTop(row, visibleRowCount(), static_cast<int>(rows().size()));
+  invalidate();
+}
+
+void PropertyGrid::ensureVisible(PropertyItem* item) {
+  if (!item) return;
+  const auto all = rows();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].first == item) {
+      top_ = scroll::follow(top_, static_cast<int>(i), visibleRowCount(), static_cast<int>(all.size()));
+      invalidate();
+      return;
+    }
+}
+
 bool PropertyGrid::userSelect(PropertyItem* item) {
   if (!item || item->grid() != this || !item->isShown()) return false;
   setFocus();
+  ensureVisible(item);  // a person scrolls to the row first
   if (selected_ == item) return true;
   selected_ = item;
   invalidate();
@@ -277,22 +314,33 @@ void PropertyGrid::onPropertyChanged(PropertyItem* item) {
 
 void PropertyGrid::paint(gfx::Surface& s) {
   using namespace paint;
-  const double w = width(), h = height();
-  fill(s, gfx::RectF{0, 0, w, h}, kWindow);
+  const double fullW = width(), h = height();
+  fill(s, gfx::RectF{0, 0, fullW, h}, kWindow);
   const double descH = description_ ? descriptionRows_ * kLineHeight + 10 : 0;
   const double nameW = nameColumnWidth();
   double y = 1;
   if (header_) {
-    fill(s, gfx::RectF{1, 1, w - 2, kRow}, kHeader);
+    fill(s, gfx::RectF{1, 1, fullW - 2, kRow}, kHeader);
     drawText(s, nameTitle_, gfx::RectF{6, 1, nameW - 8, kRow}, kText);
-    drawText(s, valueTitle_, gfx::RectF{nameW + 5, 1, w - nameW - 8, kRow}, kText);
+    drawText(s, valueTitle_, gfx::RectF{nameW + 5, 1, fullW - nameW - 8, kRow}, kText);
     line(s, nameW + 0.5, 2, nameW + 0.5, kRow, kGridLine);
-    line(s, 1, kRow + 1.5, w - 1, kRow + 1.5, kGridLine);
+    line(s, 1, kRow + 1.5, fullW - 1, kRow + 1.5, kGridLine);
     y += kRow + 1;
   }
   const double bottom = h - descH - 1;
-  std::function<void(PropertyItem*, int)> row = [&](PropertyItem* p, int depth) {
-    if (!p->isShown() || y + kRow > bottom) return;
+  // The rows that fit from the first shown one; a scroll bar at the right
+  // when some do not fit.
+  const auto all = rows();
+  const int total = static_cast<int>(all.size());
+  const int fit = visibleRowCount();
+  top_ = scroll::clampTop(top_, fit, total);
+  const bool bar = total > fit;
+  const double w = bar ? fullW - scroll::kBarWidth : fullW;
+  if (bar)
+    scrollBar(s, gfx::RectF{w - 1, y, scroll::kBarWidth, bottom - y}, top_, fit, total, isUsable());
+  for (int i = top_; i < total && y + kRow <= bottom + 1e-9; ++i) {
+    PropertyItem* p = all[static_cast<std::size_t>(i)].first;
+    const int depth = all[static_cast<std::size_t>(i)].second;
     const bool on = p->isEnabled() && isUsable();
     if (p->isGroup()) {
       fill(s, gfx::RectF{1, y, w - 2, kRow}, kGroupFace);
@@ -304,9 +352,7 @@ void PropertyGrid::paint(gfx::Surface& s) {
       drawText(s, p->caption(), gfx::RectF{kMargin + 4 + depth * 10.0, y, w - kMargin - 8, kRow}, on ? kText : kGrayText,
            Align::Left, true);
       y += kRow;
-      if (p->isExpanded())
-        for (auto& sub : p->subItems_) row(sub.get(), depth + 1);
-      return;
+      continue;
     }
     const bool sel = p == selected_;
     const double indent = kMargin + depth * 10.0;
@@ -340,11 +386,9 @@ void PropertyGrid::paint(gfx::Surface& s) {
     line(s, kMargin, y + kRow - 0.5, w - 1, y + kRow - 0.5, kGridLine);
     line(s, nameW + 0.5, y, nameW + 0.5, y + kRow, kGridLine);
     y += kRow;
-    if (p->isExpanded())
-      for (auto& sub : p->subItems_) row(sub.get(), depth + 1);
-  };
-  for (auto& i : items_) row(i.get(), 0);
+  }
   if (description_) {
+    const double w = fullW;
     const gfx::RectF d{1, h - descH, w - 2, descH - 1};
     fill(s, d, kFace);
     line(s, 1, d.y + 0.5, w - 1, d.y + 0.5, kBorder);
@@ -358,7 +402,7 @@ void PropertyGrid::paint(gfx::Surface& s) {
       }
     }
   }
-  frame(s, gfx::RectF{0, 0, w, h}, kBorder);
+  frame(s, gfx::RectF{0, 0, fullW, h}, kBorder);
 }
 
 }  // namespace ui

@@ -75,9 +75,17 @@ class QBCAD_API Dimension : public Entity {
   Dimension(const Dimension&) = default;
   // The defining points (transformed by transformBy).
   virtual std::vector<Point3*> definingPoints() = 0;
-  // Lines of the picture (pairs of points) and the default text position.
+  // Lines of the picture (pairs of points) and the default text position
+  // (the middle of the text's base line).
   virtual void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const = 0;
   virtual bool isAngular() const { return false; }
+  // The direction the text runs in (default: the text rotation in the
+  // dimension's plane).
+  virtual Vec3 textDirection() const;
+  // Filled arrow heads and other solid marks, drawn after the lines.
+  virtual void drawMarks(DrawContext& ctx) const { (void)ctx; }
+  double storedTextRotation() const { return textRotation_; }
+  bool usesDefaultTextPosition() const { return defaultTextPosition_; }
 
  private:
   ObjectId style_;
@@ -113,7 +121,14 @@ class QBCAD_API TwoPointDimension : public Dimension {
                     const std::string& text, const ObjectId& style);
   TwoPointDimension(const TwoPointDimension&) = default;
   std::vector<Point3*> definingPoints() override { return {&x1_, &x2_, &dim_}; }
+  // Extension lines, the dimension line (broken around a text centred on
+  // it), oblique ticks for tick arrow blocks (_ARCHTICK, _OBLIQUE) or a tick
+  // size; the text along the line above it (DIMTAD) or centred (DIMTAD 0,
+  // or horizontal text on a line that is not, DIMTIH).
   void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const override;
+  Vec3 textDirection() const override;
+  // Closed filled arrows at the ends that have no tick.
+  void drawMarks(DrawContext& ctx) const override;
   // Direction of the dimension line.
   virtual Vec3 lineDirection() const = 0;
   Point3 x1_, x2_, dim_;

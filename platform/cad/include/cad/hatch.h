@@ -102,6 +102,9 @@ class QBCAD_API Hatch : public Entity {
   // Area enclosed by the loops (even-odd).
   Status area(double& out) const;
 
+  // Moves the loops and the pattern with them: computed pattern lines are
+  // carried along (never dropped), and the pattern's origin, angle and scale
+  // follow so that evaluate() afterwards gives the same lines.
   Status transformBy(const Matrix3d& m) override;
   Status geomExtents(Extents3d& out) const override;
   Matrix3d ecs() const override;
@@ -118,6 +121,7 @@ class QBCAD_API Hatch : public Entity {
   bool double_ = false, associative_ = false;
   int style_ = Normal;
   Vec3 normal_{0, 0, 1};
+  Point3 origin_;  // the pattern's base point in the plane: moves with the hatch
   std::vector<HatchLoop> loops_;
   std::vector<std::pair<Point3, Point3>> lines_;
 };

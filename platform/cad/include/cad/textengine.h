@@ -8,8 +8,16 @@
 // the advances; height = text size when the text has at least one character,
 // else 0 (an empty text measures 0 x 0). With raw = false the control codes
 // %%c, %%d, %%p (one character each) and %%% (a percent sign) are taken as
-// single characters; raw texts are measured as they stand.
+// single characters and the toggles %%u and %%o (underline, overline) take
+// no room; raw texts are measured as they stand.
+//
+// The control codes stay in the text as stored (files keep them); shownRuns
+// gives the text as it is shown: %%d a degree sign, %%c the diameter sign Φ,
+// %%p a plus-minus sign, %%% a percent sign, %%u and %%o switching
+// underline and overline on and off. Codes are not case-sensitive; any other
+// "%%" stays as it is.
 #include <string>
+#include <vector>
 
 #include "QbcadApi.h"
 
@@ -28,8 +36,18 @@ struct QBCAD_API TextStyleSpec {
   static TextStyleSpec fromRecord(const TextStyleTableRecord& record);
 };
 
+// A stretch of shown text with one underline and overline state (GBK).
+struct QBCAD_API TextRun {
+  std::string gbk;
+  bool underline = false;
+  bool overline = false;
+};
+
 class QBCAD_API TextEngine {
  public:
+  // The text as shown, in runs of equal underline and overline state (an
+  // empty text gives no runs).
+  static std::vector<TextRun> shownRuns(const std::string& gbk);
   // Extents (width, height) of the text in the style. length -1 measures the
   // whole text, else the first length bytes.
   void extents(const TextStyleSpec& style, const std::string& gbk, int length, bool raw,

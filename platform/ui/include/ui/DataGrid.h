@@ -66,6 +66,15 @@ class QBUI_API DataGrid : public Window {
   void setRowHeight(int pixels) { rowHeight_ = pixels; invalidate(); }
   int rowHeight() const { return rowHeight_; }
 
+  // The first shown row; a scroll bar shows when the rows do not fit. The
+  // user's edits and button clicks scroll their row into view.
+  int topRow() const { return top_; }
+  void setTopRow(int row);
+  // Scrolls just far enough that the row shows.
+  void ensureVisible(int row);
+  // Rows that show at once under the header.
+  int visibleRowCount() const;
+
   // The user types into a cell: false for a read-only or disabled cell, one
   // that takes no typed text, or a refused text; else onCellChanged runs.
   bool userEdit(int row, int column, const std::wstring& text);
@@ -87,6 +96,7 @@ class QBUI_API DataGrid : public Window {
   std::vector<Column> columns_;
   std::vector<std::vector<std::unique_ptr<GridCell>>> rows_;
   int rowHeight_ = 20;
+  int top_ = 0;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // none. Methods named user... are a person's actions and notify the parent;
 // all others notify nothing.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QbuiApi.h"
@@ -67,8 +68,14 @@ class QBUI_API ListBox : public ItemList {
   ListBox() : ItemList(Kind::ListBox) {}
   bool isChecked(int index) const;
   bool setCheck(int index, bool on);
+  // The first shown item; a scroll bar shows when the items do not fit.
+  // Selecting an item (setCurSel, userChoose) scrolls it into view.
   int topIndex() const { return top_; }
   void setTopIndex(int index) { top_ = index < 0 ? 0 : index; invalidate(); }
+  // Scrolls just far enough that the item shows.
+  void ensureVisible(int index);
+  // Items that show at once in the list's height.
+  int visibleCount() const;
   // Selecting an item: SelChange.
   bool userChoose(int index);
   // Double-clicking an item: it is selected (SelChange), then DoubleClicked.
@@ -101,7 +108,16 @@ class QBUI_API ListView : public Window {
   bool isChecked(int row) const;
   bool setCheck(int row, bool on);
   int selectedItem() const { return sel_; }
+  // Selects the row (-1: none) and scrolls it into view.
   bool setSelectedItem(int row);
+  // The first shown row; a scroll bar shows when the rows do not fit.
+  // Selecting a row scrolls it into view.
+  int topIndex() const { return top_; }
+  void setTopIndex(int row);
+  // Scrolls just far enough that the row shows.
+  void ensureVisible(int row);
+  // Rows that show at once under the header.
+  int visibleCount() const;
   // Index of the first row whose first text is `text`, -1 when none.
   int findItem(const std::wstring& text) const;
   // Selecting a row: ItemChange with the row.
@@ -125,6 +141,7 @@ class QBUI_API ListView : public Window {
   std::vector<Column> columns_;
   std::vector<Row> rows_;
   int sel_ = -1;
+  int top_ = 0;
 };
 
 // A tree of items; an item is a handle (> 0); 0 is the invisible root.
@@ -148,7 +165,17 @@ class QBUI_API Tree : public Window {
   bool isChecked(int handle) const;
   bool setCheck(int handle, bool on);
   int selectedItem() const { return sel_; }
+  // Selects the item (0: none) and scrolls it into view.
   bool selectItem(int handle);
+  // The first shown row (of the expanded items, depth first); a scroll bar
+  // shows when the rows do not fit. Selecting an item scrolls it into view.
+  int topRow() const { return top_; }
+  void setTopRow(int row);
+  // Scrolls just far enough that the item's row shows (nothing for an item
+  // under a collapsed one).
+  void ensureVisible(int handle);
+  // Rows that show at once in the tree's height.
+  int visibleCount() const;
   // The item reached by texts from the root, e.g. {"钢", "H型钢"}; 0 when none.
   int findPath(const std::vector<std::wstring>& texts) const;
   // Selecting an item (its ancestors are expanded): SelChange with its handle.
@@ -167,9 +194,12 @@ class QBUI_API Tree : public Window {
   };
   const Node* node(int handle) const;
   Node* node(int handle);
+  // The shown rows, depth first: each item's handle and depth.
+  std::vector<std::pair<int, int>> shownRows() const;
   std::vector<Node> nodes_;  // in insertion order
   int next_ = 1;
   int sel_ = 0;
+  int top_ = 0;
 };
 
 class QBUI_API Tab : public Window {

@@ -11,6 +11,7 @@
 // set) and the notification PropertyChanged to the grid's parent.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QbuiApi.h"
@@ -150,7 +151,24 @@ class QBUI_API PropertyGrid : public Window {
   void setChangeMessage(unsigned message) { changeMessage_ = message; }
 
   PropertyItem* selected() const { return selected_; }
-  void select(PropertyItem* item) { selected_ = item; invalidate(); }
+  // Selects the item and scrolls it into view.
+  void select(PropertyItem* item) {
+    selected_ = item;
+    ensureVisible(item);
+    invalidate();
+  }
+
+  // Vertical scrolling. Rows are the shown items (sub-items of expanded
+  // items); when they do not fit, a scroll bar shows and topRow is the
+  // first shown row. Selecting an item (select, userSelect, userEdit,
+  // userButton) scrolls it into view as a person would.
+  int topRow() const { return top_; }
+  void setTopRow(int row);
+  // Scrolls just far enough that the item's row shows (nothing for an item
+  // that has no row: hidden, or under a collapsed item).
+  void ensureVisible(PropertyItem* item);
+  // Rows that show at once in the grid's height.
+  int visibleRowCount() const;
 
   // The user selects an item: SelChange.
   bool userSelect(PropertyItem* item);
@@ -173,6 +191,8 @@ class QBUI_API PropertyGrid : public Window {
  private:
   friend class PropertyItem;
   void adopt(PropertyItem* item);
+  // The rows as shown from the top: each item with its depth.
+  std::vector<std::pair<PropertyItem*, int>> rows() const;
   std::vector<std::unique_ptr<PropertyItem>> items_;
   PropertyItem* selected_ = nullptr;
   bool header_ = false, description_ = false;
@@ -182,6 +202,7 @@ class QBUI_API PropertyGrid : public Window {
   int nameWidth_ = 0;
   unsigned changeMessage_ = 0;
   bool markModified_ = false;
+  int top_ = 0;
 };
 
 }  // namespace ui
