@@ -2,6 +2,7 @@
 // those of a fresh parse against the values of the moment.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +116,28 @@ TEST(ExpressionReuse, AFaultyTextFailsAlikeEveryTime) {
     }
     EXPECT_EQ(first, again);
     EXPECT_FALSE(first.empty());
+  }
+}
+
+TEST(ExpressionReuse, ATextChangedInPlaceIsReadAfresh) {
+  xExpression e;
+  e.AddVariant(new xInt(L"a", 3));
+  e.AddVariant(new xInt(L"b", 5));
+  // The same string object, buffer and length each time; only its characters
+  // change.
+  std::wstring text = L"a + 1";
+  text.reserve(64);
+  const wchar_t* buffer = text.data();
+  const struct {
+    const wchar_t* text;
+    const char* shown;
+  } cases[] = {{L"a + 1", "xInt 4"}, {L"b + 1", "xInt 6"}, {L"a * 1", "xInt 3"},
+               {L"a + 1", "xInt 4"}, {L"a + 2", "xInt 5"}, {L"'x'+1", "xString x1"}};
+  for (const auto& c : cases) {
+    text.replace(0, text.size(), c.text);
+    ASSERT_EQ(text.data(), buffer);
+    EXPECT_EQ(show(e, text), c.shown) << c.shown;
+    EXPECT_EQ(e.EvalInt(text), std::atoi(c.shown + 5)) << c.shown;
   }
 }
 
