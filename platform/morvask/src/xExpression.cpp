@@ -1186,18 +1186,16 @@ void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
   // Room first, so that nothing below fails half-way.
   if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
-  const std::wstring& name = value->GetName();
-  auto found = m_byName.find(name);
-  if (found != m_byName.end() && found->second == value) return;  // added before
-  m_stamp = newStamp();
-  if (found != m_byName.end()) {
+  // One look-up finds the name or adds it.
+  auto [found, added] = m_byName.try_emplace(value->GetName(), value);
+  if (!added) {
+    if (found->second == value) return;  // added before
     // A value of that name goes: it is deleted and leaves the order.
     m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
     delete found->second;
     found->second = value;
-  } else {
-    m_byName.emplace(name, value);
   }
+  m_stamp = newStamp();
   m_values.push_back(value);
 }
 
