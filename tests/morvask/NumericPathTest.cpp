@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <random>
 #include <string>
@@ -236,3 +237,42 @@ INSTANTIATE_TEST_SUITE_P(Depths, NumericPath, ::testing::Values(1, 2, 3, 4, 6),
                          });
 
 }  // namespace
+
+// The readings agree with the value's own conversions for values that are not
+// plain numbers too (texts, points, arrays, the empty value) and for errors.
+class Readings : public ::testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(Readings, AreThoseOfTheValue) {
+  xExpression e;
+  fill(e, false);
+  e.AddVariant(new xPoint(L"p", 3, 4, 0));
+  e.AddVariant(new xString(L"s", L"12.75"));
+  auto* items = new xArray(L"list");
+  items->items.emplace_back(new xReal(std::wstring(), 2.5));
+  e.AddVariant(items);
+  const std::wstring text = GetParam();
+  std::string readings = attempt([&] {
+    xVariantPointer v = e.Eval(text);
+    return bitsOf(v->toDouble()) + " " + std::to_string(v->toInt()) + " " +
+           std::to_string(v->toBool());
+  });
+  std::string direct = attempt([&] { return bitsOf(e.EvalDouble(text)); }) + " " +
+                       attempt([&] { return std::to_string(e.EvalInt(text)); }) + " " +
+                       attempt([&] { return std::to_string(e.EvalBool(text)); });
+  if (readings.compare(0, 6, "error ") == 0) readings = readings + " " + readings + " " + readings;
+  EXPECT_EQ(direct, readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Readings,
+    ::testing::Values(L"", L"  ", L"p", L"s", L"s + 1", L"list", L"list.get(0)", L"p.x * r1",
+                      L"rbig", L"-rbig", L"0/0.0", L"r1 > 2", L"i1", L"bt", L"x = r2",
+                      L"missing", L"1 +", L"sqrt_unknown(2)", L"numeric_test_root(-4)",
+                      L"numeric_test_root(i1)", L"numeric_test_hyp(1)"),
+    [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+      // The text with letters and digits kept, the rest as '_'.
+      std::string name = "T" + std::to_string(info.index) + "_";
+      for (const wchar_t* c = info.param; *c != L'\0'; ++c)
+        name += std::iswalnum(static_cast<wint_t>(*c)) != 0 && *c < 0x80 ? static_cast<char>(*c) : '_';
+      return name;
+    });

@@ -818,21 +818,6 @@ inline Scalar arithmetic(Scalar a, Scalar b, Op op) {
   }
 }
 
-// -1, 0, 1, or 2 when unordered (NaN).
-inline int compare(Scalar a, Scalar b) {
-  if (a.integral() && b.integral()) {
-    int x = a.toInt();
-    int y = b.toInt();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  double x = a.toDouble();
-  double y = b.toDouble();
-  if (x < y) return -1;
-  if (x > y) return 1;
-  if (x == y) return 0;
-  return 2;
-}
-
 inline bool bothIntegral(Scalar a, Scalar b) { return a.integral() && b.integral(); }
 
 inline bool equal(Scalar a, Scalar b) {
@@ -981,7 +966,7 @@ class Evaluator {
 
   // An operand of a numeric node: names and literals are read here, without
   // a call; operators go through numeric().
-  Scalar operand(int index) {
+  [[gnu::always_inline]] Scalar operand(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
     if (n.op == Op::Var) return variableScalar(n);
     if (n.op == Op::Real) return Scalar::real(n.real);
@@ -989,7 +974,7 @@ class Evaluator {
     return numeric(n);
   }
 
-  Scalar variableScalar(const Node& n) {
+  [[gnu::always_inline]] Scalar variableScalar(const Node& n) {
     xVariant* v = n.boundContext == &m_context && n.boundStamp == m_numericStamp
                       ? n.boundValue
                       : variable(n);
@@ -1044,7 +1029,7 @@ class Evaluator {
       QB_NUMERIC_BINARY(Mul, arithmetic(a, b, Op::Mul))
       QB_NUMERIC_BINARY(Div, arithmetic(a, b, Op::Div))
       QB_NUMERIC_BINARY(Mod, arithmetic(a, b, Op::Mod))
-      // As compare() == -1 (LT), -1 or 0 (LE) and so on: unordered is false.
+      // Integers compare as ints, anything else as doubles (NaN: false).
       QB_NUMERIC_BINARY(LT, Scalar::boolean(bothIntegral(a, b) ? a.i < b.i : a.toDouble() < b.toDouble()))
       QB_NUMERIC_BINARY(LE, Scalar::boolean(bothIntegral(a, b) ? a.i <= b.i : a.toDouble() <= b.toDouble()))
       QB_NUMERIC_BINARY(GT, Scalar::boolean(bothIntegral(a, b) ? a.i > b.i : a.toDouble() > b.toDouble()))
