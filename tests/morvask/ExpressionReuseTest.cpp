@@ -173,6 +173,30 @@ TEST(ExpressionReuse, ThreadsEvaluateTheSameTextsWithTheirOwnValues) {
   EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
+// Evaluates in its destructor, when its thread ends.
+struct EvaluatesAtThreadEnd {
+  std::string* out = nullptr;
+  ~EvaluatesAtThreadEnd() {
+    if (out == nullptr) return;
+    xExpression e;
+    e.AddVariant(new xInt(L"n", 4));
+    *out = show(e, L"n * 2 + 1");
+  }
+};
+
+TEST(ExpressionReuse, AnEvaluationAfterTheThreadsStoreIsGoneStillWorks) {
+  std::string result;
+  std::thread([&result] {
+    // Made before the thread's first evaluation, so ended after its store.
+    thread_local EvaluatesAtThreadEnd late;
+    late.out = &result;
+    xExpression e;
+    e.AddVariant(new xInt(L"n", 1));
+    EXPECT_EQ(show(e, L"n * 2 + 1"), "xInt 3");
+  }).join();
+  EXPECT_EQ(result, "xInt 9");
+}
+
 TEST(VariableLookup, ReplacingKeepsOneValuePerNameInAddingOrder) {
   xExpression e;
   for (int i = 0; i < 500; ++i) e.AddVariant(new xInt(L"v" + std::to_wstring(i), i));

@@ -701,17 +701,28 @@ class ParseCache {
   Recent m_recent[kRecentSlots];
 };
 
-// The thread's store, made on its first evaluation. The pointer is in the
-// static thread-local block, so that reaching it is one load (no lookup call);
-// the owner frees the store when the thread ends.
-thread_local std::unique_ptr<ParseCache> t_cacheOwner;
-thread_local ParseCache* t_cache __attribute__((tls_model("initial-exec"))) = nullptr;
+// The thread's store, made on its first evaluation. Reached through a plain
+// pointer (no initialisation check on each evaluation); the owner frees the
+// store when the thread ends. An evaluation after that (from another
+// object's destructor at thread end) parses without keeping.
+thread_local ParseCache* t_cache = nullptr;
+thread_local bool t_cacheGone = false;
+
+struct ParseCacheOwner {
+  std::unique_ptr<ParseCache> cache;
+  ~ParseCacheOwner() {
+    t_cache = nullptr;
+    t_cacheGone = true;
+  }
+};
+thread_local ParseCacheOwner t_cacheOwner;
 
 ParsedUse parsedExpression(const std::wstring& text) {
   ParseCache* cache = t_cache;
   if (cache == nullptr) {
-    t_cacheOwner = std::make_unique<ParseCache>();
-    cache = t_cache = t_cacheOwner.get();
+    if (t_cacheGone) return ParsedUse(nullptr, parse(text));
+    t_cacheOwner.cache = std::make_unique<ParseCache>();
+    cache = t_cache = t_cacheOwner.cache.get();
   }
   return cache->get(text);
 }
