@@ -18,9 +18,30 @@
 
 namespace {
 
-class SinFunction : public xFunction {
+// sin as the toolbox registers its one-argument math functions: with a
+// numeric entry beside the general one.
+class SinFunction : public xNumericFunction {
  public:
-  SinFunction() : xFunction(L"sin") {}
+  SinFunction() : xNumericFunction(L"sin") {}
+  void Call(xStack& stack, int argCount) override {
+    if (argCount != 1 || stack.size() < 1) return;
+    xVariantPointer x = stack.top();
+    stack.pop(false);
+    stack.push(new xReal(std::wstring(), std::sin(x->toDouble())));
+  }
+  bool CallNumbers(const double* args, int argCount, double& result) const override {
+    if (argCount != 1) return false;
+    result = std::sin(args[0]);
+    return true;
+  }
+};
+FunctionAdd addSin(new SinFunction);
+
+// The same sin through the argument stack only (as functions of other
+// libraries without a numeric entry are called).
+class StackSinFunction : public xFunction {
+ public:
+  StackSinFunction() : xFunction(L"stack_sin") {}
   void Call(xStack& stack, int argCount) override {
     if (argCount != 1 || stack.size() < 1) return;
     xVariantPointer x = stack.top();
@@ -28,7 +49,7 @@ class SinFunction : public xFunction {
     stack.push(new xReal(std::wstring(), std::sin(x->toDouble())));
   }
 };
-FunctionAdd addSin(new SinFunction);
+FunctionAdd addStackSin(new StackSinFunction);
 
 xExpression templateContext() {
   xExpression e;
@@ -44,10 +65,13 @@ xExpression templateContext() {
   return e;
 }
 
+// The text is made once, as a template's attribute text is read once and
+// evaluated again and again.
 void evalLoop(benchmark::State& state, const wchar_t* text) {
   xExpression e = templateContext();
+  const std::wstring expression(text);
   for (auto _ : state) {
-    xVariantPointer v = e.Eval(text);
+    xVariantPointer v = e.Eval(expression);
     benchmark::DoNotOptimize(v.get());
   }
 }
@@ -57,11 +81,38 @@ void BM_EvalTemplateExpression(benchmark::State& state) {
 }
 BENCHMARK(BM_EvalTemplateExpression);
 
+void BM_EvalTemplateExpressionStackFunction(benchmark::State& state) {
+  evalLoop(state, L"2*(b-t)*stack_sin(M_PI/4)+r");
+}
+BENCHMARK(BM_EvalTemplateExpressionStackFunction);
+
 void BM_EvalCondition(benchmark::State& state) { evalLoop(state, L"drawingMode == 1 and h > 2*t"); }
 BENCHMARK(BM_EvalCondition);
 
 void BM_EvalMemberAccess(benchmark::State& state) { evalLoop(state, L"pts.get(3).x + pts.length*p.y"); }
 BENCHMARK(BM_EvalMemberAccess);
+
+// The same texts read as a number and as a truth value, as the interpreters'
+// statements read their attributes (no value made on the heap).
+void BM_EvalDoubleTemplateExpression(benchmark::State& state) {
+  xExpression e = templateContext();
+  const std::wstring expression(L"2*(b-t)*sin(M_PI/4)+r");
+  for (auto _ : state) {
+    double v = e.EvalDouble(expression);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_EvalDoubleTemplateExpression);
+
+void BM_EvalBoolCondition(benchmark::State& state) {
+  xExpression e = templateContext();
+  const std::wstring expression(L"drawingMode == 1 and h > 2*t");
+  for (auto _ : state) {
+    bool v = e.EvalBool(expression);
+    benchmark::DoNotOptimize(v);
+  }
+}
+BENCHMARK(BM_EvalBoolCondition);
 
 // ---- the anchor: a pre-parsed tree over doubles ------------------------------
 

@@ -35,14 +35,19 @@ void pushPoint(xStack& stack, double x, double y, double z) {
     stack.push(new xPoint(std::wstring(), x, y, z));
 }
 
-// One class for every one-argument math function.
-class func_double2doulbe : public xFunction {
+// One class for every one-argument math function (with a numeric entry).
+class func_double2doulbe : public xNumericFunction {
 public:
     func_double2doulbe(const wchar_t* name, double (*function)(double))
-        : xFunction(name), m_function(function) {}
+        : xNumericFunction(name), m_function(function) {}
     void Call(xStack& stack, int argCount) override {
         if (stack.size() < argCount || argCount != 1) return;
         pushReal(stack, m_function(takeDouble(stack)));
+    }
+    bool CallNumbers(const double* args, int argCount, double& result) const override {
+        if (argCount != 1) return false;
+        result = m_function(args[0]);
+        return true;
     }
 
 private:
@@ -210,14 +215,19 @@ private:
     }
 };
 
-class func_pow : public xFunction {
+class func_pow : public xNumericFunction {
 public:
-    func_pow() : xFunction(L"Pow") {}
+    func_pow() : xNumericFunction(L"Pow") {}
     void Call(xStack& stack, int) override {
         if (stack.size() < 2) return;
         const double b = takeDouble(stack);
         const double a = takeDouble(stack);
         pushReal(stack, std::pow(a, b));
+    }
+    bool CallNumbers(const double* args, int argCount, double& result) const override {
+        if (argCount != 2) return false;  // other counts: as Call does
+        result = std::pow(args[0], args[1]);
+        return true;
     }
 };
 

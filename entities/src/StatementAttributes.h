@@ -15,18 +15,15 @@ inline const std::wstring& attr(const XmlNode& node, const wchar_t* name) {
 }
 
 inline double evalDouble(xExpression& expression, const std::wstring& text) {
-    xVariantPointer value(expression.Eval(text));
-    return value->toDouble();
+    return expression.EvalDouble(text);
 }
 
 inline int evalInt(xExpression& expression, const std::wstring& text) {
-    xVariantPointer value(expression.Eval(text));
-    return value->toInt();
+    return expression.EvalInt(text);
 }
 
 inline bool evalBool(xExpression& expression, const std::wstring& text) {
-    xVariantPointer value(expression.Eval(text));
-    return value->toBool();
+    return expression.EvalBool(text);
 }
 
 inline std::wstring evalString(xExpression& expression, const std::wstring& text) {

@@ -56,7 +56,7 @@ GeVecPt3D evalPoint(xExpression& context, const std::wstring& text)
 
 double evalNumber(xExpression& context, const std::wstring& text)
 {
-    return xVariantPointer(context.Eval(text))->toDouble();
+    return context.EvalDouble(text);
 }
 
 // Sets out to the value of the named attribute's expression when the element

@@ -2,6 +2,7 @@
 // those of a fresh parse against the values of the moment.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,6 +119,28 @@ TEST(ExpressionReuse, AFaultyTextFailsAlikeEveryTime) {
   }
 }
 
+TEST(ExpressionReuse, ATextChangedInPlaceIsReadAfresh) {
+  xExpression e;
+  e.AddVariant(new xInt(L"a", 3));
+  e.AddVariant(new xInt(L"b", 5));
+  // The same string object, buffer and length each time; only its characters
+  // change.
+  std::wstring text = L"a + 1";
+  text.reserve(64);
+  const wchar_t* buffer = text.data();
+  const struct {
+    const wchar_t* text;
+    const char* shown;
+  } cases[] = {{L"a + 1", "xInt 4"}, {L"b + 1", "xInt 6"}, {L"a * 1", "xInt 3"},
+               {L"a + 1", "xInt 4"}, {L"a + 2", "xInt 5"}, {L"'x'+1", "xString x1"}};
+  for (const auto& c : cases) {
+    text.replace(0, text.size(), c.text);
+    ASSERT_EQ(text.data(), buffer);
+    EXPECT_EQ(show(e, text), c.shown) << c.shown;
+    EXPECT_EQ(e.EvalInt(text), std::atoi(c.shown + 5)) << c.shown;
+  }
+}
+
 TEST(ExpressionReuse, ManyMoreTextsThanKeptStillEvaluateRight) {
   xExpression e;
   e.AddVariant(new xInt(L"k", 10));
@@ -148,6 +171,30 @@ TEST(ExpressionReuse, ThreadsEvaluateTheSameTextsWithTheirOwnValues) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// Evaluates in its destructor, when its thread ends.
+struct EvaluatesAtThreadEnd {
+  std::string* out = nullptr;
+  ~EvaluatesAtThreadEnd() {
+    if (out == nullptr) return;
+    xExpression e;
+    e.AddVariant(new xInt(L"n", 4));
+    *out = show(e, L"n * 2 + 1");
+  }
+};
+
+TEST(ExpressionReuse, AnEvaluationAfterTheThreadsStoreIsGoneStillWorks) {
+  std::string result;
+  std::thread([&result] {
+    // Made before the thread's first evaluation, so ended after its store.
+    thread_local EvaluatesAtThreadEnd late;
+    late.out = &result;
+    xExpression e;
+    e.AddVariant(new xInt(L"n", 1));
+    EXPECT_EQ(show(e, L"n * 2 + 1"), "xInt 3");
+  }).join();
+  EXPECT_EQ(result, "xInt 9");
 }
 
 TEST(VariableLookup, ReplacingKeepsOneValuePerNameInAddingOrder) {

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -230,35 +234,45 @@ std::atomic<std::uint64_t>& registryGeneration() {
 }
 
 struct Node {
+  // Fields read by every evaluation first, so that a node's hot part shares
+  // a cache line.
   Op op;
-  std::size_t pos;
+  // Literals, names, operators and numeric functions only below this node
+  // (and it is not a leaf): it may be worked out on plain numbers.
+  bool numeric = false;
+  // A name's value is exactly an xInt, xReal or xBool (see boundValue).
+  enum Kind : std::uint8_t { Other, IntValue, RealValue, BoolValue };
+  mutable Kind boundKind = Other;
   int a = -1;  // first operand / call target
   int b = -1;  // second operand
-  int argFirst = 0;
-  int argCount = 0;
-  int depth = 1;
   int integer = 0;
   double real = 0;
-  std::wstring text;  // name or string value
-
-  // Literals, names and operators only below this node (and it is an
-  // operator): it may be worked out on plain numbers.
-  bool numeric = false;
 
   // Kept with the parsed text (which is used by one thread only):
-  // a literal's value, made once and lent to each evaluation;
-  std::unique_ptr<xVariant> literal;
-  // a call's function, once found, valid while no function has left the
-  // registry since (same generation: a library unloading takes its
-  // functions away and frees them);
-  mutable xFunction* function = nullptr;
-  mutable std::uint64_t functionGeneration = 0;
   // a name's value in the expression that last evaluated it, valid while that
-  // expression's values stay as they were (same stamp).
+  // expression's values stay as they were (same stamp), and its kind above (a
+  // value's class cannot change while the stamp stands: replacing or deleting
+  // values takes a new stamp);
   mutable const xExpression* boundContext = nullptr;
   mutable std::uint64_t boundStamp = 0;
   mutable xVariant* boundValue = nullptr;
+  // a numeric call's function, found when the text is parsed;
+  const xNumericFunction* numericFunction = nullptr;
+  int argFirst = 0;
+  int argCount = 0;
+  // a call's function, once found (valid while the parse is kept: the store
+  // of parsed texts drops them all when a function leaves the registry);
+  mutable xFunction* function = nullptr;
+  // a literal's value, made once and lent to each evaluation.
+  std::unique_ptr<xVariant> literal;
+
+  std::size_t pos;
+  int depth = 1;
+  std::wstring text;  // name or string value
 };
+
+// At most this many arguments go to a numeric function's CallNumbers.
+constexpr int kMaxNumericArgs = 8;
 
 constexpr int kMaxDepth = 400;
 
@@ -496,15 +510,18 @@ namespace {
 
 // ---- parsed expressions ------------------------------------------------------
 
-// A text parsed into its tree.
+// A text parsed into its tree. Used by one thread only.
 struct Parsed {
   std::vector<Node> nodes;
   std::vector<int> args;
   int root = -1;
+  // Evaluations running on it (an evaluation can start others through a
+  // function); the store of parsed texts keeps it while any runs.
+  mutable int pins = 0;
 };
 
-std::shared_ptr<const Parsed> parse(const std::wstring& text) {
-  auto parsed = std::make_shared<Parsed>();
+std::unique_ptr<Parsed> parse(const std::wstring& text) {
+  auto parsed = std::make_unique<Parsed>();
   parsed->nodes.reserve(16);
   parsed->root = Parser(text, Tokenizer(text).run()).run(parsed->nodes, parsed->args);
   // Operands come before their operator, so one pass marks the numeric
@@ -519,6 +536,23 @@ std::shared_ptr<const Parsed> parse(const std::wstring& text) {
       case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
       case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
       case Op::And: case Op::Or: n.numeric = ok(n.a) && ok(n.b); break;
+      case Op::Call: {
+        // A registered function with a numeric entry keeps it while the parse
+        // is kept (a function leaving the registry drops every kept parse),
+        // so the call may be worked out on numbers whenever its arguments are.
+        if (n.argCount > kMaxNumericArgs) break;
+        bool args = true;
+        for (int k = 0; k < n.argCount; ++k)
+          args = args && ok(parsed->args[static_cast<std::size_t>(n.argFirst + k)]);
+        if (!args) break;
+        xFunction* function = FunctionFind(n.text);
+        n.numericFunction = dynamic_cast<const xNumericFunction*>(function);
+        if (n.numericFunction != nullptr) {
+          n.function = function;
+          n.numeric = true;
+        }
+        break;
+      }
       default: break;
     }
     if (n.numeric) operand[i] = 1;
@@ -535,48 +569,134 @@ std::shared_ptr<const Parsed> parse(const std::wstring& text) {
   return parsed;
 }
 
+// The parsed form of a text for one evaluation: held by the store of parsed
+// texts (pinned while the evaluation runs) or, for a text too long to keep,
+// by itself.
+class ParsedUse {
+ public:
+  ParsedUse(const Parsed* kept, std::unique_ptr<Parsed> own)
+      : m_own(std::move(own)), m_parsed(kept != nullptr ? kept : m_own.get()) {
+    ++m_parsed->pins;
+  }
+  ~ParsedUse() { --m_parsed->pins; }
+  ParsedUse(const ParsedUse&) = delete;
+  ParsedUse& operator=(const ParsedUse&) = delete;
+  const Parsed& operator*() const { return *m_parsed; }
+  const Parsed* operator->() const { return m_parsed; }
+
+ private:
+  std::unique_ptr<Parsed> m_own;
+  const Parsed* m_parsed;
+};
+
 // The parsed forms of the texts evaluated lately on this thread. Bounded in
 // the number of texts and in their total length; when full, the less recently
-// used half goes. A text that fails to parse is not kept (it fails again the
-// same way). Entries are shared, so an evaluation keeps its tree even when a
-// nested evaluation (from a function) evicts it.
+// used half goes (except texts being evaluated, which stay until the next
+// time). A text that fails to parse is not kept (it fails again the same
+// way).
+//
+// In front of the table by text, a few slots remember where the texts seen
+// lately lay in memory: a text at the same address with the same length is
+// compared with the kept one, without hashing it.
 class ParseCache {
  public:
-  std::shared_ptr<const Parsed> get(const std::wstring& text) {
+  ParsedUse get(const std::wstring& text) {
     ++m_clock;
+    // Kept parses hold the functions they call: once a function has left the
+    // registry (its library unloaded and freed it), they are parsed again.
+    const std::uint64_t generation = registryGeneration().load(std::memory_order_acquire);
+    if (generation != m_generation) {
+      dropUnpinned();
+      m_generation = generation;
+    }
+    Recent& slot = m_recent[slotOf(text)];
+    if (slot.data == text.data() && slot.size == text.size() && slot.entry != nullptr &&
+        sameCharacters(slot.key->data(), text.data(), text.size())) {
+      slot.entry->lastUse = m_clock;
+      return ParsedUse(slot.entry->parsed.get(), nullptr);
+    }
     auto found = m_entries.find(text);
     if (found != m_entries.end()) {
       found->second.lastUse = m_clock;
-      return found->second.parsed;
+      remember(slot, text, found);
+      return ParsedUse(found->second.parsed.get(), nullptr);
     }
-    std::shared_ptr<const Parsed> parsed = parse(text);
-    if (text.size() <= kMaxTextLength) {
-      if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
-      m_entries.emplace(text, Entry{parsed, m_clock});
-      m_chars += text.size();
-    }
-    return parsed;
+    std::unique_ptr<Parsed> parsed = parse(text);
+    if (text.size() > kMaxTextLength) return ParsedUse(nullptr, std::move(parsed));
+    if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
+    auto added = m_entries.emplace(text, Entry{std::move(parsed), m_clock}).first;
+    m_chars += text.size();
+    remember(m_recent[slotOf(text)], text, added);
+    return ParsedUse(added->second.parsed.get(), nullptr);
   }
 
  private:
   static constexpr std::size_t kMaxEntries = 512;
   static constexpr std::size_t kMaxChars = 256 * 1024;
   static constexpr std::size_t kMaxTextLength = 16 * 1024;
+  static constexpr std::size_t kRecentSlots = 64;
 
   struct Entry {
-    std::shared_ptr<const Parsed> parsed;
+    std::unique_ptr<Parsed> parsed;
     std::uint64_t lastUse;
   };
+  using Entries = std::unordered_map<std::wstring, Entry>;
 
-  void evictOlderHalf() {
-    std::vector<std::uint64_t> uses;
-    uses.reserve(m_entries.size());
-    for (const auto& e : m_entries) uses.push_back(e.second.lastUse);
-    auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
-    std::nth_element(uses.begin(), middle, uses.end());
-    std::uint64_t cut = uses.empty() ? 0 : *middle;
+  // Where a text lay when last looked up, and its entry (null: empty slot).
+  struct Recent {
+    const wchar_t* data = nullptr;
+    std::size_t size = 0;
+    const std::wstring* key = nullptr;
+    Entry* entry = nullptr;
+  };
+
+  // Whether the n characters at a and b are the same, 32 bytes at a time
+  // (short texts: cheaper inline than a library call).
+  static bool sameCharacters(const wchar_t* a, const wchar_t* b, std::size_t n) {
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    const std::size_t bytes = n * sizeof(wchar_t);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 32 <= bytes; i += 32) {
+      const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+      const __m128i e1 =
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 16)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16)));
+      if (_mm_movemask_epi8(_mm_and_si128(e0, e1)) != 0xFFFF) return false;
+    }
+#endif
+    for (; i + 8 <= bytes; i += 8) {
+      std::uint64_t u, v;
+      std::memcpy(&u, x + i, 8);
+      std::memcpy(&v, y + i, 8);
+      if (u != v) return false;
+    }
+    for (; i < bytes; i += sizeof(wchar_t))
+      if (*reinterpret_cast<const wchar_t*>(x + i) != *reinterpret_cast<const wchar_t*>(y + i))
+        return false;
+    return true;
+  }
+
+  static std::size_t slotOf(const std::wstring& text) {
+    auto address = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uint64_t h = (static_cast<std::uint64_t>(address) ^ (text.size() << 48)) *
+                      0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h >> 58);  // the top 6 bits: 64 slots
+  }
+
+  static void remember(Recent& slot, const std::wstring& text, Entries::iterator it) {
+    slot.data = text.data();
+    slot.size = text.size();
+    slot.key = &it->first;
+    slot.entry = &it->second;
+  }
+
+  void dropUnpinned() {
+    for (Recent& slot : m_recent) slot = Recent();
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if (it->second.lastUse <= cut) {
+      if (it->second.parsed->pins == 0) {
         m_chars -= it->first.size();
         it = m_entries.erase(it);
       } else {
@@ -585,14 +705,55 @@ class ParseCache {
     }
   }
 
-  std::unordered_map<std::wstring, Entry> m_entries;
+  void evictOlderHalf() {
+    for (Recent& slot : m_recent) slot = Recent();
+    std::vector<std::uint64_t> uses;
+    uses.reserve(m_entries.size());
+    for (const auto& e : m_entries) uses.push_back(e.second.lastUse);
+    auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+    std::nth_element(uses.begin(), middle, uses.end());
+    std::uint64_t cut = uses.empty() ? 0 : *middle;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+      if (it->second.lastUse <= cut && it->second.parsed->pins == 0) {
+        m_chars -= it->first.size();
+        it = m_entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  Entries m_entries;
   std::size_t m_chars = 0;
   std::uint64_t m_clock = 0;
+  std::uint64_t m_generation = 0;
+  Recent m_recent[kRecentSlots];
 };
 
-std::shared_ptr<const Parsed> parsedExpression(const std::wstring& text) {
-  thread_local ParseCache cache;
-  return cache.get(text);
+// The thread's store, made on its first evaluation. Reached through a plain
+// pointer (no initialisation check on each evaluation); the owner frees the
+// store when the thread ends. An evaluation after that (from another
+// object's destructor at thread end) parses without keeping.
+thread_local ParseCache* t_cache = nullptr;
+thread_local bool t_cacheGone = false;
+
+struct ParseCacheOwner {
+  std::unique_ptr<ParseCache> cache;
+  ~ParseCacheOwner() {
+    t_cache = nullptr;
+    t_cacheGone = true;
+  }
+};
+thread_local ParseCacheOwner t_cacheOwner;
+
+ParsedUse parsedExpression(const std::wstring& text) {
+  ParseCache* cache = t_cache;
+  if (cache == nullptr) {
+    if (t_cacheGone) return ParsedUse(nullptr, parse(text));
+    t_cacheOwner.cache = std::make_unique<ParseCache>();
+    cache = t_cache = t_cacheOwner.cache.get();
+  }
+  return cache->get(text);
 }
 
 // ---- evaluation --------------------------------------------------------------
@@ -637,47 +798,40 @@ struct Value {
 
 // A number during evaluation of a numeric subtree, standing for the xInt,
 // xReal or xBool the value operations would make; the helpers below follow
-// those operations (xVariant.cpp) exactly.
+// those operations (xVariant.cpp) exactly. Small enough to travel in
+// registers; Fail marks a subtree that has to go the general way.
 struct Scalar {
-  enum Kind { Int, Real, Bool } kind = Int;
-  long long i = 0;  // Int (within int) and Bool (0 or 1)
-  double r = 0;     // Real
+  enum Kind : int { Int, Bool, Real, Fail };  // integral kinds first
+  double r;  // Real
+  int i;     // Int and Bool (0 or 1)
+  Kind kind;
 
-  bool integral() const { return kind != Real; }
-  int toInt() const { return static_cast<int>(i); }  // only asked of integral ones
+  bool failed() const { return kind == Fail; }
+  bool integral() const { return kind < Real; }
+  int toInt() const { return i; }  // only asked of integral ones
   double toDouble() const { return kind == Real ? r : static_cast<double>(i); }
   bool toBool() const { return kind == Real ? r != 0 : i != 0; }
 
-  static Scalar real(double v) {
-    Scalar s;
-    s.kind = Real;
-    s.r = v;
-    return s;
-  }
-  static Scalar boolean(bool v) {
-    Scalar s;
-    s.kind = Bool;
-    s.i = v ? 1 : 0;
-    return s;
-  }
+  static Scalar fail() { return Scalar{0, 0, Fail}; }
+  static Scalar real(double v) { return Scalar{v, 0, Real}; }
+  static Scalar boolean(bool v) { return Scalar{0, v ? 1 : 0, Bool}; }
+  static Scalar integer(int v) { return Scalar{0, v, Int}; }
   // An xInt when the value fits an int, else an xReal.
   static Scalar integralResult(long long v) {
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
       return real(static_cast<double>(v));
-    Scalar s;
-    s.i = v;
-    return s;
+    return integer(static_cast<int>(v));
   }
   xVariant* box() const {
     switch (kind) {
-      case Int: return new xInt(std::wstring(), static_cast<int>(i));
+      case Int: return new xInt(std::wstring(), i);
       case Bool: return new xBool(std::wstring(), i != 0);
       default: return new xReal(std::wstring(), r);
     }
   }
 };
 
-Scalar arithmetic(const Scalar& a, const Scalar& b, Op op) {
+inline Scalar arithmetic(Scalar a, Scalar b, Op op) {
   if (a.integral() && b.integral()) {
     long long x = a.toInt();
     long long y = b.toInt();
@@ -704,22 +858,9 @@ Scalar arithmetic(const Scalar& a, const Scalar& b, Op op) {
   }
 }
 
-// -1, 0, 1, or 2 when unordered (NaN).
-int compare(const Scalar& a, const Scalar& b) {
-  if (a.integral() && b.integral()) {
-    int x = a.toInt();
-    int y = b.toInt();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  double x = a.toDouble();
-  double y = b.toDouble();
-  if (x < y) return -1;
-  if (x > y) return 1;
-  if (x == y) return 0;
-  return 2;
-}
+inline bool bothIntegral(Scalar a, Scalar b) { return a.integral() && b.integral(); }
 
-bool equal(const Scalar& a, const Scalar& b) {
+inline bool equal(Scalar a, Scalar b) {
   if (a.integral() && b.integral()) return a.toInt() == b.toInt();
   return a.toDouble() == b.toDouble();
 }
@@ -731,11 +872,25 @@ class Evaluator {
 
   std::size_t position = xExpressionError::npos;
 
+  // The value of a whole expression: number is set when it was worked out on
+  // plain numbers (and the value is then empty), else number fails.
+  Value evalTop(int index, Scalar& number) {
+    const Node& n = m_nodes[static_cast<std::size_t>(index)];
+    number = Scalar::fail();
+    if (!n.numeric) return eval(index);
+    number = numericRoot(n);
+    if (!number.failed()) return Value();
+    m_valuesOnly = true;
+    Value v = eval(index);
+    m_valuesOnly = false;
+    return v;
+  }
+
   Value eval(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
     if (n.numeric && !m_valuesOnly) {
-      Scalar s;
-      if (numeric(index, s)) return Value::own(s.box());
+      Scalar s = numericRoot(n);
+      if (!s.failed()) return Value::own(s.box());
       // A name that is not a plain number: this subtree goes the general
       // way (it has no side effects, so nothing was done twice).
       m_valuesOnly = true;
@@ -828,74 +983,119 @@ class Evaluator {
     if (n.boundContext == &m_context && n.boundStamp == stamp) return n.boundValue;
     xVariant* v = m_context.Find(n.text);
     if (v == nullptr) return nullptr;
+    const std::type_info& type = typeid(*v);
+    n.boundKind = type == typeid(xInt)    ? Node::IntValue
+                  : type == typeid(xReal) ? Node::RealValue
+                  : type == typeid(xBool) ? Node::BoolValue
+                                          : Node::Other;
     n.boundContext = &m_context;
     n.boundStamp = stamp;
     n.boundValue = v;
     return v;
   }
 
-  // Works a numeric subtree out on plain numbers; false when a name is
-  // unknown or its value is not exactly an xInt, xReal or xBool.
-  bool numeric(int index, Scalar& out) {
+  // Works a numeric subtree out on plain numbers; fails when a name is
+  // unknown or its value is not exactly an xInt, xReal or xBool, or when a
+  // numeric function leaves the call to its general entry.
+  // A numeric subtree changes no values (numeric functions have no side
+  // effects), so the expression's stamp is read once for all its names.
+  Scalar numericRoot(const Node& n) {
+    m_numericStamp = xExpressionStamp::of(m_context);
+    return numeric(n);
+  }
+
+  // An operand of a numeric node: names and literals are read here, without
+  // a call; operators go through numeric().
+  [[gnu::always_inline]] Scalar operand(int index) {
     const Node& n = m_nodes[static_cast<std::size_t>(index)];
-    switch (n.op) {
-      case Op::Int: out = Scalar::integralResult(n.integer); return true;
-      case Op::Real: out = Scalar::real(n.real); return true;
-      case Op::Bool: out = Scalar::boolean(n.integer != 0); return true;
-      case Op::Var: {
-        xVariant* v = variable(n);
-        if (v == nullptr) return false;
-        const std::type_info& type = typeid(*v);
-        if (type == typeid(xInt)) out = Scalar::integralResult(v->toInt());
-        else if (type == typeid(xReal)) out = Scalar::real(v->toDouble());
-        else if (type == typeid(xBool)) out = Scalar::boolean(v->toBool());
-        else return false;
-        return true;
-      }
-      case Op::Neg: {
-        Scalar v;
-        if (!numeric(n.a, v)) return false;
-        out = v.integral() ? Scalar::integralResult(-static_cast<long long>(v.toInt()))
-                           : Scalar::real(-v.toDouble());
-        return true;
-      }
-      case Op::Not: {
-        Scalar v;
-        if (!numeric(n.a, v)) return false;
-        out = Scalar::boolean(!v.toBool());
-        return true;
-      }
-      case Op::And:
-      case Op::Or: {
-        Scalar left;
-        if (!numeric(n.a, left)) return false;
-        bool l = left.toBool();
-        if (n.op == Op::And && !l) { out = Scalar::boolean(false); return true; }
-        if (n.op == Op::Or && l) { out = Scalar::boolean(true); return true; }
-        Scalar right;
-        if (!numeric(n.b, right)) return false;
-        out = Scalar::boolean(n.op == Op::And ? (l && right.toBool()) : (l || right.toBool()));
-        return true;
-      }
-      default: break;
-    }
-    Scalar a, b;
-    if (!numeric(n.a, a) || !numeric(n.b, b)) return false;
-    switch (n.op) {
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
-        out = arithmetic(a, b, n.op);
-        return true;
-      case Op::LT: out = Scalar::boolean(compare(a, b) == -1); return true;
-      case Op::LE: { int c = compare(a, b); out = Scalar::boolean(c == -1 || c == 0); return true; }
-      case Op::GT: out = Scalar::boolean(compare(a, b) == 1); return true;
-      case Op::GE: { int c = compare(a, b); out = Scalar::boolean(c == 1 || c == 0); return true; }
-      case Op::EQ: out = Scalar::boolean(equal(a, b)); return true;
-      case Op::NE: out = Scalar::boolean(!equal(a, b)); return true;
-      default: return false;
+    if (n.op == Op::Var) return variableScalar(n);
+    if (n.op == Op::Real) return Scalar::real(n.real);
+    if (n.op == Op::Int) return Scalar::integer(n.integer);
+    return numeric(n);
+  }
+
+  [[gnu::always_inline]] Scalar variableScalar(const Node& n) {
+    xVariant* v = n.boundContext == &m_context && n.boundStamp == m_numericStamp
+                      ? n.boundValue
+                      : variable(n);
+    if (v == nullptr) return Scalar::fail();
+    switch (n.boundKind) {
+      case Node::IntValue: return Scalar::integer(static_cast<xInt*>(v)->value);
+      case Node::RealValue: return Scalar::real(static_cast<xReal*>(v)->value);
+      case Node::BoolValue: return Scalar::boolean(static_cast<xBool*>(v)->value);
+      default: return Scalar::fail();
     }
   }
 
+  Scalar numeric(const Node& n) {
+    switch (n.op) {
+      case Op::Int: return Scalar::integer(n.integer);
+      case Op::Real: return Scalar::real(n.real);
+      case Op::Bool: return Scalar::boolean(n.integer != 0);
+      case Op::Var: return variableScalar(n);
+      case Op::Call: return numericCall(n);
+      case Op::Neg: {
+        Scalar v = operand(n.a);
+        if (v.failed()) return v;
+        return v.integral() ? Scalar::integralResult(-static_cast<long long>(v.toInt()))
+                            : Scalar::real(-v.toDouble());
+      }
+      case Op::Not: {
+        Scalar v = operand(n.a);
+        if (v.failed()) return v;
+        return Scalar::boolean(!v.toBool());
+      }
+      case Op::And:
+      case Op::Or: {
+        Scalar left = operand(n.a);
+        if (left.failed()) return left;
+        bool l = left.toBool();
+        if (n.op == Op::And && !l) return Scalar::boolean(false);
+        if (n.op == Op::Or && l) return Scalar::boolean(true);
+        Scalar right = operand(n.b);
+        if (right.failed()) return right;
+        return Scalar::boolean(right.toBool());
+      }
+#define QB_NUMERIC_BINARY(OP, RESULT)                     \
+  case Op::OP: {                                          \
+    Scalar a = operand(n.a);                              \
+    if (a.failed()) return a;                             \
+    Scalar b = operand(n.b);                              \
+    if (b.failed()) return b;                             \
+    return RESULT;                                        \
+  }
+      QB_NUMERIC_BINARY(Add, arithmetic(a, b, Op::Add))
+      QB_NUMERIC_BINARY(Sub, arithmetic(a, b, Op::Sub))
+      QB_NUMERIC_BINARY(Mul, arithmetic(a, b, Op::Mul))
+      QB_NUMERIC_BINARY(Div, arithmetic(a, b, Op::Div))
+      QB_NUMERIC_BINARY(Mod, arithmetic(a, b, Op::Mod))
+      // Integers compare as ints, anything else as doubles (NaN: false).
+      QB_NUMERIC_BINARY(LT, Scalar::boolean(bothIntegral(a, b) ? a.i < b.i : a.toDouble() < b.toDouble()))
+      QB_NUMERIC_BINARY(LE, Scalar::boolean(bothIntegral(a, b) ? a.i <= b.i : a.toDouble() <= b.toDouble()))
+      QB_NUMERIC_BINARY(GT, Scalar::boolean(bothIntegral(a, b) ? a.i > b.i : a.toDouble() > b.toDouble()))
+      QB_NUMERIC_BINARY(GE, Scalar::boolean(bothIntegral(a, b) ? a.i >= b.i : a.toDouble() >= b.toDouble()))
+      QB_NUMERIC_BINARY(EQ, Scalar::boolean(equal(a, b)))
+      QB_NUMERIC_BINARY(NE, Scalar::boolean(!equal(a, b)))
+#undef QB_NUMERIC_BINARY
+      default: return Scalar::fail();
+    }
+  }
+
+  // A call of a numeric function (only those are marked numeric).
+  [[gnu::noinline]] Scalar numericCall(const Node& n) {
+    double values[kMaxNumericArgs];
+    for (int k = 0; k < n.argCount; ++k) {
+      Scalar arg = operand(m_args[static_cast<std::size_t>(n.argFirst + k)]);
+      if (arg.failed()) return arg;
+      values[k] = arg.toDouble();
+    }
+    double result = 0;
+    if (!n.numericFunction->CallNumbers(values, n.argCount, result)) return Scalar::fail();
+    return Scalar::real(result);
+  }
+
   bool m_valuesOnly = false;  // set while a numeric subtree goes the general way
+  std::uint64_t m_numericStamp = 0;  // the stamp while a numeric subtree is worked out
 
   void pushArguments(const Node& n, xStack& stack) {
     for (int i = 0; i < n.argCount; ++i)
@@ -904,11 +1104,7 @@ class Evaluator {
 
   Value callFunction(const Node& n) {
     xFunction* function = n.function;
-    const std::uint64_t generation = registryGeneration().load(std::memory_order_acquire);
-    if (function == nullptr || n.functionGeneration != generation) {
-      function = n.function = FunctionFind(n.text);
-      n.functionGeneration = generation;
-    }
+    if (function == nullptr) function = n.function = FunctionFind(n.text);
     if (function == nullptr) fail(L"unknown function '" + n.text + L"'", n.pos);
     xStack stack;  // a stack of its own: a function cannot reach other calls' values
     pushArguments(n, stack);
@@ -1015,18 +1211,16 @@ void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
   // Room first, so that nothing below fails half-way.
   if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
-  const std::wstring& name = value->GetName();
-  auto found = m_byName.find(name);
-  if (found != m_byName.end() && found->second == value) return;  // added before
-  m_stamp = newStamp();
-  if (found != m_byName.end()) {
+  // One look-up finds the name or adds it.
+  auto [found, added] = m_byName.try_emplace(value->GetName(), value);
+  if (!added) {
+    if (found->second == value) return;  // added before
     // A value of that name goes: it is deleted and leaves the order.
     m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
     delete found->second;
     found->second = value;
-  } else {
-    m_byName.emplace(name, value);
   }
+  m_stamp = newStamp();
   m_values.push_back(value);
 }
 
@@ -1035,16 +1229,31 @@ xVariant* xExpression::Find(const std::wstring& name) const {
   return found == m_byName.end() ? nullptr : found->second;
 }
 
-xVariant* xExpression::Eval(const std::wstring& text) {
+namespace {
+
+// The result of evaluating a text: a plain number, or a value.
+struct Outcome {
+  Scalar number = Scalar::fail();
+  std::unique_ptr<xVariant> value;  // owned by the caller, as Eval gives it
+};
+
+// Evaluates text in context; raises xExpressionError as Eval documents.
+Outcome evaluate(xExpression& context, const std::wstring& text) {
+  Outcome outcome;
   std::size_t first = 0;
   while (first < text.size() && isSpace(text[first])) ++first;
-  if (first == text.size()) return new xVariant();
+  if (first == text.size()) {
+    outcome.value.reset(new xVariant());
+    return outcome;
+  }
 
-  std::shared_ptr<const Parsed> parsed = parsedExpression(text);
+  ParsedUse parsed = parsedExpression(text);
 
-  Evaluator evaluator(*this, parsed->nodes, parsed->args);
+  Evaluator evaluator(context, parsed->nodes, parsed->args);
   try {
-    return evaluator.eval(parsed->root).release();
+    Value value = evaluator.evalTop(parsed->root, outcome.number);
+    if (outcome.number.failed()) outcome.value.reset(value.release());
+    return outcome;
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);
@@ -1057,10 +1266,41 @@ xVariant* xExpression::Eval(const std::wstring& text) {
   }
 }
 
+}  // namespace
+
+xVariant* xExpression::Eval(const std::wstring& text) {
+  Outcome outcome = evaluate(*this, text);
+  if (!outcome.number.failed()) return outcome.number.box();
+  return outcome.value.release();
+}
+
+// A number converts as xInt, xBool and xReal do (xVariant.cpp).
+double xExpression::EvalDouble(const std::wstring& text) {
+  Outcome outcome = evaluate(*this, text);
+  if (outcome.number.failed()) return outcome.value->toDouble();
+  return outcome.number.toDouble();
+}
+
+int xExpression::EvalInt(const std::wstring& text) {
+  Outcome outcome = evaluate(*this, text);
+  if (outcome.number.failed()) return outcome.value->toInt();
+  if (outcome.number.integral()) return outcome.number.i;
+  return xReal(std::wstring(), outcome.number.r).toInt();
+}
+
+bool xExpression::EvalBool(const std::wstring& text) {
+  Outcome outcome = evaluate(*this, text);
+  if (outcome.number.failed()) return outcome.value->toBool();
+  return outcome.number.toBool();
+}
+
 // ---- xFunction and the registry ----------------------------------------------
 
 xFunction::xFunction(const std::wstring& name) : m_name(name) {}
 xFunction::~xFunction() = default;
+
+xNumericFunction::xNumericFunction(const std::wstring& name) : xFunction(name) {}
+xNumericFunction::~xNumericFunction() = default;
 
 FunctionAdd::FunctionAdd(xFunction* function) : m_function(function) {
   if (function == nullptr) return;

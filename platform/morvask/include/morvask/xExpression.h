@@ -56,6 +56,12 @@ class MORVASK_API xExpression {
   // The parsed form of a text is kept (per thread, a bounded number of texts)
   // and reused when the same text is evaluated again.
   xVariant* Eval(const std::wstring& text);
+  // The same as Eval(text)->toDouble(), toInt() or toBool() on the value
+  // given (and deleted), with the same errors; a number result is converted
+  // without making the value on the heap.
+  double EvalDouble(const std::wstring& text);
+  int EvalInt(const std::wstring& text);
+  bool EvalBool(const std::wstring& text);
 
   // The values in the order they were added.
   const std::vector<xVariant*>& Variants() const { return m_values; }
@@ -83,6 +89,20 @@ class MORVASK_API xFunction {
 
  private:
   std::wstring m_name;
+};
+
+// A function that can also be worked out on plain numbers. When every
+// argument of a call is a number (an xInt, xReal or xBool, or arithmetic over
+// them), the evaluator may call CallNumbers with the arguments' toDouble()
+// instead of Call. It sets result to the value that Call would push as an
+// xReal and returns true, or returns false to leave the call to Call (e.g.
+// on a wrong number of arguments). It must have no side effects and must not
+// throw. Whether a name is such a function is settled when a text is parsed.
+class MORVASK_API xNumericFunction : public xFunction {
+ public:
+  explicit xNumericFunction(const std::wstring& name);
+  ~xNumericFunction() override;
+  virtual bool CallNumbers(const double* args, int argCount, double& result) const = 0;
 };
 
 // Registers a function for every evaluator of the process, typically from a
