@@ -18,11 +18,24 @@ namespace {
 namespace qi = boost::spirit::qi;
 using Iter = const char*;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+// Blanks within a line; the line break is never one of them.
+inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n'); }
 
-Iter skipBlanks(Iter b, Iter e) {
+inline Iter skipBlanks(Iter b, Iter e) {
   while (b != e && isBlank(*b)) ++b;
   return b;
+}
+
+// The line break at or after p, or e when there is none.
+inline Iter lineBreak(Iter p, Iter e) {
+  const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(e - p));
+  return nl ? static_cast<Iter>(nl) : e;
+}
+
+// Only blanks up to the end of the line (its line break, or e).
+inline bool atLineEnd(Iter& p, Iter e) {
+  p = skipBlanks(p, e);
+  return p == e || *p == '\n';
 }
 
 // An id range of a DES or LAYER line, applied once the whole file is read.
@@ -45,15 +58,130 @@ RangeAssign rangeOf(int first, bool hasLast, int last) {
   return r;
 }
 
+// Each line is read token by token with Qi's number parsers; blanks may
+// stand between the tokens, and the line must be used up.
+inline bool integer(Iter& p, Iter e, int& v) {
+  p = skipBlanks(p, e);
+  return qi::parse(p, e, qi::int_, v);
+}
+
+// Integers up to the first thing that is not one: how many, the first two kept.
+inline int integers(Iter& p, Iter e, int out[2]) {
+  int n = 0, v = 0;
+  while (integer(p, e, v)) {
+    if (n < 2) out[n] = v;
+    ++n;
+  }
+  return n;
+}
+
+inline bool keyword(Iter& p, Iter e, std::string_view word) {
+  if (static_cast<std::size_t>(e - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+    return false;
+  p += word.size();
+  return true;
+}
+
+// "first[-last]" after the keyword.
+inline bool range(Iter& p, Iter e, RangeAssign& out) {
+  int first = 0, last = 0;
+  if (!integer(p, e, first)) return false;
+  bool hasLast = false;
+  Iter q = skipBlanks(p, e);
+  if (q != e && *q == '-') {
+    ++q;
+    if (integer(q, e, last)) {
+      hasLast = true;
+      p = q;
+    }
+  }
+  out = rangeOf(first, hasLast, last);
+  return true;
+}
+
+// A real that may be "nan(...)", which Qi reads up to its closing
+// parenthesis, wherever that is.
+inline bool mayBeNan(Iter p, Iter e) {
+  if (p != e && (*p == '+' || *p == '-')) ++p;
+  return p != e && (*p == 'n' || *p == 'N');
+}
+
+// Reads the lines of one export. Nodes, elements, section and layer
+// assignments, the bulk of a file, are read straight from the bytes to the
+// end of the file: a line break is neither a blank nor part of any number,
+// so their line ends where their reading stops, and no separate search for
+// it is made. Only a line that does not fit, a section block line or a line
+// of another kind is first cut out at its line break.
 class Reader {
  public:
-  // The lines of a file of `bytes` bytes fill the tables; room for the
-  // usual share of each kind is made at once.
-  Reader(ModelStore& model, std::size_t bytes) : model_(model) {
-    sections_.reserve(bytes / 64);
-    layers_.reserve(bytes / 64);
-    model_.elements.reserve(bytes / 64);
-    model_.nodes.reserve(bytes / 256);
+  Reader(ModelStore& model, std::string_view bytes)
+      : model_(model), begin_(bytes.data()), end_(bytes.data() + bytes.size()) {
+    // Room for a typical share of each kind (the tables grow past it when needed).
+    sections_.reserve(bytes.size() / 48);
+    layers_.reserve(bytes.size() / 48);
+    model_.elements.reserve(bytes.size() / 48);
+    model_.nodes.reserve(bytes.size() / 192);
+  }
+
+  void run() {
+    Iter p = begin_;
+    while (p != end_) {
+      Iter next = block_ == Block::none ? numberLine(p) : nullptr;
+      if (!next) next = cutLine(p);
+      p = next == end_ ? end_ : next + 1;
+    }
+  }
+
+  // Applies the deferred ranges and closes an open section block.
+  void finish() {
+    if (block_ == Block::entries) closeBlock();
+    block_ = Block::none;
+    model_.nodes.finish();
+    model_.elements.finish();
+    if (!sections_.empty()) model_.elementSections.reserve(model_.elements.size());
+    applyRanges(sections_, [&](int id, const RangeAssign& r) {
+      model_.elementSections.append(id, SectionRef{r.a, r.b});
+    });
+    if (!layers_.empty()) model_.elementLayers.reserve(model_.elements.size());
+    applyRanges(layers_, [&](int id, const RangeAssign& r) {
+      model_.elementLayers.append(id, TextRef(&model_.layerNames[static_cast<std::size_t>(r.a)]));
+    });
+  }
+
+ private:
+  enum class Block { none, type, entries };
+
+  // A node, element, section or layer line read from `p` on: its line
+  // break (or the end) when the line was one and has been applied, nullptr
+  // when the line has to be cut out and read as a whole.
+  Iter numberLine(Iter p) {
+    Iter q = skipBlanks(p, end_);
+    if (q == end_ || *q == '\n') return q;
+    bool applied = false;
+    switch (*q) {
+      case 'N': applied = node(q, end_, false); break;
+      case 'E': applied = element(q, end_); break;
+      case 'D': applied = section(q, end_); break;
+      case 'L': applied = layer(q, end_, false); break;
+      default: return nullptr;
+    }
+    if (applied) return q;
+    if (unsure_) {
+      unsure_ = false;
+      return nullptr;
+    }
+    // Not of its kind: the reading stopped inside the line.
+    return lineBreak(q, end_);
+  }
+
+  // The line at `p`, cut at its line break (a carriage return before it
+  // dropped) and read whole; its line break (or the end).
+  Iter cutLine(Iter p) {
+    const Iter lineEnd = lineBreak(p, end_);
+    Iter e = lineEnd;
+    if (e != p && e[-1] == '\r') --e;
+    line(p, e);
+    return lineEnd;
   }
 
   void line(Iter b, Iter e) {
@@ -65,39 +193,16 @@ class Reader {
       block_ = Block::type;
       return;
     }
-    const Iter s = skipBlanks(b, e);
+    Iter s = skipBlanks(b, e);
     if (s == e) return;
     switch (*s) {
-      case 'N': node(s, e); break;
+      case 'N': node(s, e, true); break;
       case 'E': element(s, e); break;
       case 'D': section(s, e); break;
-      case 'L': layer(s, e); break;
+      case 'L': layer(s, e, true); break;
       default: break;
     }
   }
-
-  // Applies the deferred ranges and closes an open section block.
-  void finish() {
-    if (block_ == Block::entries) closeBlock();
-    block_ = Block::none;
-    model_.nodes.finish();
-    model_.elements.finish();
-    const std::vector<const RangeAssign*> sections = applyRanges(sections_);
-    const std::vector<const RangeAssign*> layers = applyRanges(layers_);
-    model_.elementSections.reserve(sections.empty() ? 0 : model_.elements.size());
-    model_.elementLayers.reserve(layers.empty() ? 0 : model_.elements.size());
-    std::size_t i = 0;
-    for (const auto& [id, nodes] : model_.elements) {
-      if (const RangeAssign* r = sections.empty() ? nullptr : sections[i])
-        model_.elementSections.append(id, SectionRef{r->a, r->b});
-      if (const RangeAssign* r = layers.empty() ? nullptr : layers[i])
-        model_.elementLayers.append(id, TextRef(&model_.layerNames[static_cast<std::size_t>(r->a)]));
-      ++i;
-    }
-  }
-
- private:
-  enum class Block { none, type, entries };
 
   void blockLine(Iter b, Iter e) {
     if (block_ == Block::type) {
@@ -132,84 +237,59 @@ class Reader {
     block_ = Block::none;
   }
 
-  // Each line is read token by token with Qi's number parsers; blanks may
-  // stand between the tokens, and the line must be used up.
-  static bool integer(Iter& p, Iter e, int& v) {
-    p = skipBlanks(p, e);
-    return qi::parse(p, e, qi::int_, v);
-  }
-  static bool real(Iter& p, Iter e, double& v) {
-    p = skipBlanks(p, e);
-    return qi::parse(p, e, qi::double_, v);
-  }
-  static bool keyword(Iter& p, Iter e, std::string_view word) {
-    if (static_cast<std::size_t>(e - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
-      return false;
-    p += word.size();
-    return true;
-  }
-  // Integers up to the end of the line: how many, the first two kept.
-  static int integers(Iter p, Iter e, int out[2]) {
-    int n = 0, v = 0;
-    while (integer(p, e, v)) {
-      if (n < 2) out[n] = v;
-      ++n;
-    }
-    return skipBlanks(p, e) == e ? n : 0;
-  }
-  // "first[-last]" after the keyword.
-  static bool range(Iter& p, Iter e, RangeAssign& out) {
-    int first = 0, last = 0;
-    if (!integer(p, e, first)) return false;
-    bool hasLast = false;
-    Iter q = skipBlanks(p, e);
-    if (q != e && *q == '-') {
-      ++q;
-      if (integer(q, e, last)) {
-        hasLast = true;
-        p = q;
-      }
-    }
-    out = rangeOf(first, hasLast, last);
-    return true;
-  }
-
-  void node(Iter p, Iter e) {
+  // The line kinds, read from `p` (at the keyword) within e, which is the
+  // line's own end when `cut`, or the end of the file. Applied: true, and p
+  // is at the line's end (its line break or e). Not applied: false, p still
+  // inside the line; `unsure_` set when the line must be read cut instead.
+  bool node(Iter& p, Iter e, bool cut) {
     int id = 0;
+    if (!integer(++p, e, id)) return false;
     double v[3] = {0, 0, 0};
-    if (!keyword(p, e, "N") || !integer(p, e, id)) return;
     int n = 0;
     double d = 0;
-    while (real(p, e, d)) {
+    for (;;) {
+      p = skipBlanks(p, e);
+      if (!cut && mayBeNan(p, e)) {
+        unsure_ = true;
+        return false;
+      }
+      if (!qi::parse(p, e, qi::double_, d)) break;
       if (n < 3) v[n] = d;
       ++n;
     }
-    if (n < 3 || skipBlanks(p, e) != e) return;
+    if (n < 3 || !atLineEnd(p, e)) return false;
     model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+    return true;
   }
 
-  void element(Iter p, Iter e) {
+  bool element(Iter& p, Iter e) {
     int id = 0;
     int v[2] = {0, 0};
-    if (!keyword(p, e, "E") || !integer(p, e, id) || integers(p, e, v) < 2) return;
+    if (!integer(++p, e, id) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
     model_.elements.append(id, ElementNodes{v[0], v[1]});
+    return true;
   }
 
-  void section(Iter p, Iter e) {
+  bool section(Iter& p, Iter e) {
     RangeAssign r;
     int v[2] = {0, 0};
-    if (!keyword(p, e, "DES") || !range(p, e, r) || integers(p, e, v) < 2) return;
+    if (!keyword(p, e, "DES") || !range(p, e, r) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
     r.a = v[0];
     r.b = v[1];
     sections_.push_back(r);
+    return true;
   }
 
-  void layer(Iter p, Iter e) {
+  // The name is the rest of the line from its first non-blank character.
+  bool layer(Iter& p, Iter e, bool cut) {
     RangeAssign r;
-    if (!keyword(p, e, "LAYER") || !range(p, e, r)) return;
+    if (!keyword(p, e, "LAYER") || !range(p, e, r)) return false;
     const Iter b = skipBlanks(p, e);
-    if (b == e) return;
-    const std::string_view raw(b, static_cast<std::size_t>(e - b));
+    if (b == e || *b == '\n') return false;
+    p = cut ? e : lineBreak(b, e);
+    Iter nameEnd = p;
+    if (!cut && nameEnd[-1] == '\r') --nameEnd;
+    const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
     // Lines of one layer usually follow each other: the last name is kept.
     if (!haveLastLayer_ || raw != lastLayer_) {
       auto it = layerIndex_.find(std::string(raw));
@@ -223,32 +303,42 @@ class Reader {
     }
     r.a = lastLayerIndex_;
     layers_.push_back(r);
+    return true;
+  }
+
+  // Calls emit(id, range) for every element, in id order, with the range
+  // that decides it (see decide).
+  template <typename Emit>
+  void applyRanges(const std::vector<RangeAssign>& ranges, Emit emit) {
+    if (ranges.empty() || model_.elements.empty()) return;
+    // Usual case: ranges in ascending order that do not overlap, so no line
+    // overrides another; one walk over ranges and elements side by side.
+    bool disjoint = true;
+    for (std::size_t k = 1; k < ranges.size() && disjoint; ++k) disjoint = ranges[k].lo > ranges[k - 1].hi;
+    if (disjoint) {
+      auto r = ranges.begin();
+      for (const auto& [id, nodes] : model_.elements) {
+        while (r != ranges.end() && r->hi < id) ++r;
+        if (r == ranges.end()) break;
+        if (r->lo <= id) emit(id, *r);
+      }
+      return;
+    }
+    const std::vector<const RangeAssign*> decided = decide(ranges);
+    std::size_t i = 0;
+    for (const auto& [id, nodes] : model_.elements) {
+      if (const RangeAssign* r = decided[i]) emit(id, *r);
+      ++i;
+    }
   }
 
   // The range that decides each element (by its place in the element table),
   // a later line winning: walked from the last line back, each element takes
   // the first range that covers it and leaves the pool. Only ids present in
   // the element table are visited, so a range as wide as the integers costs
-  // no more than the elements it holds. Empty when there are no ranges.
-  std::vector<const RangeAssign*> applyRanges(const std::vector<RangeAssign>& ranges) {
+  // no more than the elements it holds.
+  std::vector<const RangeAssign*> decide(const std::vector<RangeAssign>& ranges) {
     std::vector<const RangeAssign*> decided;
-    if (ranges.empty() || model_.elements.empty()) return decided;
-    // Usual case: ranges in ascending order that do not overlap, so no line
-    // overrides another; one walk over ranges and elements side by side.
-    bool disjoint = true;
-    for (std::size_t k = 1; k < ranges.size() && disjoint; ++k) disjoint = ranges[k].lo > ranges[k - 1].hi;
-    if (disjoint) {
-      decided.assign(model_.elements.size(), nullptr);
-      auto r = ranges.begin();
-      std::size_t i = 0;
-      for (const auto& [id, nodes] : model_.elements) {
-        while (r != ranges.end() && r->hi < id) ++r;
-        if (r == ranges.end()) break;
-        if (r->lo <= id) decided[i] = &*r;
-        ++i;
-      }
-      return decided;
-    }
     std::vector<int> pool;
     pool.reserve(model_.elements.size());
     for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
@@ -302,10 +392,13 @@ class Reader {
   }
 
   ModelStore& model_;
+  const Iter begin_;
+  const Iter end_;
   Block block_ = Block::none;
   bool blockValid_ = false;
   int blockType_ = 0;
   std::map<int, std::wstring> blockMap_;
+  bool unsure_ = false;
   std::vector<RangeAssign> sections_;
   std::vector<RangeAssign> layers_;
   std::unordered_map<std::string, int> layerIndex_;
@@ -405,17 +498,8 @@ ModelStore& modelStore() {
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
   model.clear();
-  Reader reader(model, bytes.size());
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p != end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char* lineEnd = nl ? nl : end;
-    const char* e = lineEnd;
-    if (e != p && e[-1] == '\r') --e;
-    reader.line(p, e);
-    p = nl ? nl + 1 : end;
-  }
+  Reader reader(model, bytes);
+  reader.run();
   reader.finish();
   buildBars(model);
 }
