@@ -75,10 +75,13 @@ inline int integers(Iter& p, Iter e, int out[2]) {
   return n;
 }
 
-inline bool keyword(Iter& p, Iter e, std::string_view word) {
-  if (static_cast<std::size_t>(e - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
-    return false;
-  p += word.size();
+template <std::size_t N>
+inline bool keyword(Iter& p, Iter e, const char (&word)[N]) {
+  constexpr std::size_t n = N - 1;
+  if (static_cast<std::size_t>(e - p) < n) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] != word[k]) return false;
+  p += n;
   return true;
 }
 
@@ -272,11 +275,30 @@ class Reader {
 
   bool section(Iter& p, Iter e) {
     RangeAssign r;
-    int v[2] = {0, 0};
-    if (!keyword(p, e, "DES") || !range(p, e, r) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
-    r.a = v[0];
-    r.b = v[1];
+    if (!keyword(p, e, "DES") || !range(p, e, r)) return false;
+    // Consecutive lines usually name the same section: a text after the
+    // range equal to that of the last line read means the same numbers.
+    if (!sameTail(p, e, lastSectionTail_)) {
+      const Iter tail = p;
+      int v[2] = {0, 0};
+      if (integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
+      lastSectionTail_ = std::string_view(tail, static_cast<std::size_t>(p - tail));
+      lastSection_ = SectionRef{v[0], v[1]};
+    }
+    r.a = lastSection_.type;
+    r.b = lastSection_.index;
     sections_.push_back(r);
+    return true;
+  }
+
+  // Whether the rest of the line from p is `tail`; p then at the line's end.
+  static bool sameTail(Iter& p, Iter e, std::string_view tail) {
+    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() ||
+        std::memcmp(p, tail.data(), tail.size()) != 0)
+      return false;
+    const Iter end = p + tail.size();
+    if (end != e && *end != '\n') return false;
+    p = end;
     return true;
   }
 
@@ -399,6 +421,8 @@ class Reader {
   int blockType_ = 0;
   std::map<int, std::wstring> blockMap_;
   bool unsure_ = false;
+  std::string_view lastSectionTail_;
+  SectionRef lastSection_;
   std::vector<RangeAssign> sections_;
   std::vector<RangeAssign> layers_;
   std::unordered_map<std::string, int> layerIndex_;
@@ -435,6 +459,20 @@ void buildBars(ModelStore& model) {
       return model.nodes.end();
     return model.nodes.begin() + direct[static_cast<std::size_t>(k)];
   };
+  // Bars of one section usually follow each other: the last name found is kept.
+  SectionRef lastSection{};
+  TextRef lastName;
+  bool haveLast = false;
+  auto sectionName = [&](int type, int index) {
+    if (!haveLast || lastSection.type != type || lastSection.index != index) {
+      lastName = TextRef();
+      if (auto t = model.sectionNames.find(type); t != model.sectionNames.end())
+        if (auto n = t->second.find(index); n != t->second.end()) lastName = TextRef(&n->second);
+      lastSection = SectionRef{type, index};
+      haveLast = true;
+    }
+    return lastName;
+  };
   for (const auto& [id, element] : model.elements) {
     while (section != model.elementSections.end() && section->first < id) ++section;
     while (layer != model.elementLayers.end() && layer->first < id) ++layer;
@@ -453,8 +491,7 @@ void buildBars(ModelStore& model) {
     if (section != model.elementSections.end() && section->first == id) {
       bar.sectionType = section->second.type;
       bar.sectionIndex = section->second.index;
-      if (auto t = model.sectionNames.find(bar.sectionType); t != model.sectionNames.end())
-        if (auto n = t->second.find(bar.sectionIndex); n != t->second.end()) bar.sectionName = TextRef(&n->second);
+      bar.sectionName = sectionName(bar.sectionType, bar.sectionIndex);
     }
     model.bars.append(id, std::move(bar));
   }

@@ -144,7 +144,7 @@ class ExportWriter {
       case 5: {
         s += lead() + "DES" + blank() + range();
         const int ints = noisy_ ? 1 + pick(4) : 2;
-        for (int k = 0; k < ints; ++k) s += blank() + std::to_string(1 + pick(4));
+        for (int k = 0; k < ints; ++k) s += blank() + std::to_string(1 + pick(noisy_ ? 12 : 4));
         break;
       }
       case 6:
@@ -272,6 +272,9 @@ const EdgeCase kEdges[] = {
     {"EmptyLinesAndBlankLines", "\n\r\n \t\n\nN 1 1 2 3\n\n"},
     {"BlockOpenedOnTheLastLine", "N 1 1 2 3\nBEGIN_SEC"},
     {"BlockLinesLookLikeNodes", "BEGIN_SEC\n2\nN 1 1 2 3\n1 A\nEND_SEC\nN 2 1 2 3\n"},
+    {"SectionNumbersLongerThanTheLineBefore",
+     "E 1 1 2\nE 2 1 2\nE 3 1 2\nE 4 1 2\nDES 1 1 2\nDES 2 1 23\nDES 3 1 2\nDES 4 1 2x\n"},
+    {"SectionNumbersShorterThanTheLineBefore", "E 1 1 2\nE 2 1 2\nDES 1 1 23\nDES 2 1 2\r\n"},
     {"OverflowingNumbers", "N 99999999999 1 2 3\nE 1 2 99999999999\nE 2 1 1\nDES 2 1 99999999999\n"},
 };
 
