@@ -1,5 +1,6 @@
 // Reading a 3D3S text export of 100 000 bars into the model store, next to a
-// plain line-by-line read of the same file.
+// plain read of the same file (read in one piece, every line break found),
+// a getline pass and the tests' reference reader.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

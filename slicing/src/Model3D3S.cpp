@@ -38,24 +38,16 @@ inline bool atLineEnd(Iter& p, Iter e) {
   return p == e || *p == '\n';
 }
 
-// An id range of a DES or LAYER line, applied once the whole file is read.
-struct RangeAssign {
+// The element ids of a DES or LAYER line, as 64-bit bounds.
+struct IdRange {
   std::int64_t lo = 0;
   std::int64_t hi = 0;
-  int a = 0;  // section type, or index into the layer-name pool
-  int b = 0;  // section index
 };
 
 // An element range: "first[-last]"; a missing or zero last id names first only.
-RangeAssign rangeOf(int first, bool hasLast, int last) {
-  RangeAssign r;
-  if (!hasLast || last == 0) {
-    r.lo = r.hi = first;
-  } else {
-    r.lo = std::min<std::int64_t>(first, last);
-    r.hi = std::max<std::int64_t>(first, last);
-  }
-  return r;
+IdRange rangeOf(int first, bool hasLast, int last) {
+  if (!hasLast || last == 0) return {first, first};
+  return {std::min<std::int64_t>(first, last), std::max<std::int64_t>(first, last)};
 }
 
 // Each line is read token by token with Qi's number parsers; blanks may
@@ -86,7 +78,7 @@ inline bool keyword(Iter& p, Iter e, const char (&word)[N]) {
 }
 
 // "first[-last]" after the keyword.
-inline bool range(Iter& p, Iter e, RangeAssign& out) {
+inline bool range(Iter& p, Iter e, IdRange& out) {
   int first = 0, last = 0;
   if (!integer(p, e, first)) return false;
   bool hasLast = false;
@@ -109,6 +101,136 @@ inline bool mayBeNan(Iter p, Iter e) {
   return p != e && (*p == 'n' || *p == 'N');
 }
 
+// The values that DES or LAYER lines give element ids, a later line
+// winning, for the ids present in the element table only (so a range as wide
+// as the integers costs no more than the elements it holds). Lines of one
+// element each, the usual export, go straight into the table; from the
+// first line of a wider range on, the lines are kept in order and applied
+// once the file is read.
+template <typename V>
+class Assignments {
+ public:
+  explicit Assignments(IdTable<V>& table) : table_(table) {}
+
+  void add(IdRange r, V value) {
+    if (!deferred_ && r.lo == r.hi) {
+      table_.append(static_cast<int>(r.lo), value);
+      return;
+    }
+    if (!deferred_) {
+      // The lines so far, still in their order, join the kept ones.
+      ranges_.reserve(table_.size() + 1);
+      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
+      table_.clear();
+      deferred_ = true;
+    }
+    ranges_.push_back(Range{r.lo, r.hi, value});
+  }
+
+  void apply(const IdTable<ElementNodes>& elements) {
+    if (!deferred_) {
+      table_.finish();
+      auto element = elements.begin();
+      table_.retain([&](int id) {
+        while (element != elements.end() && element->first < id) ++element;
+        return element != elements.end() && element->first == id;
+      });
+      return;
+    }
+    if (ranges_.empty() || elements.empty()) return;
+    table_.reserve(elements.size());
+    // Ranges in ascending order that do not overlap: no line overrides
+    // another; one walk over ranges and elements side by side.
+    bool disjoint = true;
+    for (std::size_t k = 1; k < ranges_.size() && disjoint; ++k) disjoint = ranges_[k].lo > ranges_[k - 1].hi;
+    if (disjoint) {
+      auto r = ranges_.begin();
+      for (const auto& [id, nodes] : elements) {
+        while (r != ranges_.end() && r->hi < id) ++r;
+        if (r == ranges_.end()) break;
+        if (r->lo <= id) table_.append(id, r->value);
+      }
+      return;
+    }
+    const std::vector<const Range*> decided = decide(elements);
+    std::size_t i = 0;
+    for (const auto& [id, nodes] : elements) {
+      if (const Range* r = decided[i]) table_.append(id, r->value);
+      ++i;
+    }
+  }
+
+ private:
+  struct Range {
+    std::int64_t lo;
+    std::int64_t hi;
+    V value;
+  };
+
+  // The range that decides each element (by its place in the element table),
+  // a later line winning: walked from the last line back, each element takes
+  // the first range that covers it and leaves the pool. Only ids present in
+  // the element table are visited, so a range as wide as the integers costs
+  // no more than the elements it holds.
+  std::vector<const Range*> decide(const IdTable<ElementNodes>& elements) {
+    std::vector<const Range*> decided;
+    std::vector<int> pool;
+    pool.reserve(elements.size());
+    for (const auto& [id, nodes] : elements) pool.push_back(id);
+    decided.assign(pool.size(), nullptr);
+    // next[i]: the first pool index >= i that is still unassigned (path halving).
+    std::vector<std::size_t> next(pool.size() + 1);
+    for (std::size_t i = 0; i < next.size(); ++i) next[i] = i;
+    auto find = [&](std::size_t i) {
+      while (next[i] != i) {
+        next[i] = next[next[i]];
+        i = next[i];
+      }
+      return i;
+    };
+    // The first pool index whose id is not below lo, searched outwards from
+    // the previous answer: ranges of consecutive lines lie close together.
+    std::size_t hint = pool.size();
+    auto firstNotBelow = [&](std::int64_t lo) {
+      std::size_t a = 0, b = pool.size();
+      if (hint < pool.size() && pool[hint] >= lo) {
+        std::size_t step = 1;
+        b = hint;
+        while (b >= step && pool[b - step] >= lo) {
+          b -= step;
+          step *= 2;
+        }
+        a = b >= step ? b - step : 0;
+      } else if (hint < pool.size()) {
+        std::size_t step = 1;
+        a = hint;
+        while (a + step < pool.size() && pool[a + step] < lo) {
+          a += step;
+          step *= 2;
+        }
+        b = std::min(pool.size(), a + step + 1);
+      }
+      auto it = std::lower_bound(pool.begin() + static_cast<long>(a), pool.begin() + static_cast<long>(b), lo,
+                                 [](int id, std::int64_t v) { return id < v; });
+      hint = static_cast<std::size_t>(it - pool.begin());
+      return hint;
+    };
+    for (auto r = ranges_.rbegin(); r != ranges_.rend(); ++r) {
+      std::size_t i = find(firstNotBelow(r->lo));
+      while (i < pool.size() && pool[i] <= r->hi) {
+        decided[i] = &*r;
+        next[i] = i + 1;
+        i = find(i + 1);
+      }
+    }
+    return decided;
+  }
+
+  IdTable<V>& table_;
+  bool deferred_ = false;
+  std::vector<Range> ranges_;
+};
+
 // Reads the lines of one export. Nodes, elements, section and layer
 // assignments, the bulk of a file, are read straight from the bytes to the
 // end of the file: a line break is neither a blank nor part of any number,
@@ -118,10 +240,14 @@ inline bool mayBeNan(Iter p, Iter e) {
 class Reader {
  public:
   Reader(ModelStore& model, std::string_view bytes)
-      : model_(model), begin_(bytes.data()), end_(bytes.data() + bytes.size()) {
+      : model_(model),
+        begin_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        sections_(model.elementSections),
+        layers_(model.elementLayers) {
     // Room for a typical share of each kind (the tables grow past it when needed).
-    sections_.reserve(bytes.size() / 48);
-    layers_.reserve(bytes.size() / 48);
+    model_.elementSections.reserve(bytes.size() / 48);
+    model_.elementLayers.reserve(bytes.size() / 48);
     model_.elements.reserve(bytes.size() / 48);
     model_.nodes.reserve(bytes.size() / 192);
   }
@@ -141,14 +267,8 @@ class Reader {
     block_ = Block::none;
     model_.nodes.finish();
     model_.elements.finish();
-    if (!sections_.empty()) model_.elementSections.reserve(model_.elements.size());
-    applyRanges(sections_, [&](int id, const RangeAssign& r) {
-      model_.elementSections.append(id, SectionRef{r.a, r.b});
-    });
-    if (!layers_.empty()) model_.elementLayers.reserve(model_.elements.size());
-    applyRanges(layers_, [&](int id, const RangeAssign& r) {
-      model_.elementLayers.append(id, TextRef(&model_.layerNames[static_cast<std::size_t>(r.a)]));
-    });
+    sections_.apply(model_.elements);
+    layers_.apply(model_.elements);
   }
 
  private:
@@ -274,7 +394,7 @@ class Reader {
   }
 
   bool section(Iter& p, Iter e) {
-    RangeAssign r;
+    IdRange r;
     if (!keyword(p, e, "DES") || !range(p, e, r)) return false;
     // Consecutive lines usually name the same section: a text after the
     // range equal to that of the last line read means the same numbers.
@@ -285,9 +405,7 @@ class Reader {
       lastSectionTail_ = std::string_view(tail, static_cast<std::size_t>(p - tail));
       lastSection_ = SectionRef{v[0], v[1]};
     }
-    r.a = lastSection_.type;
-    r.b = lastSection_.index;
-    sections_.push_back(r);
+    sections_.add(r, lastSection_);
     return true;
   }
 
@@ -304,7 +422,7 @@ class Reader {
 
   // The name is the rest of the line from its first non-blank character.
   bool layer(Iter& p, Iter e, bool cut) {
-    RangeAssign r;
+    IdRange r;
     if (!keyword(p, e, "LAYER") || !range(p, e, r)) return false;
     const Iter b = skipBlanks(p, e);
     if (b == e || *b == '\n') return false;
@@ -313,104 +431,18 @@ class Reader {
     if (!cut && nameEnd[-1] == '\r') --nameEnd;
     const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
     // Lines of one layer usually follow each other: the last name is kept.
-    if (!haveLastLayer_ || raw != lastLayer_) {
+    if (!haveLastLayer_ || raw != lastLayerText_) {
       auto it = layerIndex_.find(std::string(raw));
       if (it == layerIndex_.end()) {
         it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
         model_.layerNames.push_back(os::from_gbk(raw));
       }
-      lastLayer_.assign(raw);
+      lastLayer_ = TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
+      lastLayerText_.assign(raw);
       haveLastLayer_ = true;
-      lastLayerIndex_ = it->second;
     }
-    r.a = lastLayerIndex_;
-    layers_.push_back(r);
+    layers_.add(r, lastLayer_);
     return true;
-  }
-
-  // Calls emit(id, range) for every element, in id order, with the range
-  // that decides it (see decide).
-  template <typename Emit>
-  void applyRanges(const std::vector<RangeAssign>& ranges, Emit emit) {
-    if (ranges.empty() || model_.elements.empty()) return;
-    // Usual case: ranges in ascending order that do not overlap, so no line
-    // overrides another; one walk over ranges and elements side by side.
-    bool disjoint = true;
-    for (std::size_t k = 1; k < ranges.size() && disjoint; ++k) disjoint = ranges[k].lo > ranges[k - 1].hi;
-    if (disjoint) {
-      auto r = ranges.begin();
-      for (const auto& [id, nodes] : model_.elements) {
-        while (r != ranges.end() && r->hi < id) ++r;
-        if (r == ranges.end()) break;
-        if (r->lo <= id) emit(id, *r);
-      }
-      return;
-    }
-    const std::vector<const RangeAssign*> decided = decide(ranges);
-    std::size_t i = 0;
-    for (const auto& [id, nodes] : model_.elements) {
-      if (const RangeAssign* r = decided[i]) emit(id, *r);
-      ++i;
-    }
-  }
-
-  // The range that decides each element (by its place in the element table),
-  // a later line winning: walked from the last line back, each element takes
-  // the first range that covers it and leaves the pool. Only ids present in
-  // the element table are visited, so a range as wide as the integers costs
-  // no more than the elements it holds.
-  std::vector<const RangeAssign*> decide(const std::vector<RangeAssign>& ranges) {
-    std::vector<const RangeAssign*> decided;
-    std::vector<int> pool;
-    pool.reserve(model_.elements.size());
-    for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
-    decided.assign(pool.size(), nullptr);
-    // next[i]: the first pool index >= i that is still unassigned (path halving).
-    std::vector<std::size_t> next(pool.size() + 1);
-    for (std::size_t i = 0; i < next.size(); ++i) next[i] = i;
-    auto find = [&](std::size_t i) {
-      while (next[i] != i) {
-        next[i] = next[next[i]];
-        i = next[i];
-      }
-      return i;
-    };
-    // The first pool index whose id is not below lo, searched outwards from
-    // the previous answer: ranges of consecutive lines lie close together.
-    std::size_t hint = pool.size();
-    auto firstNotBelow = [&](std::int64_t lo) {
-      std::size_t a = 0, b = pool.size();
-      if (hint < pool.size() && pool[hint] >= lo) {
-        std::size_t step = 1;
-        b = hint;
-        while (b >= step && pool[b - step] >= lo) {
-          b -= step;
-          step *= 2;
-        }
-        a = b >= step ? b - step : 0;
-      } else if (hint < pool.size()) {
-        std::size_t step = 1;
-        a = hint;
-        while (a + step < pool.size() && pool[a + step] < lo) {
-          a += step;
-          step *= 2;
-        }
-        b = std::min(pool.size(), a + step + 1);
-      }
-      auto it = std::lower_bound(pool.begin() + static_cast<long>(a), pool.begin() + static_cast<long>(b), lo,
-                                 [](int id, std::int64_t v) { return id < v; });
-      hint = static_cast<std::size_t>(it - pool.begin());
-      return hint;
-    };
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      std::size_t i = find(firstNotBelow(r->lo));
-      while (i < pool.size() && pool[i] <= r->hi) {
-        decided[i] = &*r;
-        next[i] = i + 1;
-        i = find(i + 1);
-      }
-    }
-    return decided;
   }
 
   ModelStore& model_;
@@ -423,12 +455,12 @@ class Reader {
   bool unsure_ = false;
   std::string_view lastSectionTail_;
   SectionRef lastSection_;
-  std::vector<RangeAssign> sections_;
-  std::vector<RangeAssign> layers_;
+  Assignments<SectionRef> sections_;
+  Assignments<TextRef> layers_;
   std::unordered_map<std::string, int> layerIndex_;
-  std::string lastLayer_;
+  std::string lastLayerText_;
+  TextRef lastLayer_;
   bool haveLastLayer_ = false;
-  int lastLayerIndex_ = 0;
 };
 
 void buildBars(ModelStore& model) {
