@@ -235,8 +235,9 @@ class Assignments {
 // assignments, the bulk of a file, are read straight from the bytes to the
 // end of the file: a line break is neither a blank nor part of any number,
 // so their line ends where their reading stops, and no separate search for
-// it is made. Only a line that does not fit, a section block line or a line
-// of another kind is first cut out at its line break.
+// it is made; a line that turns out not to fit is skipped to its line break.
+// Section block lines, lines of other kinds and node lines with a real that
+// may be "nan(...)" are cut out at their line break first.
 class Reader {
  public:
   Reader(ModelStore& model, std::string_view bytes)
@@ -285,7 +286,7 @@ class Reader {
       case 'N': applied = node(q, end_, false); break;
       case 'E': applied = element(q, end_); break;
       case 'D': applied = section(q, end_); break;
-      case 'L': applied = layer(q, end_, false); break;
+      case 'L': applied = layer(q, end_); break;
       default: return nullptr;
     }
     if (applied) return q;
@@ -316,15 +317,10 @@ class Reader {
       block_ = Block::type;
       return;
     }
+    // Of the number lines only a node line with a real that may be "nan(...)"
+    // comes here; every other line not in a block is of no kind.
     Iter s = skipBlanks(b, e);
-    if (s == e) return;
-    switch (*s) {
-      case 'N': node(s, e, true); break;
-      case 'E': element(s, e); break;
-      case 'D': section(s, e); break;
-      case 'L': layer(s, e, true); break;
-      default: break;
-    }
+    if (s != e && *s == 'N') node(s, e, true);
   }
 
   void blockLine(Iter b, Iter e) {
@@ -360,10 +356,11 @@ class Reader {
     block_ = Block::none;
   }
 
-  // The line kinds, read from `p` (at the keyword) within e, which is the
-  // line's own end when `cut`, or the end of the file. Applied: true, and p
-  // is at the line's end (its line break or e). Not applied: false, p still
-  // inside the line; `unsure_` set when the line must be read cut instead.
+  // The line kinds, read from `p` (at the keyword) with e the end of the
+  // file, or for a node line cut out (`cut`) its own end. Applied: true, and
+  // p is at the line's end (its line break or e). Not applied: false, p
+  // still inside the line; `unsure_` set when a node line must be cut out
+  // and read again.
   bool node(Iter& p, Iter e, bool cut) {
     int id = 0;
     if (!integer(++p, e, id)) return false;
@@ -421,16 +418,21 @@ class Reader {
   }
 
   // The name is the rest of the line from its first non-blank character.
-  bool layer(Iter& p, Iter e, bool cut) {
+  bool layer(Iter& p, Iter e) {
     IdRange r;
     if (!keyword(p, e, "LAYER") || !range(p, e, r)) return false;
     const Iter b = skipBlanks(p, e);
     if (b == e || *b == '\n') return false;
-    p = cut ? e : lineBreak(b, e);
+    // Lines of one layer usually follow each other: the last name is kept,
+    // and a line that ends with it needs no search for its line break.
+    if (haveLastLayer_ && endsWithLastLayer(b, e, p)) {
+      layers_.add(r, lastLayer_);
+      return true;
+    }
+    p = lineBreak(b, e);
     Iter nameEnd = p;
-    if (!cut && nameEnd[-1] == '\r') --nameEnd;
+    if (nameEnd[-1] == '\r') --nameEnd;
     const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
-    // Lines of one layer usually follow each other: the last name is kept.
     if (!haveLastLayer_ || raw != lastLayerText_) {
       auto it = layerIndex_.find(std::string(raw));
       if (it == layerIndex_.end()) {
@@ -442,6 +444,22 @@ class Reader {
       haveLastLayer_ = true;
     }
     layers_.add(r, lastLayer_);
+    return true;
+  }
+
+  // Whether the rest of the line from b is the last layer name (a carriage
+  // return before the line break dropped); lineEnd then set to the line's end.
+  bool endsWithLastLayer(Iter b, Iter e, Iter& lineEnd) const {
+    const std::size_t n = lastLayerText_.size();
+    if (static_cast<std::size_t>(e - b) < n || std::memcmp(b, lastLayerText_.data(), n) != 0) return false;
+    Iter after = b + n;
+    if (after != e && *after == '\r') {
+      ++after;
+    } else if (n != 0 && lastLayerText_.back() == '\r') {
+      return false;  // that carriage return ends this line: dropped, the name is shorter
+    }
+    if (after != e && *after != '\n') return false;
+    lineEnd = after;
     return true;
   }
 

@@ -275,6 +275,9 @@ const EdgeCase kEdges[] = {
     {"SectionNumbersLongerThanTheLineBefore",
      "E 1 1 2\nE 2 1 2\nE 3 1 2\nE 4 1 2\nDES 1 1 2\nDES 2 1 23\nDES 3 1 2\nDES 4 1 2x\n"},
     {"SectionNumbersShorterThanTheLineBefore", "E 1 1 2\nE 2 1 2\nDES 1 1 23\nDES 2 1 2\r\n"},
+    {"LayerNameLongerThanTheLineBefore", "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\nLAYER 2 top x\nLAYER 3 top"},
+    {"LayerNameAfterTheSameNameWithCarriageReturns",
+     "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\r\nLAYER 2 top\r\r\nLAYER 3 top\r"},
     {"OverflowingNumbers", "N 99999999999 1 2 3\nE 1 2 99999999999\nE 2 1 1\nDES 2 1 99999999999\n"},
 };
 
