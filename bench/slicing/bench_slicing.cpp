@@ -1,14 +1,17 @@
 // Reading a 3D3S text export of 100 000 bars into the model store, next to a
-// plain line-by-line read of the same file.
+// plain read of the same file (read in one piece, every line break found),
+// a getline pass and the tests' reference reader.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Model3D3S.h"
+#include "ReferenceReader.h"
 #include "os/codepage.h"
 
 namespace {
@@ -68,7 +71,33 @@ const std::filesystem::path& exportFile() {
   return file.path;
 }
 
+// The anchor: the file read in one piece and every line break found, the
+// least any line reader has to do.
 void BM_PlainRead(benchmark::State& state) {
+  const auto& file = exportFile();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::ifstream in(file, std::ios::binary);
+    std::string content(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t lines = 0;
+    const char* p = content.data();
+    const char* end = p + content.size();
+    while (p != end) {
+      const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      ++lines;
+      p = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
+    benchmark::DoNotOptimize(lines);
+    bytes += content.size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// For comparison: a line-by-line read into a string per line.
+void BM_PlainReadGetline(benchmark::State& state) {
   const auto& file = exportFile();
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -81,7 +110,7 @@ void BM_PlainRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadGetline)->Unit(benchmark::kMillisecond);
 
 void BM_Read3D3S(benchmark::State& state) {
   const auto& file = exportFile();
@@ -97,5 +126,21 @@ void BM_Read3D3S(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_Read3D3S)->Unit(benchmark::kMillisecond);
+
+// The same read by the tests' reference reader (each line cut out first).
+void BM_Read3D3SReference(benchmark::State& state) {
+  const auto& file = exportFile();
+  std::size_t bytes = 0;
+  skarnet::ModelStore model;
+  for (auto _ : state) {
+    auto content = skarnet::readExportBytes(file);
+    slicing_test::referenceRead3D3S(*content, model);
+    benchmark::DoNotOptimize(model.bars.size());
+    bytes += content->size();
+  }
+  state.counters["bars"] = static_cast<double>(model.bars.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Read3D3SReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

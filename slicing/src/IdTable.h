@@ -62,6 +62,17 @@ class IdTable {
     }
     items_.erase(out, items_.end());
   }
+  // Keeps the entries whose id `keep` accepts; it is asked in id order.
+  template <typename Keep>
+  void retain(Keep keep) {
+    auto out = items_.begin();
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+      if (!keep(it->first)) continue;
+      if (out != it) *out = std::move(*it);
+      ++out;
+    }
+    items_.erase(out, items_.end());
+  }
 
  private:
   static bool less(const value_type& a, int id) { return a.first < id; }

@@ -18,240 +18,165 @@ namespace {
 namespace qi = boost::spirit::qi;
 using Iter = const char*;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+// Blanks within a line; the line break is never one of them.
+inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r' && c != '\n'); }
 
-Iter skipBlanks(Iter b, Iter e) {
+inline Iter skipBlanks(Iter b, Iter e) {
   while (b != e && isBlank(*b)) ++b;
   return b;
 }
 
-// An id range of a DES or LAYER line, applied once the whole file is read.
-struct RangeAssign {
+// The line break at or after p, or e when there is none.
+inline Iter lineBreak(Iter p, Iter e) {
+  const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(e - p));
+  return nl ? static_cast<Iter>(nl) : e;
+}
+
+// Only blanks up to the end of the line (its line break, or e).
+inline bool atLineEnd(Iter& p, Iter e) {
+  p = skipBlanks(p, e);
+  return p == e || *p == '\n';
+}
+
+// The element ids of a DES or LAYER line, as 64-bit bounds.
+struct IdRange {
   std::int64_t lo = 0;
   std::int64_t hi = 0;
-  int a = 0;  // section type, or index into the layer-name pool
-  int b = 0;  // section index
 };
 
 // An element range: "first[-last]"; a missing or zero last id names first only.
-RangeAssign rangeOf(int first, bool hasLast, int last) {
-  RangeAssign r;
-  if (!hasLast || last == 0) {
-    r.lo = r.hi = first;
-  } else {
-    r.lo = std::min<std::int64_t>(first, last);
-    r.hi = std::max<std::int64_t>(first, last);
-  }
-  return r;
+IdRange rangeOf(int first, bool hasLast, int last) {
+  if (!hasLast || last == 0) return {first, first};
+  return {std::min<std::int64_t>(first, last), std::max<std::int64_t>(first, last)};
 }
 
-class Reader {
+// Each line is read token by token with Qi's number parsers; blanks may
+// stand between the tokens, and the line must be used up.
+inline bool integer(Iter& p, Iter e, int& v) {
+  p = skipBlanks(p, e);
+  return qi::parse(p, e, qi::int_, v);
+}
+
+// Integers up to the first thing that is not one: how many, the first two kept.
+inline int integers(Iter& p, Iter e, int out[2]) {
+  int n = 0, v = 0;
+  while (integer(p, e, v)) {
+    if (n < 2) out[n] = v;
+    ++n;
+  }
+  return n;
+}
+
+template <std::size_t N>
+inline bool keyword(Iter& p, Iter e, const char (&word)[N]) {
+  constexpr std::size_t n = N - 1;
+  if (static_cast<std::size_t>(e - p) < n) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (p[k] != word[k]) return false;
+  p += n;
+  return true;
+}
+
+// "first[-last]" after the keyword.
+inline bool range(Iter& p, Iter e, IdRange& out) {
+  int first = 0, last = 0;
+  if (!integer(p, e, first)) return false;
+  bool hasLast = false;
+  Iter q = skipBlanks(p, e);
+  if (q != e && *q == '-') {
+    ++q;
+    if (integer(q, e, last)) {
+      hasLast = true;
+      p = q;
+    }
+  }
+  out = rangeOf(first, hasLast, last);
+  return true;
+}
+
+// A real that may be "nan(...)", which Qi reads up to its closing
+// parenthesis, wherever that is.
+inline bool mayBeNan(Iter p, Iter e) {
+  if (p != e && (*p == '+' || *p == '-')) ++p;
+  return p != e && (*p == 'n' || *p == 'N');
+}
+
+// The values that DES or LAYER lines give element ids, a later line
+// winning, for the ids present in the element table only (so a range as wide
+// as the integers costs no more than the elements it holds). Lines of one
+// element each, the usual export, go straight into the table; from the
+// first line of a wider range on, the lines are kept in order and applied
+// once the file is read.
+template <typename V>
+class Assignments {
  public:
-  // The lines of a file of `bytes` bytes fill the tables; room for the
-  // usual share of each kind is made at once.
-  Reader(ModelStore& model, std::size_t bytes) : model_(model) {
-    sections_.reserve(bytes / 64);
-    layers_.reserve(bytes / 64);
-    model_.elements.reserve(bytes / 64);
-    model_.nodes.reserve(bytes / 256);
-  }
+  explicit Assignments(IdTable<V>& table) : table_(table) {}
 
-  void line(Iter b, Iter e) {
-    if (block_ != Block::none) {
-      blockLine(b, e);
+  void add(IdRange r, V value) {
+    if (!deferred_ && r.lo == r.hi) {
+      table_.append(static_cast<int>(r.lo), value);
       return;
     }
-    if (e - b == 9 && std::memcmp(b, "BEGIN_SEC", 9) == 0) {
-      block_ = Block::type;
-      return;
+    if (!deferred_) {
+      // The lines so far, still in their order, join the kept ones.
+      ranges_.reserve(table_.size() + 1);
+      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
+      table_.clear();
+      deferred_ = true;
     }
-    const Iter s = skipBlanks(b, e);
-    if (s == e) return;
-    switch (*s) {
-      case 'N': node(s, e); break;
-      case 'E': element(s, e); break;
-      case 'D': section(s, e); break;
-      case 'L': layer(s, e); break;
-      default: break;
-    }
+    ranges_.push_back(Range{r.lo, r.hi, value});
   }
 
-  // Applies the deferred ranges and closes an open section block.
-  void finish() {
-    if (block_ == Block::entries) closeBlock();
-    block_ = Block::none;
-    model_.nodes.finish();
-    model_.elements.finish();
-    const std::vector<const RangeAssign*> sections = applyRanges(sections_);
-    const std::vector<const RangeAssign*> layers = applyRanges(layers_);
-    model_.elementSections.reserve(sections.empty() ? 0 : model_.elements.size());
-    model_.elementLayers.reserve(layers.empty() ? 0 : model_.elements.size());
+  void apply(const IdTable<ElementNodes>& elements) {
+    if (!deferred_) {
+      table_.finish();
+      auto element = elements.begin();
+      table_.retain([&](int id) {
+        while (element != elements.end() && element->first < id) ++element;
+        return element != elements.end() && element->first == id;
+      });
+      return;
+    }
+    if (ranges_.empty() || elements.empty()) return;
+    table_.reserve(elements.size());
+    // Ranges in ascending order that do not overlap: no line overrides
+    // another; one walk over ranges and elements side by side.
+    bool disjoint = true;
+    for (std::size_t k = 1; k < ranges_.size() && disjoint; ++k) disjoint = ranges_[k].lo > ranges_[k - 1].hi;
+    if (disjoint) {
+      auto r = ranges_.begin();
+      for (const auto& [id, nodes] : elements) {
+        while (r != ranges_.end() && r->hi < id) ++r;
+        if (r == ranges_.end()) break;
+        if (r->lo <= id) table_.append(id, r->value);
+      }
+      return;
+    }
+    const std::vector<const Range*> decided = decide(elements);
     std::size_t i = 0;
-    for (const auto& [id, nodes] : model_.elements) {
-      if (const RangeAssign* r = sections.empty() ? nullptr : sections[i])
-        model_.elementSections.append(id, SectionRef{r->a, r->b});
-      if (const RangeAssign* r = layers.empty() ? nullptr : layers[i])
-        model_.elementLayers.append(id, TextRef(&model_.layerNames[static_cast<std::size_t>(r->a)]));
+    for (const auto& [id, nodes] : elements) {
+      if (const Range* r = decided[i]) table_.append(id, r->value);
       ++i;
     }
   }
 
  private:
-  enum class Block { none, type, entries };
-
-  void blockLine(Iter b, Iter e) {
-    if (block_ == Block::type) {
-      // The type is the integer at the line's very first character.
-      int type = 0;
-      Iter p = b;
-      blockValid_ = qi::parse(p, e, qi::int_, type);
-      blockType_ = type;
-      blockMap_.clear();
-      block_ = Block::entries;
-      return;
-    }
-    if (e - b == 7 && std::memcmp(b, "END_SEC", 7) == 0) {
-      closeBlock();
-      return;
-    }
-    int index = 0;
-    Iter p = b;
-    if (!qi::phrase_parse(p, e, qi::int_, qi::ascii::space, index)) return;
-    p = skipBlanks(p, e);
-    Iter nameEnd = p;
-    while (nameEnd != e && !isBlank(*nameEnd)) ++nameEnd;
-    if (nameEnd == p) return;  // no name: not an entry
-    blockMap_[index] = os::from_gbk(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
-    if (std::string_view(b, static_cast<std::size_t>(e - b)).find("END_SEC") != std::string_view::npos)
-      closeBlock();
-  }
-
-  void closeBlock() {
-    if (blockValid_) model_.sectionNames.emplace(blockType_, std::move(blockMap_));
-    blockMap_.clear();
-    block_ = Block::none;
-  }
-
-  // Each line is read token by token with Qi's number parsers; blanks may
-  // stand between the tokens, and the line must be used up.
-  static bool integer(Iter& p, Iter e, int& v) {
-    p = skipBlanks(p, e);
-    return qi::parse(p, e, qi::int_, v);
-  }
-  static bool real(Iter& p, Iter e, double& v) {
-    p = skipBlanks(p, e);
-    return qi::parse(p, e, qi::double_, v);
-  }
-  static bool keyword(Iter& p, Iter e, std::string_view word) {
-    if (static_cast<std::size_t>(e - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
-      return false;
-    p += word.size();
-    return true;
-  }
-  // Integers up to the end of the line: how many, the first two kept.
-  static int integers(Iter p, Iter e, int out[2]) {
-    int n = 0, v = 0;
-    while (integer(p, e, v)) {
-      if (n < 2) out[n] = v;
-      ++n;
-    }
-    return skipBlanks(p, e) == e ? n : 0;
-  }
-  // "first[-last]" after the keyword.
-  static bool range(Iter& p, Iter e, RangeAssign& out) {
-    int first = 0, last = 0;
-    if (!integer(p, e, first)) return false;
-    bool hasLast = false;
-    Iter q = skipBlanks(p, e);
-    if (q != e && *q == '-') {
-      ++q;
-      if (integer(q, e, last)) {
-        hasLast = true;
-        p = q;
-      }
-    }
-    out = rangeOf(first, hasLast, last);
-    return true;
-  }
-
-  void node(Iter p, Iter e) {
-    int id = 0;
-    double v[3] = {0, 0, 0};
-    if (!keyword(p, e, "N") || !integer(p, e, id)) return;
-    int n = 0;
-    double d = 0;
-    while (real(p, e, d)) {
-      if (n < 3) v[n] = d;
-      ++n;
-    }
-    if (n < 3 || skipBlanks(p, e) != e) return;
-    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
-  }
-
-  void element(Iter p, Iter e) {
-    int id = 0;
-    int v[2] = {0, 0};
-    if (!keyword(p, e, "E") || !integer(p, e, id) || integers(p, e, v) < 2) return;
-    model_.elements.append(id, ElementNodes{v[0], v[1]});
-  }
-
-  void section(Iter p, Iter e) {
-    RangeAssign r;
-    int v[2] = {0, 0};
-    if (!keyword(p, e, "DES") || !range(p, e, r) || integers(p, e, v) < 2) return;
-    r.a = v[0];
-    r.b = v[1];
-    sections_.push_back(r);
-  }
-
-  void layer(Iter p, Iter e) {
-    RangeAssign r;
-    if (!keyword(p, e, "LAYER") || !range(p, e, r)) return;
-    const Iter b = skipBlanks(p, e);
-    if (b == e) return;
-    const std::string_view raw(b, static_cast<std::size_t>(e - b));
-    // Lines of one layer usually follow each other: the last name is kept.
-    if (!haveLastLayer_ || raw != lastLayer_) {
-      auto it = layerIndex_.find(std::string(raw));
-      if (it == layerIndex_.end()) {
-        it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
-        model_.layerNames.push_back(os::from_gbk(raw));
-      }
-      lastLayer_.assign(raw);
-      haveLastLayer_ = true;
-      lastLayerIndex_ = it->second;
-    }
-    r.a = lastLayerIndex_;
-    layers_.push_back(r);
-  }
+  struct Range {
+    std::int64_t lo;
+    std::int64_t hi;
+    V value;
+  };
 
   // The range that decides each element (by its place in the element table),
   // a later line winning: walked from the last line back, each element takes
   // the first range that covers it and leaves the pool. Only ids present in
   // the element table are visited, so a range as wide as the integers costs
-  // no more than the elements it holds. Empty when there are no ranges.
-  std::vector<const RangeAssign*> applyRanges(const std::vector<RangeAssign>& ranges) {
-    std::vector<const RangeAssign*> decided;
-    if (ranges.empty() || model_.elements.empty()) return decided;
-    // Usual case: ranges in ascending order that do not overlap, so no line
-    // overrides another; one walk over ranges and elements side by side.
-    bool disjoint = true;
-    for (std::size_t k = 1; k < ranges.size() && disjoint; ++k) disjoint = ranges[k].lo > ranges[k - 1].hi;
-    if (disjoint) {
-      decided.assign(model_.elements.size(), nullptr);
-      auto r = ranges.begin();
-      std::size_t i = 0;
-      for (const auto& [id, nodes] : model_.elements) {
-        while (r != ranges.end() && r->hi < id) ++r;
-        if (r == ranges.end()) break;
-        if (r->lo <= id) decided[i] = &*r;
-        ++i;
-      }
-      return decided;
-    }
+  // no more than the elements it holds.
+  std::vector<const Range*> decide(const IdTable<ElementNodes>& elements) {
+    std::vector<const Range*> decided;
     std::vector<int> pool;
-    pool.reserve(model_.elements.size());
-    for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
+    pool.reserve(elements.size());
+    for (const auto& [id, nodes] : elements) pool.push_back(id);
     decided.assign(pool.size(), nullptr);
     // next[i]: the first pool index >= i that is still unassigned (path halving).
     std::vector<std::size_t> next(pool.size() + 1);
@@ -290,7 +215,7 @@ class Reader {
       hint = static_cast<std::size_t>(it - pool.begin());
       return hint;
     };
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+    for (auto r = ranges_.rbegin(); r != ranges_.rend(); ++r) {
       std::size_t i = find(firstNotBelow(r->lo));
       while (i < pool.size() && pool[i] <= r->hi) {
         decided[i] = &*r;
@@ -301,17 +226,259 @@ class Reader {
     return decided;
   }
 
+  IdTable<V>& table_;
+  bool deferred_ = false;
+  std::vector<Range> ranges_;
+};
+
+// Reads the lines of one export. Nodes, elements, section and layer
+// assignments, the bulk of a file, are read straight from the bytes to the
+// end of the file: a line break is neither a blank nor part of any number,
+// so their line ends where their reading stops, and no separate search for
+// it is made; a line that turns out not to fit is skipped to its line break.
+// Section block lines, lines of other kinds and node lines with a real that
+// may be "nan(...)" are cut out at their line break first.
+class Reader {
+ public:
+  Reader(ModelStore& model, std::string_view bytes)
+      : model_(model),
+        begin_(bytes.data()),
+        end_(bytes.data() + bytes.size()),
+        sections_(model.elementSections),
+        layers_(model.elementLayers) {
+    // Room for a typical share of each kind (the tables grow past it when needed).
+    model_.elementSections.reserve(bytes.size() / 48);
+    model_.elementLayers.reserve(bytes.size() / 48);
+    model_.elements.reserve(bytes.size() / 48);
+    model_.nodes.reserve(bytes.size() / 192);
+  }
+
+  void run() {
+    Iter p = begin_;
+    while (p != end_) {
+      Iter next = block_ == Block::none ? numberLine(p) : nullptr;
+      if (!next) next = cutLine(p);
+      p = next == end_ ? end_ : next + 1;
+    }
+  }
+
+  // Applies the deferred ranges and closes an open section block.
+  void finish() {
+    if (block_ == Block::entries) closeBlock();
+    block_ = Block::none;
+    model_.nodes.finish();
+    model_.elements.finish();
+    sections_.apply(model_.elements);
+    layers_.apply(model_.elements);
+  }
+
+ private:
+  enum class Block { none, type, entries };
+
+  // A node, element, section or layer line read from `p` on: its line
+  // break (or the end) when the line was one and has been applied, nullptr
+  // when the line has to be cut out and read as a whole.
+  Iter numberLine(Iter p) {
+    Iter q = skipBlanks(p, end_);
+    if (q == end_ || *q == '\n') return q;
+    bool applied = false;
+    switch (*q) {
+      case 'N': applied = node(q, end_, false); break;
+      case 'E': applied = element(q, end_); break;
+      case 'D': applied = section(q, end_); break;
+      case 'L': applied = layer(q, end_); break;
+      default: return nullptr;
+    }
+    if (applied) return q;
+    if (unsure_) {
+      unsure_ = false;
+      return nullptr;
+    }
+    // Not of its kind: the reading stopped inside the line.
+    return lineBreak(q, end_);
+  }
+
+  // The line at `p`, cut at its line break (a carriage return before it
+  // dropped) and read whole; its line break (or the end).
+  Iter cutLine(Iter p) {
+    const Iter lineEnd = lineBreak(p, end_);
+    Iter e = lineEnd;
+    if (e != p && e[-1] == '\r') --e;
+    line(p, e);
+    return lineEnd;
+  }
+
+  void line(Iter b, Iter e) {
+    if (block_ != Block::none) {
+      blockLine(b, e);
+      return;
+    }
+    if (e - b == 9 && std::memcmp(b, "BEGIN_SEC", 9) == 0) {
+      block_ = Block::type;
+      return;
+    }
+    // Of the number lines only a node line with a real that may be "nan(...)"
+    // comes here; every other line not in a block is of no kind.
+    Iter s = skipBlanks(b, e);
+    if (s != e && *s == 'N') node(s, e, true);
+  }
+
+  void blockLine(Iter b, Iter e) {
+    if (block_ == Block::type) {
+      // The type is the integer at the line's very first character.
+      int type = 0;
+      Iter p = b;
+      blockValid_ = qi::parse(p, e, qi::int_, type);
+      blockType_ = type;
+      blockMap_.clear();
+      block_ = Block::entries;
+      return;
+    }
+    if (e - b == 7 && std::memcmp(b, "END_SEC", 7) == 0) {
+      closeBlock();
+      return;
+    }
+    int index = 0;
+    Iter p = b;
+    if (!qi::phrase_parse(p, e, qi::int_, qi::ascii::space, index)) return;
+    p = skipBlanks(p, e);
+    Iter nameEnd = p;
+    while (nameEnd != e && !isBlank(*nameEnd)) ++nameEnd;
+    if (nameEnd == p) return;  // no name: not an entry
+    blockMap_[index] = os::from_gbk(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
+    if (std::string_view(b, static_cast<std::size_t>(e - b)).find("END_SEC") != std::string_view::npos)
+      closeBlock();
+  }
+
+  void closeBlock() {
+    if (blockValid_) model_.sectionNames.emplace(blockType_, std::move(blockMap_));
+    blockMap_.clear();
+    block_ = Block::none;
+  }
+
+  // The line kinds, read from `p` (at the keyword) with e the end of the
+  // file, or for a node line cut out (`cut`) its own end. Applied: true, and
+  // p is at the line's end (its line break or e). Not applied: false, p
+  // still inside the line; `unsure_` set when a node line must be cut out
+  // and read again.
+  bool node(Iter& p, Iter e, bool cut) {
+    int id = 0;
+    if (!integer(++p, e, id)) return false;
+    double v[3] = {0, 0, 0};
+    int n = 0;
+    double d = 0;
+    for (;;) {
+      p = skipBlanks(p, e);
+      if (!cut && mayBeNan(p, e)) {
+        unsure_ = true;
+        return false;
+      }
+      if (!qi::parse(p, e, qi::double_, d)) break;
+      if (n < 3) v[n] = d;
+      ++n;
+    }
+    if (n < 3 || !atLineEnd(p, e)) return false;
+    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+    return true;
+  }
+
+  bool element(Iter& p, Iter e) {
+    int id = 0;
+    int v[2] = {0, 0};
+    if (!integer(++p, e, id) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
+    model_.elements.append(id, ElementNodes{v[0], v[1]});
+    return true;
+  }
+
+  bool section(Iter& p, Iter e) {
+    IdRange r;
+    if (!keyword(p, e, "DES") || !range(p, e, r)) return false;
+    // Consecutive lines usually name the same section: a text after the
+    // range equal to that of the last line read means the same numbers.
+    if (!sameTail(p, e, lastSectionTail_)) {
+      const Iter tail = p;
+      int v[2] = {0, 0};
+      if (integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
+      lastSectionTail_ = std::string_view(tail, static_cast<std::size_t>(p - tail));
+      lastSection_ = SectionRef{v[0], v[1]};
+    }
+    sections_.add(r, lastSection_);
+    return true;
+  }
+
+  // Whether the rest of the line from p is `tail`; p then at the line's end.
+  static bool sameTail(Iter& p, Iter e, std::string_view tail) {
+    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() ||
+        std::memcmp(p, tail.data(), tail.size()) != 0)
+      return false;
+    const Iter end = p + tail.size();
+    if (end != e && *end != '\n') return false;
+    p = end;
+    return true;
+  }
+
+  // The name is the rest of the line from its first non-blank character.
+  bool layer(Iter& p, Iter e) {
+    IdRange r;
+    if (!keyword(p, e, "LAYER") || !range(p, e, r)) return false;
+    const Iter b = skipBlanks(p, e);
+    if (b == e || *b == '\n') return false;
+    // Lines of one layer usually follow each other: the last name is kept,
+    // and a line that ends with it needs no search for its line break.
+    if (haveLastLayer_ && endsWithLastLayer(b, e, p)) {
+      layers_.add(r, lastLayer_);
+      return true;
+    }
+    p = lineBreak(b, e);
+    Iter nameEnd = p;
+    if (nameEnd[-1] == '\r') --nameEnd;
+    const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
+    if (!haveLastLayer_ || raw != lastLayerText_) {
+      auto it = layerIndex_.find(std::string(raw));
+      if (it == layerIndex_.end()) {
+        it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
+        model_.layerNames.push_back(os::from_gbk(raw));
+      }
+      lastLayer_ = TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
+      lastLayerText_.assign(raw);
+      haveLastLayer_ = true;
+    }
+    layers_.add(r, lastLayer_);
+    return true;
+  }
+
+  // Whether the rest of the line from b is the last layer name (a carriage
+  // return before the line break dropped); lineEnd then set to the line's end.
+  bool endsWithLastLayer(Iter b, Iter e, Iter& lineEnd) const {
+    const std::size_t n = lastLayerText_.size();
+    if (static_cast<std::size_t>(e - b) < n || std::memcmp(b, lastLayerText_.data(), n) != 0) return false;
+    Iter after = b + n;
+    if (after != e && *after == '\r') {
+      ++after;
+    } else if (n != 0 && lastLayerText_.back() == '\r') {
+      return false;  // that carriage return ends this line: dropped, the name is shorter
+    }
+    if (after != e && *after != '\n') return false;
+    lineEnd = after;
+    return true;
+  }
+
   ModelStore& model_;
+  const Iter begin_;
+  const Iter end_;
   Block block_ = Block::none;
   bool blockValid_ = false;
   int blockType_ = 0;
   std::map<int, std::wstring> blockMap_;
-  std::vector<RangeAssign> sections_;
-  std::vector<RangeAssign> layers_;
+  bool unsure_ = false;
+  std::string_view lastSectionTail_;
+  SectionRef lastSection_;
+  Assignments<SectionRef> sections_;
+  Assignments<TextRef> layers_;
   std::unordered_map<std::string, int> layerIndex_;
-  std::string lastLayer_;
+  std::string lastLayerText_;
+  TextRef lastLayer_;
   bool haveLastLayer_ = false;
-  int lastLayerIndex_ = 0;
 };
 
 void buildBars(ModelStore& model) {
@@ -342,6 +509,20 @@ void buildBars(ModelStore& model) {
       return model.nodes.end();
     return model.nodes.begin() + direct[static_cast<std::size_t>(k)];
   };
+  // Bars of one section usually follow each other: the last name found is kept.
+  SectionRef lastSection{};
+  TextRef lastName;
+  bool haveLast = false;
+  auto sectionName = [&](int type, int index) {
+    if (!haveLast || lastSection.type != type || lastSection.index != index) {
+      lastName = TextRef();
+      if (auto t = model.sectionNames.find(type); t != model.sectionNames.end())
+        if (auto n = t->second.find(index); n != t->second.end()) lastName = TextRef(&n->second);
+      lastSection = SectionRef{type, index};
+      haveLast = true;
+    }
+    return lastName;
+  };
   for (const auto& [id, element] : model.elements) {
     while (section != model.elementSections.end() && section->first < id) ++section;
     while (layer != model.elementLayers.end() && layer->first < id) ++layer;
@@ -360,8 +541,7 @@ void buildBars(ModelStore& model) {
     if (section != model.elementSections.end() && section->first == id) {
       bar.sectionType = section->second.type;
       bar.sectionIndex = section->second.index;
-      if (auto t = model.sectionNames.find(bar.sectionType); t != model.sectionNames.end())
-        if (auto n = t->second.find(bar.sectionIndex); n != t->second.end()) bar.sectionName = TextRef(&n->second);
+      bar.sectionName = sectionName(bar.sectionType, bar.sectionIndex);
     }
     model.bars.append(id, std::move(bar));
   }
@@ -405,17 +585,8 @@ ModelStore& modelStore() {
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
   model.clear();
-  Reader reader(model, bytes.size());
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p != end) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const char* lineEnd = nl ? nl : end;
-    const char* e = lineEnd;
-    if (e != p && e[-1] == '\r') --e;
-    reader.line(p, e);
-    p = nl ? nl + 1 : end;
-  }
+  Reader reader(model, bytes);
+  reader.run();
   reader.finish();
   buildBars(model);
 }

@@ -1,0 +1,296 @@
+// The model store's reader against the reference reader: generated exports,
+// well-formed and noisy, must give the same tables, entry for entry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "Model3D3S.h"
+#include "ReferenceReader.h"
+#include "os/codepage.h"
+
+namespace {
+
+using skarnet::ModelStore;
+
+bool samePoint(const skarnet::Point3& a, const skarnet::Point3& b) {
+  for (int k = 0; k < 3; ++k) {
+    if (std::isnan(a[k]) != std::isnan(b[k])) return false;
+    if (!std::isnan(a[k]) && std::memcmp(&a[k], &b[k], sizeof(double)) != 0) return false;
+  }
+  return true;
+}
+
+// The first difference between two models, empty when they agree.
+std::string difference(const ModelStore& got, const ModelStore& want) {
+  std::ostringstream out;
+  auto compare = [&](const char* table, const auto& g, const auto& w, auto same) {
+    if (g.size() != w.size()) {
+      out << table << ": " << g.size() << " entries, expected " << w.size();
+      return false;
+    }
+    auto a = g.begin();
+    for (auto b = w.begin(); b != w.end(); ++a, ++b) {
+      if (a->first != b->first || !same(a->second, b->second)) {
+        out << table << ": entry " << b->first << " differs (got id " << a->first << ")";
+        return false;
+      }
+    }
+    return true;
+  };
+  compare("nodes", got.nodes, want.nodes, samePoint) &&
+      compare("elements", got.elements, want.elements,
+              [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }) &&
+      compare("element sections", got.elementSections, want.elementSections,
+              [](const auto& a, const auto& b) { return a.type == b.type && a.index == b.index; }) &&
+      compare("element layers", got.elementLayers, want.elementLayers,
+              [](const auto& a, const auto& b) { return a.str() == b.str(); }) &&
+      compare("section names", got.sectionNames, want.sectionNames,
+              [](const auto& a, const auto& b) { return a == b; }) &&
+      compare("bars", got.bars, want.bars, [](const skarnet::BarRecord& a, const skarnet::BarRecord& b) {
+        return a.firstNode == b.firstNode && a.secondNode == b.secondNode && samePoint(a.firstPoint, b.firstPoint) &&
+               samePoint(a.secondPoint, b.secondPoint) && a.layer.str() == b.layer.str() &&
+               a.sectionType == b.sectionType && a.sectionIndex == b.sectionIndex &&
+               a.sectionName.str() == b.sectionName.str();
+      });
+  if (out.str().empty() && got.barsWithoutNodes != want.barsWithoutNodes)
+    out << "bars without nodes: " << got.barsWithoutNodes << ", expected " << want.barsWithoutNodes;
+  return out.str();
+}
+
+// Writes exports line by line from a seeded generator.
+class ExportWriter {
+ public:
+  ExportWriter(unsigned seed, bool noisy, bool ordered = false) : rng_(seed), noisy_(noisy), ordered_(ordered) {}
+
+  std::string file(int lines) {
+    std::string s;
+    if (ordered_) return orderedFile(lines);
+    for (int i = 0; i < lines; ++i) line(s);
+    // The last line ends without a line break about half the time.
+    if (!s.empty() && pick(2) == 0) s.pop_back();
+    return s;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool chance(int percent) { return pick(100) < percent; }
+
+  std::string blank() {
+    static const char* const kBlanks[] = {" ", " ", "  ", "\t", " \t ", "\v", "\f", "\r"};
+    return noisy_ ? kBlanks[pick(8)] : " ";
+  }
+  std::string lead() { return noisy_ && chance(20) ? blank() : ""; }
+  std::string lineEnd() {
+    if (!noisy_) return "\n";
+    static const char* const kEnds[] = {"\n", "\n", "\r\n", "\r\n", " \n", "\r\r\n", "\t\r\n"};
+    return kEnds[pick(7)];
+  }
+
+  std::string id() {
+    if (noisy_ && chance(5)) {
+      static const char* const kOdd[] = {"-3", "+4", "0", "2147483647", "-2147483648", "99999999999", "007", "x"};
+      return kOdd[pick(8)];
+    }
+    return std::to_string(1 + pick(noisy_ ? 60 : 400));
+  }
+  std::string real() {
+    if (noisy_ && chance(15)) {
+      static const char* const kOdd[] = {"nan", "-inf", "inf", "1e3", "2.5E-2", ".5", "7.", "-0", "1e", "+3",
+                                         "1e400", "nan(1)", "infinity", "1.2.3", "--1", "0x10"};
+      return kOdd[pick(16)];
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", std::uniform_real_distribution<double>(-1e5, 1e5)(rng_));
+    return buffer;
+  }
+  std::string range() {
+    std::string r = id();
+    if (chance(noisy_ ? 50 : 20)) {
+      static const char* const kDash[] = {"-", "-", " - ", "- ", " -", "--"};
+      r += kDash[noisy_ ? pick(6) : 0] + id();
+    }
+    if (noisy_ && chance(3)) r = chance(50) ? "1-2000000000" : "-2147483648-2147483647";
+    return r;
+  }
+  std::string name() {
+    static const wchar_t* const kNames[] = {L"上弦", L"下弦", L"腹杆", L"top", L"web bars", L"热钢管60x3.5 Q235"};
+    std::string n = os::to_gbk(kNames[pick(6)]);
+    if (noisy_ && chance(15)) n += chance(50) ? " " : "\r";
+    return n;
+  }
+
+  void line(std::string& s) {
+    const int kind = pick(noisy_ ? 12 : 9);
+    switch (kind) {
+      case 0:
+      case 1: {
+        s += lead() + "N" + blank() + id();
+        const int reals = noisy_ ? 1 + pick(5) : 3;
+        for (int k = 0; k < reals; ++k) s += blank() + real();
+        break;
+      }
+      case 2:
+      case 3: {
+        s += lead() + "E" + blank() + id();
+        const int ints = noisy_ ? 1 + pick(4) : 2;
+        for (int k = 0; k < ints; ++k) s += blank() + id();
+        break;
+      }
+      case 4:
+      case 5: {
+        s += lead() + "DES" + blank() + range();
+        const int ints = noisy_ ? 1 + pick(4) : 2;
+        for (int k = 0; k < ints; ++k) s += blank() + std::to_string(1 + pick(noisy_ ? 12 : 4));
+        break;
+      }
+      case 6:
+      case 7:
+        s += lead() + "LAYER" + blank() + range() + (noisy_ && chance(10) ? "" : blank() + name());
+        break;
+      case 8:
+        block(s);
+        return;
+      case 9: {
+        static const char* const kOther[] = {"", "   ", "NAME 1 2 3", "ELEMENT 1 2 3", "DESK 1 2 3", "LAYERS 1 a",
+                                             "N1 2 3 4", "E1 2 3", "DES1-2 3 4", "LAYER1 b", "N 1 nan( 2 3",
+                                             "4) 5 6", "END_SEC", "BEGIN_SEC ", " BEGIN_SEC"};
+        s += kOther[pick(15)];
+        break;
+      }
+      case 10:
+        s += lead() + "N" + blank() + id() + blank() + real() + blank() + real() + blank() + real() + blank() + "x";
+        break;
+      default:
+        s += lead() + "E" + blank() + id() + blank() + id() + blank() + "2.5";
+        break;
+    }
+    s += lineEnd();
+  }
+
+  void block(std::string& s) {
+    s += "BEGIN_SEC" + lineEnd();
+    s += noisy_ && chance(10) ? "type" : std::to_string(1 + pick(4)) + (chance(30) ? " pipes" : "");
+    s += lineEnd();
+    const int entries = pick(5);
+    for (int k = 0; k < entries; ++k) {
+      s += (noisy_ && chance(20) ? blank() : "") + std::to_string(1 + pick(4)) + blank();
+      if (!(noisy_ && chance(10))) s += name();
+      if (noisy_ && chance(10)) s += " END_SEC";
+      s += lineEnd();
+    }
+    if (!(noisy_ && chance(20))) s += "END_SEC" + lineEnd();
+  }
+
+  // As an export writes them: the section block, the nodes, then each
+  // element with its DES and LAYER lines, ids ascending; now and then a
+  // range over the next few elements, a gap, or a missing node.
+  std::string orderedFile(int elements) {
+    std::string s = "BEGIN_SEC\n1\n1 " + name() + "\n2 P76x4\nEND_SEC\n";
+    const int nodes = elements / 3 + 2;
+    for (int n = 1; n <= nodes; ++n) s += "N " + std::to_string(n) + " " + real() + " " + real() + " " + real() + "\n";
+    int id = 0;
+    for (int k = 0; k < elements; ++k) {
+      id += chance(5) ? 2 + pick(3) : 1;
+      s += "E " + std::to_string(id) + " " + std::to_string(1 + pick(nodes + 1)) + " " +
+           std::to_string(1 + pick(nodes)) + "\n";
+      if (chance(90)) s += "DES " + std::to_string(id) + " " + std::to_string(1 + pick(3)) + " " + std::to_string(1 + pick(3)) + "\n";
+      if (chance(90)) s += "LAYER " + std::to_string(id) + " " + name() + "\n";
+      if (chance(2)) s += "DES " + std::to_string(id + 1) + "-" + std::to_string(id + 1 + pick(4)) + " 2 2\n";
+    }
+    return s;
+  }
+
+  std::mt19937 rng_;
+  bool noisy_;
+  bool ordered_;
+};
+
+struct DifferentialCase {
+  const char* name;
+  unsigned seed;
+  bool noisy;
+  int lines;
+  bool ordered = false;
+};
+
+void PrintTo(const DifferentialCase& c, std::ostream* os) { *os << c.name; }
+
+const DifferentialCase kCases[] = {
+    {"WellFormedSmall", 1, false, 40},      {"WellFormedLarge", 2, false, 20000},
+    {"NoisyTiny", 3, true, 5},              {"NoisySmall", 4, true, 60},
+    {"NoisyMedium", 5, true, 2000},         {"NoisyLarge", 6, true, 20000},
+    {"NoisyOtherSeed", 7, true, 20000},     {"NoisyManySmallFiles", 8, true, 0},
+    {"InExportOrder", 9, false, 20000, true},
+};
+
+class ReaderDifferentialTest : public ::testing::TestWithParam<DifferentialCase> {};
+
+TEST_P(ReaderDifferentialTest, AgreesWithTheReferenceReader) {
+  const DifferentialCase& c = GetParam();
+  // Zero lines: many small files of one to twenty lines from one seed.
+  const int files = c.lines == 0 ? 400 : 1;
+  ExportWriter writer(c.seed, c.noisy, c.ordered);
+  std::mt19937 sizes(c.seed);
+  for (int f = 0; f < files; ++f) {
+    const std::string file =
+        writer.file(c.lines == 0 ? std::uniform_int_distribution<int>(1, 20)(sizes) : c.lines);
+    ModelStore got, want;
+    skarnet::read3D3S(file, got);
+    slicing_test::referenceRead3D3S(file, want);
+    const std::string diff = difference(got, want);
+    ASSERT_TRUE(diff.empty()) << diff << "\nfile:\n" << (file.size() < 4000 ? file : file.substr(0, 4000));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ReaderDifferentialTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DifferentialCase>& i) { return std::string(i.param.name); });
+
+// Lines that reach past their own end if read without bounds, and line
+// ends of every kind, each in a file of its own.
+struct EdgeCase {
+  const char* name;
+  std::string file;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+const EdgeCase kEdges[] = {
+    {"NanWithParenthesisClosedOnTheNextLine", "N 1 nan( 2 3\n4) 5 6\nN 2 1 2 3\n"},
+    {"NanWithParenthesisOnItsLine", "N 1 nan(x) 2 3\nN 2 -nan 1 2\n"},
+    {"SignedNanUnclosed", "N 1 -NaN( 2 3\n"},
+    {"KeywordCutByALineBreak", "D\nES 1 2 3\nLAY\nER 1 a\nE 1 1 2\n"},
+    {"NumbersEndingAtTheFileEnd", "E 1 1 2\nDES 1 2 3"},
+    {"LayerNameEndingAtTheFileEnd", "E 1 1 2\nLAYER 1 top "},
+    {"LayerNameWithTwoCarriageReturns", "E 1 1 2\nLAYER 1 top\r\r\n"},
+    {"LayerWithOnlyBlanksAfterTheRange", "E 1 1 2\nLAYER 1 \r\nLAYER 1\t\n"},
+    {"DashAtTheLineEnd", "E 1 1 2\nDES 1 -\n2 3\nLAYER 1-\nx\n"},
+    {"CarriageReturnInsideALine", "N 1 1\r2 3\nE 1 1\r1\n"},
+    {"EmptyLinesAndBlankLines", "\n\r\n \t\n\nN 1 1 2 3\n\n"},
+    {"BlockOpenedOnTheLastLine", "N 1 1 2 3\nBEGIN_SEC"},
+    {"BlockLinesLookLikeNodes", "BEGIN_SEC\n2\nN 1 1 2 3\n1 A\nEND_SEC\nN 2 1 2 3\n"},
+    {"SectionNumbersLongerThanTheLineBefore",
+     "E 1 1 2\nE 2 1 2\nE 3 1 2\nE 4 1 2\nDES 1 1 2\nDES 2 1 23\nDES 3 1 2\nDES 4 1 2x\n"},
+    {"SectionNumbersShorterThanTheLineBefore", "E 1 1 2\nE 2 1 2\nDES 1 1 23\nDES 2 1 2\r\n"},
+    {"LayerNameLongerThanTheLineBefore", "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\nLAYER 2 top x\nLAYER 3 top"},
+    {"LayerNameAfterTheSameNameWithCarriageReturns",
+     "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\r\nLAYER 2 top\r\r\nLAYER 3 top\r"},
+    {"OverflowingNumbers", "N 99999999999 1 2 3\nE 1 2 99999999999\nE 2 1 1\nDES 2 1 99999999999\n"},
+};
+
+class ReaderEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ReaderEdgeTest, AgreesWithTheReferenceReader) {
+  ModelStore got, want;
+  skarnet::read3D3S(GetParam().file, got);
+  slicing_test::referenceRead3D3S(GetParam().file, want);
+  EXPECT_EQ(difference(got, want), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReaderEdgeTest, ::testing::ValuesIn(kEdges),
+                         [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
