@@ -25,9 +25,10 @@ constexpr long long kStatementBudget = 10'000'000;
 bool chargeStatements(EntityContainer& container, long long cost = 1);
 extern const wchar_t* const kBudgetMessage;
 
-// The budget in force; tests lower it to keep hostile modules quick.
-long long statementBudget();
-void setStatementBudget(long long budget);
+// The budget in force; tests lower it to keep hostile modules quick (exported
+// so that tests of the plug-ins over the shared library can lower it too).
+BRIVANE_API long long statementBudget();
+BRIVANE_API void setStatementBudget(long long budget);
 
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.

@@ -63,13 +63,11 @@ ui::DialogTemplate sectionPropertiesTemplate() {
   t.id = IDD_SECTION_PROPERTIES;
   t.caption = L"截面特性";
   t.width = 224;
-  // Taller than the desktop resource: this dialog layer does not scroll a
-  // grid, and every row down to the weight must show.
-  t.height = 400;
+  t.height = 367;
   ui::ControlTemplate grid;
   grid.id = IDC_PROPERTY_GRID;
   grid.kind = ui::Kind::PropertyGrid;
-  grid.rect = {1, 1, 222, 398};
+  grid.rect = {1, 1, 222, 365};
   t.controls = {grid};
   return t;
 }

@@ -48,7 +48,9 @@ bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& s
     std::vector<ObjectIdHandle> ids;
     {
         ModuleRun run(context, settings);
-        if (!run.run(output)) {
+        const bool ran = run.run(output);
+        reportRunMessages(run);
+        if (!ran) {
             reportModuleFailure(module.GetProperty(L"Name"), run.failure());
             return false;
         }
@@ -194,7 +196,9 @@ void drawModule(XmlNode* module, const InputRecords& records) {
         }
         if (toAsk >= 2) {
             ModuleRun run(context, settings);
-            if (!run.run(*output)) {
+            const bool ran = run.run(*output);
+            reportRunMessages(run);
+            if (!ran) {
                 reportModuleFailure(moduleName, run.failure());
                 return;
             }

@@ -230,8 +230,15 @@ void CSectionCanvas::paint(gfx::Surface& surface) {
                                 const wchar_t* description) {
             receiver.onSectionProperty(index, name, text, value, description);
         });
+    const bool made = drawing != nullptr;
     DrawSection(drawing, &surface, rect().width, rect().height);
     FreeSection(drawing);
+    if (!made) {
+        // Values the template makes no section of: say so where the section would show.
+        const gfx::Font font(L"宋体", 9, gfx::FontStyleRegular, gfx::FontUnit::Point);
+        surface.DrawString(L"截面参数有误，无法生成截面", font, gfx::Brush(gfx::Color::FromRgb(200, 0, 0)),
+                           gfx::PointF{4, 4});
+    }
     if (parent()) parent()->send(kSectionDrawn);
 }
 

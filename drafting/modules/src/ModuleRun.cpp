@@ -2,6 +2,7 @@
 #include "ModuleRun.h"
 
 #include "Dunvale.h"
+#include "EntityContainer.h"
 #include "ModuleLibrary.h"
 #include "os/codepage.h"
 
@@ -47,6 +48,11 @@ void reportModuleFailure(const std::wstring& moduleName, const std::wstring& fai
     std::wstring text = failure;
     if (text.size() > 200) text = text.substr(0, 197) + L"...";
     qbPrintf(L"\n模块 %ls 的语句出错，未绘制: %ls", moduleName.c_str(), text.c_str());
+}
+
+void reportRunMessages(const entityOutput& run) {
+    if (!run.container) return;
+    for (const std::wstring& message : run.container->messages) qbPrintf(L"\n%ls", message.c_str());
 }
 
 bool readDrawingSettings(XmlNode& settings, std::wstring& drawingScale) {

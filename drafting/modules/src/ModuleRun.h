@@ -33,6 +33,10 @@ private:
 // Writes the failure of a module's statement to the command line.
 void reportModuleFailure(const std::wstring& moduleName, const std::wstring& failure);
 
+// Writes each message the run left in its container (a run stopped by the
+// statement budget says so) to the command line, one line each.
+void reportRunMessages(const entityOutput& run);
+
 // Reads Vantrel.xml of the plug-in folder; false when it cannot be read or
 // its drawingScale is empty.
 bool readDrawingSettings(XmlNode& settings, std::wstring& drawingScale);

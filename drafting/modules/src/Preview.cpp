@@ -68,7 +68,9 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
     {
         ModuleRun run(context, settings);
         // A module whose statement fails shows nothing, as it would draw nothing.
-        if (run.run(*output)) {
+        const bool ran = run.run(*output);
+        reportRunMessages(run);
+        if (ran) {
             DataBaseHandle working = CurrentDataBase();
             qbSetWorkingDatabase(database);
             AddEntitiesToCADDataBase(run.container, database);

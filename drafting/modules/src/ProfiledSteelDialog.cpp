@@ -22,8 +22,8 @@ const ui::DialogTemplate& steelTemplate() {
             {kSection, ui::Kind::ComboBox, {160, 7, 160, 100}, L"", ui::style_vscroll},
             {kAdd, ui::Kind::Button, {326, 6, 20, 14}, L"+"},
             {kRemove, ui::Kind::Button, {350, 6, 20, 14}, L"-"},
-            {kGrid, ui::Kind::PropertyGrid, {7, 26, 88, 220}, L"", ui::style_border},
-            {kCanvas, ui::Kind::Custom, {98, 26, 312, 220}, L"", ui::style_border},
+            {kGrid, ui::Kind::PropertyGrid, {7, 26, 170, 220}, L"", ui::style_border},
+            {kCanvas, ui::Kind::Custom, {180, 26, 230, 220}, L"", ui::style_border},
             {-1, ui::Kind::GroupBox, {7, 252, 130, 62}, L"通过点"},
             {kPassPoint, ui::Kind::ComboBox, {14, 264, 116, 60}, L""},
             {-1, ui::Kind::Static, {14, 282, 20, 8}, L"偏移"},
@@ -81,6 +81,8 @@ CProfiledSteelDrawDlg::CProfiledSteelDrawDlg() : Dialog(steelTemplate()) {
 
 bool CProfiledSteelDrawDlg::onInit() {
     grid_->setUp();
+    // Wide enough for the longest parameter name ("翼缘端圆弧半径 r1").
+    grid_->setNameColumnWidth(132);
     auto* types = control<ui::ComboBox>(kType);
     // Ascending by UTF-16 code units, as the template map of the Windows build orders them.
     std::vector<std::wstring> names;

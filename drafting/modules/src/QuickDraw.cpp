@@ -107,7 +107,9 @@ void runQuickDraw(const std::wstring& menuText) {
     if (asked == 0) return;
 
     ModuleRun run(context, settings);
-    if (!run.run(*output)) {
+    const bool ran = run.run(*output);
+    reportRunMessages(run);
+    if (!ran) {
         reportModuleFailure(moduleName, run.failure());
         return;
     }

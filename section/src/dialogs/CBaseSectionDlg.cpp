@@ -8,9 +8,11 @@
 #include "CSectionCanvas.h"
 #include "SectionDialogMessages.h"
 #include "SectionDialogSteps.h"
+#include "SectionDrawing.h"
 #include "SectionFunctions.h"
 #include "SectionManager.h"
 #include "morvask/TextFunctions.h"
+#include "os/message_box.h"
 
 namespace {
 
@@ -128,9 +130,22 @@ void CBaseSectionDlg::onOk()
         EnumSectionProperty receiver{&result_};
         using namespace std::placeholders;
         XmlNode element = result_.toXml();
-        FreeSection(CreateSection(
-            it->second, element,
-            std::bind(&EnumSectionProperty::onSectionProperty, &receiver, _1, _2, _3, _4, _5)));
+        SectionDrawing* drawing = CreateSection(
+            it->second, element, std::bind(&EnumSectionProperty::onSectionProperty, &receiver, _1, _2, _3, _4, _5));
+        std::vector<std::wstring> messages;
+        if (drawing)
+            messages = drawing->messages;
+        else
+            messages.push_back(kSectionNotMade);
+        FreeSection(drawing);
+        // A section that could not be made, or whose run was stopped, has no
+        // sound properties: say so and stay open for the values to be mended.
+        if (!messages.empty()) {
+            std::wstring text;
+            for (const std::wstring& message : messages) text += (text.empty() ? L"" : L"\n") + message;
+            os::message_box(this, text, L"基本截面", os::box_ok | os::box_icon_warning);
+            return;
+        }
     }
     endDialog(ui::kIdOk);
 }

@@ -1,0 +1,80 @@
+// A module stopped by the statement budget says so on the command line, on
+// every road that runs one: drawing, quick draw and the dialog's preview.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../entities/src/InterpreterState.h"
+#include "DraftingTestSupport.h"
+#include "DrawCommands.h"
+#include "DrawModule.h"
+#include "ModuleLibrary.h"
+#include "Preview.h"
+
+namespace {
+
+using drafting_test::PluginTest;
+using drafting_test::moduleFile;
+
+// A loop that never ends on its own, after one line that is drawn; a module
+// that ends well beside it.
+const char kModules[] =
+    "<Module Name=\"不停\"><Input><point name=\"p1\" caption=\"起点\"/><point name=\"p2\" caption=\"终点\"/>"
+    "</Input><Output><line startPoint=\"p1\" endPoint=\"p2\"/><real name=\"n\" value=\"0\"/>"
+    "<while condition=\"1\"><while condition=\"1\"><real name=\"n\" value=\"n + 1\"/></while></while>"
+    "</Output></Module>"
+    "<Module Name=\"正常\"><Input><point name=\"p1\" caption=\"起点\"/><point name=\"p2\" caption=\"终点\"/>"
+    "</Input><Output><line startPoint=\"p1\" endPoint=\"p2\"/></Output></Module>";
+
+class RunMessagesTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        interpreter::setStatementBudget(2000);
+        addModuleFile("测试.xml", moduleFile("测试", kModules));
+        tessary::loadModules();
+    }
+    void TearDown() override {
+        interpreter::setStatementBudget(interpreter::kStatementBudget);
+        PluginTest::TearDown();
+    }
+
+    static long budgetLines() {
+        const std::wstring line = L"\n模块运行的语句数超过上限，已停止运行";
+        const auto all = prints();
+        return static_cast<long>(std::count(all.begin(), all.end(), line));
+    }
+};
+
+TEST_F(RunMessagesTest, QuickDrawPrintsTheStopAndKeepsWhatWasDrawn) {
+    answer({L"point 0,0", L"point 10,0"});
+    tessary::runQuickDraw(L"qbScriptQuickDraw 测试 不停");
+    EXPECT_EQ(budgetLines(), 1);
+    EXPECT_EQ(modelSpace().size(), 1u) << "the line before the loop";
+}
+
+TEST_F(RunMessagesTest, DrawingPrintsTheStopOfEachPass) {
+    XmlNode* module = tessary::findModule(L"测试", L"不停");
+    ASSERT_NE(module, nullptr);
+    tessary::InputItems items;
+    for (const XmlNode& d : tessary::childNamed(*module, L"Input")->children) {
+        auto item = std::make_unique<tessary::InputItem>();
+        item->section = L"不停";
+        item->storeOnRelease = false;
+        ASSERT_TRUE(tessary::parseInputItem(d, *item));
+        items.push_back(std::move(item));
+    }
+    answer({L"point 0,0", L"point 10,0", L"point 0,5", L"point 10,5", L"cancel"});
+    tessary::drawModule(module, tessary::recordsOf(items));
+    EXPECT_EQ(budgetLines(), 2) << "two passes, each stopped once";
+}
+
+TEST_F(RunMessagesTest, PreviewPrintsTheStopAndAWellEndingModuleNothing) {
+    tessary::CDbShowWnd preview;
+    preview.renderModule(tessary::findModule(L"测试", L"正常"), {});
+    EXPECT_EQ(budgetLines(), 0);
+    preview.renderModule(tessary::findModule(L"测试", L"不停"), {});
+    EXPECT_EQ(budgetLines(), 1);
+}
+
+}  // namespace
