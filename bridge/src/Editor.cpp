@@ -273,7 +273,8 @@ namespace {
 
 // Measures a text (raw, every character) with the engine in the style at the
 // given height and width factor. Each measuring export keeps an engine of its
-// own, made at its first call and kept for the life of the bridge.
+// own for the life of the bridge (a static object: nothing is left behind
+// when the bridge unloads).
 void textExtents(const cad::TextEngine& engine, cad::TextStyleSpec style, double height,
                  double widthFactor, const wchar_t* text, double* outWidth, double* outHeight) {
   style.textSize = height;
@@ -292,8 +293,8 @@ DUNVALE_API void qbGetTextExtents(const wchar_t* fontFile, const wchar_t* bigFon
   cad::TextStyleSpec style;
   style.fontFile = dunvale::toHost(fontFile);
   style.bigFontFile = dunvale::toHost(bigFontFile);
-  static const cad::TextEngine* engine = new cad::TextEngine();
-  textExtents(*engine, style, height, widthFactor, text, outWidth, outHeight);
+  static const cad::TextEngine engine{};
+  textExtents(engine, style, height, widthFactor, text, outWidth, outHeight);
 }
 
 DUNVALE_API void qbGetTextExtentsById(ObjectIdHandle textStyle, double height, double widthFactor,
@@ -305,8 +306,8 @@ DUNVALE_API void qbGetTextExtentsById(ObjectIdHandle textStyle, double height, d
     style = cad::TextStyleSpec::fromRecord(*record);
     record->close();
   }
-  static const cad::TextEngine* engine = new cad::TextEngine();
-  textExtents(*engine, style, height, widthFactor, text, outWidth, outHeight);
+  static const cad::TextEngine engine{};
+  textExtents(engine, style, height, widthFactor, text, outWidth, outHeight);
 }
 
 DUNVALE_API ObjectIdHandle qbGetTextStyleId(DataBaseHandle database, const wchar_t* styleName) {

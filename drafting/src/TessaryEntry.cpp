@@ -1,5 +1,6 @@
 // The plug-in entry of Tessary: registers the script-drawing commands and the
-// tool commands at load and removes their groups at unload.
+// tool commands at load; at unload it removes their groups and frees what the
+// tool commands keep.
 #include "DrawCommands.h"
 #include "Dunvale.h"
 #include "DunvalePlugin.h"
@@ -40,6 +41,7 @@ DUNVALE_PLUGIN_ENTRY int DunvaleEntry(int message, int reserved) {
         qbRemoveGroup(L"MyGroup2");
         qbRemoveGroup(L"qbGroup1");
         qbRemoveGroup(L"qbGroup2");
+        tessary::releaseToolCommands();
     }
     return 1;
 }

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "FileBytes.h"
+#include "InstallTreeGuard.h"
 #include "TestFolders.h"
 #include "cad/cad.h"
 
@@ -42,20 +42,6 @@ protected:
     static int count(const char* dxfName);
 
     TempFolder folder_;
-};
-
-// Keeps the build's install tree as the build laid it out: the module
-// archives that a plug-in start-up there writes during the test are removed
-// again when the guard goes (the installer's payload packs that tree).
-class InstallTreeGuard {
-public:
-    InstallTreeGuard();
-    ~InstallTreeGuard();
-    InstallTreeGuard(const InstallTreeGuard&) = delete;
-    InstallTreeGuard& operator=(const InstallTreeGuard&) = delete;
-
-private:
-    std::set<std::filesystem::path> present_;
 };
 
 // A module file with one category and the given modules' markup.

@@ -39,6 +39,7 @@ protected:
     }
     void TearDown() override {
         dunvale::clearLastMenuCommand();
+        tessary::releaseToolCommands();  // as the plug-in's unload does
         PluginTest::TearDown();
     }
     static bool prompted(const std::wstring& prompt) {
@@ -151,6 +152,17 @@ TEST_F(ToolCommandTest, RotatedPasteStaysInTheDrawingOfItsSource) {
     run("qbPasteRotationSource1", {L"point 0,0", L"point 0,10", L"cancel"});
     EXPECT_TRUE(printed(L"源来自另一图形"));
     EXPECT_TRUE(lines().empty()) << "nothing pasted into the other drawing";
+}
+
+// Releasing the tool commands (the plug-in's unload) frees the source: a
+// paste afterwards asks for a copy first.
+TEST_F(ToolCommandTest, ReleasedToolCommandsKeepNoRotationSource) {
+    addLine(0, 0, 10, 0);
+    run("qbCopyRotationSource", {L"select all", L"point 0,0", L"point 10,0"});
+    tessary::releaseToolCommands();
+    run("qbPasteRotationSource1", {L"point 100,0", L"point 100,10", L"cancel"});
+    EXPECT_TRUE(printed(L"未找到源，请先复制。"));
+    EXPECT_EQ(lines().size(), 1u) << "nothing pasted";
 }
 
 // Base points picked in a user coordinate system are world points once

@@ -186,6 +186,35 @@ TEST_F(UiTest, InvalidatedCanvasIsPaintedBeforeTheNextAction) {
   EXPECT_EQ(paintsAtOk, 2);     // repainted after the invalidation
 }
 
+// Work that ends while the dialog paints (as a worker thread may end while
+// the loop is past its pump): what it posted before it ended still arrives
+// before the next action.
+TEST_F(UiTest, MessagesPostedAsTheWorkEndsArriveBeforeTheNextAction) {
+  script({L"click 118", L"ok"});
+  ProbeDialog dlg;
+  auto* canvas = dlg.control<ui::CustomControl>(kCanvas);
+  bool working = false;
+  bool delivered = false;
+  canvas->setPainter([&](gfx::Surface&, int, int) {
+    if (!working) return;
+    working = false;
+    dlg.post([&] { delivered = true; });
+    dlg.endWork();
+  });
+  dlg.handleCommand(kApply, ui::Notify::Clicked, [&] {
+    dlg.beginWork();
+    working = true;
+    canvas->invalidate();
+  });
+  bool deliveredAtOk = false;
+  dlg.handleCommand(ui::kIdOk, ui::Notify::Clicked, [&] {
+    deliveredAtOk = delivered;
+    dlg.endDialog(ui::kIdOk);
+  });
+  EXPECT_EQ(dlg.runModal(), ui::kIdOk);
+  EXPECT_TRUE(deliveredAtOk);
+}
+
 TEST_F(UiTest, HandlerExceptionIsCaughtAndReported) {
   script({L"click 118", L"ok"});
   ProbeDialog dlg;

@@ -13,8 +13,9 @@
 namespace tessary {
 
 std::recursive_mutex& previewMutex() {
-    static std::recursive_mutex* mutex = new std::recursive_mutex();  // never destroyed
-    return *mutex;
+    // Destroyed when the plug-in unloads; no preview outlives its dialog.
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 CDbShowWnd::CDbShowWnd() {

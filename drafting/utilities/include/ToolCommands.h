@@ -9,6 +9,10 @@ namespace tessary {
 // Registers the tool commands in group qbGroup1.
 void registerToolCommands();
 
+// Frees what the tool commands keep from one run to the next (the rotation
+// source); the plug-in calls it when it unloads.
+void releaseToolCommands();
+
 // The triangle-mesh development command that qbDevelopTriMesh runs.
 void runDevelopTriMesh();
 

@@ -15,10 +15,16 @@ namespace {
 
 // The rotation source: copies in no database, normalised to the origin and
 // +X, and the drawing they were copied from (their layers and styles refer
-// to it, so they are pasted only there).
+// to it, so they are pasted only there). The copies are freed when a new
+// source replaces them, when the plug-in unloads and at exit.
 struct RotationSource {
     std::vector<DbObjectHandle> copies;
     DataBaseHandle drawing = nullptr;
+
+    RotationSource() = default;
+    RotationSource(const RotationSource&) = delete;
+    RotationSource& operator=(const RotationSource&) = delete;
+    ~RotationSource() { clear(); }
 
     void clear() {
         for (DbObjectHandle copy : copies) FreeDbObject(copy);
@@ -87,6 +93,8 @@ void paste(const double base[3], const double unitDirection[3]) {
 }
 
 }  // namespace
+
+void clearRotationSource() { g_source.clear(); }
 
 void cmdCopyRotationSource() {
     std::vector<DbObjectHandle> copies;

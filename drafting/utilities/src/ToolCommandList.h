@@ -77,6 +77,8 @@ void cmdCopyRotationSource();
 void cmdPasteRotationSource1();
 void cmdPasteRotationSource2();
 void cmdPasteRotationSource3();
+// Frees the copied rotation source.
+void clearRotationSource();
 
 // Developer test commands.
 void cmdMyTest();

@@ -140,6 +140,8 @@ void registerToolCommands() {
                      kTrampolines[i]);
 }
 
+void releaseToolCommands() { clearRotationSource(); }
+
 void cmdExecuteCommand() {
     const std::wstring arguments = lastMenuCommandArguments();
     if (arguments.empty()) return;

@@ -123,10 +123,12 @@ class Store {
   std::map<std::wstring, Section> m_sections;
 };
 
-Store& store() {
-  static Store* instance = new Store;  // never destroyed: usable during exit
-  return *instance;
-}
+// Made when this library loads and freed when it unloads or the process
+// exits: after every library that uses it, since those start after it and
+// end before it, so the store stays usable while they shut down.
+Store g_store;
+
+Store& store() { return g_store; }
 
 }  // namespace
 

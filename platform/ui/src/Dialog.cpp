@@ -246,6 +246,9 @@ int Dialog::runModal(Window* owner) {
       waitForPosted([this] { return work_ == 0 || ended_; });
       continue;
     }
+    // Work that ended after the pump may have posted on its way out: those
+    // messages come before the next action.
+    if (pumpMessages() > 0) continue;
     Action action;
     if (!scriptedUser().take(*this, action)) {
       writeTranscript(L"[" + label() + L"] no action left: cancelled");

@@ -1,18 +1,32 @@
-// The built plug-in: loaded after the bridge as the bridge's folder scan
-// loads it, its entry registers the ten script-drawing commands with their
-// flags and the unload message removes every group again.
+// The built plug-in: loaded after the built bridge as the bridge's folder
+// scan loads it, its entry registers the ten script-drawing commands with
+// their flags and the unload message removes every group again. A program of
+// its own: the other plug-in tests link the bridge's code, and a second copy
+// of it loaded into their process would clash with the one they link.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
-#include "DraftingTestSupport.h"
+#include "HostTranscript.h"
+#include "InstallTreeGuard.h"
 #include "cad/cad.h"
-#include "os/codepage.h"
 
 namespace {
 
-using drafting_test::PluginTest;
+// A fresh stand-in host (shared with the bridge the test loads); no
+// discipline error may be left when the test ends.
+class TessaryLibrary : public ::testing::Test {
+protected:
+    void SetUp() override { cad::host().reset(); }
+    void TearDown() override {
+        EXPECT_TRUE(cad::host().errors().empty()) << "discipline error: " << cad::host().errors().front();
+    }
+
+    static std::vector<std::wstring> prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
+};
 
 struct Registered {
     const char* name;
@@ -96,9 +110,9 @@ int toolCommandFlags(const std::string& name) {
     return name == "qbShowAllEntities" || name == "qbDrawPerforation" ? 0 : 2;
 }
 
-TEST_F(PluginTest, EntryRegistersTheCommandsInOrderAndUnloadRemovesThem) {
-    // The plug-in's bridge (soname Dunvale.so) is in the process, as in the
-    // host; the bridge calls bind to the bridge code this test links.
+TEST_F(TessaryLibrary, EntryRegistersTheCommandsInOrderAndUnloadRemovesThem) {
+    // The plug-in's bridge (soname Dunvale.so) is loaded first with global
+    // scope, as in the host; the plug-in's bridge calls bind to it.
     const drafting_test::InstallTreeGuard guard;  // loading runs the start-up in the install tree
     void* bridge = dlopen(DUNVALE16_FILE, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(bridge, nullptr) << dlerror();
