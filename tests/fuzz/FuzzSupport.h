@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,14 @@ inline std::filesystem::path writeInput(const std::filesystem::path& file, const
 inline std::wstring widePath(const std::filesystem::path& path) {
     const std::string text = path.string();
     return std::wstring(text.begin(), text.end());  // the scratch paths are ASCII
+}
+
+// Stops the run when a reader broke a promise of its own (a fault the
+// sanitizers cannot see): libFuzzer keeps the input as a crash.
+inline void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
 }
 
 }  // namespace fuzz
