@@ -51,6 +51,11 @@ bool writeSliceFolderValue(std::wstring_view folder) {
 }
 
 std::optional<std::filesystem::path> slicePath(std::wstring_view folder, std::wstring_view file) {
+  // The file name comes partly from name.txt (the slice number): it must name
+  // a file in the slice folder, never a path that leads out of it.
+  if (file.empty() || file == L"." || file == L".." || file.find_first_of(L"/\\") != std::wstring_view::npos ||
+      file.find(L'\0') != std::wstring_view::npos)
+    return std::nullopt;
   std::filesystem::path p = toPath(folder) / toPath(file);
   if (pathText(p).size() > kMaxPathChars) return std::nullopt;
   return p;

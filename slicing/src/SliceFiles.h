@@ -28,7 +28,8 @@ std::wstring textOfUtf16Block(std::string_view block);
 std::optional<std::wstring> readSliceFolderValue();
 bool writeSliceFolderValue(std::wstring_view folder);
 
-// <folder>/<file>, or nothing when the path is longer than kMaxPathChars.
+// <folder>/<file>, or nothing when the path is longer than kMaxPathChars or
+// the file is not a plain name in the folder ("..", a separator, a zero).
 std::optional<std::filesystem::path> slicePath(std::wstring_view folder, std::wstring_view file);
 
 // The layer names of a list "4;5;6;" (split at ';', empty pieces dropped).

@@ -61,6 +61,11 @@ TEST(SliceFiles, LayerListsSplitIntoWholeNames) {
 TEST(SliceFiles, PathsLongerThan259CharactersAreRefused) {
   EXPECT_TRUE(slicePath(std::wstring(250, L'a'), L"name.txt"));
   EXPECT_FALSE(slicePath(std::wstring(251, L'a'), L"name.txt"));
+  // A slice number read from name.txt never leads out of the slice folder.
+  for (const wchar_t* file : {L"../x.txt", L"..", L".", L"", L"bar.../../x", L"a\\b.txt", L"/etc/x"})
+    EXPECT_FALSE(slicePath(L"/slices", file)) << std::wstring(file).size();
+  EXPECT_FALSE(slicePath(L"/slices", std::wstring(L"bar.1\0/x", 9)));
+  EXPECT_TRUE(slicePath(L"/slices", L"bar.001"));
 }
 
 }  // namespace
