@@ -8,7 +8,7 @@
 
 // Lipped C of uniform thickness t: web of depth h, flanges of width b from
 // the back of the web, lips of depth a. The base point is the back of the
-// web at mid-height. It has no specification text.
+// web at mid-height. It has no size text.
 class BRIVANE_API GeC2ShapeRegion : public GeRegion {
 public:
     double h;  // depth along y

@@ -3,7 +3,7 @@
 // Helpers shared by the standard steel shapes: placing local points by the
 // shape's base point and angle, building pieces into a target, dimension
 // annotations, the closed forms and parameter lists that several shapes share
-// and bounded formatting of specification texts.
+// and bounded formatting of the size texts ("H200x100x5.5x8").
 
 #include <initializer_list>
 #include <string>
@@ -83,10 +83,10 @@ void drawHShape(const GeRegion& shape, IDrawable& d, double H, double B1, double
 // printf-style formatting into a 256-character buffer.
 std::string formatSpec(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Specification text of the C and Z shapes: C<h>x<b>x<a>x<t>.
+// Size text of the C and Z shapes: C<h>x<b>x<a>x<t>.
 std::string cShapeSpec(double h, double b, double a, double t);
 
-// Specification text of both H shapes.
+// Size text of both H shapes.
 std::string hShapeSpec(double H, double B1, double tf1, double tw, double B2, double tf2);
 
 // Torsion constant of both H shapes, the web taken over the full height.

@@ -18,7 +18,7 @@ struct BarRow {
   std::wstring cuttingLength;
 };
 
-// Totals of one specification: lengths in mm, weight in kg, the quantity.
+// Totals of one section size (the 规格 cell): lengths in mm, weight in kg, the quantity.
 struct SpecTotals {
   double theoreticalLength = 0;
   double combinedLength = 0;
@@ -30,7 +30,7 @@ struct SpecTotals {
 
 struct BarStatistics {
   std::map<std::wstring, BarRow> rows;          // by bar number
-  std::map<std::wstring, SpecTotals> specs;     // by specification
+  std::map<std::wstring, SpecTotals> specs;     // by section size
   std::map<std::wstring, long long> bolts;      // by the last three characters of a bolt
 };
 
@@ -44,7 +44,7 @@ long long roundAway(double value);
 // quantity being how often the number is listed.
 BarStatistics sliceStatistics(const std::map<std::wstring, BarRow>& table,
                               const std::vector<std::wstring>& sliceBars);
-// Fills the spec and bolt totals from the rows.
+// Fills the totals by section size and by bolt from the rows.
 void computeTotals(BarStatistics& stats);
 
 // The report's pieces, as wide texts; each is written in the ANSI code page

@@ -1,5 +1,5 @@
 // Bar statistics of a slice: cell numbers, the quantity of a slice row, the
-// totals by specification and bolt, and the report's pieces.
+// totals by section size and bolt, and the report's pieces.
 #include <gtest/gtest.h>
 
 #include "BarStatistics.h"
