@@ -154,11 +154,9 @@ bool readEntry(unzFile archive, unsigned long long size, std::string& out) {
     return ok;
 }
 
-void readArchive(const std::filesystem::path& file) {
-    std::optional<std::string> bytes = os::read_file(file);
-    if (!bytes || bytes->size() <= 9) return;
-    unscramble(*bytes);
-
+// Opens an unscrambled archive held in memory (the bytes must outlive the
+// handle); null when it is not a readable archive.
+unzFile openArchiveInMemory(std::string& bytes) {
     zlib_filefunc64_def functions{};
     functions.zopen64_file = memOpen;
     functions.zread_file = memRead;
@@ -167,11 +165,23 @@ void readArchive(const std::filesystem::path& file) {
     functions.zseek64_file = memSeek;
     functions.zclose_file = memClose;
     functions.zerror_file = memError;
-    functions.opaque = &*bytes;
+    functions.opaque = &bytes;
     unzFile archive = unzOpen2_64("archive", &functions);
     unz_global_info64 info{};
-    if (!archive || unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
-        if (archive) unzClose(archive);
+    if (archive && unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
+        unzClose(archive);
+        archive = nullptr;
+    }
+    return archive;
+}
+
+void readArchive(const std::filesystem::path& file) {
+    std::optional<std::string> bytes = os::read_file(file);
+    if (!bytes || bytes->size() <= 9) return;
+    unscramble(*bytes);
+
+    unzFile archive = openArchiveInMemory(*bytes);
+    if (!archive) {
         showArchiveError();
         return;
     }
@@ -381,21 +391,8 @@ bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArch
         std::optional<std::string> bytes = os::read_file(file);
         if (!bytes || bytes->size() <= 1) return false;
         unscramble(*bytes);
-        zlib_filefunc64_def functions{};
-        functions.zopen64_file = memOpen;
-        functions.zread_file = memRead;
-        functions.zwrite_file = memWrite;
-        functions.ztell64_file = memTell;
-        functions.zseek64_file = memSeek;
-        functions.zclose_file = memClose;
-        functions.zerror_file = memError;
-        functions.opaque = &*bytes;
-        unzFile archive = unzOpen2_64("archive", &functions);
-        unz_global_info64 info{};
-        if (!archive || unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
-            if (archive) unzClose(archive);
-            return false;
-        }
+        unzFile archive = openArchiveInMemory(*bytes);
+        if (!archive) return false;
         // All entries of one archive together stay within the size limit of
         // one module file; past it the remaining entries count as damaged.
         unsigned long long total = 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
+#include "InstallTreeCopy.h"
 #include "os/codepage.h"
 
 namespace fs = std::filesystem;
@@ -99,11 +101,7 @@ struct Outcome {
     Dxf drawing;
 };
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+const auto quote = qb_test::shellQuote;
 
 // The menu of these runs: tool commands with their menu arguments.
 const char* const kToolMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -126,14 +124,9 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         install_ = root_ / "install";
-        fs::create_directories(install_);
-        for (const fs::directory_entry& e : fs::directory_iterator(QB_INSTALL_DIR)) {
-            const fs::path target = install_ / e.path().filename();
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".so" && name != "Tessary.so" && name != "Brivane.so")
-                fs::create_symlink(e.path(), target);
-            else fs::copy(e.path(), target, fs::copy_options::recursive);
-        }
+        // The plug-in and the interpreter are copied: they find the modules
+        // beside their own files and write module archives there.
+        qb_test::linkInstallTree(install_, {"Tessary.so", "Brivane.so"});
         fs::copy_file(QB_MENU_PROVIDER, install_ / "QbMenuProvider.so");
         std::ofstream(install_ / "QbMenuProvider.xml", std::ios::binary) << kToolMenu;
         for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
@@ -144,20 +137,13 @@ protected:
         const fs::path file = root_ / "test.scr";
         const fs::path dxf = root_ / "out.dxf";
         std::ofstream(file, std::ios::binary) << script;
-        const std::string command = "QB_CONFIG_DIR=" + quote((root_ / "config").string()) +
-                                    " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
-                                    " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " " + quote(QBHOST_FILE) +
-                                    " --release 16 --install " + quote(install_.string()) + " --script " +
-                                    quote(file.string()) + " --dxf " + quote(dxf.string()) + " --png " +
-                                    quote(picture().string()) + " 2>&1";
+        const qb_test::CommandResult run = qb_test::runCommand(
+            qb_test::hostEnvironment(root_) + quote(QBHOST_FILE) + " --release 16 --install " +
+            quote(install_.string()) + " --script " + quote(file.string()) + " --dxf " + quote(dxf.string()) +
+            " --png " + quote(picture().string()) + " 2>&1");
         Outcome r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.status = run.status;
+        r.out = run.out;
         r.drawing = readDxf(dxf);
         return r;
     }

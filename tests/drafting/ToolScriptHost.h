@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
+#include "InstallTreeCopy.h"
 #include "os/codepage.h"
 
 namespace tool_script {
@@ -125,25 +127,16 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         install_ = root_ / "install";
-        fs::create_directories(install_);
-        for (const fs::directory_entry& e : fs::directory_iterator(QB_INSTALL_DIR)) {
-            const fs::path target = install_ / e.path().filename();
-            const std::string name = e.path().filename().string();
-            if (e.path().extension() == ".so" && name != "Tessary.so" && name != "Brivane.so")
-                fs::create_symlink(e.path(), target);
-            else fs::copy(e.path(), target, fs::copy_options::recursive);
-        }
+        // The plug-in and the interpreter are copied: they find the modules
+        // beside their own files and write module archives there.
+        qb_test::linkInstallTree(install_, {"Tessary.so", "Brivane.so"});
         for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(root_);
     }
 
-    static std::string quote(const std::string& s) {
-        std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    }
+    static std::string quote(const std::string& s) { return qb_test::shellQuote(s); }
 
     // Runs the script; the drawing is saved as DXF and, with a picture name,
     // as a PNG under build/testenv/drafting_tests/tools/.
@@ -157,19 +150,12 @@ protected:
             fs::create_directories(pictures);
             options += " --png " + quote((pictures / (picture + ".png")).string());
         }
-        const std::string env = "QB_CONFIG_DIR=" + quote((root_ / "config").string()) +
-                                " QB_REGISTRY_DIR=" + quote((root_ / "registry").string()) +
-                                " QB_SHELL_ROOT=" + quote((root_ / "shell").string()) + " ";
-        const std::string command = env + quote(QBHOST_FILE) + " --release 16 --install " + quote(install_.string()) +
-                                    " --script " + quote(file.string()) + " " + options + " " + extra + " 2>&1";
+        const qb_test::CommandResult run = qb_test::runCommand(
+            qb_test::hostEnvironment(root_) + quote(QBHOST_FILE) + " --release 16 --install " +
+            quote(install_.string()) + " --script " + quote(file.string()) + " " + options + " " + extra + " 2>&1");
         HostRun r;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.status = run.status;
+        r.out = run.out;
         r.entities = readDxfEntities(dxf);
         return r;
     }

@@ -50,6 +50,13 @@ private:
     DbObjectHandle object_ = nullptr;
 };
 
+// An entity opened by its id for the life of the holder; empty when the id is
+// null or the entity cannot be opened.
+class OpenedEntity : public OpenObject {
+public:
+    OpenedEntity(ObjectIdHandle id, bool forWrite) : OpenObject(id ? OpenDbEntity(id, forWrite) : nullptr) {}
+};
+
 // The tool selection: the pick-first selection when there is one, else the
 // user selects (at the host's own prompt, or with the given prompt in mode
 // ":$" and an empty remove prompt). Released when the holder goes.

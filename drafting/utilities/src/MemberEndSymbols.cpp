@@ -8,7 +8,7 @@
 #include "Dunvale.h"
 #include "ModuleRun.h"
 #include "Morvask.h"
-#include "PickedSelection.h"
+#include "EntityAccess.h"
 #include "ThreePointArc.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
@@ -233,10 +233,10 @@ void cmdSDBByThreePtsArc() {
 
 void cmdSDBByLines() {
     askCondition(linesCondition);
-    PickedSelection selection;
-    if (!selection.pickFirstOrAskPlain()) return;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    ToolSelection selection;
+    if (!selection.select()) return;
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity entity(id.get(), false);
         if (!entity || !IsKindOf(entity.get(), typeDbLine)) continue;
         double s[3], e[3];
@@ -249,10 +249,10 @@ void cmdSDBByLines() {
 
 void cmdSDBByArcs() {
     askCondition(arcsCondition);
-    PickedSelection selection;
-    if (!selection.pickFirstOrAskPlain()) return;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    ToolSelection selection;
+    if (!selection.select()) return;
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity entity(id.get(), false);
         if (!entity || !IsKindOf(entity.get(), typeDbArc)) continue;
         double from = 0, to = 0, s[3], m[3], e[3];

@@ -8,7 +8,7 @@
 
 #include "Dunvale.h"
 #include "MeshDevelopment.h"
-#include "PickedSelection.h"
+#include "EntityAccess.h"
 #include "ToolCommands.h"
 
 namespace tessary {
@@ -147,8 +147,8 @@ void developMesh(MeshStruct& mesh) {
 }
 
 void developTriMesh() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择三角网格:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择三角网格:")) return;
     double p[3][3];
     if (qbGetPoint(nullptr, L"\n在三角网格中选取一个三角形的第一个点(1/3):", p[0]) != DUNVALE_RTNORM) return;
     if (qbGetPoint(p[0], L"\n此三角形的第二个点(2/3):", p[1]) != DUNVALE_RTNORM) return;
@@ -169,11 +169,11 @@ void developTriMesh() {
         qbPrintf(L"\n错误：三个点必须不共线");
         return;
     }
-    const long count = selection.length();
+    const long count = selection.size();
     if (count <= 2) return;
     MeshStruct mesh(P1, P2, P3);
     for (long i = 0; i < count; ++i) {
-        IdCell id(selection.id(i));
+        IdCell id(selection.idAt(i));
         if (!id.get() || id.get() == nullObjectId) continue;
         OpenedEntity entity(id.get(), false);
         if (!entity || !IsKindOf(entity.get(), typeDbLine)) continue;

@@ -9,7 +9,7 @@
 
 #include "Dunvale.h"
 #include "Morvask.h"
-#include "PickedSelection.h"
+#include "EntityAccess.h"
 #include "TextNumberDialog.h"
 #include "TextNumbers.h"
 #include "ToolCommandList.h"
@@ -42,11 +42,11 @@ struct MergeRecord {
 }  // namespace
 
 void cmdSingleLineTextMerge() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择文本:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择文本:")) return;
     std::vector<MergeRecord> records;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         if (!id.get()) continue;
         DbObjectHandle text = OpenDbEntity(id.get(), true);
         if (!text) continue;
@@ -77,12 +77,12 @@ void cmdSingleLineTextMerge() {
 }
 
 void cmdTextAccumulate() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择文本:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择文本:")) return;
     double sum = 0;
     DbObjectHandle clone = nullptr;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity text(id.get(), false);
         if (!text || !IsKindOf(text.get(), typeDbText)) continue;
         // A text that is not a number counts as 0.
@@ -104,8 +104,8 @@ void cmdTextAccumulate() {
 }
 
 void cmdPointsSplitText() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择文本:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择文本:")) return;
     std::vector<std::array<double, 3>> points;
     for (;;) {
         double point[3];
@@ -119,8 +119,8 @@ void cmdPointsSplitText() {
     for (auto& p : points) ucsToWcs(p.data());
     std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
 
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity text(id.get(), true);
         if (!text || !IsKindOf(text.get(), typeDbText)) continue;
         double min[3], max[3];
@@ -176,12 +176,12 @@ void cmdPointsSplitText() {
 }
 
 void cmdTextNumberAccumulate() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择参考文字:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择参考文字:")) return;
     double reference[3];
     if (qbGetPoint(nullptr, L"\n参考点:", reference) != DUNVALE_RTNORM) return;
     ucsToWcs(reference);
-    IdCell id(selection.id(0));
+    IdCell id(selection.idAt(0));
     selection.release();
     OpenedEntity text(id.get(), true);
     if (!text || !IsKindOf(text.get(), typeDbText)) return;
@@ -211,13 +211,13 @@ void cmdTextNumberAccumulate() {
 }
 
 void cmdTextStatistics() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择文本:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择文本:")) return;
     std::map<std::wstring, int> tally;
     double height = 0;
     ObjectIdHandle style = nullptr;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity text(id.get(), false);
         if (!text || !IsKindOf(text.get(), typeDbText)) continue;
         std::wstring value = textString(text.get());

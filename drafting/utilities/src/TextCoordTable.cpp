@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Dunvale.h"
-#include "PickedSelection.h"
+#include "EntityAccess.h"
 #include "TextNumbers.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
@@ -56,11 +56,11 @@ double defaultTextHeight() {
 }
 
 void cmdTextCoordTable() {
-    PickedSelection selection;
-    if (!selection.ask(L"\n选择文本:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择文本:", false)) return;
     std::map<int, Point> labels;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        ObjectIdHandle id = selection.id(i);
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        ObjectIdHandle id = selection.idAt(i);
         if (!id) continue;
         DbObjectHandle object = OpenDbObject(id, false);
         FreeObjectId(id);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Dunvale.h"
-#include "PickedSelection.h"
+#include "EntityAccess.h"
 #include "PolygonLoops.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
@@ -110,9 +110,9 @@ std::vector<PointRow> resampledColumns(const std::vector<PointRow>& rows, int u,
 // The first entity of a selection asked with the prompt, opened for reading
 // when it is an accepted curve.
 DbObjectHandle askCurve(const wchar_t* prompt) {
-    PickedSelection selection;
-    if (!selection.ask(prompt)) return nullptr;
-    IdCell id(selection.id(0));
+    ToolSelection selection;
+    if (!selection.select(prompt, false)) return nullptr;
+    IdCell id(selection.idAt(0));
     if (!id.get()) return nullptr;
     DbObjectHandle entity = OpenDbEntity(id.get(), false);
     if (entity && !acceptedCurve(entity)) {
@@ -240,10 +240,10 @@ void cmdGenTriMeshByCurves() {
     qbPrintf(L"\n依次选择曲线:");
     std::vector<DbObjectHandle> curves;
     for (;;) {
-        PickedSelection selection;
-        if (!selection.askPlain()) break;
-        for (long i = 0, n = selection.length(); i < n; ++i) {
-            IdCell id(selection.id(i));
+        ToolSelection selection;
+        if (!selection.select(nullptr, false)) break;
+        for (long i = 0, n = selection.size(); i < n; ++i) {
+            IdCell id(selection.idAt(i));
             OpenedEntity entity(id.get(), false);
             if (!entity || !acceptedCurve(entity.get())) continue;
             if (DbObjectHandle clone = DbObjectClone(entity.get())) curves.push_back(clone);
@@ -270,10 +270,10 @@ void cmdCurveEndPointTangent() {
     double radius = 0;
     if (qbGetReal(L"\n输入半径:", &radius) != DUNVALE_RTNORM) return;
     if (radius <= 0) radius = 1;
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择曲线:")) return;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    ToolSelection selection;
+    if (!selection.select(L"\n选择曲线:")) return;
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         if (!id.get() || id.get() == nullObjectId) continue;
         OpenedEntity curve(id.get(), false);
         if (!curve || !acceptedCurve(curve.get())) continue;
@@ -284,12 +284,12 @@ void cmdCurveEndPointTangent() {
 }
 
 void cmdPlaneMeshFigure() {
-    PickedSelection selection;
-    if (!selection.pickFirstOrAsk(L"\n选择曲线:")) return;
+    ToolSelection selection;
+    if (!selection.select(L"\n选择曲线:")) return;
     PolygonSetHandle set = PolygonSetCreate();
     if (!set) return;
-    for (long i = 0, n = selection.length(); i < n; ++i) {
-        IdCell id(selection.id(i));
+    for (long i = 0, n = selection.size(); i < n; ++i) {
+        IdCell id(selection.idAt(i));
         OpenedEntity line(id.get(), false);
         if (!line || !IsKindOf(line.get(), typeDbLine)) continue;
         double s[3], e[3];

@@ -60,18 +60,6 @@ std::set<const SolidBody*>& liveBodies() {
   return s;
 }
 
-// Runs a kernel operation; the kernel's failures become InvalidInput.
-template <class F>
-Status guarded(F&& f) {
-  try {
-    return f();
-  } catch (const Standard_Failure&) {
-    return Status::InvalidInput;
-  } catch (...) {
-    return Status::InvalidInput;
-  }
-}
-
 // Signed area of a ring in plane coordinates.
 double signedArea(const std::vector<std::pair<double, double>>& r) {
   double a = 0;

@@ -61,4 +61,15 @@ void edgeChains(const TopoDS_Shape& s, std::vector<std::vector<Point3>>& out, do
 double defaultDeflection(const TopoDS_Shape& s);
 }  // namespace occ
 
+// Runs a kernel operation; the kernel's failures (OpenCASCADE throws
+// Standard_Failure and its kin) become InvalidInput.
+template <class F>
+Status guarded(F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    return Status::InvalidInput;
+  }
+}
+
 }  // namespace cad

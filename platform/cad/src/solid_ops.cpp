@@ -38,17 +38,6 @@ namespace cad {
 
 namespace {
 
-template <class F>
-Status guarded(F&& f) {
-  try {
-    return f();
-  } catch (const Standard_Failure&) {
-    return Status::InvalidInput;
-  } catch (...) {
-    return Status::InvalidInput;
-  }
-}
-
 // Volumes below this share of the operands' are numerical dust.
 constexpr double kDust = 1e-9;
 

@@ -85,17 +85,6 @@ void meshed(const TopoDS_Shape& s, double deflection) {
   (void)mesh;
 }
 
-template <class F>
-Status guarded(F&& f) {
-  try {
-    return f();
-  } catch (const Standard_Failure&) {
-    return Status::InvalidInput;
-  } catch (...) {
-    return Status::InvalidInput;
-  }
-}
-
 }  // namespace
 
 // Curves across the curved faces, as a wire drawing shows them: three lines
