@@ -36,15 +36,17 @@ endfunction()
 
 # qb_library(<name> [SYSTEM] [SUBDIR <dir>] [RPATH <extra>...]
 #            SOURCES <src>... [INCLUDE <dir>...] [DEFINES <def>...]
-#            [LIBS <lib>...] [PUBLIC_LIBS <lib>...])
+#            [LIBS <lib>...] [PUBLIC_LIBS <lib>...] [OBJECTS <objlib>...])
 #
 # Builds <name>.so (no "lib" prefix) with hidden symbol visibility from an
 # object library <name>_obj. The object library carries the usage
 # requirements, so a test executable can link the deliverable's code
 # directly (internal classes included) by linking <name>_obj.
 # <DEFINES> are private to the library's compilation (e.g. FOO_EXPORTS).
+# <OBJECTS>: object libraries shared with other targets, linked ahead of the
+# library's own objects (so their static objects are constructed first).
 function(qb_library name)
-  cmake_parse_arguments(A "SYSTEM" "SUBDIR" "SOURCES;INCLUDE;DEFINES;LIBS;PUBLIC_LIBS;RPATH" ${ARGN})
+  cmake_parse_arguments(A "SYSTEM" "SUBDIR" "SOURCES;INCLUDE;DEFINES;LIBS;PUBLIC_LIBS;RPATH;OBJECTS" ${ARGN})
   if(A_SYSTEM)
     set(outdir ${QB_SYSTEM_DIR})
   else()
@@ -65,7 +67,11 @@ function(qb_library name)
     VISIBILITY_INLINES_HIDDEN ON)
   qb_warnings(${name}_obj)
 
-  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_obj>)
+  set(shared_objects)
+  foreach(lib IN LISTS A_OBJECTS)
+    list(APPEND shared_objects $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  add_library(${name} SHARED ${shared_objects} $<TARGET_OBJECTS:${name}_obj>)
   target_include_directories(${name} PUBLIC ${A_INCLUDE})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
   set_target_properties(${name} PROPERTIES
