@@ -4,7 +4,9 @@
 
 // Boost.Geometry's set operations trip g++'s flow analysis with false
 // "may be used uninitialized" reports inside the library's own code.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry/algorithms/correct.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
