@@ -101,6 +101,10 @@ bool shown(Database& db, const Entity& e) {
 }  // namespace
 
 bool Database::renderPng(const std::string& path, int width, int height) {
+  return renderPng(path, width, height, Extents3d());
+}
+
+bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window) {
   try {
     gfx::CairoSurface surface(width, height);
     if (!surface.IsValid()) return false;
@@ -121,6 +125,7 @@ bool Database::renderPng(const std::string& path, int width, int height) {
       if (e->geomExtents(ex) == Status::Ok) all.add(ex);
       drawn.push_back(e);
     }
+    if (!window.isEmpty() && window.max.x > window.min.x && window.max.y > window.min.y) all = window;
     if (all.isEmpty()) all.add(Point3());
     double dx = std::max(all.max.x - all.min.x, 1e-6), dy = std::max(all.max.y - all.min.y, 1e-6);
     double scale = std::min((width - 2 * kMargin) / dx, (height - 2 * kMargin) / dy);
@@ -147,6 +152,7 @@ bool Database::renderPng(const std::string& path, int width, int height) {
 #else
 
 bool Database::renderPng(const std::string&, int, int) { return false; }
+bool Database::renderPng(const std::string&, int, int, const Extents3d&) { return false; }
 
 #endif
 
