@@ -1,14 +1,17 @@
 // Pictures of drawings: polylines with widths are filled to their width,
-// scaled like the rest of the geometry; a picture of one window of model space
-// shows that window fitted to the picture.
+// scaled like the rest of the geometry; texts cover the width the text engine
+// measures; a picture of one window of model space shows that window fitted
+// to the picture.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 #include "cad/polylines.h"
+#include "cad/text.h"
 #include "cad/surfacecontext.h"
 #include "fixture.h"
 #include "gfx/CairoSurface.h"
@@ -115,6 +118,51 @@ TEST(WidePolyline, ArcSegmentIsABandAndJointsAreFilled) {
   for (int x = 130; x < 170; ++x) joint += dark(pic.surface.Pixel(x, Picture::row(10)));
   EXPECT_NEAR(joint, 10, 1.5);
 }
+
+// ---- texts ---------------------------------------------------------------------
+
+struct TextWidthCase {
+  std::string name;
+  std::string gbk;
+  double widthFactor;
+  double pixels;  // the text engine's width at 20 pixels a height
+};
+
+std::ostream& operator<<(std::ostream& os, const TextWidthCase& c) { return os << c.name; }
+
+class TextWidthTest : public ::testing::TestWithParam<TextWidthCase> {};
+
+// A text covers in the picture the width the text engine measures (what
+// dimensions, tables and leaders lay out by): its ink ends within the
+// measured box and fills most of it.
+TEST_P(TextWidthTest, TextCoversItsMeasuredWidth) {
+  const TextWidthCase& c = GetParam();
+  Picture pic;
+  Text text(Point3(2, 10, 0), c.gbk, ObjectId(), 2, 0);
+  text.setWidthFactor(c.widthFactor);
+  pic.draw(text);
+  int first = 200, last = -1;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 70; y <= 130; ++y)
+      if (dark(pic.surface.Pixel(x, y))) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_GE(last, 0) << "no text drawn";
+  EXPECT_GE(first, 20 - 1);
+  EXPECT_LE(last, 20 + c.pixels + 1);
+  EXPECT_GE(last - first, 0.75 * c.pixels);
+}
+
+const TextWidthCase kTextWidths[] = {
+    {"Digits", "1300", 1.0, 40},
+    {"DigitsNarrow", "1300", 0.7, 28},
+    {"Chinese", "\xD6\xD0\xCE\xC4", 1.0, 40},  // 中文
+    {"Mixed", "A=12720mm2", 0.7, 70},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextWidthTest, ::testing::ValuesIn(kTextWidths),
+                         [](const ::testing::TestParamInfo<TextWidthCase>& info) { return info.param.name; });
 
 // ---- pictures of a window ------------------------------------------------------
 
