@@ -1,0 +1,345 @@
+// The shipped modules as a drafter reads their drawings: drawn with their
+// default inputs through the plug-in, every text stands clear of every other
+// text and of the lines; arcs bulge where the module means them to; the
+// spacing dimensions of a layout cover the whole row they measure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Bridge.h"
+#include "DraftingTestSupport.h"
+#include "DrawModule.h"
+#include "InputItem.h"
+#include "ModuleLibrary.h"
+#include "cad/cad.h"
+#include "cad/textengine.h"
+#include "entityOutput.h"
+#include "os/codepage.h"
+
+namespace {
+
+using drafting_test::PluginTest;
+
+// What the entities of model space draw, in world coordinates.
+struct Picture : cad::DrawContext {
+    struct Segment {
+        cad::Point3 a, b;
+        std::string owner;  // DXF name of the entity that drew it
+    };
+    struct Text {
+        cad::Point3 at;
+        cad::Vec3 dir;
+        double height = 0, widthFactor = 1;
+        std::string gbk, owner;
+        // The measured box: base point, width along dir, height across.
+        double width() const {
+            cad::TextStyleSpec spec;
+            spec.textSize = height;
+            spec.xScale = widthFactor > 0 ? widthFactor : 1;
+            double w = 0, h = 0;
+            cad::TextEngine().extents(spec, gbk, -1, false, w, h);
+            return w;
+        }
+        std::string utf8() const { return os::to_utf8(os::from_gbk(gbk)); }
+    };
+    std::vector<Segment> segments;
+    std::vector<Text> texts;
+    std::string owner;
+    void polyline(const std::vector<cad::Point3>& pts, bool closed) override {
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) segments.push_back({pts[i], pts[i + 1], owner});
+        if (closed && pts.size() > 2) segments.push_back({pts.back(), pts.front(), owner});
+    }
+    // Filled outlines (wide polylines, arrow heads) count by their edges.
+    void polygon(const std::vector<cad::Point3>& pts) override { polyline(pts, true); }
+    void text(const cad::Point3& p, const cad::Vec3& d, double h, double wf, const std::string& gbk) override {
+        texts.push_back({p, d.isZero() ? cad::Vec3(1, 0, 0) : d.normal(), h, wf, gbk, owner});
+    }
+};
+
+Picture pictureOfModelSpace(const std::vector<cad::ObjectId>& ids) {
+    Picture picture;
+    for (const cad::ObjectId& id : ids) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        picture.owner = entity->isA()->dxfName;
+        entity->draw(picture);
+        entity->close();
+    }
+    return picture;
+}
+
+// A text's box as four corners, shrunk by a hair so that boxes that only
+// share an edge do not count.
+std::vector<cad::Point3> corners(const Picture::Text& t, double shrink) {
+    const cad::Vec3 x = t.dir, up = cad::Vec3(0, 0, 1).cross(x).normal();
+    const double w = t.width(), h = t.height;
+    const cad::Point3 o = t.at + x * shrink + up * shrink;
+    const double cw = std::max(0.0, w - 2 * shrink), ch = std::max(0.0, h - 2 * shrink);
+    return {o, o + x * cw, o + x * cw + up * ch, o + up * ch};
+}
+
+// Separating axes of two convex quadrilaterals in the plane.
+bool boxesOverlap(const std::vector<cad::Point3>& a, const std::vector<cad::Point3>& b) {
+    for (const auto* poly : {&a, &b}) {
+        for (std::size_t i = 0; i < poly->size(); ++i) {
+            const cad::Point3& p = (*poly)[i];
+            const cad::Point3& q = (*poly)[(i + 1) % poly->size()];
+            const cad::Vec3 axis(-(q.y - p.y), q.x - p.x, 0);
+            double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
+            for (const cad::Point3& c : a) {
+                const double v = axis.x * c.x + axis.y * c.y;
+                amin = std::min(amin, v);
+                amax = std::max(amax, v);
+            }
+            for (const cad::Point3& c : b) {
+                const double v = axis.x * c.x + axis.y * c.y;
+                bmin = std::min(bmin, v);
+                bmax = std::max(bmax, v);
+            }
+            if (amax <= bmin || bmax <= amin) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the segment runs through the inside of the text's box.
+bool crosses(const Picture::Segment& s, const Picture::Text& t, double shrink) {
+    const cad::Vec3 x = t.dir, up = cad::Vec3(0, 0, 1).cross(x).normal();
+    const double w = t.width(), h = t.height;
+    auto local = [&](const cad::Point3& p) { return std::make_pair((p - t.at).dot(x), (p - t.at).dot(up)); };
+    auto [ax, ay] = local(s.a);
+    auto [bx, by] = local(s.b);
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) {  // p * t <= q
+        if (std::fabs(p) < 1e-12) return q >= 0;
+        const double r = q / p;
+        if (p < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        return t0 <= t1;
+    };
+    return clip(-(bx - ax), ax - shrink) && clip(bx - ax, w - shrink - ax) && clip(-(by - ay), ay - shrink) &&
+           clip(by - ay, h - shrink - ay) && t1 - t0 > 1e-9;
+}
+
+class ModuleDrawings : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        tessary::setPluginFolder(QB_INSTALL_DIR);
+        tessary::startUp();
+        entityOutput::ClearRefModuleInfo();
+    }
+
+    // Draws the module with its default inputs (as the module dialog hands
+    // them over), dragged to the origin; the picture of model space.
+    Picture draw(const std::wstring& category, const std::wstring& name) {
+        XmlNode* module = nullptr;
+        for (const auto& file : tessary::moduleLibrary()) {
+            if (file->GetProperty(L"TypeName") != category) continue;
+            for (XmlNode& m : file->children)
+                if (m.GetProperty(L"Name") == name) module = &m;
+        }
+        EXPECT_NE(module, nullptr) << os::to_utf8(category + L"/" + name);
+        if (!module) return {};
+        cad::host().reset();
+        dunvale::initGlobals();
+        tessary::InputItems items;
+        std::vector<XmlNode> declarations{tessary::blockScaleDeclaration(*module)};
+        if (XmlNode* input = tessary::childNamed(*module, L"Input"))
+            for (const XmlNode& d : input->children) declarations.push_back(d);
+        int points = 0;
+        for (const XmlNode& d : declarations) {
+            auto item = std::make_unique<tessary::InputItem>();
+            item->section = L"module drawings test " + name;
+            item->storeOnRelease = false;
+            EXPECT_TRUE(tessary::parseInputItem(d, *item));
+            points += item->type == L"point";
+            items.push_back(std::move(item));
+        }
+        if (points == 1) {
+            answer({L"point 0,0", L"cancel"});
+        } else {
+            for (int i = 0; i < points; ++i) answer({L"point 0," + std::to_wstring(3000 * i)});
+            answer({L"cancel"});
+        }
+        tessary::drawModule(module, tessary::recordsOf(items));
+        for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
+        return pictureOfModelSpace(modelSpace());
+    }
+
+private:
+    drafting_test::InstallTreeGuard guard_;
+};
+
+std::string describe(const Picture::Text& t) {
+    std::ostringstream out;
+    out << "\"" << t.utf8() << "\" (" << t.owner << ") at " << t.at.x << "," << t.at.y;
+    return out.str();
+}
+
+// Text boxes that overlap another text's box or that a line runs through
+// (boxes shrunk by 2 % of the text height, so that a text resting on a line
+// is not counted).
+std::vector<std::string> textClashes(const Picture& pic) {
+    std::vector<std::string> clashes;
+    for (std::size_t i = 0; i < pic.texts.size(); ++i) {
+        const Picture::Text& t = pic.texts[i];
+        const double shrink = t.height * 0.02;
+        const auto box = corners(t, shrink);
+        for (std::size_t j = i + 1; j < pic.texts.size(); ++j)
+            if (boxesOverlap(box, corners(pic.texts[j], pic.texts[j].height * 0.02)))
+                clashes.push_back("overlap " + describe(t) + " / " + describe(pic.texts[j]));
+        for (const Picture::Segment& s : pic.segments)
+            if (crosses(s, t, shrink)) {
+                std::ostringstream line;
+                line << "line of " << s.owner << " (" << s.a.x << "," << s.a.y << ")-(" << s.b.x << "," << s.b.y
+                     << ") through " << describe(t);
+                clashes.push_back(line.str());
+                break;
+            }
+    }
+    return clashes;
+}
+
+struct ModuleCase {
+    const char* label;
+    const wchar_t* category;
+    const wchar_t* name;
+};
+
+void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.label; }
+
+class EveryModuleDrawing : public ModuleDrawings, public ::testing::WithParamInterface<ModuleCase> {};
+
+TEST_P(EveryModuleDrawing, TextsStandClearOfTextsAndLines) {
+    const Picture pic = draw(GetParam().category, GetParam().name);
+    EXPECT_FALSE(pic.texts.empty() && pic.segments.empty());
+    for (const std::string& clash : textClashes(pic)) ADD_FAILURE() << clash;
+}
+
+const ModuleCase kModules[] = {
+    {"PinnedColumnBase", L"柱脚", L"铰接柱脚"},
+    {"BeamSplice", L"连接节点", L"梁拼接"},
+    {"ShearJoint", L"连接节点", L"梁柱铰接"},
+    {"WeldedBeam", L"钢结构构件", L"焊接H型钢梁"},
+    {"PurlinLayout", L"围护与楼梯", L"檩条布置"},
+    {"GirtLayout", L"围护与楼梯", L"墙梁布置"},
+    {"AxisGrid", L"结构图面", L"轴网"},
+    {"SectionMark", L"结构图面", L"剖切符号"},
+    {"TitleBlock", L"结构图面", L"图框标题栏"},
+    {"EndPlateConnection", L"钢结构节点", L"梁柱端板连接"},
+    {"AxisBubble", L"常用图例", L"轴号"},
+    {"LevelMark", L"常用图例", L"标高符号"},
+    {"WeldSymbol", L"常用图例", L"焊缝符号"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryModuleDrawing, ::testing::ValuesIn(kModules),
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.label); });
+
+// The arcs of model space, with the point halfway along each.
+struct ArcPiece {
+    cad::Point3 a, b, mid;
+    double radius = 0;
+};
+
+std::vector<ArcPiece> arcsOfModelSpace(const std::vector<cad::ObjectId>& ids) {
+    std::vector<ArcPiece> arcs;
+    for (const cad::ObjectId& id : ids) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        if (auto* curve = dynamic_cast<cad::Curve*>(entity); curve && !curve->isClosed()) {
+            std::vector<cad::Entity::Piece> pieces;
+            curve->pieces(pieces);
+            for (const cad::Entity::Piece& p : pieces) {
+                if (p.kind != cad::Entity::Piece::Arc) continue;
+                const double m = (p.startAngle + p.endAngle) / 2;
+                const cad::Vec3 y = p.normal.normal().cross(p.xAxis.normal());
+                arcs.push_back({p.a, p.b, p.center + p.xAxis.normal() * (p.radius * std::cos(m)) + y * (p.radius * std::sin(m)),
+                                p.radius});
+            }
+        }
+        entity->close();
+    }
+    return arcs;
+}
+
+// The broken ends of a spliced member are S curves: two arcs over the halves
+// of the member's depth, each bulging 20 mm (at the detail's scale) to
+// opposite sides of the cut.
+TEST_F(ModuleDrawings, BrokenMemberEndsAreShallowSCurves) {
+    for (const wchar_t* name : {L"梁拼接", L"柱拼接"}) {
+        SCOPED_TRACE(os::to_utf8(name));
+        draw(L"连接节点", name);
+        const std::vector<ArcPiece> arcs = arcsOfModelSpace(modelSpace());
+        ASSERT_EQ(arcs.size(), 4u);  // two halves at each end
+        int left = 0, right = 0;
+        for (const ArcPiece& arc : arcs) {
+            const cad::Point3 chordMid = (arc.a + arc.b) * 0.5;
+            const cad::Vec3 chord = arc.b - arc.a;
+            const cad::Vec3 bulge = arc.mid - chordMid;
+            EXPECT_NEAR(bulge.length(), 200, 1) << "arc from " << arc.a.x << "," << arc.a.y;
+            EXPECT_NEAR(bulge.dot(chord), 0, 1e-6 * chord.length());
+            (chord.cross(bulge).z > 0 ? left : right) += 1;
+        }
+        EXPECT_EQ(left, 2);
+        EXPECT_EQ(right, 2);
+    }
+}
+
+// The anchor bolts of the pinned base end in hooks that hang below the bolt:
+// a half circle of radius 2d under its ends.
+TEST_F(ModuleDrawings, AnchorHooksHangBelowTheirEnds) {
+    draw(L"柱脚", L"铰接柱脚");
+    const double hookRadius = 2 * 24 * 5;  // 2d of an M24 at 1:20 on a 1:100 sheet
+    std::vector<ArcPiece> hooks;
+    for (const ArcPiece& arc : arcsOfModelSpace(modelSpace()))
+        if (std::fabs(arc.radius - hookRadius) < 1e-6) hooks.push_back(arc);
+    ASSERT_EQ(hooks.size(), 2u);
+    for (const ArcPiece& arc : hooks) {
+        EXPECT_NEAR(arc.a.y, arc.b.y, 1e-6);
+        EXPECT_NEAR(arc.mid.y, arc.a.y - arc.radius, 1e-6);
+        EXPECT_NEAR((arc.b - arc.a).length(), 2 * arc.radius, 1e-6);
+    }
+}
+
+// The purlin spacing dimensions run in one chain from axis A over the ridge
+// to axis B, without a gap or an overlap.
+TEST_F(ModuleDrawings, PurlinSpacingChainCoversTheWholeSpan) {
+    draw(L"围护与楼梯", L"檩条布置");
+    const double W = 4 * 6000, span = 18000, chainX = W + 1000;
+    std::vector<std::pair<double, double>> pieces;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        if (auto* dim = dynamic_cast<cad::TwoPointDimension*>(entity);
+            dim && std::fabs(dim->dimLinePoint().x - chainX) < 1e-6) {
+            const double y1 = dim->xLine1Point().y, y2 = dim->xLine2Point().y;
+            pieces.emplace_back(std::min(y1, y2), std::max(y1, y2));
+        }
+        entity->close();
+    }
+    ASSERT_GE(pieces.size(), 5u);
+    std::sort(pieces.begin(), pieces.end());
+    EXPECT_NEAR(pieces.front().first, 0, 1e-6);
+    EXPECT_NEAR(pieces.back().second, span, 1e-6);
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_NEAR(pieces[i].first, pieces[i - 1].second, 1e-6) << "piece " << i;
+}
+
+// Section numbers read upright whatever way the cut line runs.
+TEST_F(ModuleDrawings, SectionNumbersStandUpright) {
+    const Picture pic = draw(L"柱脚", L"铰接柱脚");  // a horizontal cut line in plan
+    int numbers = 0;
+    for (const Picture::Text& t : pic.texts) {
+        if (t.gbk != "1" || t.owner != "TEXT") continue;
+        ++numbers;
+        EXPECT_NEAR(t.dir.x, 1, 1e-9) << describe(t);
+    }
+    EXPECT_GE(numbers, 2);
+}
+
+}  // namespace
