@@ -230,6 +230,7 @@ const ModuleCase kModules[] = {
     {"ShapedPlate", L"钢结构构件", L"异形连接板"},
     {"PurlinLayout", L"围护与楼梯", L"檩条布置"},
     {"GirtLayout", L"围护与楼梯", L"墙梁布置"},
+    {"StairStringer", L"围护与楼梯", L"楼梯梯梁"},
     {"AxisGrid", L"结构图面", L"轴网"},
     {"SectionMark", L"结构图面", L"剖切符号"},
     {"TitleBlock", L"结构图面", L"图框标题栏"},
