@@ -236,6 +236,7 @@ const ModuleCase kModules[] = {
     {"TitleBlock", L"结构图面", L"图框标题栏"},
     {"BasePlate", L"钢结构节点", L"柱脚锚栓底板"},
     {"EndPlateConnection", L"钢结构节点", L"梁柱端板连接"},
+    {"TrussGusset", L"钢结构节点", L"桁架节点板"},
     {"AxisBubble", L"常用图例", L"轴号"},
     {"LevelMark", L"常用图例", L"标高符号"},
     {"WeldSymbol", L"常用图例", L"焊缝符号"},
