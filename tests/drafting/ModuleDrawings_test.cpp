@@ -226,6 +226,7 @@ const ModuleCase kModules[] = {
     {"BeamSplice", L"连接节点", L"梁拼接"},
     {"ColumnSplice", L"连接节点", L"柱拼接"},
     {"ShearJoint", L"连接节点", L"梁柱铰接"},
+    {"BracingGusset", L"连接节点", L"支撑节点板"},
     {"WeldedBeam", L"钢结构构件", L"焊接H型钢梁"},
     {"ShapedPlate", L"钢结构构件", L"异形连接板"},
     {"PurlinLayout", L"围护与楼梯", L"檩条布置"},
