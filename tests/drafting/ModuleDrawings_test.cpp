@@ -241,6 +241,8 @@ const ModuleCase kModules[] = {
     {"AxisBubble", L"常用图例", L"轴号"},
     {"LevelMark", L"常用图例", L"标高符号"},
     {"WeldSymbol", L"常用图例", L"焊缝符号"},
+    {"Bolt", L"连接件", L"螺栓"},
+    {"AnchorBolt", L"连接件", L"锚栓"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryModuleDrawing, ::testing::ValuesIn(kModules),
