@@ -13,6 +13,7 @@
 #include "InstallTreeCopy.h"
 #include "ModuleLibrary.h"
 #include "TestFolders.h"
+#include "TextClashes.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
 
@@ -188,6 +189,26 @@ TEST_F(EndToEnd, MainJobsAxisBubblesSitAtTheEndsOfTheColumnAxisLines) {
             reached = reached || (high.isEqualTo(bottom, 1.0) && high.y - low.y > 4 * bubble->second);
         EXPECT_TRUE(reached) << "no axis line ends at the bubble's bottom " << bottom.x << "," << bottom.y;
     }
+}
+
+// The main job's drawing as a drafter hands it over: read back from its DXF,
+// no text overlaps another and no line runs through a text.
+TEST_F(EndToEnd, MainJobsTextsStandClearOfTextsAndLines) {
+    std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+    const fs::path dxf = root_ / "job.dxf";
+    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
+    ms->close();
+    const drafting_test::Picture picture = drafting_test::pictureOfModelSpace(ids);
+    EXPECT_GT(picture.texts.size(), 100u);
+    for (const std::string& clash : drafting_test::textClashes(picture)) ADD_FAILURE() << clash;
 }
 
 TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
