@@ -3,7 +3,9 @@
 // runs a script of command lines and answers, sends the unload message,
 // saves the drawing as DXF and model space as PNG when asked, and prints the
 // transcript. Usage: qbhost --help.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -26,7 +28,7 @@ namespace {
 const char kUsage[] =
     "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
     "              [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
-    "              [--png-size WxH] [--dialog-png FOLDER]\n"
+    "              [--png-size WxH] [--png-window X0,Y0,X1,Y1] [--dialog-png FOLDER]\n"
     "  --release N      the host release to play (default 16)\n"
     "  --bridge FILE    load this application instead of the registered ones\n"
     "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
@@ -36,6 +38,8 @@ const char kUsage[] =
     "  --dxf FILE       save the drawing as DXF after the unload message\n"
     "  --png FILE       render model space into a PNG picture\n"
     "  --png-size WxH   the picture's size in pixels (default 1024x768)\n"
+    "  --png-window X0,Y0,X1,Y1  picture only this window of model space\n"
+    "                   (drawing units, two opposite corners)\n"
     "  --transcript FILE  also write the transcript there (UTF-8)\n"
     "  --dialog-png FOLDER  write a picture of every dialog run into FOLDER\n";
 
@@ -46,6 +50,7 @@ struct Options {
   std::wstring product;
   fs::path script, dxf, png, transcript, dialogPng;
   int pngWidth = 1024, pngHeight = 768;
+  cad::Extents3d pngWindow;  // empty: the extents
 };
 
 // "WxH" with both sides from 16 to 16384 pixels.
@@ -60,6 +65,27 @@ bool parseSize(const std::string& v, int& width, int& height) {
   if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
   width = w;
   height = h;
+  return true;
+}
+
+// "x0,y0,x1,y1": two opposite corners of a window of finite, distinct
+// coordinates, in drawing units.
+bool parseWindow(const std::string& v, cad::Extents3d& window) {
+  double c[4];
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t end = i < 3 ? v.find(',', at) : v.size();
+    if (end == std::string::npos || end == at) return false;
+    const std::string part = v.substr(at, end - at);
+    char* stop = nullptr;
+    c[i] = std::strtod(part.c_str(), &stop);
+    if (stop != part.c_str() + part.size() || !std::isfinite(c[i])) return false;
+    at = end + 1;
+  }
+  if (c[0] == c[2] || c[1] == c[3]) return false;
+  window = cad::Extents3d();
+  window.add(cad::Point3(c[0], c[1], 0));
+  window.add(cad::Point3(c[2], c[3], 0));
   return true;
 }
 
@@ -87,6 +113,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
     else if (a == "--png-size") {
       if (!parseSize(v, o.pngWidth, o.pngHeight)) {
         std::cerr << "qbhost: --png-size takes WxH, each side 16 to 16384 pixels\n";
+        return false;
+      }
+    }
+    else if (a == "--png-window") {
+      if (!parseWindow(v, o.pngWindow)) {
+        std::cerr << "qbhost: --png-window takes X0,Y0,X1,Y1, two distinct corners\n";
         return false;
       }
     }
@@ -253,7 +285,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.png.empty()) {
-    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png), o.pngWidth, o.pngHeight)) {
+    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png), o.pngWidth, o.pngHeight, o.pngWindow)) {
       std::cerr << "qbhost: cannot render " << o.png.string() << "\n";
       status = 1;
     }

@@ -3,6 +3,7 @@
 // horizontally as the style asks, lies inside the extents, and the ends carry
 // ticks or arrows.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,5 +158,67 @@ INSTANTIATE_TEST_SUITE_P(
         DimCase{"ShortCentredGoesOutside", {0, 0, 0}, {0, 5, 0}, {60, 0, 0}, kQuarter, 0, 1, "_ARCHTICK",
                 {1, 0, 0}, false, true, "5.0000"}),
     [](const ::testing::TestParamInfo<DimCase>& info) { return info.param.name; });
+
+// Angular dimensions: the text stands just outside its arc, at the arc's
+// middle, whichever way the arc opens; no line of the dimension runs through
+// it, and the extents hold it.
+struct AngularCase {
+  std::string name;
+  double from, to;  // directions of the two legs (degrees)
+  double radius;
+};
+
+std::ostream& operator<<(std::ostream& os, const AngularCase& c) { return os << c.name; }
+
+class AngularTextTest : public ::testing::TestWithParam<AngularCase> {};
+
+TEST_P(AngularTextTest, TextStandsOutsideTheArc) {
+  const AngularCase& c = GetParam();
+  const double a = c.from * M_PI / 180, b = c.to * M_PI / 180, m = (a + b) / 2;
+  const Point3 centre(10, 20, 0);
+  const Point3 x1 = centre + Vec3(std::cos(a), std::sin(a), 0) * 100;
+  const Point3 x2 = centre + Vec3(std::cos(b), std::sin(b), 0) * 100;
+  const Point3 arc = centre + Vec3(std::cos(m), std::sin(m), 0) * c.radius;
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind == 0 ? "three points" : "two lines");
+    std::unique_ptr<Dimension> dim;
+    if (kind == 0)
+      dim = std::make_unique<Angular3PointDimension>(centre, x1, x2, arc);
+    else
+      dim = std::make_unique<Angular2LineDimension>(centre, x1, centre, x2, arc);
+    ASSERT_EQ(dim->setOverride(DimVar::DIMTXT, 3.0), Status::Ok);
+    Picture pic;
+    dim->draw(pic);
+    ASSERT_EQ(pic.texts.size(), 1u);
+    const Picture::Text& t = pic.texts[0];
+    for (const Picture::Line& l : pic.lines)
+      EXPECT_FALSE(crossesText(l, t)) << "line (" << l.a.x << ", " << l.a.y << ")-(" << l.b.x << ", " << l.b.y
+                                      << ") runs through the text " << t.gbk;
+    // Every corner of the text lies beyond the arc's radius, the box's middle
+    // on the bisector.
+    TextStyleSpec spec;
+    spec.textSize = 3;
+    double w, h;
+    TextEngine().extents(spec, t.gbk, -1, false, w, h);
+    const Vec3 x = t.dir.normal(), up(-x.y, x.x, 0);
+    for (const Point3& p : {t.at, t.at + x * w, t.at + up * h, t.at + x * w + up * h})
+      EXPECT_GT(p.distanceTo(centre), c.radius);
+    const Point3 middle = t.at + x * (w / 2) + up * (h / 2);
+    const Vec3 toMiddle = middle - centre;
+    EXPECT_NEAR(toMiddle.normal().dot(Vec3(std::cos(m), std::sin(m), 0)), 1, 1e-9);
+    Extents3d ext;
+    ASSERT_EQ(dim->geomExtents(ext), Status::Ok);
+    for (const Point3& p : {t.at, t.at + x * w, t.at + up * h, t.at + x * w + up * h})
+      EXPECT_TRUE(p.x >= ext.min.x - 1e-9 && p.x <= ext.max.x + 1e-9 && p.y >= ext.min.y - 1e-9 &&
+                  p.y <= ext.max.y + 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, AngularTextTest,
+                         ::testing::Values(AngularCase{"OpeningUp", 30, 150, 40},
+                                           AngularCase{"OpeningRight", -30, 45, 40},
+                                           AngularCase{"OpeningDown", 200, 340, 25},
+                                           AngularCase{"Narrow", 0, 15, 60}),
+                         [](const ::testing::TestParamInfo<AngularCase>& info) { return info.param.name; });
 
 }  // namespace

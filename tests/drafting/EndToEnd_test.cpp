@@ -3,6 +3,7 @@
 // plug-in runs from a script, through the dialogs and the menu bar.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,8 @@
 #include "InstallTreeCopy.h"
 #include "ModuleLibrary.h"
 #include "TestFolders.h"
+#include "TextClashes.h"
+#include "cad/cad.h"
 #include "os/codepage.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +138,79 @@ TEST_F(EndToEnd, EveryShippedModuleDrawsThroughTheModuleDialog) {
 
 // The settings store keeps a module's inputs from one run of the host to
 // the next: the dialog's edited value is what quick draw uses next time.
+// The main job (host/demo/tessary.scr) quick-draws the axis bubble "7" above
+// the column base in plan and above its section 1-1: each bubble sits at the
+// upper end of a column axis line of the drawing, the circle touching it.
+TEST_F(EndToEnd, MainJobsAxisBubblesSitAtTheEndsOfTheColumnAxisLines) {
+    std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const fs::path dxf = root_ / "job.dxf";
+    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    std::vector<cad::Point3> bubbleTexts;
+    std::vector<std::pair<cad::Point3, double>> circles;
+    std::vector<std::pair<cad::Point3, cad::Point3>> verticals;
+    std::vector<cad::ObjectId> ids;
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    ids = ms->entityIds(true);
+    ms->close();
+    for (const cad::ObjectId& id : ids) {
+        cad::Entity* e = nullptr;
+        if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
+        if (auto* t = dynamic_cast<cad::Text*>(e); t && t->textString() == "7") {
+            cad::Extents3d box;
+            if (t->geomExtents(box) == cad::Status::Ok) bubbleTexts.push_back((box.min + box.max) * 0.5);
+        } else if (auto* c = dynamic_cast<cad::Circle*>(e)) {
+            circles.emplace_back(c->center(), c->radius());
+        } else if (auto* l = dynamic_cast<cad::Line*>(e)) {
+            cad::Point3 a = l->startPointValue(), b = l->endPointValue();
+            if (std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) > 1) {
+                if (a.y > b.y) std::swap(a, b);
+                verticals.emplace_back(a, b);
+            }
+        }
+        e->close();
+    }
+    ASSERT_EQ(bubbleTexts.size(), 2u);
+    for (const cad::Point3& at : bubbleTexts) {
+        SCOPED_TRACE("bubble text at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        const std::pair<cad::Point3, double>* bubble = nullptr;
+        for (const auto& c : circles)
+            if (c.first.distanceTo(at) < c.second && (!bubble || c.second < bubble->second)) bubble = &c;
+        ASSERT_NE(bubble, nullptr) << "no circle round the text";
+        const cad::Point3 bottom = bubble->first - cad::Vec3(0, bubble->second, 0);
+        bool reached = false;
+        for (const auto& [low, high] : verticals)
+            reached = reached || (high.isEqualTo(bottom, 1.0) && high.y - low.y > 4 * bubble->second);
+        EXPECT_TRUE(reached) << "no axis line ends at the bubble's bottom " << bottom.x << "," << bottom.y;
+    }
+}
+
+// The main job's drawing as a drafter hands it over: read back from its DXF,
+// no text overlaps another and no line runs through a text.
+TEST_F(EndToEnd, MainJobsTextsStandClearOfTextsAndLines) {
+    std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+    const fs::path dxf = root_ / "job.dxf";
+    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
+    ms->close();
+    const drafting_test::Picture picture = drafting_test::pictureOfModelSpace(ids);
+    EXPECT_GT(picture.texts.size(), 100u);
+    for (const std::string& clash : drafting_test::textClashes(picture)) ADD_FAILURE() << clash;
+}
+
 TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
     Outcome r = host(
         "qbDrawScript\n"

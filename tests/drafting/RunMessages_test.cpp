@@ -1,5 +1,6 @@
 // A module stopped by the statement budget says so on the command line, on
-// every road that runs one: drawing, quick draw and the dialog's preview.
+// every road that runs one: drawing, quick draw and the dialog's preview
+// (once for each module and inputs, however often it refreshes).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,42 @@ TEST_F(RunMessagesTest, PreviewPrintsTheStopAndAWellEndingModuleNothing) {
     EXPECT_EQ(budgetLines(), 0);
     preview.renderModule(tessary::findModule(L"测试", L"不停"), {});
     EXPECT_EQ(budgetLines(), 1);
+}
+
+// The dialog refreshes its preview on many occasions (paint, size, focus):
+// the stop is printed once for each module and inputs, again only when one
+// of them changes.
+TEST_F(RunMessagesTest, PreviewPrintsTheStopOnceForEachModuleAndInputs) {
+    XmlNode* endless = tessary::findModule(L"测试", L"不停");
+    XmlNode* well = tessary::findModule(L"测试", L"正常");
+    ASSERT_NE(endless, nullptr);
+    ASSERT_NE(well, nullptr);
+    tessary::InputItems items;
+    for (const XmlNode& d : tessary::childNamed(*endless, L"Input")->children) {
+        auto item = std::make_unique<tessary::InputItem>();
+        item->section = L"不停";
+        item->storeOnRelease = false;
+        ASSERT_TRUE(tessary::parseInputItem(d, *item));
+        items.push_back(std::move(item));
+    }
+    tessary::CDbShowWnd preview;
+    preview.renderModule(endless, items);
+    preview.renderModule(endless, items);
+    preview.renderModule(endless, items);
+    EXPECT_EQ(budgetLines(), 1) << "refreshes with the same inputs";
+    auto* end = dynamic_cast<xPoint*>(items[1]->value.get());
+    ASSERT_NE(end, nullptr);
+    end->x = 25;
+    preview.renderModule(endless, items);
+    preview.renderModule(endless, items);
+    EXPECT_EQ(budgetLines(), 2) << "a changed input";
+    preview.renderModule(well, items);
+    preview.renderModule(endless, items);
+    EXPECT_EQ(budgetLines(), 3) << "another module chosen and back";
+    // A second preview (another dialog) reports its own first run.
+    tessary::CDbShowWnd other;
+    other.renderModule(endless, items);
+    EXPECT_EQ(budgetLines(), 4);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // qbhost's picture size: --png-size WxH sets the PNG's pixels; sizes it cannot
-// make are refused before anything runs.
+// make are refused before anything runs. --png-window takes two opposite
+// corners of the window to picture; a window that is no rectangle is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,37 @@ const SizeCase kSizes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngSizeTest, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+class PngWindowTest : public PngSizeTest {};
+
+TEST_P(PngWindowTest, WindowIsCheckedBeforeAnythingRuns) {
+  const SizeCase& c = GetParam();
+  const fs::path png = root_ / "out.png";
+  const int status = runHost("--script " + quote((root_ / "empty.scr").string()) + " --png " + quote(png.string()) +
+                             " --png-size 64x48 --png-window " + quote(c.option));
+  if (!c.accepted) {
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(fs::exists(png));
+    return;
+  }
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(pngSize(png), std::make_pair(64u, 48u));
+}
+
+const SizeCase kWindows[] = {
+    {"Corners", "0,0,100,50", true, 0, 0},
+    {"CornersSwapped", "100,50,-20.5,-1e3", true, 0, 0},
+    {"ThreeNumbers", "0,0,100", false, 0, 0},
+    {"FiveNumbers", "0,0,100,50,1", false, 0, 0},
+    {"Flat", "0,10,100,10", false, 0, 0},
+    {"EmptyPart", "0,,100,50", false, 0, 0},
+    {"NotANumber", "a,b,c,d", false, 0, 0},
+    {"Infinite", "0,0,inf,50", false, 0, 0},
+    {"TrailingText", "0,0,100,50mm", false, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, PngWindowTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

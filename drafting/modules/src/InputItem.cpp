@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <list>
+#include <sstream>
 
 #include "InputGrid.h"
 #include "ScriptValues.h"
@@ -167,6 +168,37 @@ void saveInputValue(const xVariant& value, const std::wstring& section) {
     } else if (is(value, "xSection")) {
         AppConfigWriteString(section, key, static_cast<const xSection&>(value).sec.toXml().GetContent());
     }
+}
+
+std::wstring inputValueText(const xVariant& value) {
+    std::wostringstream out;
+    out.precision(17);
+    out << value.GetName() << L'=';
+    if (is(value, "xBool")) {
+        out << static_cast<const xBool&>(value).value;
+    } else if (is(value, "xInt")) {
+        out << static_cast<const xInt&>(value).value;
+    } else if (is(value, "xReal")) {
+        out << static_cast<const xReal&>(value).value;
+    } else if (is(value, "xPoint")) {
+        const auto& p = static_cast<const xPoint&>(value);
+        out << p.x << L',' << p.y << L',' << p.z;
+    } else if (is(value, "xPointList")) {
+        out << static_cast<const xPointList&>(value).toText();
+    } else if (is(value, "xString")) {
+        out << static_cast<const xString&>(value).value;
+    } else if (is(value, "ListBoolean")) {
+        std::wstring flags;
+        static_cast<const ListBoolean&>(value).GetValues(flags);
+        out << flags;
+    } else if (is(value, "ListString")) {
+        out << static_cast<const ListString&>(value).selectIndex;
+    } else if (is(value, "xSection")) {
+        out << static_cast<const xSection&>(value).sec.toXml().GetContent();
+    } else {
+        out << value.toString();
+    }
+    return out.str();
 }
 
 void loadInputValue(const std::wstring& section, xVariant& value) {

@@ -52,6 +52,11 @@ XmlNode blockScaleDeclaration(const XmlNode& module);
 // default-values buttons; a section input is reset from the declaration).
 void setValueFromDefault(xVariant& value, const XmlNode& declaration);
 
+// The value with its name as one text holding every detail that changes a
+// drawing (numbers at full precision, a section with its parameters): equal
+// texts, equal values.
+std::wstring inputValueText(const xVariant& value);
+
 // Store and restore one value under (section, value name).
 void saveInputValue(const xVariant& value, const std::wstring& section);
 void loadInputValue(const std::wstring& section, xVariant& value);

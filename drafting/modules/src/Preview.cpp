@@ -2,6 +2,7 @@
 #include "Preview.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "Dunvale.h"
 #include "EntityContainer.h"
@@ -70,7 +71,16 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
         ModuleRun run(context, settings);
         // A module whose statement fails shows nothing, as it would draw nothing.
         const bool ran = run.run(*output);
-        reportRunMessages(run);
+        // The dialog refreshes the preview for many reasons; what a run
+        // reports goes to the command line once for each module and inputs.
+        std::wstring runKey = module->GetProperty(L"Name") + L'\n' +
+                              std::to_wstring(reinterpret_cast<std::uintptr_t>(module));
+        for (const auto& input : inputs)
+            if (input->value) runKey += L'\n' + inputValueText(*input->value);
+        if (runKey != reportedRun_) {
+            reportRunMessages(run);
+            reportedRun_ = std::move(runKey);
+        }
         if (ran) {
             DataBaseHandle working = CurrentDataBase();
             qbSetWorkingDatabase(database);

@@ -5,6 +5,7 @@
 // extents on a middle double-click.
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "DunvaleDataBaseShow.h"
 #include "InputItem.h"
@@ -20,7 +21,8 @@ public:
 
     // Draws `module` (null: an empty picture) with the inputs' values; keeps
     // the previous picture when the settings or the Output element are
-    // missing.
+    // missing. What the run reports is printed once for each module and
+    // inputs: a refresh with the same ones prints nothing again.
     void renderModule(XmlNode* module, const InputItems& inputs);
 
     void paint(gfx::Surface& surface) override;
@@ -39,6 +41,7 @@ private:
     int lastY_ = 0;
     double zoom_ = 1.0;
     std::unique_ptr<gfx::RecordingSurface> window_;  // the surface the view is bound to (its size)
+    std::wstring reportedRun_;  // module and inputs whose run messages were printed last
 };
 
 // The one lock of every preview operation (re-entrant, process-wide).

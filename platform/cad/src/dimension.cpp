@@ -537,7 +537,26 @@ void Angular2LineDimension::geometry(std::vector<std::pair<Point3, Point3>>& lin
   }
   double r = arc_.distanceTo(c);
   arcLines(c, normal(), r, a0, sweep, lines);
-  textAt = arcMiddle(c, normal(), r, a0, sweep);
+  textAt = textOutsideArc(c, r, a0, sweep);
+}
+
+Point3 Dimension::textOutsideArc(const Point3& c, double r, double a0, double sweep) const {
+  const Vec3 n = normal().normal();
+  const Point3 mid = arcMiddle(c, n, r, a0, sweep);
+  const Vec3 radial = mid - c;
+  if (radial.isZero()) return mid;
+  const Vec3 m = radial.normal();
+  DimValues v = effectiveValues();
+  const double sc = v.real(DimVar::DIMSCALE);
+  const double h = v.real(DimVar::DIMTXT) * sc, gap = v.real(DimVar::DIMGAP) * sc;
+  TextStyleSpec spec;
+  spec.textSize = h;
+  double w = 0, th = 0;
+  TextEngine().extents(spec, displayText(), -1, false, w, th);
+  const Vec3 x = textDirection(), up = n.cross(x).normal();
+  // Half the box's reach along the radial direction.
+  const double half = std::fabs(m.dot(x)) * w / 2 + std::fabs(m.dot(up)) * h / 2;
+  return c + m * (r + std::fabs(gap) + half) - up * (h / 2);
 }
 
 Angular3PointDimension::Angular3PointDimension(const Point3& center, const Point3& x1,
@@ -591,7 +610,7 @@ void Angular3PointDimension::geometry(std::vector<std::pair<Point3, Point3>>& li
     Vec3 u = (x - c_).normal();
     lines.push_back({x, c_ + u * r});
   }
-  textAt = arcMiddle(c_, normal(), r, a0, sweep);
+  textAt = textOutsideArc(c_, r, a0, sweep);
 }
 
 // Radial, diametric, ordinate ------------------------------------------------------------------------

@@ -766,4 +766,67 @@ Status Polyline::explode(std::vector<std::unique_ptr<Entity>>& out) const {
   return Status::Ok;
 }
 
+// Drawing ---------------------------------------------------------------------------
+
+void Polyline::draw(DrawContext& ctx) const {
+  if (!hasWidth()) {
+    Curve::draw(ctx);
+    return;
+  }
+  ctx.setColor(geom::shownColor(*this));
+  const Vec3 n = normal_.normal();
+  // The ends of the last wide segment drawn (left and right edge) and the
+  // vertex they meet, for the joint with the next one.
+  bool haveJoint = false;
+  Point3 jointAt, jointLeft, jointRight;
+  const unsigned count = numSegments();
+  for (unsigned i = 0; i < count; ++i) {
+    Piece piece;
+    if (!segmentPiece(i, piece)) continue;
+    const Vertex& v = vertices_[i];
+    const double w0 = std::max(0.0, v.startWidth), w1 = std::max(0.0, v.endWidth);
+    std::vector<Point3> pts;
+    if (piece.kind == Piece::Segment) {
+      pts = {piece.a, piece.b};
+    } else {
+      geom::tessellateArc(piece, pts, 0.01);
+      if (pts.size() >= 2 && pts.front().distanceTo(piece.b) < pts.front().distanceTo(piece.a))
+        std::reverse(pts.begin(), pts.end());
+    }
+    if (pts.size() < 2 || piece.a.isEqualTo(piece.b, kTol)) continue;
+    if (w0 <= 0 && w1 <= 0) {
+      ctx.polyline(pts, false);
+      haveJoint = false;
+      continue;
+    }
+    // Running length for the width between the ends.
+    std::vector<double> at(pts.size(), 0);
+    for (std::size_t k = 1; k < pts.size(); ++k) at[k] = at[k - 1] + pts[k].distanceTo(pts[k - 1]);
+    const double total = at.back() > 0 ? at.back() : 1;
+    std::vector<Point3> left, right;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      Vec3 side;
+      if (piece.kind == Piece::Arc) {
+        side = (pts[k] - piece.center).normal();
+      } else {
+        side = n.cross(piece.b - piece.a).normal();
+      }
+      const double half = (w0 + (w1 - w0) * at[k] / total) / 2;
+      left.push_back(pts[k] + side * half);
+      right.push_back(pts[k] - side * half);
+    }
+    if (haveJoint && jointAt.isEqualTo(pts.front(), kTol) && w0 > 0) {
+      ctx.polygon({jointAt, jointLeft, left.front()});
+      ctx.polygon({jointAt, jointRight, right.front()});
+    }
+    std::vector<Point3> outline = left;
+    outline.insert(outline.end(), right.rbegin(), right.rend());
+    ctx.polygon(outline);
+    haveJoint = w1 > 0;
+    jointAt = pts.back();
+    jointLeft = left.back();
+    jointRight = right.back();
+  }
+}
+
 }  // namespace cad

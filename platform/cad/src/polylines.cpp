@@ -548,4 +548,16 @@ Vec3 Polyline3d::chainNormal() const {
   return {0, 0, 1};
 }
 
+void PolylineChain::draw(DrawContext& ctx) const {
+  bool wide = false;
+  for (const V& v : v_) wide = wide || v.startWidth > 0 || v.endWidth > 0;
+  Polyline flat;
+  if (wide && asPolyline(flat)) {
+    flat.setColor(geom::shownColor(*this));
+    flat.draw(ctx);
+    return;
+  }
+  Curve::draw(ctx);
+}
+
 }  // namespace cad

@@ -55,7 +55,10 @@ void SurfaceContext::polygon(const std::vector<Point3>& pts) {
 // by the matrix's length along that direction. The surface draws text below
 // its origin, so the origin sits one height above the base line. Control
 // codes show as their characters; underlined and overlined runs get their
-// lines.
+// lines. The picture's font has advances of its own: the text is stretched
+// along its base line to the width the text engine measures, so that it
+// covers in the picture what it covers in the drawing (dimension texts,
+// table cells and leaders are laid out by that measure).
 void SurfaceContext::text(const Point3& position, const Vec3& direction, double height,
                           double widthFactor, const std::string& gbk) {
   const Vec3 unit = direction.isZero() ? Vec3(1, 0, 0) : direction.normal();
@@ -66,11 +69,19 @@ void SurfaceContext::text(const Point3& position, const Vec3& direction, double 
   const gfx::SavedState st = surface_.Save();
   surface_.TranslateTransform(at.x, at.y);
   surface_.RotateTransform(std::atan2(d.y, d.x) * 180.0 / kPi);
-  surface_.ScaleTransform(widthFactor > 0 ? widthFactor : 1.0, 1.0);
   const gfx::Font font(L"sans", px);
+  const std::vector<TextRun> runs = TextEngine::shownRuns(gbk);
+  double drawnWidth = 0;
+  for (const TextRun& run : runs) drawnWidth += surface_.MeasureString(os::from_gbk(run.gbk), font).width;
+  TextStyleSpec spec;
+  spec.textSize = px;
+  double measured = 0, measuredHeight = 0;
+  TextEngine().extents(spec, gbk, -1, false, measured, measuredHeight);
+  const double stretch = drawnWidth > 0 && measured > 0 ? measured / drawnWidth : 1.0;
+  surface_.ScaleTransform((widthFactor > 0 ? widthFactor : 1.0) * stretch, 1.0);
   const gfx::Pen pen(color_, std::max(1.0, px / 14));
   double x = 0;
-  for (const TextRun& run : TextEngine::shownRuns(gbk)) {
+  for (const TextRun& run : runs) {
     const std::wstring w = os::from_gbk(run.gbk);
     surface_.DrawString(w, font, gfx::Brush(color_), gfx::PointF{x, -px});
     const double width = surface_.MeasureString(w, font).width;
@@ -101,6 +112,10 @@ bool shown(Database& db, const Entity& e) {
 }  // namespace
 
 bool Database::renderPng(const std::string& path, int width, int height) {
+  return renderPng(path, width, height, Extents3d());
+}
+
+bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window) {
   try {
     gfx::CairoSurface surface(width, height);
     if (!surface.IsValid()) return false;
@@ -121,6 +136,7 @@ bool Database::renderPng(const std::string& path, int width, int height) {
       if (e->geomExtents(ex) == Status::Ok) all.add(ex);
       drawn.push_back(e);
     }
+    if (!window.isEmpty() && window.max.x > window.min.x && window.max.y > window.min.y) all = window;
     if (all.isEmpty()) all.add(Point3());
     double dx = std::max(all.max.x - all.min.x, 1e-6), dy = std::max(all.max.y - all.min.y, 1e-6);
     double scale = std::min((width - 2 * kMargin) / dx, (height - 2 * kMargin) / dy);
@@ -147,6 +163,7 @@ bool Database::renderPng(const std::string& path, int width, int height) {
 #else
 
 bool Database::renderPng(const std::string&, int, int) { return false; }
+bool Database::renderPng(const std::string&, int, int, const Extents3d&) { return false; }
 
 #endif
 

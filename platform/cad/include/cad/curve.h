@@ -285,6 +285,10 @@ class QBCAD_API Polyline : public Curve {
   Matrix3d ecs() const override;
   void pieces(std::vector<Piece>& out) const override;
   bool extendable() const override { return !closed_; }
+  // Segments with a width are filled outlines of that width (start to end
+  // width along the segment, the joints between wide segments filled);
+  // segments without one are lines.
+  void draw(DrawContext& ctx) const override;
 
  private:
   Point3 toWorld(double x, double y) const;

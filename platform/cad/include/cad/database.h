@@ -18,6 +18,7 @@ class LinetypeTable;
 class TextStyleTable;
 class DimStyleTable;
 class Entity;
+struct Extents3d;
 class MlineStyle;
 
 class QBCAD_API Database {
@@ -140,6 +141,10 @@ class QBCAD_API Database {
   // Renders model space into a PNG picture of the given pixel size, fitted
   // to the extents; false when the file cannot be written.
   bool renderPng(const std::string& path, int width = 1024, int height = 768);
+  // The same for one window of model space (world x and y, z ignored),
+  // fitted to the picture with the same scale both ways; what lies outside
+  // is cut off. An empty or flat window renders the extents.
+  bool renderPng(const std::string& path, int width, int height, const Extents3d& window);
   // File name of the last save or read ("" for a new drawing).
   const std::string& fileName() const { return fileName_; }
 

@@ -85,6 +85,10 @@ class QBCAD_API Dimension : public Entity {
   // Filled arrow heads and other solid marks, drawn after the lines.
   virtual void drawMarks(DrawContext& ctx) const { (void)ctx; }
   double storedTextRotation() const { return textRotation_; }
+  // The default text position of an angular dimension: the text's box just
+  // outside the arc (a text gap beyond it) at the arc's middle, so that the
+  // arc runs under no part of the text.
+  Point3 textOutsideArc(const Point3& c, double r, double a0, double sweep) const;
   bool usesDefaultTextPosition() const { return defaultTextPosition_; }
 
  private:

@@ -67,6 +67,8 @@ class QBCAD_API PolylineChain : public Curve {
   Status explode(std::vector<std::unique_ptr<Entity>>& out) const override;
   void pieces(std::vector<Piece>& out) const override;
   bool extendable() const override { return !closed_; }
+  // A planar chain with widths draws as the lightweight polyline it equals.
+  void draw(DrawContext& ctx) const override;
   void setDatabaseDefaults(Database* db) override;
   void appendOwnedObjects() override { vertexIds(); }
 

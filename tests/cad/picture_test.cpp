@@ -1,0 +1,228 @@
+// Pictures of drawings: polylines with widths are filled to their width,
+// scaled like the rest of the geometry; texts cover the width the text engine
+// measures; a picture of one window of model space shows that window fitted
+// to the picture.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "cad/polylines.h"
+#include "cad/text.h"
+#include "cad/surfacecontext.h"
+#include "fixture.h"
+#include "gfx/CairoSurface.h"
+
+using namespace cad;
+using cadtest::CadTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool dark(const gfx::Color& c) { return c.A() > 128 && c.R() < 128 && c.G() < 128 && c.B() < 128; }
+
+// Dark pixels of a picture column between two rows.
+int darkInColumn(gfx::CairoSurface& s, int x, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y) n += dark(s.Pixel(x, y));
+  return n;
+}
+
+// A picture of 200 x 200 pixels, 10 pixels a drawing unit, y upwards from
+// the bottom left.
+struct Picture {
+  gfx::CairoSurface surface{200, 200};
+  Matrix3d toDevice;
+  Picture() {
+    surface.Clear(gfx::Color::FromRgb(255, 255, 255));
+    toDevice.m[0][0] = 10;
+    toDevice.m[1][1] = -10;
+    toDevice.m[1][3] = 200;
+  }
+  void draw(const Entity& e) {
+    SurfaceContext ctx(surface, toDevice);
+    e.draw(ctx);
+  }
+  // The row of a drawing y.
+  static int row(double y) { return static_cast<int>(std::lround(200 - 10 * y)); }
+};
+
+struct WidthCase {
+  std::string name;
+  double startWidth, endWidth;  // of the segment from (2, 10) to (18, 10)
+  // Expected thickness in pixels at x = 4 and x = 16 (drawing units).
+  double atStart, atEnd;
+};
+
+std::ostream& operator<<(std::ostream& os, const WidthCase& c) { return os << c.name; }
+
+class WidePolylineTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(WidePolylineTest, LightweightPolylineIsDrawnAsWideAsItsWidths) {
+  const WidthCase& c = GetParam();
+  Polyline pl;
+  ASSERT_EQ(pl.addVertexAt(0, 2, 10, 0, c.startWidth, c.endWidth), Status::Ok);
+  ASSERT_EQ(pl.addVertexAt(1, 18, 10), Status::Ok);
+  Picture pic;
+  pic.draw(pl);
+  EXPECT_NEAR(darkInColumn(pic.surface, 40, 0, 199), c.atStart, 1.5);
+  EXPECT_NEAR(darkInColumn(pic.surface, 160, 0, 199), c.atEnd, 1.5);
+}
+
+TEST_P(WidePolylineTest, TwoDimensionalPolylineIsDrawnAsWideAsItsWidths) {
+  const WidthCase& c = GetParam();
+  Polyline2d pl(Polyline2d::Simple, {Point3(2, 10, 0), Point3(18, 10, 0)}, 0, false);
+  ASSERT_EQ(pl.setWidthsAt(0, c.startWidth, c.endWidth), Status::Ok);
+  Picture pic;
+  pic.draw(pl);
+  EXPECT_NEAR(darkInColumn(pic.surface, 40, 0, 199), c.atStart, 1.5);
+  EXPECT_NEAR(darkInColumn(pic.surface, 160, 0, 199), c.atEnd, 1.5);
+}
+
+// Tapers interpolate along the segment: at 1/8 and 7/8 of its length.
+const WidthCase kWidths[] = {
+    {"NoWidthIsAHairline", 0, 0, 1, 1},
+    {"ConstantWidth", 2, 2, 20, 20},
+    {"Taper", 0, 4, 0.125 * 40, 0.875 * 40},
+    {"NarrowingTaper", 3, 1, 30 - 0.125 * 20, 30 - 0.875 * 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, WidePolylineTest, ::testing::ValuesIn(kWidths),
+                         [](const ::testing::TestParamInfo<WidthCase>& info) { return info.param.name; });
+
+// An arc segment with a width: a band between the radii r - w/2 and r + w/2,
+// and the joint with the next wide segment is filled.
+TEST(WidePolyline, ArcSegmentIsABandAndJointsAreFilled) {
+  Polyline pl;
+  // Half circle of radius 5 about (10, 10) from (5, 10) over the top to
+  // (15, 10) (clockwise: bulge -1), then straight down to (15, 2).
+  ASSERT_EQ(pl.addVertexAt(0, 5, 10, -1, 1, 1), Status::Ok);
+  ASSERT_EQ(pl.addVertexAt(1, 15, 10, 0, 1, 1), Status::Ok);
+  ASSERT_EQ(pl.addVertexAt(2, 15, 2), Status::Ok);
+  Picture pic;
+  pic.draw(pl);
+  // Top of the arc at x = 10: dark from y = 14.5 to 15.5.
+  EXPECT_NEAR(darkInColumn(pic.surface, 100, 0, 199), 10, 1.5);
+  EXPECT_TRUE(dark(pic.surface.Pixel(100, Picture::row(15))));
+  EXPECT_FALSE(dark(pic.surface.Pixel(100, Picture::row(14.2))));
+  EXPECT_FALSE(dark(pic.surface.Pixel(100, Picture::row(10))));
+  // The straight leg is 10 pixels wide, and so is the joint at (15, 10).
+  int across = 0;
+  for (int x = 130; x < 170; ++x) across += dark(pic.surface.Pixel(x, Picture::row(6)));
+  EXPECT_NEAR(across, 10, 1.5);
+  int joint = 0;
+  for (int x = 130; x < 170; ++x) joint += dark(pic.surface.Pixel(x, Picture::row(10)));
+  EXPECT_NEAR(joint, 10, 1.5);
+}
+
+// ---- texts ---------------------------------------------------------------------
+
+struct TextWidthCase {
+  std::string name;
+  std::string gbk;
+  double widthFactor;
+  double pixels;  // the text engine's width at 20 pixels a height
+};
+
+std::ostream& operator<<(std::ostream& os, const TextWidthCase& c) { return os << c.name; }
+
+class TextWidthTest : public ::testing::TestWithParam<TextWidthCase> {};
+
+// A text covers in the picture the width the text engine measures (what
+// dimensions, tables and leaders lay out by): its ink ends within the
+// measured box and fills most of it.
+TEST_P(TextWidthTest, TextCoversItsMeasuredWidth) {
+  const TextWidthCase& c = GetParam();
+  Picture pic;
+  Text text(Point3(2, 10, 0), c.gbk, ObjectId(), 2, 0);
+  text.setWidthFactor(c.widthFactor);
+  pic.draw(text);
+  int first = 200, last = -1;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 70; y <= 130; ++y)
+      if (dark(pic.surface.Pixel(x, y))) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_GE(last, 0) << "no text drawn";
+  EXPECT_GE(first, 20 - 1);
+  EXPECT_LE(last, 20 + c.pixels + 1);
+  EXPECT_GE(last - first, 0.75 * c.pixels);
+}
+
+const TextWidthCase kTextWidths[] = {
+    {"Digits", "1300", 1.0, 40},
+    {"DigitsNarrow", "1300", 0.7, 28},
+    {"Chinese", "\xD6\xD0\xCE\xC4", 1.0, 40},  // 中文
+    {"Mixed", "A=12720mm2", 0.7, 70},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextWidthTest, ::testing::ValuesIn(kTextWidths),
+                         [](const ::testing::TestParamInfo<TextWidthCase>& info) { return info.param.name; });
+
+// ---- pictures of a window ------------------------------------------------------
+
+class WindowPictureTest : public CadTest {
+ protected:
+  void SetUp() override {
+    CadTest::SetUp();
+    file_ = fs::temp_directory_path() / ("qbcad_window_" + std::to_string(::getpid()) + ".png");
+  }
+  void TearDown() override {
+    fs::remove(file_);
+    CadTest::TearDown();
+  }
+  // Whether the pixel of the written picture is dark.
+  bool darkAt(int x, int y) {
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file_.c_str());
+    bool result = false;
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(img);
+      const unsigned char* data = cairo_image_surface_get_data(img);
+      const int stride = cairo_image_surface_get_stride(img);
+      const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      const unsigned g = (px >> 8) & 0xFF, a = px >> 24;
+      result = a > 128 && g < 128;
+    }
+    cairo_surface_destroy(img);
+    return result;
+  }
+  fs::path file_;
+};
+
+TEST_F(WindowPictureTest, WindowIsFittedAndTheRestCutOff) {
+  // A long horizontal line and a short vertical one at x = 50, y 0..5.
+  append(new Line(Point3(0, 0, 0), Point3(100, 0, 0)));
+  append(new Line(Point3(50, 0, 0), Point3(50, 5, 0)));
+  append(new Line(Point3(10, -40, 0), Point3(10, 40, 0)));
+  Extents3d window;
+  window.add(Point3(40, -10, 0));
+  window.add(Point3(60, 10, 0));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window));
+  // 20 x 20 units on 180 x 180 pixels (a margin of 10): the window's centre
+  // is the picture's centre, the horizontal line runs over its whole width.
+  EXPECT_TRUE(darkAt(100, 70));    // the vertical line at (50, 3)
+  EXPECT_FALSE(darkAt(100, 130));  // nothing below the horizontal line
+  EXPECT_TRUE(darkAt(5, 100));
+  EXPECT_TRUE(darkAt(195, 100));
+  // The line at x = 10 lies outside the window.
+  for (int x = 0; x < 200; ++x) EXPECT_FALSE(darkAt(x, 20)) << x;
+}
+
+TEST_F(WindowPictureTest, FlatWindowShowsTheExtents) {
+  append(new Line(Point3(0, 0, 0), Point3(100, 0, 0)));
+  append(new Line(Point3(0, -50, 0), Point3(0, 50, 0)));
+  Extents3d flat;
+  flat.add(Point3(40, 0, 0));
+  flat.add(Point3(60, 0, 0));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, flat));
+  // The extents (100 x 100) fill the picture: the vertical line at the left.
+  EXPECT_TRUE(darkAt(10, 100));
+  EXPECT_TRUE(darkAt(10, 30));
+}
+
+}  // namespace

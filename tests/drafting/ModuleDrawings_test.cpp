@@ -1,0 +1,227 @@
+// The shipped modules as a drafter reads their drawings: drawn with their
+// default inputs through the plug-in, every text stands clear of every other
+// text and of the lines; arcs bulge where the module means them to; the
+// spacing dimensions of a layout cover the whole row they measure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Bridge.h"
+#include "DraftingTestSupport.h"
+#include "DrawModule.h"
+#include "InputItem.h"
+#include "ModuleLibrary.h"
+#include "cad/cad.h"
+#include "cad/textengine.h"
+#include "entityOutput.h"
+#include "os/codepage.h"
+#include "TextClashes.h"
+
+namespace {
+
+using drafting_test::PluginTest;
+using drafting_test::Picture;
+using drafting_test::describe;
+using drafting_test::pictureOfModelSpace;
+using drafting_test::textClashes;
+
+class ModuleDrawings : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        tessary::setPluginFolder(QB_INSTALL_DIR);
+        tessary::startUp();
+        entityOutput::ClearRefModuleInfo();
+    }
+
+    // Draws the module with its default inputs (as the module dialog hands
+    // them over), dragged to the origin; the picture of model space.
+    Picture draw(const std::wstring& category, const std::wstring& name) {
+        XmlNode* module = nullptr;
+        for (const auto& file : tessary::moduleLibrary()) {
+            if (file->GetProperty(L"TypeName") != category) continue;
+            for (XmlNode& m : file->children)
+                if (m.GetProperty(L"Name") == name) module = &m;
+        }
+        EXPECT_NE(module, nullptr) << os::to_utf8(category + L"/" + name);
+        if (!module) return {};
+        cad::host().reset();
+        dunvale::initGlobals();
+        tessary::InputItems items;
+        std::vector<XmlNode> declarations{tessary::blockScaleDeclaration(*module)};
+        if (XmlNode* input = tessary::childNamed(*module, L"Input"))
+            for (const XmlNode& d : input->children) declarations.push_back(d);
+        int points = 0;
+        for (const XmlNode& d : declarations) {
+            auto item = std::make_unique<tessary::InputItem>();
+            item->section = L"module drawings test " + name;
+            item->storeOnRelease = false;
+            EXPECT_TRUE(tessary::parseInputItem(d, *item));
+            points += item->type == L"point";
+            items.push_back(std::move(item));
+        }
+        if (points == 1) {
+            answer({L"point 0,0", L"cancel"});
+        } else {
+            for (int i = 0; i < points; ++i) answer({L"point 0," + std::to_wstring(3000 * i)});
+            answer({L"cancel"});
+        }
+        tessary::drawModule(module, tessary::recordsOf(items));
+        for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
+        return pictureOfModelSpace(modelSpace());
+    }
+
+private:
+    drafting_test::InstallTreeGuard guard_;
+};
+
+struct ModuleCase {
+    const char* label;
+    const wchar_t* category;
+    const wchar_t* name;
+};
+
+void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.label; }
+
+class EveryModuleDrawing : public ModuleDrawings, public ::testing::WithParamInterface<ModuleCase> {};
+
+TEST_P(EveryModuleDrawing, TextsStandClearOfTextsAndLines) {
+    const Picture pic = draw(GetParam().category, GetParam().name);
+    EXPECT_FALSE(pic.texts.empty() && pic.segments.empty());
+    for (const std::string& clash : textClashes(pic)) ADD_FAILURE() << clash;
+}
+
+const ModuleCase kModules[] = {
+    {"PinnedColumnBase", L"柱脚", L"铰接柱脚"},
+    {"BeamSplice", L"连接节点", L"梁拼接"},
+    {"ColumnSplice", L"连接节点", L"柱拼接"},
+    {"ShearJoint", L"连接节点", L"梁柱铰接"},
+    {"BracingGusset", L"连接节点", L"支撑节点板"},
+    {"WeldedBeam", L"钢结构构件", L"焊接H型钢梁"},
+    {"ShapedPlate", L"钢结构构件", L"异形连接板"},
+    {"PurlinLayout", L"围护与楼梯", L"檩条布置"},
+    {"GirtLayout", L"围护与楼梯", L"墙梁布置"},
+    {"StairStringer", L"围护与楼梯", L"楼梯梯梁"},
+    {"AxisGrid", L"结构图面", L"轴网"},
+    {"SectionMark", L"结构图面", L"剖切符号"},
+    {"TitleBlock", L"结构图面", L"图框标题栏"},
+    {"BasePlate", L"钢结构节点", L"柱脚锚栓底板"},
+    {"EndPlateConnection", L"钢结构节点", L"梁柱端板连接"},
+    {"TrussGusset", L"钢结构节点", L"桁架节点板"},
+    {"AxisBubble", L"常用图例", L"轴号"},
+    {"LevelMark", L"常用图例", L"标高符号"},
+    {"WeldSymbol", L"常用图例", L"焊缝符号"},
+    {"Bolt", L"连接件", L"螺栓"},
+    {"AnchorBolt", L"连接件", L"锚栓"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryModuleDrawing, ::testing::ValuesIn(kModules),
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.label); });
+
+// The arcs of model space, with the point halfway along each.
+struct ArcPiece {
+    cad::Point3 a, b, mid;
+    double radius = 0;
+};
+
+std::vector<ArcPiece> arcsOfModelSpace(const std::vector<cad::ObjectId>& ids) {
+    std::vector<ArcPiece> arcs;
+    for (const cad::ObjectId& id : ids) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        if (auto* curve = dynamic_cast<cad::Curve*>(entity); curve && !curve->isClosed()) {
+            std::vector<cad::Entity::Piece> pieces;
+            curve->pieces(pieces);
+            for (const cad::Entity::Piece& p : pieces) {
+                if (p.kind != cad::Entity::Piece::Arc) continue;
+                const double m = (p.startAngle + p.endAngle) / 2;
+                const cad::Vec3 y = p.normal.normal().cross(p.xAxis.normal());
+                arcs.push_back({p.a, p.b, p.center + p.xAxis.normal() * (p.radius * std::cos(m)) + y * (p.radius * std::sin(m)),
+                                p.radius});
+            }
+        }
+        entity->close();
+    }
+    return arcs;
+}
+
+// The broken ends of a spliced member are S curves: two arcs over the halves
+// of the member's depth, each bulging 20 mm (at the detail's scale) to
+// opposite sides of the cut.
+TEST_F(ModuleDrawings, BrokenMemberEndsAreShallowSCurves) {
+    for (const wchar_t* name : {L"梁拼接", L"柱拼接"}) {
+        SCOPED_TRACE(os::to_utf8(name));
+        draw(L"连接节点", name);
+        const std::vector<ArcPiece> arcs = arcsOfModelSpace(modelSpace());
+        ASSERT_EQ(arcs.size(), 4u);  // two halves at each end
+        int left = 0, right = 0;
+        for (const ArcPiece& arc : arcs) {
+            const cad::Point3 chordMid = (arc.a + arc.b) * 0.5;
+            const cad::Vec3 chord = arc.b - arc.a;
+            const cad::Vec3 bulge = arc.mid - chordMid;
+            EXPECT_NEAR(bulge.length(), 200, 1) << "arc from " << arc.a.x << "," << arc.a.y;
+            EXPECT_NEAR(bulge.dot(chord), 0, 1e-6 * chord.length());
+            (chord.cross(bulge).z > 0 ? left : right) += 1;
+        }
+        EXPECT_EQ(left, 2);
+        EXPECT_EQ(right, 2);
+    }
+}
+
+// The anchor bolts of the pinned base end in hooks that hang below the bolt:
+// a half circle of radius 2d under its ends.
+TEST_F(ModuleDrawings, AnchorHooksHangBelowTheirEnds) {
+    draw(L"柱脚", L"铰接柱脚");
+    const double hookRadius = 2 * 24 * 5;  // 2d of an M24 at 1:20 on a 1:100 sheet
+    std::vector<ArcPiece> hooks;
+    for (const ArcPiece& arc : arcsOfModelSpace(modelSpace()))
+        if (std::fabs(arc.radius - hookRadius) < 1e-6) hooks.push_back(arc);
+    ASSERT_EQ(hooks.size(), 2u);
+    for (const ArcPiece& arc : hooks) {
+        EXPECT_NEAR(arc.a.y, arc.b.y, 1e-6);
+        EXPECT_NEAR(arc.mid.y, arc.a.y - arc.radius, 1e-6);
+        EXPECT_NEAR((arc.b - arc.a).length(), 2 * arc.radius, 1e-6);
+    }
+}
+
+// The purlin spacing dimensions run in one chain from axis A over the ridge
+// to axis B, without a gap or an overlap.
+TEST_F(ModuleDrawings, PurlinSpacingChainCoversTheWholeSpan) {
+    draw(L"围护与楼梯", L"檩条布置");
+    const double W = 4 * 6000, span = 18000, chainX = W + 1000;
+    std::vector<std::pair<double, double>> pieces;
+    for (const cad::ObjectId& id : modelSpace()) {
+        cad::Entity* entity = nullptr;
+        if (id.db->openAs(id, cad::OpenMode::Read, entity) != cad::Status::Ok) continue;
+        if (auto* dim = dynamic_cast<cad::TwoPointDimension*>(entity);
+            dim && std::fabs(dim->dimLinePoint().x - chainX) < 1e-6) {
+            const double y1 = dim->xLine1Point().y, y2 = dim->xLine2Point().y;
+            pieces.emplace_back(std::min(y1, y2), std::max(y1, y2));
+        }
+        entity->close();
+    }
+    ASSERT_GE(pieces.size(), 5u);
+    std::sort(pieces.begin(), pieces.end());
+    EXPECT_NEAR(pieces.front().first, 0, 1e-6);
+    EXPECT_NEAR(pieces.back().second, span, 1e-6);
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_NEAR(pieces[i].first, pieces[i - 1].second, 1e-6) << "piece " << i;
+}
+
+// Section numbers read upright whatever way the cut line runs.
+TEST_F(ModuleDrawings, SectionNumbersStandUpright) {
+    const Picture pic = draw(L"柱脚", L"铰接柱脚");  // a horizontal cut line in plan
+    int numbers = 0;
+    for (const Picture::Text& t : pic.texts) {
+        if (t.gbk != "1" || t.owner != "TEXT") continue;
+        ++numbers;
+        EXPECT_NEAR(t.dir.x, 1, 1e-9) << describe(t);
+    }
+    EXPECT_GE(numbers, 2);
+}
+
+}  // namespace
