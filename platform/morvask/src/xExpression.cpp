@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -233,6 +234,54 @@ std::atomic<std::uint64_t>& registryGeneration() {
   return generation;
 }
 
+// A numeric subtree compiled for one expression's values (see Compiler):
+// straight steps over registers whose kinds are known when it is compiled,
+// reading the names' values through their addresses.
+// The binary operations; each comes for integers and for reals, with its
+// left operand in a register (R) or read through a name's address (V), and
+// its right operand in a register, a constant of the step (K) or read
+// through an address.
+#define QB_BINARY_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE)
+#define QB_BINARY_CODES(O) \
+  O##IntRR, O##IntRK, O##IntRV, O##IntVR, O##IntVK, O##IntVV, \
+  O##RealRR, O##RealRK, O##RealRV, O##RealVR, O##RealVK, O##RealVV,
+enum class Code : std::uint8_t {
+  LoadInt, LoadBool, LoadReal, ConstInt, ConstReal, ToReal, NegInt, NegReal,
+  QB_BINARY_OPS(QB_BINARY_CODES)
+  TruthReal, NotInt, NotReal, JumpIfFalse, JumpIfTrue, Call
+};
+#undef QB_BINARY_CODES
+
+struct Step {
+  Code code;
+  std::uint8_t dst;   // the result, and the left operand in a register
+  std::uint8_t src;   // the right operand in a register; a call's argument count
+  std::int32_t jump;  // where a jump goes
+  union {             // a constant, the right operand's address, a function
+    const int* intValue;
+    const bool* boolValue;
+    const double* realValue;
+    long long integer;
+    double real;
+    const xNumericFunction* function;
+  };
+  union {             // the left operand's address
+    const int* leftInt;
+    const double* leftReal;
+  };
+};
+
+struct Program {
+  // The values it was compiled for: the expression and its stamp.
+  const xExpression* context = nullptr;
+  std::uint64_t stamp = 0;
+  // Compiled (else the subtree could not be: a name not a plain number).
+  bool ready = false;
+  // The kind of the result: 0 xInt, 1 xBool, 2 xReal.
+  std::uint8_t kind = 0;
+  std::vector<Step> steps;
+};
+
 struct Node {
   // Fields read by every evaluation first, so that a node's hot part shares
   // a cache line.
@@ -263,8 +312,10 @@ struct Node {
   // a call's function, once found (valid while the parse is kept: the store
   // of parsed texts drops them all when a function leaves the registry);
   mutable xFunction* function = nullptr;
-  // a literal's value, made once and lent to each evaluation.
+  // a literal's value, made once and lent to each evaluation;
   std::unique_ptr<xVariant> literal;
+  // a numeric subtree compiled for the values it was last evaluated with.
+  mutable std::unique_ptr<Program> program;
 
   std::size_t pos;
   int depth = 1;
@@ -503,7 +554,13 @@ class Parser {
 
 // The stamp of an expression's values, for the evaluator's name bindings.
 struct xExpressionStamp {
-  static std::uint64_t of(const xExpression& e) { return e.m_stamp; }
+  // Taken when first asked for after a change (0: changed since), so that a
+  // run of changes takes one number.
+  static std::uint64_t of(xExpression& e) {
+    if (e.m_stamp == 0) e.m_stamp = newStamp();
+    return e.m_stamp;
+  }
+  static std::uint64_t newStamp();
 };
 
 namespace {
@@ -600,7 +657,8 @@ class ParsedUse {
 // compared with the kept one, without hashing it.
 class ParseCache {
  public:
-  ParsedUse get(const std::wstring& text) {
+  // The kept parse of text, or null (then get parses it).
+  const Parsed* find(const std::wstring& text) {
     ++m_clock;
     // Kept parses hold the functions they call: once a function has left the
     // registry (its library unloaded and freed it), they are parsed again.
@@ -613,14 +671,19 @@ class ParseCache {
     if (slot.data == text.data() && slot.size == text.size() && slot.entry != nullptr &&
         sameCharacters(slot.key->data(), text.data(), text.size())) {
       slot.entry->lastUse = m_clock;
-      return ParsedUse(slot.entry->parsed.get(), nullptr);
+      return slot.entry->parsed.get();
     }
     auto found = m_entries.find(text);
     if (found != m_entries.end()) {
       found->second.lastUse = m_clock;
       remember(slot, text, found);
-      return ParsedUse(found->second.parsed.get(), nullptr);
+      return found->second.parsed.get();
     }
+    return nullptr;
+  }
+
+  ParsedUse get(const std::wstring& text) {
+    if (const Parsed* kept = find(text)) return ParsedUse(kept, nullptr);
     std::unique_ptr<Parsed> parsed = parse(text);
     if (text.size() > kMaxTextLength) return ParsedUse(nullptr, std::move(parsed));
     if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
@@ -756,6 +819,12 @@ ParsedUse parsedExpression(const std::wstring& text) {
   return cache->get(text);
 }
 
+// The kept parse of text on this thread, or null.
+const Parsed* keptExpression(const std::wstring& text) {
+  ParseCache* cache = t_cache;
+  return cache == nullptr ? nullptr : cache->find(text);
+}
+
 // ---- evaluation --------------------------------------------------------------
 
 // A value during evaluation: either owned (a temporary) or borrowed (a
@@ -863,6 +932,96 @@ inline bool bothIntegral(Scalar a, Scalar b) { return a.integral() && b.integral
 inline bool equal(Scalar a, Scalar b) {
   if (a.integral() && b.integral()) return a.toInt() == b.toInt();
   return a.toDouble() == b.toDouble();
+}
+
+// Runs a compiled numeric subtree; fails (so the subtree is worked out the
+// exact way) when an integer result would not be an int, or a function
+// declines.
+constexpr int kProgramRegisters = 32;
+
+union Register {
+  long long integer;
+  double real;
+};
+
+inline bool fitsInt(long long v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+Scalar runProgram(const Program& program) {
+  Register r[kProgramRegisters];
+  const Step* steps = program.steps.data();
+  const std::size_t count = program.steps.size();
+  for (std::size_t pc = 0; pc < count; ++pc) {
+    const Step& s = steps[pc];
+    Register& d = r[s.dst];
+    switch (s.code) {
+      case Code::LoadInt: d.integer = *s.intValue; break;
+      case Code::LoadBool: d.integer = *s.boolValue ? 1 : 0; break;
+      case Code::LoadReal: d.real = *s.realValue; break;
+      case Code::ConstInt: d.integer = s.integer; break;
+      case Code::ConstReal: d.real = s.real; break;
+      case Code::ToReal: d.real = static_cast<double>(d.integer); break;
+      case Code::NegInt: d.integer = -d.integer; if (!fitsInt(d.integer)) return Scalar::fail(); break;
+      case Code::NegReal: d.real = -d.real; break;
+// Each operation for its six kinds of operands x and y.
+#define QB_CASES(O, KIND, T, FIELD, LEFT, RIGHT, EXPR)                                  \
+  case Code::O##KIND##RR: { const T x = d.FIELD; const T y = r[s.src].FIELD; EXPR; break; } \
+  case Code::O##KIND##RK: { const T x = d.FIELD; const T y = s.FIELD; EXPR; break; }        \
+  case Code::O##KIND##RV: { const T x = d.FIELD; const T y = *s.RIGHT; EXPR; break; }       \
+  case Code::O##KIND##VR: { const T x = *s.LEFT; const T y = r[s.src].FIELD; EXPR; break; } \
+  case Code::O##KIND##VK: { const T x = *s.LEFT; const T y = s.FIELD; EXPR; break; }        \
+  case Code::O##KIND##VV: { const T x = *s.LEFT; const T y = *s.RIGHT; EXPR; break; }
+#define QB_INT_CASES(O, EXPR) QB_CASES(O, Int, long long, integer, leftInt, intValue, EXPR)
+#define QB_REAL_CASES(O, EXPR) QB_CASES(O, Real, double, real, leftReal, realValue, EXPR)
+      // Integer results beyond int, and inexact quotients, are left to the
+      // exact way (they become reals there).
+      QB_INT_CASES(Add, d.integer = x + y; if (!fitsInt(d.integer)) return Scalar::fail())
+      QB_INT_CASES(Sub, d.integer = x - y; if (!fitsInt(d.integer)) return Scalar::fail())
+      QB_INT_CASES(Mul, d.integer = x * y; if (!fitsInt(d.integer)) return Scalar::fail())
+      QB_INT_CASES(Div, if (y == 0 || x % y != 0) return Scalar::fail(); d.integer = x / y;
+                   if (!fitsInt(d.integer)) return Scalar::fail())
+      QB_INT_CASES(Mod, if (y == 0) return Scalar::fail(); d.integer = x % y)
+      QB_INT_CASES(LT, d.integer = x < y)
+      QB_INT_CASES(LE, d.integer = x <= y)
+      QB_INT_CASES(GT, d.integer = x > y)
+      QB_INT_CASES(GE, d.integer = x >= y)
+      QB_INT_CASES(EQ, d.integer = x == y)
+      QB_INT_CASES(NE, d.integer = x != y)
+      QB_REAL_CASES(Add, d.real = x + y)
+      QB_REAL_CASES(Sub, d.real = x - y)
+      QB_REAL_CASES(Mul, d.real = x * y)
+      QB_REAL_CASES(Div, d.real = x / y)
+      QB_REAL_CASES(Mod, d.real = std::fmod(x, y))
+      QB_REAL_CASES(LT, d.integer = x < y)
+      QB_REAL_CASES(LE, d.integer = x <= y)
+      QB_REAL_CASES(GT, d.integer = x > y)
+      QB_REAL_CASES(GE, d.integer = x >= y)
+      QB_REAL_CASES(EQ, d.integer = x == y)
+      QB_REAL_CASES(NE, d.integer = !(x == y))
+#undef QB_CASES
+#undef QB_INT_CASES
+#undef QB_REAL_CASES
+      case Code::TruthReal: d.integer = d.real != 0; break;
+      case Code::NotInt: d.integer = d.integer == 0; break;
+      case Code::NotReal: d.integer = !(d.real != 0); break;
+      case Code::JumpIfFalse: if (d.integer == 0) pc = static_cast<std::size_t>(s.jump) - 1; break;
+      case Code::JumpIfTrue: if (d.integer != 0) pc = static_cast<std::size_t>(s.jump) - 1; break;
+      case Code::Call: {
+        double args[kMaxNumericArgs];
+        for (int k = 0; k < s.src; ++k) args[k] = r[s.dst + k].real;
+        double result = 0;
+        if (!s.function->CallNumbers(args, s.src, result)) return Scalar::fail();
+        d.real = result;
+        break;
+      }
+    }
+  }
+  switch (program.kind) {
+    case 0: return Scalar::integer(static_cast<int>(r[0].integer));
+    case 1: return Scalar::boolean(r[0].integer != 0);
+    default: return Scalar::real(r[0].real);
+  }
 }
 
 class Evaluator {
@@ -999,9 +1158,258 @@ class Evaluator {
   // numeric function leaves the call to its general entry.
   // A numeric subtree changes no values (numeric functions have no side
   // effects), so the expression's stamp is read once for all its names.
+  // A subtree evaluated twice with the same values is compiled for them
+  // (Program) and from then on run compiled while they stay.
   Scalar numericRoot(const Node& n) {
-    m_numericStamp = xExpressionStamp::of(m_context);
+    const std::uint64_t stamp = xExpressionStamp::of(m_context);
+    m_numericStamp = stamp;
+    Program* program = n.program.get();
+    if (program != nullptr && program->context == &m_context && program->stamp == stamp) {
+      if (program->ready) {
+        Scalar s = runProgram(*program);
+        if (!s.failed()) return s;
+      } else if (program->steps.empty()) {
+        compile(n, *program);
+      }
+      return numeric(n);
+    }
+    if (program == nullptr) n.program.reset(program = new Program());
+    // Seen with these values for the first time: compiled the next time.
+    program->context = &m_context;
+    program->stamp = stamp;
+    program->ready = false;
+    program->steps.clear();
     return numeric(n);
+  }
+
+  // Compiles a numeric subtree for the current values; leaves the program
+  // not ready (with a step, so that it is not tried again for these values)
+  // when a name is unknown or not exactly an xInt, xReal or xBool, or the
+  // subtree needs too many registers.
+  void compile(const Node& n, Program& program) {
+    program.steps.clear();
+    int kind = compileNode(n, 0, program.steps);
+    program.ready = kind >= 0;
+    program.kind = static_cast<std::uint8_t>(kind < 0 ? 0 : kind);
+    if (!program.ready) {
+      program.steps.clear();
+      program.steps.push_back(step(Code::ConstInt, 0));
+    }
+  }
+
+  // Kinds of compiled results.
+  static constexpr int kIntKind = 0, kBoolKind = 1, kRealKind = 2;
+
+  static Step step(Code code, int dst, int src = 0) {
+    Step s{code, static_cast<std::uint8_t>(dst), static_cast<std::uint8_t>(src), 0, {nullptr},
+           {nullptr}};
+    return s;
+  }
+
+  // Emits the steps of node n leaving its value in register reg; gives its
+  // kind (an integral one is held as an integer, a real as a double), or -1
+  // when it cannot be compiled. Mirrors numeric() exactly.
+  int compileNode(const Node& n, int reg, std::vector<Step>& out) {
+    if (reg + 1 >= kProgramRegisters) return -1;
+    switch (n.op) {
+      case Op::Int:
+      case Op::Bool: {
+        Step s = step(Code::ConstInt, reg);
+        s.integer = n.op == Op::Bool ? (n.integer != 0 ? 1 : 0) : n.integer;
+        out.push_back(s);
+        return n.op == Op::Bool ? kBoolKind : kIntKind;
+      }
+      case Op::Real: {
+        Step s = step(Code::ConstReal, reg);
+        s.real = n.real;
+        out.push_back(s);
+        return kRealKind;
+      }
+      case Op::Var: {
+        xVariant* v = variable(n);
+        if (v == nullptr) return -1;
+        Step s = step(Code::LoadInt, reg);
+        switch (n.boundKind) {
+          case Node::IntValue: s.intValue = &static_cast<xInt*>(v)->value; break;
+          case Node::RealValue:
+            s.code = Code::LoadReal;
+            s.realValue = &static_cast<xReal*>(v)->value;
+            break;
+          case Node::BoolValue:
+            s.code = Code::LoadBool;
+            s.boolValue = &static_cast<xBool*>(v)->value;
+            break;
+          default: return -1;
+        }
+        out.push_back(s);
+        return n.boundKind == Node::IntValue ? kIntKind
+               : n.boundKind == Node::BoolValue ? kBoolKind : kRealKind;
+      }
+      case Op::Call: {
+        if (reg + n.argCount >= kProgramRegisters) return -1;
+        for (int k = 0; k < n.argCount; ++k) {
+          int kind = compileNode(m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])],
+                                 reg + k, out);
+          if (kind < 0) return -1;
+          if (kind != kRealKind) out.push_back(step(Code::ToReal, reg + k));
+        }
+        Step s = step(Code::Call, reg, n.argCount);
+        s.function = n.numericFunction;
+        out.push_back(s);
+        return kRealKind;
+      }
+      case Op::Neg:
+      case Op::Not: {
+        int kind = compileNode(m_nodes[static_cast<std::size_t>(n.a)], reg, out);
+        if (kind < 0) return -1;
+        bool integral = kind != kRealKind;
+        if (n.op == Op::Neg) {
+          out.push_back(step(integral ? Code::NegInt : Code::NegReal, reg));
+          return integral ? kIntKind : kRealKind;
+        }
+        out.push_back(step(integral ? Code::NotInt : Code::NotReal, reg));
+        return kBoolKind;
+      }
+      case Op::And:
+      case Op::Or: {
+        // The right side runs only when the left does not decide.
+        int left = compileNode(m_nodes[static_cast<std::size_t>(n.a)], reg, out);
+        if (left < 0) return -1;
+        if (left == kRealKind) out.push_back(step(Code::TruthReal, reg));
+        else if (left == kIntKind) out.push_back(truthInt(reg));
+        std::size_t jump = out.size();
+        out.push_back(step(n.op == Op::And ? Code::JumpIfFalse : Code::JumpIfTrue, reg));
+        int right = compileNode(m_nodes[static_cast<std::size_t>(n.b)], reg, out);
+        if (right < 0) return -1;
+        if (right == kRealKind) out.push_back(step(Code::TruthReal, reg));
+        else if (right == kIntKind) out.push_back(truthInt(reg));
+        out[jump].jump = static_cast<std::int32_t>(out.size());
+        return kBoolKind;
+      }
+      default: break;
+    }
+    int op;  // the operation's place in QB_BINARY_OPS
+    bool compare = n.op >= Op::LT && n.op <= Op::NE;
+    switch (n.op) {
+      case Op::Add: op = 0; break;
+      case Op::Sub: op = 1; break;
+      case Op::Mul: op = 2; break;
+      case Op::Div: op = 3; break;
+      case Op::Mod: op = 4; break;
+      case Op::LT: op = 5; break;
+      case Op::LE: op = 6; break;
+      case Op::GT: op = 7; break;
+      case Op::GE: op = 8; break;
+      case Op::EQ: op = 9; break;
+      case Op::NE: op = 10; break;
+      default: return -1;
+    }
+    const Node* left = &m_nodes[static_cast<std::size_t>(n.a)];
+    const Node* right = &m_nodes[static_cast<std::size_t>(n.b)];
+    // A literal or name on the left of + or * goes to the right, where it
+    // is read by the operation itself (both are commutative, also on reals).
+    if ((n.op == Op::Add || n.op == Op::Mul) && leafKind(*left) >= 0 && leafKind(*right) < 0)
+      std::swap(left, right);
+    // Each operand: a leaf read by the step itself, or a register.
+    const int leftLeaf = leafKind(*left);
+    const int rightLeaf = leafKind(*right);
+    const bool real = (leftLeaf >= 0 ? leftLeaf : kindOf(*left)) == kRealKind ||
+                      (rightLeaf >= 0 ? rightLeaf : kindOf(*right)) == kRealKind;
+    Step s = step(Code::LoadInt, reg, reg + 1);
+    s.leftInt = nullptr;
+    int leftForm = 0;  // 0 register, 1 read through an address
+    if (left->op == Op::Var && leftLeaf >= 0) {
+      if (left->boundKind == Node::RealValue) {
+        leftForm = 1;
+        s.leftReal = &static_cast<xReal*>(left->boundValue)->value;
+      } else if (left->boundKind == Node::IntValue && !real) {
+        leftForm = 1;
+        s.leftInt = &static_cast<xInt*>(left->boundValue)->value;
+      }
+    }
+    int rightForm = 0;  // 0 register, 1 constant, 2 read through an address
+    if (right->op == Op::Real) {
+      rightForm = 1;
+      s.real = right->real;
+    } else if (right->op == Op::Int || right->op == Op::Bool) {
+      rightForm = 1;
+      const long long value = right->op == Op::Bool ? (right->integer != 0) : right->integer;
+      if (real) s.real = static_cast<double>(value);
+      else s.integer = value;
+    } else if (right->op == Op::Var && rightLeaf >= 0) {
+      if (right->boundKind == Node::RealValue) {
+        rightForm = 2;
+        s.realValue = &static_cast<xReal*>(right->boundValue)->value;
+      } else if (right->boundKind == Node::IntValue && !real) {
+        rightForm = 2;
+        s.intValue = &static_cast<xInt*>(right->boundValue)->value;
+      }
+    }
+    if (leftForm == 0) {
+      const int kind = compileNode(*left, reg, out);
+      if (kind < 0) return -1;
+      if (real && kind != kRealKind) out.push_back(step(Code::ToReal, reg));
+    }
+    if (rightForm == 0) {
+      const int kind = compileNode(*right, reg + 1, out);
+      if (kind < 0) return -1;
+      if (real && kind != kRealKind) out.push_back(step(Code::ToReal, reg + 1));
+    }
+    s.code = static_cast<Code>(static_cast<int>(Code::AddIntRR) + 12 * op + (real ? 6 : 0) +
+                               3 * leftForm + rightForm);
+    out.push_back(s);
+    if (compare) return kBoolKind;
+    return real ? kRealKind : kIntKind;
+  }
+
+  // The kind a numeric subtree gives (its names bound), or -1 when it cannot
+  // be compiled; mirrors compileNode without emitting.
+  int kindOf(const Node& n) {
+    const int leaf = leafKind(n);
+    if (leaf >= 0 || n.op == Op::Var) return leaf;
+    switch (n.op) {
+      case Op::Call: return kRealKind;
+      case Op::Not: case Op::And: case Op::Or:
+      case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
+        return kBoolKind;
+      case Op::Neg: {
+        const int kind = kindOf(m_nodes[static_cast<std::size_t>(n.a)]);
+        return kind < 0 ? -1 : kind == kRealKind ? kRealKind : kIntKind;
+      }
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: {
+        const int a = kindOf(m_nodes[static_cast<std::size_t>(n.a)]);
+        const int b = kindOf(m_nodes[static_cast<std::size_t>(n.b)]);
+        if (a < 0 || b < 0) return -1;
+        return a == kRealKind || b == kRealKind ? kRealKind : kIntKind;
+      }
+      default: return -1;
+    }
+  }
+
+  // An integer made a truth value (0 or 1): != 0.
+  static Step truthInt(int reg) {
+    Step s = step(Code::NEIntRK, reg);
+    s.integer = 0;
+    return s;
+  }
+
+  // The kind of a literal or a name bound to a plain number (binding it),
+  // or -1 for anything else.
+  int leafKind(const Node& n) {
+    switch (n.op) {
+      case Op::Int: return kIntKind;
+      case Op::Bool: return kBoolKind;
+      case Op::Real: return kRealKind;
+      case Op::Var:
+        if (variable(n) == nullptr) return -1;
+        switch (n.boundKind) {
+          case Node::IntValue: return kIntKind;
+          case Node::BoolValue: return kBoolKind;
+          case Node::RealValue: return kRealKind;
+          default: return -1;
+        }
+      default: return -1;
+    }
   }
 
   // An operand of a numeric node: names and literals are read here, without
@@ -1169,24 +1577,56 @@ xExpressionError::~xExpressionError() = default;
 
 namespace {
 
-// Every change of any expression's values takes a new number, so a stamp
-// never comes back, not even for a new expression at a freed address.
+// Every change of any expression's values leads to a new number (taken when
+// next asked for), so a stamp never comes back, not even for a new expression
+// at a freed address.
 std::atomic<std::uint64_t> g_stamps{1};
-
-std::uint64_t newStamp() { return g_stamps.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace
 
-xExpression::xExpression() : m_stamp(newStamp()) {}
+std::uint64_t xExpressionStamp::newStamp() {
+  return g_stamps.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The hash of a name, FNV-1a over its characters.
+std::uint64_t nameHash(const wchar_t* name, std::size_t length) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i < length; ++i) {
+    h ^= static_cast<std::uint32_t>(name[i]);
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// The first slot to probe for a hash in a table of mask + 1 slots: the hash
+// spread by a multiplication, its top bits taken.
+std::size_t homeSlot(std::uint64_t hash, std::size_t mask) {
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+}  // namespace
+
+xExpression::xExpression() : m_stamp(0) {}
 
 xExpression::~xExpression() { Clear(); }
 
-xExpression::xExpression(const xExpression& other) : m_stamp(newStamp()) {
+xExpression::xExpression(const xExpression& other) : m_stamp(0) {
   m_values.reserve(other.m_values.size());
-  m_byName.reserve(other.m_values.size());
+  growIndex(other.m_values.size());
   for (const xVariant* v : other.m_values) {
-    m_values.push_back(v->Clone());
-    m_byName[m_values.back()->GetName()] = m_values.back();
+    xVariant* copy = v->Clone();
+    m_values.push_back(copy);
+    // Indexed by the copy's name (the last of a name wins).
+    const std::wstring& name = copy->GetName();
+    const std::uint64_t hash = nameHash(name.data(), name.size());
+    reserveEntry(name.size());
+    std::uint64_t* slot = nullptr;
+    if (NameEntry* entry = entryOf(name.data(), name.size(), hash, &slot))
+      entry->value = copy;
+    else
+      addEntry(name, hash, slot, copy);
   }
 }
 
@@ -1194,39 +1634,145 @@ xExpression& xExpression::operator=(const xExpression& other) {
   if (this != &other) {
     xExpression copy(other);
     std::swap(m_values, copy.m_values);
-    std::swap(m_byName, copy.m_byName);
-    m_stamp = newStamp();
+    std::swap(m_entryBlocks, copy.m_entryBlocks);
+    std::swap(m_entryCount, copy.m_entryCount);
+    std::swap(m_nameBlocks, copy.m_nameBlocks);
+    std::swap(m_nameFree, copy.m_nameFree);
+    std::swap(m_nameRoom, copy.m_nameRoom);
+    std::swap(m_slots, copy.m_slots);
+    m_stamp = 0;
   }
   return *this;
 }
 
 void xExpression::Clear() {
-  m_stamp = newStamp();
+  m_stamp = 0;
   for (xVariant* v : m_values) delete v;
   m_values.clear();
-  m_byName.clear();
+  m_entryBlocks.clear();
+  m_entryCount = 0;
+  m_nameBlocks.clear();
+  m_nameFree = nullptr;
+  m_nameRoom = 0;
+  m_slots.clear();
+}
+
+namespace {
+// Entry block k holds 16 << k entries (so few names take little room, and
+// the blocks of n names number about log2(n)); name blocks double from 64
+// characters up to 64K (a longer name gets a block of its own).
+constexpr unsigned kFirstEntryBlockBits = 4;
+constexpr std::size_t kFirstNameBlock = 64;
+constexpr std::size_t kMaxNameBlock = 64 * 1024;
+
+std::size_t entryBlockOf(std::size_t number) {
+  const std::size_t j = number + (std::size_t{1} << kFirstEntryBlockBits);
+  return static_cast<std::size_t>(63 - __builtin_clzll(j)) - kFirstEntryBlockBits;
+}
+}  // namespace
+
+xExpression::NameEntry& xExpression::entryAt(std::size_t number) const {
+  const std::size_t j = number + (std::size_t{1} << kFirstEntryBlockBits);
+  const std::size_t block = entryBlockOf(number);
+  return m_entryBlocks[block][j - (std::size_t{1} << (block + kFirstEntryBlockBits))];
+}
+
+// The entry of that name, or null; then *emptySlot is where it would go (the
+// table is at most half full, so the probe ends).
+xExpression::NameEntry* xExpression::entryOf(const wchar_t* name, std::size_t length,
+                                             std::uint64_t hash,
+                                             std::uint64_t** emptySlot) const {
+  if (m_slots.empty()) return nullptr;
+  const std::size_t mask = m_slots.size() - 1;
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000ULL;
+  std::uint64_t* slots = const_cast<std::uint64_t*>(m_slots.data());
+  for (std::size_t i = homeSlot(hash, mask);; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots[i];
+    if (slot == 0) {
+      if (emptySlot != nullptr) *emptySlot = &slots[i];
+      return nullptr;
+    }
+    if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
+    NameEntry& entry = entryAt((slot & 0xFFFFFFFFu) - 1);
+    if (entry.hash == hash && entry.length == length &&
+        std::wmemcmp(entry.name, name, length) == 0)
+      return &entry;
+  }
+}
+
+// Room for one more entry with a name of that length and its slot, so that
+// adding it cannot fail half-way.
+void xExpression::reserveEntry(std::size_t length) {
+  if (m_entryCount >= 0xFFFFFFFEu) throw std::bad_alloc();
+  const std::size_t block = entryBlockOf(m_entryCount);
+  if (block == m_entryBlocks.size()) {
+    m_entryBlocks.reserve(m_entryBlocks.size() + 1);
+    m_entryBlocks.emplace_back(new NameEntry[std::size_t{1} << (block + kFirstEntryBlockBits)]);
+  }
+  if (length > m_nameRoom) {
+    std::size_t size = kFirstNameBlock << std::min<std::size_t>(m_nameBlocks.size(), 10);
+    size = std::max(length, std::min(size, kMaxNameBlock));
+    m_nameBlocks.reserve(m_nameBlocks.size() + 1);
+    m_nameBlocks.emplace_back(new wchar_t[size]);
+    m_nameFree = m_nameBlocks.back().get();
+    m_nameRoom = size;
+  }
+  growIndex(m_entryCount + 1);
+}
+
+// A new entry for a name not yet indexed, in the empty slot entryOf gave
+// (after reserveEntry).
+void xExpression::addEntry(const std::wstring& name, std::uint64_t hash, std::uint64_t* slot,
+                           xVariant* value) {
+  std::copy(name.begin(), name.end(), m_nameFree);
+  entryAt(m_entryCount) = NameEntry{hash, m_nameFree, name.size(), value};
+  m_nameFree += name.size();
+  m_nameRoom -= name.size();
+  ++m_entryCount;
+  *slot = (hash & 0xFFFFFFFF00000000ULL) | static_cast<std::uint64_t>(m_entryCount);
+}
+
+// Makes room for that many names at most half filling the table, placing
+// the entries again by their kept hashes.
+void xExpression::growIndex(std::size_t names) {
+  std::size_t size = 16;
+  while (size < 2 * names) size *= 2;
+  if (size <= m_slots.size()) return;
+  std::vector<std::uint64_t> slots(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t k = 0; k < m_entryCount; ++k) {
+    const std::uint64_t hash = entryAt(k).hash;
+    std::size_t i = homeSlot(hash, mask);
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = (hash & 0xFFFFFFFF00000000ULL) | static_cast<std::uint64_t>(k + 1);
+  }
+  m_slots.swap(slots);
 }
 
 void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
+  const std::wstring& name = value->GetName();
+  const std::uint64_t hash = nameHash(name.data(), name.size());
   // Room first, so that nothing below fails half-way.
   if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
-  // One look-up finds the name or adds it.
-  auto [found, added] = m_byName.try_emplace(value->GetName(), value);
-  if (!added) {
-    if (found->second == value) return;  // added before
+  reserveEntry(name.size());
+  std::uint64_t* slot = nullptr;
+  if (NameEntry* entry = entryOf(name.data(), name.size(), hash, &slot)) {
+    if (entry->value == value) return;  // added before
     // A value of that name goes: it is deleted and leaves the order.
-    m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
-    delete found->second;
-    found->second = value;
+    m_values.erase(std::find(m_values.begin(), m_values.end(), entry->value));
+    delete entry->value;
+    entry->value = value;
+  } else {
+    addEntry(name, hash, slot, value);
   }
-  m_stamp = newStamp();
+  m_stamp = 0;
   m_values.push_back(value);
 }
 
 xVariant* xExpression::Find(const std::wstring& name) const {
-  auto found = m_byName.find(name);
-  return found == m_byName.end() ? nullptr : found->second;
+  NameEntry* entry = entryOf(name.data(), name.size(), nameHash(name.data(), name.size()), nullptr);
+  return entry == nullptr ? nullptr : entry->value;
 }
 
 namespace {
@@ -1238,16 +1784,20 @@ struct Outcome {
 };
 
 // Evaluates text in context; raises xExpressionError as Eval documents.
-Outcome evaluate(xExpression& context, const std::wstring& text) {
+// kept is the text's kept parse when the caller has looked it up.
+Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr) {
   Outcome outcome;
-  std::size_t first = 0;
-  while (first < text.size() && isSpace(text[first])) ++first;
-  if (first == text.size()) {
-    outcome.value.reset(new xVariant());
-    return outcome;
+  if (kept == nullptr) {
+    // (A kept text is not blank: blank texts are never parsed.)
+    std::size_t first = 0;
+    while (first < text.size() && isSpace(text[first])) ++first;
+    if (first == text.size()) {
+      outcome.value.reset(new xVariant());
+      return outcome;
+    }
   }
 
-  ParsedUse parsed = parsedExpression(text);
+  ParsedUse parsed = kept != nullptr ? ParsedUse(kept, nullptr) : parsedExpression(text);
 
   Evaluator evaluator(context, parsed->nodes, parsed->args);
   try {
@@ -1268,28 +1818,60 @@ Outcome evaluate(xExpression& context, const std::wstring& text) {
 
 }  // namespace
 
+namespace {
+
+// A text evaluated again with the same values, whose parse holds its whole
+// tree compiled for them: its number, without the general machinery.
+// Otherwise (number fails) kept is the text's kept parse, or null.
+Scalar quickNumber(xExpression& context, const std::wstring& text, const Parsed*& kept) {
+  kept = keptExpression(text);
+  if (kept == nullptr) return Scalar::fail();
+  const Node& root = kept->nodes[static_cast<std::size_t>(kept->root)];
+  const Program* program = root.program.get();
+  if (program == nullptr || !program->ready || program->context != &context ||
+      program->stamp != xExpressionStamp::of(context))
+    return Scalar::fail();
+  return runProgram(*program);
+}
+
+}  // namespace
+
 xVariant* xExpression::Eval(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.box();
+  Outcome outcome = evaluate(*this, text, kept);
   if (!outcome.number.failed()) return outcome.number.box();
   return outcome.value.release();
 }
 
 // A number converts as xInt, xBool and xReal do (xVariant.cpp).
 double xExpression::EvalDouble(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.toDouble();
+  Outcome outcome = evaluate(*this, text, kept);
   if (outcome.number.failed()) return outcome.value->toDouble();
   return outcome.number.toDouble();
 }
 
 int xExpression::EvalInt(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
-  if (outcome.number.failed()) return outcome.value->toInt();
-  if (outcome.number.integral()) return outcome.number.i;
-  return xReal(std::wstring(), outcome.number.r).toInt();
+  const Parsed* kept = nullptr;
+  Scalar number = quickNumber(*this, text, kept);
+  if (number.failed()) {
+    Outcome outcome = evaluate(*this, text, kept);
+    if (outcome.number.failed()) return outcome.value->toInt();
+    number = outcome.number;
+  }
+  if (number.integral()) return number.i;
+  return xReal(std::wstring(), number.r).toInt();
 }
 
 bool xExpression::EvalBool(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.toBool();
+  Outcome outcome = evaluate(*this, text, kept);
   if (outcome.number.failed()) return outcome.value->toBool();
   return outcome.number.toBool();
 }
