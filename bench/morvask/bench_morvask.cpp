@@ -251,6 +251,25 @@ void BM_AddVariables(benchmark::State& state) {
 }
 BENCHMARK(BM_AddVariables)->RangeMultiplier(10)->Range(10, 100000)->Complexity()->Unit(benchmark::kMicrosecond);
 
+// What BM_AddVariables spends besides the expression: making the N values
+// and deleting them (the heap's own cost, which rises as N values outgrow
+// the caches). BM_AddVariables minus this is the cost of adding to the index.
+void BM_MakeDropVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<std::wstring> names;
+  for (int i = 0; i < count; ++i) names.push_back(L"v" + std::to_wstring(i));
+  std::vector<xVariant*> values;
+  values.reserve(static_cast<std::size_t>(count));
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) values.push_back(new xReal(names[static_cast<size_t>(i)], i));
+    benchmark::DoNotOptimize(values.data());
+    for (xVariant* v : values) delete v;
+    values.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeDropVariables)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
+
 // About 1 MB (UTF-8) of section library: groups of section elements with numeric children.
 std::string makeXmlFile(const char* encodingName) {
   XmlNode root(L"截面库");

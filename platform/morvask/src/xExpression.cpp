@@ -234,52 +234,52 @@ std::atomic<std::uint64_t>& registryGeneration() {
   return generation;
 }
 
-// A numeric subtree compiled for one expression's values (see Compiler):
-// straight steps over registers whose kinds are known when it is compiled,
-// reading the names' values through their addresses.
-// The binary operations; each comes for integers and for reals, with its
-// left operand in a register (R) or read through a name's address (V), and
-// its right operand in a register, a constant of the step (K) or read
-// through an address.
-#define QB_BINARY_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE)
-#define QB_BINARY_CODES(O) \
-  O##IntRR, O##IntRK, O##IntRV, O##IntVR, O##IntVK, O##IntVV, \
-  O##RealRR, O##RealRK, O##RealRV, O##RealVR, O##RealVK, O##RealVV,
-enum class Code : std::uint8_t {
-  LoadInt, LoadBool, LoadReal, ConstInt, ConstReal, ToReal, NegInt, NegReal,
-  QB_BINARY_OPS(QB_BINARY_CODES)
-  TruthReal, NotInt, NotReal, JumpIfFalse, JumpIfTrue, Call
+// A numeric subtree compiled for one expression's values: a tree of small
+// functions, each chosen for its operation, the kinds of its operands (known
+// once the names are bound) and where the operands come from (another node,
+// a constant, or a name's value read through its address), so that running
+// it decides nothing that compiling could decide.
+struct CompiledNode;
+struct RunState {
+  bool failed = false;  // the exact way must decide (see runProgram)
 };
-#undef QB_BINARY_CODES
+using IntFunction = long long (*)(const CompiledNode&, RunState&);
+using RealFunction = double (*)(const CompiledNode&, RunState&);
 
-struct Step {
-  Code code;
-  std::uint8_t dst;   // the result, and the left operand in a register
-  std::uint8_t src;   // the right operand in a register; a call's argument count
-  std::int32_t jump;  // where a jump goes
-  union {             // a constant, the right operand's address, a function
-    const int* intValue;
-    const bool* boolValue;
-    const double* realValue;
-    long long integer;
-    double real;
-    const xNumericFunction* function;
-  };
-  union {             // the left operand's address
+struct CompiledNode {
+  IntFunction integer = nullptr;  // the node's function: integer and truth kinds
+  RealFunction real = nullptr;    // real kind
+  const CompiledNode* a = nullptr;  // operands in other nodes
+  const CompiledNode* b = nullptr;
+  union {  // the left operand's address, or a constant
     const int* leftInt;
     const double* leftReal;
+    long long leftConstInt;
+    double leftConstReal;
   };
+  union {  // a constant, the right operand's address, a leaf's address
+    long long constInt;
+    double constReal;
+    const int* rightInt;
+    const double* rightReal;
+    const bool* boolValue;
+  };
+  // A call: its function and arguments (real nodes in Program::arguments).
+  const xNumericFunction* function = nullptr;
+  int argFirst = 0;
+  int argCount = 0;
+  const CompiledNode* const* arguments = nullptr;
 };
 
 struct Program {
   // The values it was compiled for: the expression and its stamp.
   const xExpression* context = nullptr;
   std::uint64_t stamp = 0;
-  // Compiled (else the subtree could not be: a name not a plain number).
-  bool ready = false;
-  // The kind of the result: 0 xInt, 1 xBool, 2 xReal.
-  std::uint8_t kind = 0;
-  std::vector<Step> steps;
+  bool tried = false;  // compiling was tried for these values
+  bool ready = false;  // and succeeded
+  std::uint8_t kind = 0;  // of the result: 0 xInt, 1 xBool, 2 xReal
+  std::vector<CompiledNode> nodes;  // the root last
+  std::vector<const CompiledNode*> arguments;
 };
 
 struct Node {
@@ -934,94 +934,222 @@ inline bool equal(Scalar a, Scalar b) {
   return a.toDouble() == b.toDouble();
 }
 
-// Runs a compiled numeric subtree; fails (so the subtree is worked out the
-// exact way) when an integer result would not be an int, or a function
-// declines.
-constexpr int kProgramRegisters = 32;
+// ---- compiled numeric subtrees ----------------------------------------------
 
-union Register {
-  long long integer;
-  double real;
-};
+// Where an operand comes from.
+enum class Source { Node, Constant, Address };
+enum class BinaryOp { Add, Sub, Mul, Div, Mod, LT, LE, GT, GE, EQ, NE };
 
 inline bool fitsInt(long long v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
-Scalar runProgram(const Program& program) {
-  Register r[kProgramRegisters];
-  const Step* steps = program.steps.data();
-  const std::size_t count = program.steps.size();
-  for (std::size_t pc = 0; pc < count; ++pc) {
-    const Step& s = steps[pc];
-    Register& d = r[s.dst];
-    switch (s.code) {
-      case Code::LoadInt: d.integer = *s.intValue; break;
-      case Code::LoadBool: d.integer = *s.boolValue ? 1 : 0; break;
-      case Code::LoadReal: d.real = *s.realValue; break;
-      case Code::ConstInt: d.integer = s.integer; break;
-      case Code::ConstReal: d.real = s.real; break;
-      case Code::ToReal: d.real = static_cast<double>(d.integer); break;
-      case Code::NegInt: d.integer = -d.integer; if (!fitsInt(d.integer)) return Scalar::fail(); break;
-      case Code::NegReal: d.real = -d.real; break;
-// Each operation for its six kinds of operands x and y.
-#define QB_CASES(O, KIND, T, FIELD, LEFT, RIGHT, EXPR)                                  \
-  case Code::O##KIND##RR: { const T x = d.FIELD; const T y = r[s.src].FIELD; EXPR; break; } \
-  case Code::O##KIND##RK: { const T x = d.FIELD; const T y = s.FIELD; EXPR; break; }        \
-  case Code::O##KIND##RV: { const T x = d.FIELD; const T y = *s.RIGHT; EXPR; break; }       \
-  case Code::O##KIND##VR: { const T x = *s.LEFT; const T y = r[s.src].FIELD; EXPR; break; } \
-  case Code::O##KIND##VK: { const T x = *s.LEFT; const T y = s.FIELD; EXPR; break; }        \
-  case Code::O##KIND##VV: { const T x = *s.LEFT; const T y = *s.RIGHT; EXPR; break; }
-#define QB_INT_CASES(O, EXPR) QB_CASES(O, Int, long long, integer, leftInt, intValue, EXPR)
-#define QB_REAL_CASES(O, EXPR) QB_CASES(O, Real, double, real, leftReal, realValue, EXPR)
-      // Integer results beyond int, and inexact quotients, are left to the
-      // exact way (they become reals there).
-      QB_INT_CASES(Add, d.integer = x + y; if (!fitsInt(d.integer)) return Scalar::fail())
-      QB_INT_CASES(Sub, d.integer = x - y; if (!fitsInt(d.integer)) return Scalar::fail())
-      QB_INT_CASES(Mul, d.integer = x * y; if (!fitsInt(d.integer)) return Scalar::fail())
-      QB_INT_CASES(Div, if (y == 0 || x % y != 0) return Scalar::fail(); d.integer = x / y;
-                   if (!fitsInt(d.integer)) return Scalar::fail())
-      QB_INT_CASES(Mod, if (y == 0) return Scalar::fail(); d.integer = x % y)
-      QB_INT_CASES(LT, d.integer = x < y)
-      QB_INT_CASES(LE, d.integer = x <= y)
-      QB_INT_CASES(GT, d.integer = x > y)
-      QB_INT_CASES(GE, d.integer = x >= y)
-      QB_INT_CASES(EQ, d.integer = x == y)
-      QB_INT_CASES(NE, d.integer = x != y)
-      QB_REAL_CASES(Add, d.real = x + y)
-      QB_REAL_CASES(Sub, d.real = x - y)
-      QB_REAL_CASES(Mul, d.real = x * y)
-      QB_REAL_CASES(Div, d.real = x / y)
-      QB_REAL_CASES(Mod, d.real = std::fmod(x, y))
-      QB_REAL_CASES(LT, d.integer = x < y)
-      QB_REAL_CASES(LE, d.integer = x <= y)
-      QB_REAL_CASES(GT, d.integer = x > y)
-      QB_REAL_CASES(GE, d.integer = x >= y)
-      QB_REAL_CASES(EQ, d.integer = x == y)
-      QB_REAL_CASES(NE, d.integer = !(x == y))
-#undef QB_CASES
-#undef QB_INT_CASES
-#undef QB_REAL_CASES
-      case Code::TruthReal: d.integer = d.real != 0; break;
-      case Code::NotInt: d.integer = d.integer == 0; break;
-      case Code::NotReal: d.integer = !(d.real != 0); break;
-      case Code::JumpIfFalse: if (d.integer == 0) pc = static_cast<std::size_t>(s.jump) - 1; break;
-      case Code::JumpIfTrue: if (d.integer != 0) pc = static_cast<std::size_t>(s.jump) - 1; break;
-      case Code::Call: {
-        double args[kMaxNumericArgs];
-        for (int k = 0; k < s.src; ++k) args[k] = r[s.dst + k].real;
-        double result = 0;
-        if (!s.function->CallNumbers(args, s.src, result)) return Scalar::fail();
-        d.real = result;
-        break;
+// An integer result beyond int, or an inexact quotient, is a real in the
+// exact way: the run fails and leaves the subtree to it.
+inline long long checkedInt(long long v, RunState& state) {
+  if (!fitsInt(v)) state.failed = true;
+  return v;
+}
+
+template <Source S>
+inline long long leftInt(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.a->integer(*n.a, state);
+  else if constexpr (S == Source::Constant) return n.leftConstInt;
+  else return *n.leftInt;
+}
+template <Source S>
+inline long long rightInt(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.b->integer(*n.b, state);
+  else if constexpr (S == Source::Constant) return n.constInt;
+  else return *n.rightInt;
+}
+template <Source S>
+inline double leftReal(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.a->real(*n.a, state);
+  else if constexpr (S == Source::Constant) return n.leftConstReal;
+  else return *n.leftReal;
+}
+template <Source S>
+inline double rightReal(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.b->real(*n.b, state);
+  else if constexpr (S == Source::Constant) return n.constReal;
+  else return *n.rightReal;
+}
+
+// Integer operands: integer results (checked) and comparisons.
+template <BinaryOp O, Source L, Source R>
+long long intBinary(const CompiledNode& n, RunState& state) {
+  const long long x = leftInt<L>(n, state);
+  const long long y = rightInt<R>(n, state);
+  switch (O) {
+    case BinaryOp::Add: return checkedInt(x + y, state);
+    case BinaryOp::Sub: return checkedInt(x - y, state);
+    case BinaryOp::Mul: return checkedInt(x * y, state);
+    case BinaryOp::Div:
+      if (y == 0 || x % y != 0) {
+        state.failed = true;
+        return 0;
       }
-    }
+      return checkedInt(x / y, state);
+    case BinaryOp::Mod:
+      if (y == 0) {
+        state.failed = true;
+        return 0;
+      }
+      return x % y;
+    case BinaryOp::LT: return x < y;
+    case BinaryOp::LE: return x <= y;
+    case BinaryOp::GT: return x > y;
+    case BinaryOp::GE: return x >= y;
+    case BinaryOp::EQ: return x == y;
+    case BinaryOp::NE: return x != y;
   }
+  return 0;
+}
+
+// Real operands: arithmetic.
+template <BinaryOp O, Source L, Source R>
+double realArithmetic(const CompiledNode& n, RunState& state) {
+  const double x = leftReal<L>(n, state);
+  const double y = rightReal<R>(n, state);
+  switch (O) {
+    case BinaryOp::Add: return x + y;
+    case BinaryOp::Sub: return x - y;
+    case BinaryOp::Mul: return x * y;
+    case BinaryOp::Div: return x / y;
+    default: return std::fmod(x, y);
+  }
+}
+
+// Real operands: comparisons (NaN compares unordered).
+template <BinaryOp O, Source L, Source R>
+long long realCompare(const CompiledNode& n, RunState& state) {
+  const double x = leftReal<L>(n, state);
+  const double y = rightReal<R>(n, state);
+  switch (O) {
+    case BinaryOp::LT: return x < y;
+    case BinaryOp::LE: return x <= y;
+    case BinaryOp::GT: return x > y;
+    case BinaryOp::GE: return x >= y;
+    case BinaryOp::EQ: return x == y;
+    default: return !(x == y);
+  }
+}
+
+// The function for an operation and its operands' sources (each a node, a
+// constant or an address: 0, 1, 2).
+#define QB_PICK(NAME, RESULT)                                                               \
+  template <BinaryOp O>                                                                     \
+  RESULT pick_##NAME(int left, int right) {                                                 \
+    static constexpr RESULT table[3][3] = {                                                 \
+        {&NAME<O, Source::Node, Source::Node>, &NAME<O, Source::Node, Source::Constant>,    \
+         &NAME<O, Source::Node, Source::Address>},                                          \
+        {&NAME<O, Source::Constant, Source::Node>,                                          \
+         &NAME<O, Source::Constant, Source::Constant>,                                      \
+         &NAME<O, Source::Constant, Source::Address>},                                      \
+        {&NAME<O, Source::Address, Source::Node>, &NAME<O, Source::Address, Source::Constant>, \
+         &NAME<O, Source::Address, Source::Address>}};                                      \
+    return table[left][right];                                                              \
+  }
+QB_PICK(intBinary, IntFunction)
+QB_PICK(realArithmetic, RealFunction)
+QB_PICK(realCompare, IntFunction)
+#undef QB_PICK
+
+IntFunction intFunctionFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::Add: return pick_intBinary<BinaryOp::Add>(left, right);
+    case BinaryOp::Sub: return pick_intBinary<BinaryOp::Sub>(left, right);
+    case BinaryOp::Mul: return pick_intBinary<BinaryOp::Mul>(left, right);
+    case BinaryOp::Div: return pick_intBinary<BinaryOp::Div>(left, right);
+    case BinaryOp::Mod: return pick_intBinary<BinaryOp::Mod>(left, right);
+    case BinaryOp::LT: return pick_intBinary<BinaryOp::LT>(left, right);
+    case BinaryOp::LE: return pick_intBinary<BinaryOp::LE>(left, right);
+    case BinaryOp::GT: return pick_intBinary<BinaryOp::GT>(left, right);
+    case BinaryOp::GE: return pick_intBinary<BinaryOp::GE>(left, right);
+    case BinaryOp::EQ: return pick_intBinary<BinaryOp::EQ>(left, right);
+    default: return pick_intBinary<BinaryOp::NE>(left, right);
+  }
+}
+
+RealFunction realArithmeticFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::Add: return pick_realArithmetic<BinaryOp::Add>(left, right);
+    case BinaryOp::Sub: return pick_realArithmetic<BinaryOp::Sub>(left, right);
+    case BinaryOp::Mul: return pick_realArithmetic<BinaryOp::Mul>(left, right);
+    case BinaryOp::Div: return pick_realArithmetic<BinaryOp::Div>(left, right);
+    default: return pick_realArithmetic<BinaryOp::Mod>(left, right);
+  }
+}
+
+IntFunction realCompareFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::LT: return pick_realCompare<BinaryOp::LT>(left, right);
+    case BinaryOp::LE: return pick_realCompare<BinaryOp::LE>(left, right);
+    case BinaryOp::GT: return pick_realCompare<BinaryOp::GT>(left, right);
+    case BinaryOp::GE: return pick_realCompare<BinaryOp::GE>(left, right);
+    case BinaryOp::EQ: return pick_realCompare<BinaryOp::EQ>(left, right);
+    default: return pick_realCompare<BinaryOp::NE>(left, right);
+  }
+}
+
+// Leaves, conversions, unary operations, logic and calls.
+long long constIntNode(const CompiledNode& n, RunState&) { return n.constInt; }
+double constRealNode(const CompiledNode& n, RunState&) { return n.constReal; }
+long long intValueNode(const CompiledNode& n, RunState&) { return *n.rightInt; }
+long long boolValueNode(const CompiledNode& n, RunState&) { return *n.boolValue ? 1 : 0; }
+double realValueNode(const CompiledNode& n, RunState&) { return *n.rightReal; }
+double toRealNode(const CompiledNode& n, RunState& state) {
+  return static_cast<double>(n.a->integer(*n.a, state));
+}
+long long negIntNode(const CompiledNode& n, RunState& state) {
+  return checkedInt(-n.a->integer(*n.a, state), state);
+}
+double negRealNode(const CompiledNode& n, RunState& state) { return -n.a->real(*n.a, state); }
+long long notIntNode(const CompiledNode& n, RunState& state) {
+  return n.a->integer(*n.a, state) == 0;
+}
+long long notRealNode(const CompiledNode& n, RunState& state) {
+  return !(n.a->real(*n.a, state) != 0);
+}
+
+template <bool IsAnd, bool LeftReal, bool RightReal>
+long long logicNode(const CompiledNode& n, RunState& state) {
+  const bool left = LeftReal ? n.a->real(*n.a, state) != 0 : n.a->integer(*n.a, state) != 0;
+  if (IsAnd && !left) return 0;
+  if (!IsAnd && left) return 1;
+  return RightReal ? n.b->real(*n.b, state) != 0 : n.b->integer(*n.b, state) != 0;
+}
+
+IntFunction logicFor(bool isAnd, bool leftReal, bool rightReal) {
+  static constexpr IntFunction table[2][2][2] = {
+      {{&logicNode<false, false, false>, &logicNode<false, false, true>},
+       {&logicNode<false, true, false>, &logicNode<false, true, true>}},
+      {{&logicNode<true, false, false>, &logicNode<true, false, true>},
+       {&logicNode<true, true, false>, &logicNode<true, true, true>}}};
+  return table[isAnd][leftReal][rightReal];
+}
+
+double callNode(const CompiledNode& n, RunState& state) {
+  double args[kMaxNumericArgs];
+  for (int k = 0; k < n.argCount; ++k) args[k] = n.arguments[k]->real(*n.arguments[k], state);
+  double result = 0;
+  if (!n.function->CallNumbers(args, n.argCount, result)) state.failed = true;
+  return result;
+}
+
+// Runs a compiled subtree; fails (so the subtree is worked out the exact
+// way) when an integer result would not be an int, or a function declines.
+Scalar runProgram(const Program& program) {
+  RunState state;
+  const CompiledNode& root = program.nodes.back();
+  Scalar result;
   switch (program.kind) {
-    case 0: return Scalar::integer(static_cast<int>(r[0].integer));
-    case 1: return Scalar::boolean(r[0].integer != 0);
-    default: return Scalar::real(r[0].real);
+    case 0: result = Scalar::integer(static_cast<int>(root.integer(root, state))); break;
+    case 1: result = Scalar::boolean(root.integer(root, state) != 0); break;
+    default: result = Scalar::real(root.real(root, state)); break;
   }
+  return state.failed ? Scalar::fail() : result;
 }
 
 class Evaluator {
@@ -1153,13 +1281,9 @@ class Evaluator {
     return v;
   }
 
-  // Works a numeric subtree out on plain numbers; fails when a name is
-  // unknown or its value is not exactly an xInt, xReal or xBool, or when a
-  // numeric function leaves the call to its general entry.
-  // A numeric subtree changes no values (numeric functions have no side
-  // effects), so the expression's stamp is read once for all its names.
   // A subtree evaluated twice with the same values is compiled for them
-  // (Program) and from then on run compiled while they stay.
+  // (Program) and from then on run compiled while they stay; otherwise, or
+  // when the compiled run fails, numeric() works it out.
   Scalar numericRoot(const Node& n) {
     const std::uint64_t stamp = xExpressionStamp::of(m_context);
     m_numericStamp = stamp;
@@ -1168,7 +1292,7 @@ class Evaluator {
       if (program->ready) {
         Scalar s = runProgram(*program);
         if (!s.failed()) return s;
-      } else if (program->steps.empty()) {
+      } else if (!program->tried) {
         compile(n, *program);
       }
       return numeric(n);
@@ -1177,198 +1301,233 @@ class Evaluator {
     // Seen with these values for the first time: compiled the next time.
     program->context = &m_context;
     program->stamp = stamp;
+    program->tried = false;
     program->ready = false;
-    program->steps.clear();
+    program->nodes.clear();
+    program->arguments.clear();
     return numeric(n);
-  }
-
-  // Compiles a numeric subtree for the current values; leaves the program
-  // not ready (with a step, so that it is not tried again for these values)
-  // when a name is unknown or not exactly an xInt, xReal or xBool, or the
-  // subtree needs too many registers.
-  void compile(const Node& n, Program& program) {
-    program.steps.clear();
-    int kind = compileNode(n, 0, program.steps);
-    program.ready = kind >= 0;
-    program.kind = static_cast<std::uint8_t>(kind < 0 ? 0 : kind);
-    if (!program.ready) {
-      program.steps.clear();
-      program.steps.push_back(step(Code::ConstInt, 0));
-    }
   }
 
   // Kinds of compiled results.
   static constexpr int kIntKind = 0, kBoolKind = 1, kRealKind = 2;
 
-  static Step step(Code code, int dst, int src = 0) {
-    Step s{code, static_cast<std::uint8_t>(dst), static_cast<std::uint8_t>(src), 0, {nullptr},
-           {nullptr}};
-    return s;
+  // Compiles a numeric subtree for the current values; the program stays
+  // not ready when a name is unknown or not exactly an xInt, xReal or xBool.
+  void compile(const Node& n, Program& program) {
+    program.tried = true;
+    program.ready = false;
+    program.nodes.clear();
+    program.arguments.clear();
+    // At most two compiled nodes (one converting to real) per node of the
+    // subtree, and never more than reserved here: the nodes point at each
+    // other, so the vectors must not move.
+    program.nodes.reserve(2 * m_nodes.size() + 2);
+    program.arguments.reserve(m_args.size());
+    const CompiledNode* first = program.nodes.data();
+    const CompiledNode* const* firstArgument = program.arguments.data();
+    const int kind = compileNode(n, program);
+    if (kind < 0 || program.nodes.data() != first || program.arguments.data() != firstArgument) {
+      program.nodes.clear();
+      program.arguments.clear();
+      return;
+    }
+    program.kind = static_cast<std::uint8_t>(kind);
+    program.ready = true;
   }
 
-  // Emits the steps of node n leaving its value in register reg; gives its
-  // kind (an integral one is held as an integer, a real as a double), or -1
-  // when it cannot be compiled. Mirrors numeric() exactly.
-  int compileNode(const Node& n, int reg, std::vector<Step>& out) {
-    if (reg + 1 >= kProgramRegisters) return -1;
+  // Adds the compiled node of n (its operands first) and gives its kind, or
+  // -1 when it cannot be compiled. Mirrors numeric() exactly; the node is
+  // program.nodes.back().
+  int compileNode(const Node& n, Program& program) {
+    std::vector<CompiledNode>& out = program.nodes;
     switch (n.op) {
       case Op::Int:
       case Op::Bool: {
-        Step s = step(Code::ConstInt, reg);
-        s.integer = n.op == Op::Bool ? (n.integer != 0 ? 1 : 0) : n.integer;
-        out.push_back(s);
+        CompiledNode c;
+        c.integer = &constIntNode;
+        c.constInt = n.op == Op::Bool ? (n.integer != 0 ? 1 : 0) : n.integer;
+        out.push_back(c);
         return n.op == Op::Bool ? kBoolKind : kIntKind;
       }
       case Op::Real: {
-        Step s = step(Code::ConstReal, reg);
-        s.real = n.real;
-        out.push_back(s);
+        CompiledNode c;
+        c.real = &constRealNode;
+        c.constReal = n.real;
+        out.push_back(c);
         return kRealKind;
       }
       case Op::Var: {
-        xVariant* v = variable(n);
-        if (v == nullptr) return -1;
-        Step s = step(Code::LoadInt, reg);
-        switch (n.boundKind) {
-          case Node::IntValue: s.intValue = &static_cast<xInt*>(v)->value; break;
-          case Node::RealValue:
-            s.code = Code::LoadReal;
-            s.realValue = &static_cast<xReal*>(v)->value;
-            break;
-          case Node::BoolValue:
-            s.code = Code::LoadBool;
-            s.boolValue = &static_cast<xBool*>(v)->value;
-            break;
-          default: return -1;
+        const int kind = leafKind(n);
+        if (kind < 0) return -1;
+        CompiledNode c;
+        if (kind == kIntKind) {
+          c.integer = &intValueNode;
+          c.rightInt = &static_cast<xInt*>(n.boundValue)->value;
+        } else if (kind == kBoolKind) {
+          c.integer = &boolValueNode;
+          c.boolValue = &static_cast<xBool*>(n.boundValue)->value;
+        } else {
+          c.real = &realValueNode;
+          c.rightReal = &static_cast<xReal*>(n.boundValue)->value;
         }
-        out.push_back(s);
-        return n.boundKind == Node::IntValue ? kIntKind
-               : n.boundKind == Node::BoolValue ? kBoolKind : kRealKind;
+        out.push_back(c);
+        return kind;
       }
       case Op::Call: {
-        if (reg + n.argCount >= kProgramRegisters) return -1;
+        if (n.numericFunction == nullptr || n.argCount > kMaxNumericArgs) return -1;
+        // The arguments' nodes, placed side by side once all are compiled
+        // (calls among them place theirs first).
+        const CompiledNode* arguments[kMaxNumericArgs];
         for (int k = 0; k < n.argCount; ++k) {
-          int kind = compileNode(m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])],
-                                 reg + k, out);
-          if (kind < 0) return -1;
-          if (kind != kRealKind) out.push_back(step(Code::ToReal, reg + k));
+          const Node& arg =
+              m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])];
+          if (!compileReal(arg, program)) return -1;
+          arguments[k] = &out.back();
         }
-        Step s = step(Code::Call, reg, n.argCount);
-        s.function = n.numericFunction;
-        out.push_back(s);
+        const std::size_t first = program.arguments.size();
+        program.arguments.insert(program.arguments.end(), arguments, arguments + n.argCount);
+        CompiledNode c;
+        c.real = &callNode;
+        c.function = n.numericFunction;
+        c.argCount = n.argCount;
+        c.arguments = program.arguments.data() + first;
+        out.push_back(c);
         return kRealKind;
       }
       case Op::Neg:
       case Op::Not: {
-        int kind = compileNode(m_nodes[static_cast<std::size_t>(n.a)], reg, out);
+        const int kind = compileNode(m_nodes[static_cast<std::size_t>(n.a)], program);
         if (kind < 0) return -1;
-        bool integral = kind != kRealKind;
+        CompiledNode c;
+        c.a = &out.back();
         if (n.op == Op::Neg) {
-          out.push_back(step(integral ? Code::NegInt : Code::NegReal, reg));
-          return integral ? kIntKind : kRealKind;
+          if (kind == kRealKind) c.real = &negRealNode;
+          else c.integer = &negIntNode;
+          out.push_back(c);
+          return kind == kRealKind ? kRealKind : kIntKind;
         }
-        out.push_back(step(integral ? Code::NotInt : Code::NotReal, reg));
+        c.integer = kind == kRealKind ? &notRealNode : &notIntNode;
+        out.push_back(c);
         return kBoolKind;
       }
       case Op::And:
       case Op::Or: {
         // The right side runs only when the left does not decide.
-        int left = compileNode(m_nodes[static_cast<std::size_t>(n.a)], reg, out);
+        const int left = compileNode(m_nodes[static_cast<std::size_t>(n.a)], program);
         if (left < 0) return -1;
-        if (left == kRealKind) out.push_back(step(Code::TruthReal, reg));
-        else if (left == kIntKind) out.push_back(truthInt(reg));
-        std::size_t jump = out.size();
-        out.push_back(step(n.op == Op::And ? Code::JumpIfFalse : Code::JumpIfTrue, reg));
-        int right = compileNode(m_nodes[static_cast<std::size_t>(n.b)], reg, out);
+        const CompiledNode* a = &out.back();
+        const int right = compileNode(m_nodes[static_cast<std::size_t>(n.b)], program);
         if (right < 0) return -1;
-        if (right == kRealKind) out.push_back(step(Code::TruthReal, reg));
-        else if (right == kIntKind) out.push_back(truthInt(reg));
-        out[jump].jump = static_cast<std::int32_t>(out.size());
+        CompiledNode c;
+        c.a = a;
+        c.b = &out.back();
+        c.integer = logicFor(n.op == Op::And, left == kRealKind, right == kRealKind);
+        out.push_back(c);
         return kBoolKind;
       }
       default: break;
     }
-    int op;  // the operation's place in QB_BINARY_OPS
-    bool compare = n.op >= Op::LT && n.op <= Op::NE;
+    BinaryOp op;
     switch (n.op) {
-      case Op::Add: op = 0; break;
-      case Op::Sub: op = 1; break;
-      case Op::Mul: op = 2; break;
-      case Op::Div: op = 3; break;
-      case Op::Mod: op = 4; break;
-      case Op::LT: op = 5; break;
-      case Op::LE: op = 6; break;
-      case Op::GT: op = 7; break;
-      case Op::GE: op = 8; break;
-      case Op::EQ: op = 9; break;
-      case Op::NE: op = 10; break;
+      case Op::Add: op = BinaryOp::Add; break;
+      case Op::Sub: op = BinaryOp::Sub; break;
+      case Op::Mul: op = BinaryOp::Mul; break;
+      case Op::Div: op = BinaryOp::Div; break;
+      case Op::Mod: op = BinaryOp::Mod; break;
+      case Op::LT: op = BinaryOp::LT; break;
+      case Op::LE: op = BinaryOp::LE; break;
+      case Op::GT: op = BinaryOp::GT; break;
+      case Op::GE: op = BinaryOp::GE; break;
+      case Op::EQ: op = BinaryOp::EQ; break;
+      case Op::NE: op = BinaryOp::NE; break;
       default: return -1;
     }
+    const bool compare = op >= BinaryOp::LT;
     const Node* left = &m_nodes[static_cast<std::size_t>(n.a)];
     const Node* right = &m_nodes[static_cast<std::size_t>(n.b)];
-    // A literal or name on the left of + or * goes to the right, where it
-    // is read by the operation itself (both are commutative, also on reals).
-    if ((n.op == Op::Add || n.op == Op::Mul) && leafKind(*left) >= 0 && leafKind(*right) < 0)
-      std::swap(left, right);
-    // Each operand: a leaf read by the step itself, or a register.
-    const int leftLeaf = leafKind(*left);
-    const int rightLeaf = leafKind(*right);
-    const bool real = (leftLeaf >= 0 ? leftLeaf : kindOf(*left)) == kRealKind ||
-                      (rightLeaf >= 0 ? rightLeaf : kindOf(*right)) == kRealKind;
-    Step s = step(Code::LoadInt, reg, reg + 1);
-    s.leftInt = nullptr;
-    int leftForm = 0;  // 0 register, 1 read through an address
-    if (left->op == Op::Var && leftLeaf >= 0) {
-      if (left->boundKind == Node::RealValue) {
-        leftForm = 1;
-        s.leftReal = &static_cast<xReal*>(left->boundValue)->value;
-      } else if (left->boundKind == Node::IntValue && !real) {
-        leftForm = 1;
-        s.leftInt = &static_cast<xInt*>(left->boundValue)->value;
-      }
+    // Operands of + and * may change places (both are commutative, also on
+    // reals): a literal goes to the right, and a literal or name rather than
+    // another operation, so that the operation reads it itself.
+    if (op == BinaryOp::Add || op == BinaryOp::Mul) {
+      const bool leftLiteral = left->op == Op::Int || left->op == Op::Real || left->op == Op::Bool;
+      const bool rightLiteral =
+          right->op == Op::Int || right->op == Op::Real || right->op == Op::Bool;
+      if ((leftLiteral && !rightLiteral) || (leafKind(*left) >= 0 && leafKind(*right) < 0))
+        std::swap(left, right);
     }
-    int rightForm = 0;  // 0 register, 1 constant, 2 read through an address
+    const int leftKind = kindOf(*left);
+    const int rightKind = kindOf(*right);
+    if (leftKind < 0 || rightKind < 0) return -1;
+    const bool real = leftKind == kRealKind || rightKind == kRealKind;
+    CompiledNode c;
+    c.leftInt = nullptr;
+    // Each operand: read by the operation itself (a literal, or a name of
+    // the operation's kind), or from a node of its own.
+    int leftSource = 0;  // 0 node, 1 constant, 2 address
+    if (left->op == Op::Real) {
+      leftSource = 1;
+      c.leftConstReal = left->real;
+    } else if (left->op == Op::Int || left->op == Op::Bool) {
+      leftSource = 1;
+      const long long value = left->op == Op::Bool ? (left->integer != 0) : left->integer;
+      if (real) c.leftConstReal = static_cast<double>(value);
+      else c.leftConstInt = value;
+    } else if (left->op == Op::Var &&
+               left->boundKind == (real ? Node::RealValue : Node::IntValue)) {
+      leftSource = 2;
+      if (real) c.leftReal = &static_cast<xReal*>(left->boundValue)->value;
+      else c.leftInt = &static_cast<xInt*>(left->boundValue)->value;
+    }
+    int rightSource = 0;  // 0 node, 1 constant, 2 address
     if (right->op == Op::Real) {
-      rightForm = 1;
-      s.real = right->real;
+      rightSource = 1;
+      c.constReal = right->real;
     } else if (right->op == Op::Int || right->op == Op::Bool) {
-      rightForm = 1;
+      rightSource = 1;
       const long long value = right->op == Op::Bool ? (right->integer != 0) : right->integer;
-      if (real) s.real = static_cast<double>(value);
-      else s.integer = value;
-    } else if (right->op == Op::Var && rightLeaf >= 0) {
-      if (right->boundKind == Node::RealValue) {
-        rightForm = 2;
-        s.realValue = &static_cast<xReal*>(right->boundValue)->value;
-      } else if (right->boundKind == Node::IntValue && !real) {
-        rightForm = 2;
-        s.intValue = &static_cast<xInt*>(right->boundValue)->value;
-      }
+      if (real) c.constReal = static_cast<double>(value);
+      else c.constInt = value;
+    } else if (right->op == Op::Var &&
+               right->boundKind == (real ? Node::RealValue : Node::IntValue)) {
+      rightSource = 2;
+      if (real) c.rightReal = &static_cast<xReal*>(right->boundValue)->value;
+      else c.rightInt = &static_cast<xInt*>(right->boundValue)->value;
     }
-    if (leftForm == 0) {
-      const int kind = compileNode(*left, reg, out);
-      if (kind < 0) return -1;
-      if (real && kind != kRealKind) out.push_back(step(Code::ToReal, reg));
+    if (leftSource == 0) {
+      if (!(real ? compileReal(*left, program) : compileNode(*left, program) >= 0)) return -1;
+      c.a = &out.back();
     }
-    if (rightForm == 0) {
-      const int kind = compileNode(*right, reg + 1, out);
-      if (kind < 0) return -1;
-      if (real && kind != kRealKind) out.push_back(step(Code::ToReal, reg + 1));
+    if (rightSource == 0) {
+      if (!(real ? compileReal(*right, program) : compileNode(*right, program) >= 0)) return -1;
+      c.b = &out.back();
     }
-    s.code = static_cast<Code>(static_cast<int>(Code::AddIntRR) + 12 * op + (real ? 6 : 0) +
-                               3 * leftForm + rightForm);
-    out.push_back(s);
+    if (!real) c.integer = intFunctionFor(op, leftSource, rightSource);
+    else if (compare) c.integer = realCompareFor(op, leftSource, rightSource);
+    else c.real = realArithmeticFor(op, leftSource, rightSource);
+    out.push_back(c);
     if (compare) return kBoolKind;
     return real ? kRealKind : kIntKind;
   }
 
-  // The kind a numeric subtree gives (its names bound), or -1 when it cannot
-  // be compiled; mirrors compileNode without emitting.
+  // Compiles n as a real (an integral result converted, as toDouble does).
+  bool compileReal(const Node& n, Program& program) {
+    const int kind = compileNode(n, program);
+    if (kind < 0) return false;
+    if (kind != kRealKind) {
+      CompiledNode c;
+      c.a = &program.nodes.back();
+      c.real = &toRealNode;
+      program.nodes.push_back(c);
+    }
+    return true;
+  }
+
+  // The kind a numeric subtree gives (binding its names), or -1 when it
+  // cannot be compiled; agrees with compileNode.
   int kindOf(const Node& n) {
-    const int leaf = leafKind(n);
-    if (leaf >= 0 || n.op == Op::Var) return leaf;
     switch (n.op) {
-      case Op::Call: return kRealKind;
+      case Op::Int: case Op::Bool: case Op::Real: case Op::Var: return leafKind(n);
+      case Op::Call: return n.numericFunction != nullptr ? kRealKind : -1;
       case Op::Not: case Op::And: case Op::Or:
       case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
         return kBoolKind;
@@ -1384,13 +1543,6 @@ class Evaluator {
       }
       default: return -1;
     }
-  }
-
-  // An integer made a truth value (0 or 1): != 0.
-  static Step truthInt(int reg) {
-    Step s = step(Code::NEIntRK, reg);
-    s.integer = 0;
-    return s;
   }
 
   // The kind of a literal or a name bound to a plain number (binding it),
@@ -1435,6 +1587,11 @@ class Evaluator {
     }
   }
 
+  // Works a numeric subtree out on plain numbers; fails when a name is
+  // unknown or its value is not exactly an xInt, xReal or xBool, or when a
+  // numeric function leaves the call to its general entry. A numeric
+  // subtree changes no values (numeric functions have no side effects), so
+  // the expression's stamp is read once for all its names (numericRoot).
   Scalar numeric(const Node& n) {
     switch (n.op) {
       case Op::Int: return Scalar::integer(n.integer);

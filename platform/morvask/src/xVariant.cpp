@@ -177,7 +177,7 @@ struct KeptBlocksOwner {
     while (kept.head != nullptr) {
       void* block = kept.head;
       kept.head = *static_cast<void**>(block);
-      ::operator delete(block, kValueBlock);
+      ::operator delete(block);
     }
     kept.count = 0;
     kept.gone = true;
@@ -216,7 +216,7 @@ void deleteValueBlock(void* block, std::size_t size) {
     }
   }
 #endif
-  ::operator delete(block, size);
+  ::operator delete(block);
 }
 
 }  // namespace
