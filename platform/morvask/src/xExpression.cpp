@@ -252,13 +252,13 @@ struct CompiledNode {
   const CompiledNode* a = nullptr;  // operands in other nodes
   const CompiledNode* b = nullptr;
   union {  // the left operand's address, or a constant
-    const int* leftInt;
+    const int* leftInt = nullptr;
     const double* leftReal;
     long long leftConstInt;
     double leftConstReal;
   };
   union {  // a constant, the right operand's address, a leaf's address
-    long long constInt;
+    long long constInt = 0;
     double constReal;
     const int* rightInt;
     const double* rightReal;
@@ -266,7 +266,6 @@ struct CompiledNode {
   };
   // A call: its function and arguments (real nodes in Program::arguments).
   const xNumericFunction* function = nullptr;
-  int argFirst = 0;
   int argCount = 0;
   const CompiledNode* const* arguments = nullptr;
 };
@@ -945,10 +944,12 @@ inline bool fitsInt(long long v) {
 }
 
 // An integer result beyond int, or an inexact quotient, is a real in the
-// exact way: the run fails and leaves the subtree to it.
+// exact way: the run fails and leaves the subtree to it. (Integers here stay
+// within int, so no operation on two of them overflows a long long.)
 inline long long checkedInt(long long v, RunState& state) {
-  if (!fitsInt(v)) state.failed = true;
-  return v;
+  if (fitsInt(v)) return v;
+  state.failed = true;
+  return 0;
 }
 
 template <Source S>
@@ -1321,8 +1322,9 @@ class Evaluator {
     // At most two compiled nodes (one converting to real) per node of the
     // subtree, and never more than reserved here: the nodes point at each
     // other, so the vectors must not move.
-    program.nodes.reserve(2 * m_nodes.size() + 2);
-    program.arguments.reserve(m_args.size());
+    const std::size_t size = subtreeSize(n);
+    program.nodes.reserve(2 * size);
+    program.arguments.reserve(size);
     const CompiledNode* first = program.nodes.data();
     const CompiledNode* const* firstArgument = program.arguments.data();
     const int kind = compileNode(n, program);
@@ -1333,6 +1335,20 @@ class Evaluator {
     }
     program.kind = static_cast<std::uint8_t>(kind);
     program.ready = true;
+  }
+
+  // The number of nodes of the subtree under n (n included).
+  std::size_t subtreeSize(const Node& n) const {
+    std::size_t size = 1;
+    if (n.op == Op::Call) {
+      for (int k = 0; k < n.argCount; ++k)
+        size += subtreeSize(
+            m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])]);
+      return size;
+    }
+    if (n.a >= 0) size += subtreeSize(m_nodes[static_cast<std::size_t>(n.a)]);
+    if (n.b >= 0) size += subtreeSize(m_nodes[static_cast<std::size_t>(n.b)]);
+    return size;
   }
 
   // Adds the compiled node of n (its operands first) and gives its kind, or
@@ -1460,7 +1476,6 @@ class Evaluator {
     if (leftKind < 0 || rightKind < 0) return -1;
     const bool real = leftKind == kRealKind || rightKind == kRealKind;
     CompiledNode c;
-    c.leftInt = nullptr;
     // Each operand: read by the operation itself (a literal, or a name of
     // the operation's kind), or from a node of its own.
     int leftSource = 0;  // 0 node, 1 constant, 2 address

@@ -157,6 +157,7 @@ xVariant* boolResult(bool value) { return new xBool(std::wstring(), value); }
 #define QB_KEEP_VALUE_BLOCKS 1
 #endif
 
+#if QB_KEEP_VALUE_BLOCKS
 constexpr std::size_t kValueBlock = sizeof(xReal);
 static_assert(sizeof(xInt) == kValueBlock && sizeof(xBool) == kValueBlock,
               "the small values share one block size");
@@ -186,7 +187,6 @@ struct KeptBlocksOwner {
 thread_local KeptBlocksOwner t_keptOwner;
 
 void* newValueBlock(std::size_t size) {
-#if QB_KEEP_VALUE_BLOCKS
   if (size == kValueBlock) {
     KeptBlocks& kept = t_kept;
     if (void* block = kept.head) {
@@ -195,13 +195,11 @@ void* newValueBlock(std::size_t size) {
       return block;
     }
   }
-#endif
   return ::operator new(size);
 }
 
 void deleteValueBlock(void* block, std::size_t size) {
   if (block == nullptr) return;
-#if QB_KEEP_VALUE_BLOCKS
   if (size == kValueBlock) {
     KeptBlocks& kept = t_kept;
     if (!kept.gone && kept.count < kMaxKept) {
@@ -215,9 +213,12 @@ void deleteValueBlock(void* block, std::size_t size) {
       return;
     }
   }
-#endif
   ::operator delete(block);
 }
+#else
+void* newValueBlock(std::size_t size) { return ::operator new(size); }
+void deleteValueBlock(void* block, std::size_t) { ::operator delete(block); }
+#endif
 
 }  // namespace
 
