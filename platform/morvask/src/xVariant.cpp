@@ -1,3 +1,4 @@
+// The value classes' conversions, operators and members, and kept blocks of the small values.
 #include "morvask/xVariant.h"
 
 #include <cmath>
