@@ -2,10 +2,14 @@
 // (evaluated again and again, as templates and modules do), variable lookup
 // among many variables, and reading a 1 MB XML file.
 //
-// Anchor for the expressions: a hand-written evaluator of a tree parsed
-// beforehand, over doubles with variables bound by address (what a compiled
-// expression library does per evaluation); BM_Anchor* beside BM_Eval*.
+// Anchors for the expressions, beside BM_Eval*: muparser's evaluation of an
+// expression parsed once (BM_Muparser*, when the benchmark is built with
+// muparser), and a hand-written evaluator of a tree parsed beforehand, over
+// doubles with variables bound by address (BM_Anchor*).
 #include <benchmark/benchmark.h>
+#ifdef QB_HAVE_MUPARSER
+#include <muParser.h>
+#endif
 
 #include <unistd.h>
 
@@ -178,6 +182,44 @@ void BM_AnchorCondition(benchmark::State& state) {
 }
 BENCHMARK(BM_AnchorCondition);
 
+#ifdef QB_HAVE_MUPARSER
+// ---- the anchor: muparser ----------------------------------------------------
+
+// The text parsed once (SetExpr), evaluated again and again (Eval), with the
+// variables of templateContext() bound by address (DefineVar); M_PI is a
+// variable as in templateContext(), not a constant muparser could fold.
+void muparserLoop(benchmark::State& state, const char* text) {
+  AnchorValues v;
+  try {
+    mu::Parser parser;
+    parser.DefineVar("M_PI", &v.pi);
+    parser.DefineVar("drawingMode", &v.drawingMode);
+    parser.DefineVar("h", &v.h);
+    parser.DefineVar("b", &v.b);
+    parser.DefineVar("t", &v.t);
+    parser.DefineVar("r", &v.r);
+    parser.SetExpr(text);
+    benchmark::DoNotOptimize(parser.Eval());  // the first Eval compiles the text
+    for (auto _ : state) {
+      double result = parser.Eval();
+      benchmark::DoNotOptimize(result);
+    }
+  } catch (const mu::Parser::exception_type& e) {
+    state.SkipWithError(e.GetMsg().c_str());
+  }
+}
+
+void BM_MuparserTemplateExpression(benchmark::State& state) {
+  muparserLoop(state, "2*(b-t)*sin(M_PI/4)+r");
+}
+BENCHMARK(BM_MuparserTemplateExpression);
+
+void BM_MuparserCondition(benchmark::State& state) {
+  muparserLoop(state, "drawingMode == 1 && h > 2*t");
+}
+BENCHMARK(BM_MuparserCondition);
+#endif
+
 // ---- variables ---------------------------------------------------------------
 
 // One evaluation among N variables: flat when lookup does not grow with N.
@@ -208,6 +250,25 @@ void BM_AddVariables(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_AddVariables)->RangeMultiplier(10)->Range(10, 100000)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// What BM_AddVariables spends besides the expression: making the N values
+// and deleting them (the heap's own cost, which rises as N values outgrow
+// the caches). BM_AddVariables minus this is the cost of adding to the index.
+void BM_MakeDropVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<std::wstring> names;
+  for (int i = 0; i < count; ++i) names.push_back(L"v" + std::to_wstring(i));
+  std::vector<xVariant*> values;
+  values.reserve(static_cast<std::size_t>(count));
+  for (auto _ : state) {
+    for (int i = 0; i < count; ++i) values.push_back(new xReal(names[static_cast<size_t>(i)], i));
+    benchmark::DoNotOptimize(values.data());
+    for (xVariant* v : values) delete v;
+    values.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeDropVariables)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 
 // About 1 MB (UTF-8) of section library: groups of section elements with numeric children.
 std::string makeXmlFile(const char* encodingName) {

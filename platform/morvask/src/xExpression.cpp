@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -233,6 +234,53 @@ std::atomic<std::uint64_t>& registryGeneration() {
   return generation;
 }
 
+// A numeric subtree compiled for one expression's values: a tree of small
+// functions, each chosen for its operation, the kinds of its operands (known
+// once the names are bound) and where the operands come from (another node,
+// a constant, or a name's value read through its address), so that running
+// it decides nothing that compiling could decide.
+struct CompiledNode;
+struct RunState {
+  bool failed = false;  // the exact way must decide (see runProgram)
+};
+using IntFunction = long long (*)(const CompiledNode&, RunState&);
+using RealFunction = double (*)(const CompiledNode&, RunState&);
+
+struct CompiledNode {
+  IntFunction integer = nullptr;  // the node's function: integer and truth kinds
+  RealFunction real = nullptr;    // real kind
+  const CompiledNode* a = nullptr;  // operands in other nodes
+  const CompiledNode* b = nullptr;
+  union {  // the left operand's address, or a constant
+    const int* leftInt = nullptr;
+    const double* leftReal;
+    long long leftConstInt;
+    double leftConstReal;
+  };
+  union {  // a constant, the right operand's address, a leaf's address
+    long long constInt = 0;
+    double constReal;
+    const int* rightInt;
+    const double* rightReal;
+    const bool* boolValue;
+  };
+  // A call: its function and arguments (real nodes in Program::arguments).
+  const xNumericFunction* function = nullptr;
+  int argCount = 0;
+  const CompiledNode* const* arguments = nullptr;
+};
+
+struct Program {
+  // The values it was compiled for: the expression and its stamp.
+  const xExpression* context = nullptr;
+  std::uint64_t stamp = 0;
+  bool tried = false;  // compiling was tried for these values
+  bool ready = false;  // and succeeded
+  std::uint8_t kind = 0;  // of the result: 0 xInt, 1 xBool, 2 xReal
+  std::vector<CompiledNode> nodes;  // the root last
+  std::vector<const CompiledNode*> arguments;
+};
+
 struct Node {
   // Fields read by every evaluation first, so that a node's hot part shares
   // a cache line.
@@ -263,8 +311,10 @@ struct Node {
   // a call's function, once found (valid while the parse is kept: the store
   // of parsed texts drops them all when a function leaves the registry);
   mutable xFunction* function = nullptr;
-  // a literal's value, made once and lent to each evaluation.
+  // a literal's value, made once and lent to each evaluation;
   std::unique_ptr<xVariant> literal;
+  // a numeric subtree compiled for the values it was last evaluated with.
+  mutable std::unique_ptr<Program> program;
 
   std::size_t pos;
   int depth = 1;
@@ -503,7 +553,13 @@ class Parser {
 
 // The stamp of an expression's values, for the evaluator's name bindings.
 struct xExpressionStamp {
-  static std::uint64_t of(const xExpression& e) { return e.m_stamp; }
+  // Taken when first asked for after a change (0: changed since), so that a
+  // run of changes takes one number.
+  static std::uint64_t of(xExpression& e) {
+    if (e.m_stamp == 0) e.m_stamp = newStamp();
+    return e.m_stamp;
+  }
+  static std::uint64_t newStamp();
 };
 
 namespace {
@@ -600,7 +656,8 @@ class ParsedUse {
 // compared with the kept one, without hashing it.
 class ParseCache {
  public:
-  ParsedUse get(const std::wstring& text) {
+  // The kept parse of text, or null (then get parses it).
+  const Parsed* find(const std::wstring& text) {
     ++m_clock;
     // Kept parses hold the functions they call: once a function has left the
     // registry (its library unloaded and freed it), they are parsed again.
@@ -613,14 +670,19 @@ class ParseCache {
     if (slot.data == text.data() && slot.size == text.size() && slot.entry != nullptr &&
         sameCharacters(slot.key->data(), text.data(), text.size())) {
       slot.entry->lastUse = m_clock;
-      return ParsedUse(slot.entry->parsed.get(), nullptr);
+      return slot.entry->parsed.get();
     }
     auto found = m_entries.find(text);
     if (found != m_entries.end()) {
       found->second.lastUse = m_clock;
       remember(slot, text, found);
-      return ParsedUse(found->second.parsed.get(), nullptr);
+      return found->second.parsed.get();
     }
+    return nullptr;
+  }
+
+  ParsedUse get(const std::wstring& text) {
+    if (const Parsed* kept = find(text)) return ParsedUse(kept, nullptr);
     std::unique_ptr<Parsed> parsed = parse(text);
     if (text.size() > kMaxTextLength) return ParsedUse(nullptr, std::move(parsed));
     if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
@@ -756,6 +818,12 @@ ParsedUse parsedExpression(const std::wstring& text) {
   return cache->get(text);
 }
 
+// The kept parse of text on this thread, or null.
+const Parsed* keptExpression(const std::wstring& text) {
+  ParseCache* cache = t_cache;
+  return cache == nullptr ? nullptr : cache->find(text);
+}
+
 // ---- evaluation --------------------------------------------------------------
 
 // A value during evaluation: either owned (a temporary) or borrowed (a
@@ -863,6 +931,226 @@ inline bool bothIntegral(Scalar a, Scalar b) { return a.integral() && b.integral
 inline bool equal(Scalar a, Scalar b) {
   if (a.integral() && b.integral()) return a.toInt() == b.toInt();
   return a.toDouble() == b.toDouble();
+}
+
+// ---- compiled numeric subtrees ----------------------------------------------
+
+// Where an operand comes from.
+enum class Source { Node, Constant, Address };
+enum class BinaryOp { Add, Sub, Mul, Div, Mod, LT, LE, GT, GE, EQ, NE };
+
+inline bool fitsInt(long long v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// An integer result beyond int, or an inexact quotient, is a real in the
+// exact way: the run fails and leaves the subtree to it. (Integers here stay
+// within int, so no operation on two of them overflows a long long.)
+inline long long checkedInt(long long v, RunState& state) {
+  if (fitsInt(v)) return v;
+  state.failed = true;
+  return 0;
+}
+
+template <Source S>
+inline long long leftInt(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.a->integer(*n.a, state);
+  else if constexpr (S == Source::Constant) return n.leftConstInt;
+  else return *n.leftInt;
+}
+template <Source S>
+inline long long rightInt(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.b->integer(*n.b, state);
+  else if constexpr (S == Source::Constant) return n.constInt;
+  else return *n.rightInt;
+}
+template <Source S>
+inline double leftReal(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.a->real(*n.a, state);
+  else if constexpr (S == Source::Constant) return n.leftConstReal;
+  else return *n.leftReal;
+}
+template <Source S>
+inline double rightReal(const CompiledNode& n, RunState& state) {
+  if constexpr (S == Source::Node) return n.b->real(*n.b, state);
+  else if constexpr (S == Source::Constant) return n.constReal;
+  else return *n.rightReal;
+}
+
+// Integer operands: integer results (checked) and comparisons.
+template <BinaryOp O, Source L, Source R>
+long long intBinary(const CompiledNode& n, RunState& state) {
+  const long long x = leftInt<L>(n, state);
+  const long long y = rightInt<R>(n, state);
+  switch (O) {
+    case BinaryOp::Add: return checkedInt(x + y, state);
+    case BinaryOp::Sub: return checkedInt(x - y, state);
+    case BinaryOp::Mul: return checkedInt(x * y, state);
+    case BinaryOp::Div:
+      if (y == 0 || x % y != 0) {
+        state.failed = true;
+        return 0;
+      }
+      return checkedInt(x / y, state);
+    case BinaryOp::Mod:
+      if (y == 0) {
+        state.failed = true;
+        return 0;
+      }
+      return x % y;
+    case BinaryOp::LT: return x < y;
+    case BinaryOp::LE: return x <= y;
+    case BinaryOp::GT: return x > y;
+    case BinaryOp::GE: return x >= y;
+    case BinaryOp::EQ: return x == y;
+    case BinaryOp::NE: return x != y;
+  }
+  return 0;
+}
+
+// Real operands: arithmetic.
+template <BinaryOp O, Source L, Source R>
+double realArithmetic(const CompiledNode& n, RunState& state) {
+  const double x = leftReal<L>(n, state);
+  const double y = rightReal<R>(n, state);
+  switch (O) {
+    case BinaryOp::Add: return x + y;
+    case BinaryOp::Sub: return x - y;
+    case BinaryOp::Mul: return x * y;
+    case BinaryOp::Div: return x / y;
+    default: return std::fmod(x, y);
+  }
+}
+
+// Real operands: comparisons (NaN compares unordered).
+template <BinaryOp O, Source L, Source R>
+long long realCompare(const CompiledNode& n, RunState& state) {
+  const double x = leftReal<L>(n, state);
+  const double y = rightReal<R>(n, state);
+  switch (O) {
+    case BinaryOp::LT: return x < y;
+    case BinaryOp::LE: return x <= y;
+    case BinaryOp::GT: return x > y;
+    case BinaryOp::GE: return x >= y;
+    case BinaryOp::EQ: return x == y;
+    default: return !(x == y);
+  }
+}
+
+// The function for an operation and its operands' sources (each a node, a
+// constant or an address: 0, 1, 2).
+#define QB_PICK(NAME, RESULT)                                                               \
+  template <BinaryOp O>                                                                     \
+  RESULT pick_##NAME(int left, int right) {                                                 \
+    static constexpr RESULT table[3][3] = {                                                 \
+        {&NAME<O, Source::Node, Source::Node>, &NAME<O, Source::Node, Source::Constant>,    \
+         &NAME<O, Source::Node, Source::Address>},                                          \
+        {&NAME<O, Source::Constant, Source::Node>,                                          \
+         &NAME<O, Source::Constant, Source::Constant>,                                      \
+         &NAME<O, Source::Constant, Source::Address>},                                      \
+        {&NAME<O, Source::Address, Source::Node>, &NAME<O, Source::Address, Source::Constant>, \
+         &NAME<O, Source::Address, Source::Address>}};                                      \
+    return table[left][right];                                                              \
+  }
+QB_PICK(intBinary, IntFunction)
+QB_PICK(realArithmetic, RealFunction)
+QB_PICK(realCompare, IntFunction)
+#undef QB_PICK
+
+IntFunction intFunctionFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::Add: return pick_intBinary<BinaryOp::Add>(left, right);
+    case BinaryOp::Sub: return pick_intBinary<BinaryOp::Sub>(left, right);
+    case BinaryOp::Mul: return pick_intBinary<BinaryOp::Mul>(left, right);
+    case BinaryOp::Div: return pick_intBinary<BinaryOp::Div>(left, right);
+    case BinaryOp::Mod: return pick_intBinary<BinaryOp::Mod>(left, right);
+    case BinaryOp::LT: return pick_intBinary<BinaryOp::LT>(left, right);
+    case BinaryOp::LE: return pick_intBinary<BinaryOp::LE>(left, right);
+    case BinaryOp::GT: return pick_intBinary<BinaryOp::GT>(left, right);
+    case BinaryOp::GE: return pick_intBinary<BinaryOp::GE>(left, right);
+    case BinaryOp::EQ: return pick_intBinary<BinaryOp::EQ>(left, right);
+    default: return pick_intBinary<BinaryOp::NE>(left, right);
+  }
+}
+
+RealFunction realArithmeticFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::Add: return pick_realArithmetic<BinaryOp::Add>(left, right);
+    case BinaryOp::Sub: return pick_realArithmetic<BinaryOp::Sub>(left, right);
+    case BinaryOp::Mul: return pick_realArithmetic<BinaryOp::Mul>(left, right);
+    case BinaryOp::Div: return pick_realArithmetic<BinaryOp::Div>(left, right);
+    default: return pick_realArithmetic<BinaryOp::Mod>(left, right);
+  }
+}
+
+IntFunction realCompareFor(BinaryOp op, int left, int right) {
+  switch (op) {
+    case BinaryOp::LT: return pick_realCompare<BinaryOp::LT>(left, right);
+    case BinaryOp::LE: return pick_realCompare<BinaryOp::LE>(left, right);
+    case BinaryOp::GT: return pick_realCompare<BinaryOp::GT>(left, right);
+    case BinaryOp::GE: return pick_realCompare<BinaryOp::GE>(left, right);
+    case BinaryOp::EQ: return pick_realCompare<BinaryOp::EQ>(left, right);
+    default: return pick_realCompare<BinaryOp::NE>(left, right);
+  }
+}
+
+// Leaves, conversions, unary operations, logic and calls.
+long long constIntNode(const CompiledNode& n, RunState&) { return n.constInt; }
+double constRealNode(const CompiledNode& n, RunState&) { return n.constReal; }
+long long intValueNode(const CompiledNode& n, RunState&) { return *n.rightInt; }
+long long boolValueNode(const CompiledNode& n, RunState&) { return *n.boolValue ? 1 : 0; }
+double realValueNode(const CompiledNode& n, RunState&) { return *n.rightReal; }
+double toRealNode(const CompiledNode& n, RunState& state) {
+  return static_cast<double>(n.a->integer(*n.a, state));
+}
+long long negIntNode(const CompiledNode& n, RunState& state) {
+  return checkedInt(-n.a->integer(*n.a, state), state);
+}
+double negRealNode(const CompiledNode& n, RunState& state) { return -n.a->real(*n.a, state); }
+long long notIntNode(const CompiledNode& n, RunState& state) {
+  return n.a->integer(*n.a, state) == 0;
+}
+long long notRealNode(const CompiledNode& n, RunState& state) {
+  return !(n.a->real(*n.a, state) != 0);
+}
+
+template <bool IsAnd, bool LeftReal, bool RightReal>
+long long logicNode(const CompiledNode& n, RunState& state) {
+  const bool left = LeftReal ? n.a->real(*n.a, state) != 0 : n.a->integer(*n.a, state) != 0;
+  if (IsAnd && !left) return 0;
+  if (!IsAnd && left) return 1;
+  return RightReal ? n.b->real(*n.b, state) != 0 : n.b->integer(*n.b, state) != 0;
+}
+
+IntFunction logicFor(bool isAnd, bool leftReal, bool rightReal) {
+  static constexpr IntFunction table[2][2][2] = {
+      {{&logicNode<false, false, false>, &logicNode<false, false, true>},
+       {&logicNode<false, true, false>, &logicNode<false, true, true>}},
+      {{&logicNode<true, false, false>, &logicNode<true, false, true>},
+       {&logicNode<true, true, false>, &logicNode<true, true, true>}}};
+  return table[isAnd][leftReal][rightReal];
+}
+
+double callNode(const CompiledNode& n, RunState& state) {
+  double args[kMaxNumericArgs];
+  for (int k = 0; k < n.argCount; ++k) args[k] = n.arguments[k]->real(*n.arguments[k], state);
+  double result = 0;
+  if (!n.function->CallNumbers(args, n.argCount, result)) state.failed = true;
+  return result;
+}
+
+// Runs a compiled subtree; fails (so the subtree is worked out the exact
+// way) when an integer result would not be an int, or a function declines.
+Scalar runProgram(const Program& program) {
+  RunState state;
+  const CompiledNode& root = program.nodes.back();
+  Scalar result;
+  switch (program.kind) {
+    case 0: result = Scalar::integer(static_cast<int>(root.integer(root, state))); break;
+    case 1: result = Scalar::boolean(root.integer(root, state) != 0); break;
+    default: result = Scalar::real(root.real(root, state)); break;
+  }
+  return state.failed ? Scalar::fail() : result;
 }
 
 class Evaluator {
@@ -994,14 +1282,301 @@ class Evaluator {
     return v;
   }
 
-  // Works a numeric subtree out on plain numbers; fails when a name is
-  // unknown or its value is not exactly an xInt, xReal or xBool, or when a
-  // numeric function leaves the call to its general entry.
-  // A numeric subtree changes no values (numeric functions have no side
-  // effects), so the expression's stamp is read once for all its names.
+  // A subtree evaluated twice with the same values is compiled for them
+  // (Program) and from then on run compiled while they stay; otherwise, or
+  // when the compiled run fails, numeric() works it out.
   Scalar numericRoot(const Node& n) {
-    m_numericStamp = xExpressionStamp::of(m_context);
+    const std::uint64_t stamp = xExpressionStamp::of(m_context);
+    m_numericStamp = stamp;
+    Program* program = n.program.get();
+    if (program != nullptr && program->context == &m_context && program->stamp == stamp) {
+      if (program->ready) {
+        Scalar s = runProgram(*program);
+        if (!s.failed()) return s;
+      } else if (!program->tried) {
+        compile(n, *program);
+      }
+      return numeric(n);
+    }
+    if (program == nullptr) n.program.reset(program = new Program());
+    // Seen with these values for the first time: compiled the next time.
+    program->context = &m_context;
+    program->stamp = stamp;
+    program->tried = false;
+    program->ready = false;
+    program->nodes.clear();
+    program->arguments.clear();
     return numeric(n);
+  }
+
+  // Kinds of compiled results.
+  static constexpr int kIntKind = 0, kBoolKind = 1, kRealKind = 2;
+
+  // Compiles a numeric subtree for the current values; the program stays
+  // not ready when a name is unknown or not exactly an xInt, xReal or xBool.
+  void compile(const Node& n, Program& program) {
+    program.tried = true;
+    program.ready = false;
+    program.nodes.clear();
+    program.arguments.clear();
+    // At most two compiled nodes (one converting to real) per node of the
+    // subtree, and never more than reserved here: the nodes point at each
+    // other, so the vectors must not move.
+    const std::size_t size = subtreeSize(n);
+    program.nodes.reserve(2 * size);
+    program.arguments.reserve(size);
+    const CompiledNode* first = program.nodes.data();
+    const CompiledNode* const* firstArgument = program.arguments.data();
+    const int kind = compileNode(n, program);
+    if (kind < 0 || program.nodes.data() != first || program.arguments.data() != firstArgument) {
+      program.nodes.clear();
+      program.arguments.clear();
+      return;
+    }
+    program.kind = static_cast<std::uint8_t>(kind);
+    program.ready = true;
+  }
+
+  // The number of nodes of the subtree under n (n included).
+  std::size_t subtreeSize(const Node& n) const {
+    std::size_t size = 1;
+    if (n.op == Op::Call) {
+      for (int k = 0; k < n.argCount; ++k)
+        size += subtreeSize(
+            m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])]);
+      return size;
+    }
+    if (n.a >= 0) size += subtreeSize(m_nodes[static_cast<std::size_t>(n.a)]);
+    if (n.b >= 0) size += subtreeSize(m_nodes[static_cast<std::size_t>(n.b)]);
+    return size;
+  }
+
+  // Adds the compiled node of n (its operands first) and gives its kind, or
+  // -1 when it cannot be compiled. Mirrors numeric() exactly; the node is
+  // program.nodes.back().
+  int compileNode(const Node& n, Program& program) {
+    std::vector<CompiledNode>& out = program.nodes;
+    switch (n.op) {
+      case Op::Int:
+      case Op::Bool: {
+        CompiledNode c;
+        c.integer = &constIntNode;
+        c.constInt = n.op == Op::Bool ? (n.integer != 0 ? 1 : 0) : n.integer;
+        out.push_back(c);
+        return n.op == Op::Bool ? kBoolKind : kIntKind;
+      }
+      case Op::Real: {
+        CompiledNode c;
+        c.real = &constRealNode;
+        c.constReal = n.real;
+        out.push_back(c);
+        return kRealKind;
+      }
+      case Op::Var: {
+        const int kind = leafKind(n);
+        if (kind < 0) return -1;
+        CompiledNode c;
+        if (kind == kIntKind) {
+          c.integer = &intValueNode;
+          c.rightInt = &static_cast<xInt*>(n.boundValue)->value;
+        } else if (kind == kBoolKind) {
+          c.integer = &boolValueNode;
+          c.boolValue = &static_cast<xBool*>(n.boundValue)->value;
+        } else {
+          c.real = &realValueNode;
+          c.rightReal = &static_cast<xReal*>(n.boundValue)->value;
+        }
+        out.push_back(c);
+        return kind;
+      }
+      case Op::Call: {
+        if (n.numericFunction == nullptr || n.argCount > kMaxNumericArgs) return -1;
+        // The arguments' nodes, placed side by side once all are compiled
+        // (calls among them place theirs first).
+        const CompiledNode* arguments[kMaxNumericArgs];
+        for (int k = 0; k < n.argCount; ++k) {
+          const Node& arg =
+              m_nodes[static_cast<std::size_t>(m_args[static_cast<std::size_t>(n.argFirst + k)])];
+          if (!compileReal(arg, program)) return -1;
+          arguments[k] = &out.back();
+        }
+        const std::size_t first = program.arguments.size();
+        program.arguments.insert(program.arguments.end(), arguments, arguments + n.argCount);
+        CompiledNode c;
+        c.real = &callNode;
+        c.function = n.numericFunction;
+        c.argCount = n.argCount;
+        c.arguments = program.arguments.data() + first;
+        out.push_back(c);
+        return kRealKind;
+      }
+      case Op::Neg:
+      case Op::Not: {
+        const int kind = compileNode(m_nodes[static_cast<std::size_t>(n.a)], program);
+        if (kind < 0) return -1;
+        CompiledNode c;
+        c.a = &out.back();
+        if (n.op == Op::Neg) {
+          if (kind == kRealKind) c.real = &negRealNode;
+          else c.integer = &negIntNode;
+          out.push_back(c);
+          return kind == kRealKind ? kRealKind : kIntKind;
+        }
+        c.integer = kind == kRealKind ? &notRealNode : &notIntNode;
+        out.push_back(c);
+        return kBoolKind;
+      }
+      case Op::And:
+      case Op::Or: {
+        // The right side runs only when the left does not decide.
+        const int left = compileNode(m_nodes[static_cast<std::size_t>(n.a)], program);
+        if (left < 0) return -1;
+        const CompiledNode* a = &out.back();
+        const int right = compileNode(m_nodes[static_cast<std::size_t>(n.b)], program);
+        if (right < 0) return -1;
+        CompiledNode c;
+        c.a = a;
+        c.b = &out.back();
+        c.integer = logicFor(n.op == Op::And, left == kRealKind, right == kRealKind);
+        out.push_back(c);
+        return kBoolKind;
+      }
+      default: break;
+    }
+    BinaryOp op;
+    switch (n.op) {
+      case Op::Add: op = BinaryOp::Add; break;
+      case Op::Sub: op = BinaryOp::Sub; break;
+      case Op::Mul: op = BinaryOp::Mul; break;
+      case Op::Div: op = BinaryOp::Div; break;
+      case Op::Mod: op = BinaryOp::Mod; break;
+      case Op::LT: op = BinaryOp::LT; break;
+      case Op::LE: op = BinaryOp::LE; break;
+      case Op::GT: op = BinaryOp::GT; break;
+      case Op::GE: op = BinaryOp::GE; break;
+      case Op::EQ: op = BinaryOp::EQ; break;
+      case Op::NE: op = BinaryOp::NE; break;
+      default: return -1;
+    }
+    const bool compare = op >= BinaryOp::LT;
+    const Node* left = &m_nodes[static_cast<std::size_t>(n.a)];
+    const Node* right = &m_nodes[static_cast<std::size_t>(n.b)];
+    // Operands of + and * may change places (both are commutative, also on
+    // reals): a literal goes to the right, and a literal or name rather than
+    // another operation, so that the operation reads it itself.
+    if (op == BinaryOp::Add || op == BinaryOp::Mul) {
+      const bool leftLiteral = left->op == Op::Int || left->op == Op::Real || left->op == Op::Bool;
+      const bool rightLiteral =
+          right->op == Op::Int || right->op == Op::Real || right->op == Op::Bool;
+      if ((leftLiteral && !rightLiteral) || (leafKind(*left) >= 0 && leafKind(*right) < 0))
+        std::swap(left, right);
+    }
+    const int leftKind = kindOf(*left);
+    const int rightKind = kindOf(*right);
+    if (leftKind < 0 || rightKind < 0) return -1;
+    const bool real = leftKind == kRealKind || rightKind == kRealKind;
+    CompiledNode c;
+    // Each operand: read by the operation itself (a literal, or a name of
+    // the operation's kind), or from a node of its own.
+    int leftSource = 0;  // 0 node, 1 constant, 2 address
+    if (left->op == Op::Real) {
+      leftSource = 1;
+      c.leftConstReal = left->real;
+    } else if (left->op == Op::Int || left->op == Op::Bool) {
+      leftSource = 1;
+      const long long value = left->op == Op::Bool ? (left->integer != 0) : left->integer;
+      if (real) c.leftConstReal = static_cast<double>(value);
+      else c.leftConstInt = value;
+    } else if (left->op == Op::Var &&
+               left->boundKind == (real ? Node::RealValue : Node::IntValue)) {
+      leftSource = 2;
+      if (real) c.leftReal = &static_cast<xReal*>(left->boundValue)->value;
+      else c.leftInt = &static_cast<xInt*>(left->boundValue)->value;
+    }
+    int rightSource = 0;  // 0 node, 1 constant, 2 address
+    if (right->op == Op::Real) {
+      rightSource = 1;
+      c.constReal = right->real;
+    } else if (right->op == Op::Int || right->op == Op::Bool) {
+      rightSource = 1;
+      const long long value = right->op == Op::Bool ? (right->integer != 0) : right->integer;
+      if (real) c.constReal = static_cast<double>(value);
+      else c.constInt = value;
+    } else if (right->op == Op::Var &&
+               right->boundKind == (real ? Node::RealValue : Node::IntValue)) {
+      rightSource = 2;
+      if (real) c.rightReal = &static_cast<xReal*>(right->boundValue)->value;
+      else c.rightInt = &static_cast<xInt*>(right->boundValue)->value;
+    }
+    if (leftSource == 0) {
+      if (!(real ? compileReal(*left, program) : compileNode(*left, program) >= 0)) return -1;
+      c.a = &out.back();
+    }
+    if (rightSource == 0) {
+      if (!(real ? compileReal(*right, program) : compileNode(*right, program) >= 0)) return -1;
+      c.b = &out.back();
+    }
+    if (!real) c.integer = intFunctionFor(op, leftSource, rightSource);
+    else if (compare) c.integer = realCompareFor(op, leftSource, rightSource);
+    else c.real = realArithmeticFor(op, leftSource, rightSource);
+    out.push_back(c);
+    if (compare) return kBoolKind;
+    return real ? kRealKind : kIntKind;
+  }
+
+  // Compiles n as a real (an integral result converted, as toDouble does).
+  bool compileReal(const Node& n, Program& program) {
+    const int kind = compileNode(n, program);
+    if (kind < 0) return false;
+    if (kind != kRealKind) {
+      CompiledNode c;
+      c.a = &program.nodes.back();
+      c.real = &toRealNode;
+      program.nodes.push_back(c);
+    }
+    return true;
+  }
+
+  // The kind a numeric subtree gives (binding its names), or -1 when it
+  // cannot be compiled; agrees with compileNode.
+  int kindOf(const Node& n) {
+    switch (n.op) {
+      case Op::Int: case Op::Bool: case Op::Real: case Op::Var: return leafKind(n);
+      case Op::Call: return n.numericFunction != nullptr ? kRealKind : -1;
+      case Op::Not: case Op::And: case Op::Or:
+      case Op::LT: case Op::LE: case Op::GT: case Op::GE: case Op::EQ: case Op::NE:
+        return kBoolKind;
+      case Op::Neg: {
+        const int kind = kindOf(m_nodes[static_cast<std::size_t>(n.a)]);
+        return kind < 0 ? -1 : kind == kRealKind ? kRealKind : kIntKind;
+      }
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: {
+        const int a = kindOf(m_nodes[static_cast<std::size_t>(n.a)]);
+        const int b = kindOf(m_nodes[static_cast<std::size_t>(n.b)]);
+        if (a < 0 || b < 0) return -1;
+        return a == kRealKind || b == kRealKind ? kRealKind : kIntKind;
+      }
+      default: return -1;
+    }
+  }
+
+  // The kind of a literal or a name bound to a plain number (binding it),
+  // or -1 for anything else.
+  int leafKind(const Node& n) {
+    switch (n.op) {
+      case Op::Int: return kIntKind;
+      case Op::Bool: return kBoolKind;
+      case Op::Real: return kRealKind;
+      case Op::Var:
+        if (variable(n) == nullptr) return -1;
+        switch (n.boundKind) {
+          case Node::IntValue: return kIntKind;
+          case Node::BoolValue: return kBoolKind;
+          case Node::RealValue: return kRealKind;
+          default: return -1;
+        }
+      default: return -1;
+    }
   }
 
   // An operand of a numeric node: names and literals are read here, without
@@ -1027,6 +1602,11 @@ class Evaluator {
     }
   }
 
+  // Works a numeric subtree out on plain numbers; fails when a name is
+  // unknown or its value is not exactly an xInt, xReal or xBool, or when a
+  // numeric function leaves the call to its general entry. A numeric
+  // subtree changes no values (numeric functions have no side effects), so
+  // the expression's stamp is read once for all its names (numericRoot).
   Scalar numeric(const Node& n) {
     switch (n.op) {
       case Op::Int: return Scalar::integer(n.integer);
@@ -1169,24 +1749,56 @@ xExpressionError::~xExpressionError() = default;
 
 namespace {
 
-// Every change of any expression's values takes a new number, so a stamp
-// never comes back, not even for a new expression at a freed address.
+// Every change of any expression's values leads to a new number (taken when
+// next asked for), so a stamp never comes back, not even for a new expression
+// at a freed address.
 std::atomic<std::uint64_t> g_stamps{1};
-
-std::uint64_t newStamp() { return g_stamps.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace
 
-xExpression::xExpression() : m_stamp(newStamp()) {}
+std::uint64_t xExpressionStamp::newStamp() {
+  return g_stamps.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// The hash of a name, FNV-1a over its characters.
+std::uint64_t nameHash(const wchar_t* name, std::size_t length) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i < length; ++i) {
+    h ^= static_cast<std::uint32_t>(name[i]);
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// The first slot to probe for a hash in a table of mask + 1 slots: the hash
+// spread by a multiplication, its top bits taken.
+std::size_t homeSlot(std::uint64_t hash, std::size_t mask) {
+  return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+}  // namespace
+
+xExpression::xExpression() : m_stamp(0) {}
 
 xExpression::~xExpression() { Clear(); }
 
-xExpression::xExpression(const xExpression& other) : m_stamp(newStamp()) {
+xExpression::xExpression(const xExpression& other) : m_stamp(0) {
   m_values.reserve(other.m_values.size());
-  m_byName.reserve(other.m_values.size());
+  growIndex(other.m_values.size());
   for (const xVariant* v : other.m_values) {
-    m_values.push_back(v->Clone());
-    m_byName[m_values.back()->GetName()] = m_values.back();
+    xVariant* copy = v->Clone();
+    m_values.push_back(copy);
+    // Indexed by the copy's name (the last of a name wins).
+    const std::wstring& name = copy->GetName();
+    const std::uint64_t hash = nameHash(name.data(), name.size());
+    reserveEntry(name.size());
+    std::uint64_t* slot = nullptr;
+    if (NameEntry* entry = entryOf(name.data(), name.size(), hash, &slot))
+      entry->value = copy;
+    else
+      addEntry(name, hash, slot, copy);
   }
 }
 
@@ -1194,39 +1806,145 @@ xExpression& xExpression::operator=(const xExpression& other) {
   if (this != &other) {
     xExpression copy(other);
     std::swap(m_values, copy.m_values);
-    std::swap(m_byName, copy.m_byName);
-    m_stamp = newStamp();
+    std::swap(m_entryBlocks, copy.m_entryBlocks);
+    std::swap(m_entryCount, copy.m_entryCount);
+    std::swap(m_nameBlocks, copy.m_nameBlocks);
+    std::swap(m_nameFree, copy.m_nameFree);
+    std::swap(m_nameRoom, copy.m_nameRoom);
+    std::swap(m_slots, copy.m_slots);
+    m_stamp = 0;
   }
   return *this;
 }
 
 void xExpression::Clear() {
-  m_stamp = newStamp();
+  m_stamp = 0;
   for (xVariant* v : m_values) delete v;
   m_values.clear();
-  m_byName.clear();
+  m_entryBlocks.clear();
+  m_entryCount = 0;
+  m_nameBlocks.clear();
+  m_nameFree = nullptr;
+  m_nameRoom = 0;
+  m_slots.clear();
+}
+
+namespace {
+// Entry block k holds 16 << k entries (so few names take little room, and
+// the blocks of n names number about log2(n)); name blocks double from 64
+// characters up to 64K (a longer name gets a block of its own).
+constexpr unsigned kFirstEntryBlockBits = 4;
+constexpr std::size_t kFirstNameBlock = 64;
+constexpr std::size_t kMaxNameBlock = 64 * 1024;
+
+std::size_t entryBlockOf(std::size_t number) {
+  const std::size_t j = number + (std::size_t{1} << kFirstEntryBlockBits);
+  return static_cast<std::size_t>(63 - __builtin_clzll(j)) - kFirstEntryBlockBits;
+}
+}  // namespace
+
+xExpression::NameEntry& xExpression::entryAt(std::size_t number) const {
+  const std::size_t j = number + (std::size_t{1} << kFirstEntryBlockBits);
+  const std::size_t block = entryBlockOf(number);
+  return m_entryBlocks[block][j - (std::size_t{1} << (block + kFirstEntryBlockBits))];
+}
+
+// The entry of that name, or null; then *emptySlot is where it would go (the
+// table is at most half full, so the probe ends).
+xExpression::NameEntry* xExpression::entryOf(const wchar_t* name, std::size_t length,
+                                             std::uint64_t hash,
+                                             std::uint64_t** emptySlot) const {
+  if (m_slots.empty()) return nullptr;
+  const std::size_t mask = m_slots.size() - 1;
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000ULL;
+  std::uint64_t* slots = const_cast<std::uint64_t*>(m_slots.data());
+  for (std::size_t i = homeSlot(hash, mask);; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots[i];
+    if (slot == 0) {
+      if (emptySlot != nullptr) *emptySlot = &slots[i];
+      return nullptr;
+    }
+    if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
+    NameEntry& entry = entryAt((slot & 0xFFFFFFFFu) - 1);
+    if (entry.hash == hash && entry.length == length &&
+        std::wmemcmp(entry.name, name, length) == 0)
+      return &entry;
+  }
+}
+
+// Room for one more entry with a name of that length and its slot, so that
+// adding it cannot fail half-way.
+void xExpression::reserveEntry(std::size_t length) {
+  if (m_entryCount >= 0xFFFFFFFEu) throw std::bad_alloc();
+  const std::size_t block = entryBlockOf(m_entryCount);
+  if (block == m_entryBlocks.size()) {
+    m_entryBlocks.reserve(m_entryBlocks.size() + 1);
+    m_entryBlocks.emplace_back(new NameEntry[std::size_t{1} << (block + kFirstEntryBlockBits)]);
+  }
+  if (length > m_nameRoom) {
+    std::size_t size = kFirstNameBlock << std::min<std::size_t>(m_nameBlocks.size(), 10);
+    size = std::max(length, std::min(size, kMaxNameBlock));
+    m_nameBlocks.reserve(m_nameBlocks.size() + 1);
+    m_nameBlocks.emplace_back(new wchar_t[size]);
+    m_nameFree = m_nameBlocks.back().get();
+    m_nameRoom = size;
+  }
+  growIndex(m_entryCount + 1);
+}
+
+// A new entry for a name not yet indexed, in the empty slot entryOf gave
+// (after reserveEntry).
+void xExpression::addEntry(const std::wstring& name, std::uint64_t hash, std::uint64_t* slot,
+                           xVariant* value) {
+  std::copy(name.begin(), name.end(), m_nameFree);
+  entryAt(m_entryCount) = NameEntry{hash, m_nameFree, name.size(), value};
+  m_nameFree += name.size();
+  m_nameRoom -= name.size();
+  ++m_entryCount;
+  *slot = (hash & 0xFFFFFFFF00000000ULL) | static_cast<std::uint64_t>(m_entryCount);
+}
+
+// Makes room for that many names at most half filling the table, placing
+// the entries again by their kept hashes.
+void xExpression::growIndex(std::size_t names) {
+  std::size_t size = 16;
+  while (size < 2 * names) size *= 2;
+  if (size <= m_slots.size()) return;
+  std::vector<std::uint64_t> slots(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t k = 0; k < m_entryCount; ++k) {
+    const std::uint64_t hash = entryAt(k).hash;
+    std::size_t i = homeSlot(hash, mask);
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = (hash & 0xFFFFFFFF00000000ULL) | static_cast<std::uint64_t>(k + 1);
+  }
+  m_slots.swap(slots);
 }
 
 void xExpression::AddVariant(xVariant* value) {
   if (value == nullptr) return;
+  const std::wstring& name = value->GetName();
+  const std::uint64_t hash = nameHash(name.data(), name.size());
   // Room first, so that nothing below fails half-way.
   if (m_values.size() == m_values.capacity()) m_values.reserve(2 * m_values.size() + 8);
-  // One look-up finds the name or adds it.
-  auto [found, added] = m_byName.try_emplace(value->GetName(), value);
-  if (!added) {
-    if (found->second == value) return;  // added before
+  reserveEntry(name.size());
+  std::uint64_t* slot = nullptr;
+  if (NameEntry* entry = entryOf(name.data(), name.size(), hash, &slot)) {
+    if (entry->value == value) return;  // added before
     // A value of that name goes: it is deleted and leaves the order.
-    m_values.erase(std::find(m_values.begin(), m_values.end(), found->second));
-    delete found->second;
-    found->second = value;
+    m_values.erase(std::find(m_values.begin(), m_values.end(), entry->value));
+    delete entry->value;
+    entry->value = value;
+  } else {
+    addEntry(name, hash, slot, value);
   }
-  m_stamp = newStamp();
+  m_stamp = 0;
   m_values.push_back(value);
 }
 
 xVariant* xExpression::Find(const std::wstring& name) const {
-  auto found = m_byName.find(name);
-  return found == m_byName.end() ? nullptr : found->second;
+  NameEntry* entry = entryOf(name.data(), name.size(), nameHash(name.data(), name.size()), nullptr);
+  return entry == nullptr ? nullptr : entry->value;
 }
 
 namespace {
@@ -1238,16 +1956,20 @@ struct Outcome {
 };
 
 // Evaluates text in context; raises xExpressionError as Eval documents.
-Outcome evaluate(xExpression& context, const std::wstring& text) {
+// kept is the text's kept parse when the caller has looked it up.
+Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr) {
   Outcome outcome;
-  std::size_t first = 0;
-  while (first < text.size() && isSpace(text[first])) ++first;
-  if (first == text.size()) {
-    outcome.value.reset(new xVariant());
-    return outcome;
+  if (kept == nullptr) {
+    // (A kept text is not blank: blank texts are never parsed.)
+    std::size_t first = 0;
+    while (first < text.size() && isSpace(text[first])) ++first;
+    if (first == text.size()) {
+      outcome.value.reset(new xVariant());
+      return outcome;
+    }
   }
 
-  ParsedUse parsed = parsedExpression(text);
+  ParsedUse parsed = kept != nullptr ? ParsedUse(kept, nullptr) : parsedExpression(text);
 
   Evaluator evaluator(context, parsed->nodes, parsed->args);
   try {
@@ -1268,28 +1990,60 @@ Outcome evaluate(xExpression& context, const std::wstring& text) {
 
 }  // namespace
 
+namespace {
+
+// A text evaluated again with the same values, whose parse holds its whole
+// tree compiled for them: its number, without the general machinery.
+// Otherwise (number fails) kept is the text's kept parse, or null.
+Scalar quickNumber(xExpression& context, const std::wstring& text, const Parsed*& kept) {
+  kept = keptExpression(text);
+  if (kept == nullptr) return Scalar::fail();
+  const Node& root = kept->nodes[static_cast<std::size_t>(kept->root)];
+  const Program* program = root.program.get();
+  if (program == nullptr || !program->ready || program->context != &context ||
+      program->stamp != xExpressionStamp::of(context))
+    return Scalar::fail();
+  return runProgram(*program);
+}
+
+}  // namespace
+
 xVariant* xExpression::Eval(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.box();
+  Outcome outcome = evaluate(*this, text, kept);
   if (!outcome.number.failed()) return outcome.number.box();
   return outcome.value.release();
 }
 
 // A number converts as xInt, xBool and xReal do (xVariant.cpp).
 double xExpression::EvalDouble(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.toDouble();
+  Outcome outcome = evaluate(*this, text, kept);
   if (outcome.number.failed()) return outcome.value->toDouble();
   return outcome.number.toDouble();
 }
 
 int xExpression::EvalInt(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
-  if (outcome.number.failed()) return outcome.value->toInt();
-  if (outcome.number.integral()) return outcome.number.i;
-  return xReal(std::wstring(), outcome.number.r).toInt();
+  const Parsed* kept = nullptr;
+  Scalar number = quickNumber(*this, text, kept);
+  if (number.failed()) {
+    Outcome outcome = evaluate(*this, text, kept);
+    if (outcome.number.failed()) return outcome.value->toInt();
+    number = outcome.number;
+  }
+  if (number.integral()) return number.i;
+  return xReal(std::wstring(), number.r).toInt();
 }
 
 bool xExpression::EvalBool(const std::wstring& text) {
-  Outcome outcome = evaluate(*this, text);
+  const Parsed* kept = nullptr;
+  Scalar quick = quickNumber(*this, text, kept);
+  if (!quick.failed()) return quick.toBool();
+  Outcome outcome = evaluate(*this, text, kept);
   if (outcome.number.failed()) return outcome.value->toBool();
   return outcome.number.toBool();
 }

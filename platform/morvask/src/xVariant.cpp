@@ -1,3 +1,4 @@
+// The value classes' conversions, operators and members, and kept blocks of the small values.
 #include "morvask/xVariant.h"
 
 #include <cmath>
@@ -139,11 +140,95 @@ int compare(const xVariant& a, const xVariant& b, const char* op) {
 
 xVariant* boolResult(bool value) { return new xBool(std::wstring(), value); }
 
+// ---- blocks of the small values ---------------------------------------------
+
+// xReal, xInt and xBool share one size; freed blocks of that size wait on a
+// per-thread list for the next value (at most kMaxKept of them). When the
+// thread ends the list goes back to the heap and later frees go there too.
+// Under AddressSanitizer every value uses the heap, so that use after free
+// is still found.
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_KEEP_VALUE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_KEEP_VALUE_BLOCKS 0
+#endif
+#endif
+#ifndef QB_KEEP_VALUE_BLOCKS
+#define QB_KEEP_VALUE_BLOCKS 1
+#endif
+
+#if QB_KEEP_VALUE_BLOCKS
+constexpr std::size_t kValueBlock = sizeof(xReal);
+static_assert(sizeof(xInt) == kValueBlock && sizeof(xBool) == kValueBlock,
+              "the small values share one block size");
+constexpr unsigned kMaxKept = 256;
+
+struct KeptBlocks {
+  void* head = nullptr;  // each kept block holds the next one's address
+  unsigned count = 0;
+  bool owned = false;  // the owner below frees them when the thread ends
+  bool gone = false;   // the thread is ending
+};
+thread_local KeptBlocks t_kept;
+
+struct KeptBlocksOwner {
+  bool armed = false;
+  ~KeptBlocksOwner() {
+    KeptBlocks& kept = t_kept;
+    while (kept.head != nullptr) {
+      void* block = kept.head;
+      kept.head = *static_cast<void**>(block);
+      ::operator delete(block);
+    }
+    kept.count = 0;
+    kept.gone = true;
+  }
+};
+thread_local KeptBlocksOwner t_keptOwner;
+
+void* newValueBlock(std::size_t size) {
+  if (size == kValueBlock) {
+    KeptBlocks& kept = t_kept;
+    if (void* block = kept.head) {
+      kept.head = *static_cast<void**>(block);
+      --kept.count;
+      return block;
+    }
+  }
+  return ::operator new(size);
+}
+
+void deleteValueBlock(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  if (size == kValueBlock) {
+    KeptBlocks& kept = t_kept;
+    if (!kept.gone && kept.count < kMaxKept) {
+      if (!kept.owned) {
+        t_keptOwner.armed = true;  // registers the owner's clean-up for this thread
+        kept.owned = true;
+      }
+      *static_cast<void**>(block) = kept.head;
+      kept.head = block;
+      ++kept.count;
+      return;
+    }
+  }
+  ::operator delete(block);
+}
+#else
+void* newValueBlock(std::size_t size) { return ::operator new(size); }
+void deleteValueBlock(void* block, std::size_t) { ::operator delete(block); }
+#endif
+
 }  // namespace
 
 // ---- xVariant ----------------------------------------------------------------
 
-xVariant::xVariant(const std::wstring& name) : m_name(name) {}
+xVariant::xVariant(const std::wstring& name) {
+  // Most values are made without a name: no copy then.
+  if (!name.empty()) m_name = name;
+}
 xVariant::xVariant(const xVariant& other) = default;
 xVariant& xVariant::operator=(const xVariant& other) = default;
 xVariant::~xVariant() = default;
@@ -228,6 +313,8 @@ void xVariant::MemberFunc(const wchar_t* nameBegin, const wchar_t* nameEnd, xSta
 // ---- xReal -------------------------------------------------------------------
 
 xReal::xReal(const std::wstring& name, double v) : xVariant(name), value(v) {}
+void* xReal::operator new(std::size_t size) { return newValueBlock(size); }
+void xReal::operator delete(void* block, std::size_t size) { deleteValueBlock(block, size); }
 const char* xReal::_ClassName() const { return "xReal"; }
 xVariant* xReal::Clone() const { return new xReal(*this); }
 bool xReal::toBool() const { return value != 0; }
@@ -238,6 +325,8 @@ std::wstring xReal::toString() const { return lexical_cast<std::wstring>(value);
 // ---- xInt --------------------------------------------------------------------
 
 xInt::xInt(const std::wstring& name, int v) : xVariant(name), value(v) {}
+void* xInt::operator new(std::size_t size) { return newValueBlock(size); }
+void xInt::operator delete(void* block, std::size_t size) { deleteValueBlock(block, size); }
 const char* xInt::_ClassName() const { return "xInt"; }
 xVariant* xInt::Clone() const { return new xInt(*this); }
 bool xInt::toBool() const { return value != 0; }
@@ -248,6 +337,8 @@ std::wstring xInt::toString() const { return lexical_cast<std::wstring>(value); 
 // ---- xBool -------------------------------------------------------------------
 
 xBool::xBool(const std::wstring& name, bool v) : xVariant(name), value(v) {}
+void* xBool::operator new(std::size_t size) { return newValueBlock(size); }
+void xBool::operator delete(void* block, std::size_t size) { deleteValueBlock(block, size); }
 const char* xBool::_ClassName() const { return "xBool"; }
 xVariant* xBool::Clone() const { return new xBool(*this); }
 bool xBool::toBool() const { return value; }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "MorvaskApi.h"
@@ -71,9 +70,36 @@ class MORVASK_API xExpression {
  private:
   friend struct xExpressionStamp;
 
+  // The index of the values by name. Each name added gets an entry (in the
+  // order the names came; a later value of a name takes its entry over;
+  // names leave only with Clear) with its hash, a copy of the name and its
+  // value. Entries and name copies lie in blocks that never move, so the
+  // index grows without copying them. The slots find the entries: open
+  // addressing with linear probing in a table of a power-of-two size, at
+  // most half full; a slot holds the entry's number + 1 (0: empty) in its
+  // low half and the high half of the name's hash in its high half.
+  struct NameEntry {
+    std::uint64_t hash;
+    const wchar_t* name;  // in a block of m_nameBlocks
+    std::size_t length;
+    xVariant* value;
+  };
+  NameEntry& entryAt(std::size_t number) const;
+  NameEntry* entryOf(const wchar_t* name, std::size_t length, std::uint64_t hash,
+                     std::uint64_t** emptySlot) const;
+  void reserveEntry(std::size_t length);
+  void addEntry(const std::wstring& name, std::uint64_t hash, std::uint64_t* slot,
+                xVariant* value);
+  void growIndex(std::size_t names);
+
   std::vector<xVariant*> m_values;
-  std::unordered_map<std::wstring, xVariant*> m_byName;  // the same values by name
-  std::uint64_t m_stamp;  // new whenever the set of values changes
+  std::vector<std::unique_ptr<NameEntry[]>> m_entryBlocks;
+  std::size_t m_entryCount = 0;
+  std::vector<std::unique_ptr<wchar_t[]>> m_nameBlocks;
+  wchar_t* m_nameFree = nullptr;  // where the next name copy goes in the last name block
+  std::size_t m_nameRoom = 0;      // characters free there
+  std::vector<std::uint64_t> m_slots;
+  std::uint64_t m_stamp;  // new whenever the set of values changes (0: take a new one)
 };
 
 // A named script function. Call gets the argument stack with argCount

@@ -9,6 +9,7 @@
 //
 // Ownership: every operation that returns xVariant* returns a new value owned
 // by the caller; it never returns null. xStack owns what is pushed onto it.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ class MORVASK_API xVariant {
 
 class MORVASK_API xReal : public xVariant {
  public:
+  // Results of nearly every evaluation: each thread keeps freed blocks of
+  // this size for reuse (a subclass of another size uses the heap).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
   explicit xReal(const std::wstring& name = std::wstring(), double value = 0);
   const char* _ClassName() const override;
   xVariant* Clone() const override;
@@ -95,6 +100,10 @@ class MORVASK_API xReal : public xVariant {
 
 class MORVASK_API xInt : public xVariant {
  public:
+  // Results of nearly every evaluation: each thread keeps freed blocks of
+  // this size for reuse (a subclass of another size uses the heap).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
   explicit xInt(const std::wstring& name = std::wstring(), int value = 0);
   const char* _ClassName() const override;
   xVariant* Clone() const override;
@@ -108,6 +117,10 @@ class MORVASK_API xInt : public xVariant {
 
 class MORVASK_API xBool : public xVariant {
  public:
+  // Results of nearly every evaluation: each thread keeps freed blocks of
+  // this size for reuse (a subclass of another size uses the heap).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
   explicit xBool(const std::wstring& name = std::wstring(), bool value = false);
   const char* _ClassName() const override;
   xVariant* Clone() const override;
