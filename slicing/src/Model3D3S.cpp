@@ -9,6 +9,7 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "NumberScan.h"
 #include "os/codepage.h"
 
 namespace skarnet {
@@ -38,6 +39,14 @@ inline bool atLineEnd(Iter& p, Iter e) {
   return p == e || *p == '\n';
 }
 
+// Whether the n bytes at a and b are equal; for the short texts of a line,
+// where a call to memcmp costs more than the comparison.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // The element ids of a DES or LAYER line, as 64-bit bounds.
 struct IdRange {
   std::int64_t lo = 0;
@@ -50,21 +59,22 @@ IdRange rangeOf(int first, bool hasLast, int last) {
   return {std::min<std::int64_t>(first, last), std::max<std::int64_t>(first, last)};
 }
 
-// Each line is read token by token with Qi's number parsers; blanks may
-// stand between the tokens, and the line must be used up.
+// Each line is read token by token as Qi's number parsers read it; blanks
+// may stand between the tokens, and the line must be used up.
 inline bool integer(Iter& p, Iter e, int& v) {
   p = skipBlanks(p, e);
-  return qi::parse(p, e, qi::int_, v);
+  return numberscan::integer(p, e, v);
 }
 
 // Integers up to the first thing that is not one: how many, the first two kept.
 inline int integers(Iter& p, Iter e, int out[2]) {
   int n = 0, v = 0;
-  while (integer(p, e, v)) {
+  for (;;) {
+    p = skipBlanks(p, e);
+    if (p == e || *p == '\n' || !numberscan::integer(p, e, v)) return n;
     if (n < 2) out[n] = v;
     ++n;
   }
-  return n;
 }
 
 template <std::size_t N>
@@ -117,14 +127,7 @@ class Assignments {
       table_.append(static_cast<int>(r.lo), value);
       return;
     }
-    if (!deferred_) {
-      // The lines so far, still in their order, join the kept ones.
-      ranges_.reserve(table_.size() + 1);
-      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
-      table_.clear();
-      deferred_ = true;
-    }
-    ranges_.push_back(Range{r.lo, r.hi, value});
+    addRange(r, value);
   }
 
   void apply(const IdTable<ElementNodes>& elements) {
@@ -166,6 +169,19 @@ class Assignments {
     std::int64_t hi;
     V value;
   };
+
+  // A range wider than one element, or any line once ranges are kept; out
+  // of line, so that the path of one element stays small enough to inline.
+  [[gnu::noinline]] void addRange(IdRange r, V value) {
+    if (!deferred_) {
+      // The lines so far, still in their order, join the kept ones.
+      ranges_.reserve(table_.size() + 1);
+      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
+      table_.clear();
+      deferred_ = true;
+    }
+    ranges_.push_back(Range{r.lo, r.hi, value});
+  }
 
   // The range that decides each element (by its place in the element table),
   // a later line winning: walked from the last line back, each element takes
@@ -369,11 +385,14 @@ class Reader {
     double d = 0;
     for (;;) {
       p = skipBlanks(p, e);
-      if (!cut && mayBeNan(p, e)) {
-        unsure_ = true;
-        return false;
+      if (p == e || *p == '\n') break;
+      if (!numberscan::plainReal(p, e, d)) {
+        if (!cut && mayBeNan(p, e)) {
+          unsure_ = true;
+          return false;
+        }
+        if (!qi::parse(p, e, qi::double_, d)) break;
       }
-      if (!qi::parse(p, e, qi::double_, d)) break;
       if (n < 3) v[n] = d;
       ++n;
     }
@@ -408,8 +427,7 @@ class Reader {
 
   // Whether the rest of the line from p is `tail`; p then at the line's end.
   static bool sameTail(Iter& p, Iter e, std::string_view tail) {
-    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() ||
-        std::memcmp(p, tail.data(), tail.size()) != 0)
+    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() || !sameBytes(p, tail.data(), tail.size()))
       return false;
     const Iter end = p + tail.size();
     if (end != e && *end != '\n') return false;
@@ -451,7 +469,7 @@ class Reader {
   // return before the line break dropped); lineEnd then set to the line's end.
   bool endsWithLastLayer(Iter b, Iter e, Iter& lineEnd) const {
     const std::size_t n = lastLayerText_.size();
-    if (static_cast<std::size_t>(e - b) < n || std::memcmp(b, lastLayerText_.data(), n) != 0) return false;
+    if (static_cast<std::size_t>(e - b) < n || !sameBytes(b, lastLayerText_.data(), n)) return false;
     Iter after = b + n;
     if (after != e && *after == '\r') {
       ++after;
@@ -481,70 +499,80 @@ class Reader {
   bool haveLastLayer_ = false;
 };
 
+// Node ids are usually dense: then a direct index finds a node at once
+// (its memory bounded by a few times the node count); else a search.
+class NodeIndex {
+ public:
+  explicit NodeIndex(const IdTable<Point3>& nodes) : nodes_(nodes) {
+    if (nodes.empty()) return;
+    firstId_ = nodes.begin()->first;
+    const std::int64_t span = static_cast<std::int64_t>((nodes.end() - 1)->first) - firstId_ + 1;
+    if (span > 4 * static_cast<std::int64_t>(nodes.size()) + 16) return;
+    direct_.assign(static_cast<std::size_t>(span), nullptr);
+    for (const auto& [id, p] : nodes) direct_[static_cast<std::size_t>(id - firstId_)] = &p;
+  }
+
+  // The node's point, or nullptr when there is none.
+  const Point3* find(int id) const {
+    if (direct_.empty()) {
+      auto it = nodes_.find(id);
+      return it == nodes_.end() ? nullptr : &it->second;
+    }
+    const std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - firstId_);
+    return k < direct_.size() ? direct_[k] : nullptr;
+  }
+
+ private:
+  const IdTable<Point3>& nodes_;
+  std::vector<const Point3*> direct_;
+  std::int64_t firstId_ = 0;
+};
+
 void buildBars(ModelStore& model) {
   model.bars.clear();
   model.bars.reserve(model.elements.size());
   model.barsWithoutNodes = 0;
+  const NodeIndex nodes(model.nodes);
   // The section and layer tables hold a subset of the element ids, in the
   // same order: walked side by side.
   auto section = model.elementSections.begin();
+  const auto sectionEnd = model.elementSections.end();
   auto layer = model.elementLayers.begin();
-  // Node ids are usually dense: then a direct index finds a node at once
-  // (its memory bounded by a few times the node count).
-  std::vector<int> direct;
-  std::int64_t firstId = 0;
-  if (!model.nodes.empty()) {
-    firstId = model.nodes.begin()->first;
-    const std::int64_t span = static_cast<std::int64_t>((model.nodes.end() - 1)->first) - firstId + 1;
-    if (span <= 4 * static_cast<std::int64_t>(model.nodes.size()) + 16) {
-      direct.assign(static_cast<std::size_t>(span), -1);
-      int at = 0;
-      for (const auto& [id, p] : model.nodes) direct[static_cast<std::size_t>(id - firstId)] = at++;
-    }
-  }
-  auto findNode = [&](int id) {
-    if (direct.empty()) return model.nodes.find(id);
-    const std::int64_t k = static_cast<std::int64_t>(id) - firstId;
-    if (k < 0 || k >= static_cast<std::int64_t>(direct.size()) || direct[static_cast<std::size_t>(k)] < 0)
-      return model.nodes.end();
-    return model.nodes.begin() + direct[static_cast<std::size_t>(k)];
-  };
+  const auto layerEnd = model.elementLayers.end();
   // Bars of one section usually follow each other: the last name found is kept.
   SectionRef lastSection{};
   TextRef lastName;
   bool haveLast = false;
-  auto sectionName = [&](int type, int index) {
-    if (!haveLast || lastSection.type != type || lastSection.index != index) {
+  auto sectionName = [&](SectionRef s) {
+    if (!haveLast || lastSection.type != s.type || lastSection.index != s.index) {
       lastName = TextRef();
-      if (auto t = model.sectionNames.find(type); t != model.sectionNames.end())
-        if (auto n = t->second.find(index); n != t->second.end()) lastName = TextRef(&n->second);
-      lastSection = SectionRef{type, index};
+      if (auto t = model.sectionNames.find(s.type); t != model.sectionNames.end())
+        if (auto n = t->second.find(s.index); n != t->second.end()) lastName = TextRef(&n->second);
+      lastSection = s;
       haveLast = true;
     }
     return lastName;
   };
+  std::size_t missing = 0;
   for (const auto& [id, element] : model.elements) {
-    while (section != model.elementSections.end() && section->first < id) ++section;
-    while (layer != model.elementLayers.end() && layer->first < id) ++layer;
-    auto a = findNode(element.first);
-    auto b = findNode(element.second);
-    if (a == model.nodes.end() || b == model.nodes.end()) {
-      ++model.barsWithoutNodes;
+    while (section != sectionEnd && section->first < id) ++section;
+    while (layer != layerEnd && layer->first < id) ++layer;
+    const Point3* a = nodes.find(element.first);
+    const Point3* b = nodes.find(element.second);
+    if (!a || !b) {
+      ++missing;
       continue;
     }
-    BarRecord bar;
-    bar.firstNode = element.first;
-    bar.secondNode = element.second;
-    bar.firstPoint = a->second;
-    bar.secondPoint = b->second;
-    if (layer != model.elementLayers.end() && layer->first == id) bar.layer = layer->second;
-    if (section != model.elementSections.end() && section->first == id) {
-      bar.sectionType = section->second.type;
-      bar.sectionIndex = section->second.index;
-      bar.sectionName = sectionName(bar.sectionType, bar.sectionIndex);
+    const TextRef layerName = layer != layerEnd && layer->first == id ? layer->second : TextRef();
+    SectionRef s{};
+    TextRef name;
+    if (section != sectionEnd && section->first == id) {
+      s = section->second;
+      name = sectionName(s);
     }
-    model.bars.append(id, std::move(bar));
+    model.bars.append(id, BarRecord{element.first, element.second, *a, *b, layerName, s.type, s.index, name});
   }
+  model.barsWithoutNodes = missing;
 }
 
 }  // namespace

@@ -279,6 +279,16 @@ const EdgeCase kEdges[] = {
     {"LayerNameAfterTheSameNameWithCarriageReturns",
      "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\r\nLAYER 2 top\r\r\nLAYER 3 top\r"},
     {"OverflowingNumbers", "N 99999999999 1 2 3\nE 1 2 99999999999\nE 2 1 1\nDES 2 1 99999999999\n"},
+    {"RealsWithExponents", "N 1 1e3 2.5E-2 -7.25e+2\nN 2 1E 2e+ 3.e1\r\nN 3 1.5e308 1e-310 -2e-5\n"},
+    {"RealsWithManyDigits",
+     "N 1 0.12345678901234567890 123456789012345678 1.00000000000000000001\n"
+     "N 2 12345678901234567 1234567890.1234567 0.0000000000000001\n"
+     "N 3 000000000000000000000.5 9007199254740993 9007199254740993.5\n"},
+    {"RealsWithSignsAndDots", "N 1 +1.5 .5 5.\nN 2 -0 +0.0 -.25\nN 3 -5. +.75 1.2.3\n"},
+    {"HugeAndTinyReals", "N 1 1e400 -1e400 4.9e-324\nN 2 1.7976931348623157e308 2.2250738585072014e-308 1e-400\n"},
+    {"NanAndInfinity", "N 1 nan inf -infinity\nN 2 NaN(abc) -INF +nan\nN 3 nan(\n"},
+    {"RealsEndingTheLastLine", "N 1 1 2 3.25"},
+    {"RealsBeforeCarriageReturns", "N 1 1.5 2.5 3.5\r\nN 2 1 2 3\r\r\n"},
 };
 
 class ReaderEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
