@@ -2,14 +2,17 @@
 #include "Model3D3S.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include <boost/spirit/include/qi.hpp>
 
 #include "NumberScan.h"
+#include "WorkerPool.h"
 #include "os/codepage.h"
 
 namespace skarnet {
@@ -122,6 +125,20 @@ class Assignments {
  public:
   explicit Assignments(IdTable<V>& table) : table_(table) {}
 
+  // Adds the lines of another part of the file, in their order, after
+  // these; each value converted by `convert`.
+  template <typename Convert>
+  void addAll(const Assignments& part, Convert convert) {
+    if (!part.deferred_ && !deferred_) {
+      // Lines of one element each on both sides: appended as they are.
+      for (const auto& [id, v] : part.table_) table_.append(id, convert(v));
+    } else if (!part.deferred_) {
+      for (const auto& [id, v] : part.table_) addRange(IdRange{id, id}, convert(v));
+    } else {
+      for (const Range& r : part.ranges_) add(IdRange{r.lo, r.hi}, convert(r.value));
+    }
+  }
+
   void add(IdRange r, V value) {
     if (!deferred_ && r.lo == r.hi) {
       table_.append(static_cast<int>(r.lo), value);
@@ -130,17 +147,29 @@ class Assignments {
     addRange(r, value);
   }
 
-  void apply(const IdTable<ElementNodes>& elements) {
-    if (!deferred_) {
-      table_.finish();
-      auto element = elements.begin();
-      table_.retain([&](int id) {
-        while (element != elements.end() && element->first < id) ++element;
-        return element != elements.end() && element->first == id;
-      });
-      return;
-    }
-    if (ranges_.empty() || elements.empty()) return;
+  // Puts lines of one element each in order (it needs no element table);
+  // nothing when ranges are kept.
+  void order() {
+    if (!deferred_ && !ordered_) table_.finish();
+    ordered_ = true;
+  }
+
+  // Drops the lines of one element each whose id is not in `elements`;
+  // nothing when ranges are kept (applyRanges takes the ids present only).
+  void filter(const IdTable<ElementNodes>& elements) {
+    if (deferred_) return;
+    order();
+    auto element = elements.begin();
+    table_.retain([&](int id) {
+      while (element != elements.end() && element->first < id) ++element;
+      return element != elements.end() && element->first == id;
+    });
+  }
+
+  // Fills the table from the kept ranges, for the ids of `elements`;
+  // nothing when ranges are not kept.
+  void applyRanges(const IdTable<ElementNodes>& elements) {
+    if (!deferred_ || ranges_.empty() || elements.empty()) return;
     table_.reserve(elements.size());
     // Ranges in ascending order that do not overlap: no line overrides
     // another; one walk over ranges and elements side by side.
@@ -244,6 +273,7 @@ class Assignments {
 
   IdTable<V>& table_;
   bool deferred_ = false;
+  bool ordered_ = false;
   std::vector<Range> ranges_;
 };
 
@@ -278,14 +308,80 @@ class Reader {
     }
   }
 
-  // Applies the deferred ranges and closes an open section block.
+  // Closes an open section block and puts the tables in order, the kept
+  // ranges applied to the ids of the element table. Lines of one element
+  // each for ids that are not in the element table are still in the
+  // section and layer tables: filterTables drops them.
   void finish() {
+    closeOpenBlock();
+    for (Table t : {Table::nodes, Table::elements, Table::sections, Table::layers}) orderTable(t);
+    sections_.applyRanges(model_.elements);
+    layers_.applyRanges(model_.elements);
+  }
+
+  void filterTables() {
+    sections_.filter(model_.elements);
+    layers_.filter(model_.elements);
+  }
+
+  void closeOpenBlock() {
     if (block_ == Block::entries) closeBlock();
     block_ = Block::none;
-    model_.nodes.finish();
-    model_.elements.finish();
-    sections_.apply(model_.elements);
-    layers_.apply(model_.elements);
+  }
+
+  // Whether a section block is open at the end of what was read.
+  bool inBlock() const { return block_ != Block::none; }
+
+  // Goes on with the section block that `before` (the part of the file
+  // before this one) left open; `before` then ends without it.
+  void takeOpenBlock(Reader& before) {
+    block_ = before.block_;
+    blockValid_ = before.blockValid_;
+    blockType_ = before.blockType_;
+    blockMap_ = std::move(before.blockMap_);
+    before.blockMap_.clear();
+    before.block_ = Block::none;
+  }
+
+  // The tables a part of the file is merged by, each on its own.
+  enum class Table { nodes, elements, sections, layers };
+
+  // Adds one table of `part` (the reader of a part of the file) after those
+  // of the parts before it: ids and lines keep their file order, so a later
+  // line still wins; layer names are taken in order of first appearance,
+  // and of two section blocks of one type the first stays.
+  void merge(Reader& part, Table table) {
+    switch (table) {
+      case Table::nodes:
+        for (const auto& [id, p] : part.model_.nodes) model_.nodes.append(id, p);
+        break;
+      case Table::elements:
+        for (const auto& [id, e] : part.model_.elements) model_.elements.append(id, e);
+        break;
+      case Table::sections:
+        for (auto& [type, names] : part.model_.sectionNames) model_.sectionNames.emplace(type, std::move(names));
+        sections_.addAll(part.sections_, [](SectionRef v) { return v; });
+        break;
+      case Table::layers: mergeLayers(part); break;
+    }
+  }
+
+  // Puts a table in order as far as it can be on its own (once): the node
+  // and element tables wholly, the section and layer lines of one element
+  // each (finish applies the kept ranges).
+  void orderTable(Table table) {
+    switch (table) {
+      case Table::nodes:
+        if (!nodesOrdered_) model_.nodes.finish();
+        nodesOrdered_ = true;
+        break;
+      case Table::elements:
+        if (!elementsOrdered_) model_.elements.finish();
+        elementsOrdered_ = true;
+        break;
+      case Table::sections: sections_.order(); break;
+      case Table::layers: layers_.order(); break;
+    }
   }
 
  private:
@@ -364,6 +460,36 @@ class Reader {
     blockMap_[index] = os::from_gbk(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
     if (std::string_view(b, static_cast<std::size_t>(e - b)).find("END_SEC") != std::string_view::npos)
       closeBlock();
+  }
+
+  void mergeLayers(Reader& part) {
+    // The part's names (by address) as names of this table.
+    std::unordered_map<const std::wstring*, TextRef> names;
+    for (std::size_t k = 0; k < part.model_.layerNames.size(); ++k) {
+      std::wstring& name = part.model_.layerNames[k];
+      names.emplace(&name, layerNamed(part.layerBytes_[k], [&] { return std::move(name); }));
+    }
+    const std::wstring* lastFrom = nullptr;
+    TextRef lastTo;
+    layers_.addAll(part.layers_, [&](const TextRef& v) {
+      if (&v.str() != lastFrom) {
+        lastFrom = &v.str();
+        lastTo = names.at(lastFrom);
+      }
+      return lastTo;
+    });
+  }
+
+  // The layer name of these bytes, added (made by `make`) when new.
+  template <typename Make>
+  TextRef layerNamed(const std::string& raw, Make make) {
+    auto it = layerIndex_.find(raw);
+    if (it == layerIndex_.end()) {
+      it = layerIndex_.emplace(raw, static_cast<int>(model_.layerNames.size())).first;
+      model_.layerNames.push_back(make());
+      layerBytes_.push_back(raw);
+    }
+    return TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
   }
 
   void closeBlock() {
@@ -452,13 +578,8 @@ class Reader {
     if (nameEnd[-1] == '\r') --nameEnd;
     const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
     if (!haveLastLayer_ || raw != lastLayerText_) {
-      auto it = layerIndex_.find(std::string(raw));
-      if (it == layerIndex_.end()) {
-        it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
-        model_.layerNames.push_back(os::from_gbk(raw));
-      }
-      lastLayer_ = TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
       lastLayerText_.assign(raw);
+      lastLayer_ = layerNamed(lastLayerText_, [&] { return os::from_gbk(raw); });
       haveLastLayer_ = true;
     }
     layers_.add(r, lastLayer_);
@@ -484,6 +605,8 @@ class Reader {
   ModelStore& model_;
   const Iter begin_;
   const Iter end_;
+  bool nodesOrdered_ = false;
+  bool elementsOrdered_ = false;
   Block block_ = Block::none;
   bool blockValid_ = false;
   int blockType_ = 0;
@@ -494,6 +617,7 @@ class Reader {
   Assignments<SectionRef> sections_;
   Assignments<TextRef> layers_;
   std::unordered_map<std::string, int> layerIndex_;
+  std::vector<std::string> layerBytes_;  // the bytes of each name of layerNames
   std::string lastLayerText_;
   TextRef lastLayer_;
   bool haveLastLayer_ = false;
@@ -528,17 +652,135 @@ class NodeIndex {
   std::int64_t firstId_ = 0;
 };
 
-void buildBars(ModelStore& model) {
+// A file is cut into parts read side by side: a few per thread, each
+// taken by the next thread free, none under kMinPartBytes.
+constexpr std::size_t kPartsPerThread = 4;
+constexpr std::size_t kMinPartBytes = 64 * 1024;
+
+// The parts of a file read side by side into tables of their own, and
+// merged into the tables of the whole file in file order. One run of the
+// worker pool does both: the parts are its first tasks, the merging of
+// each of the four tables one of its last ones; a merge takes each part as
+// soon as it has been read, so merging goes on while the last parts are
+// read. A part is read as if no section block were open at its start; a
+// part after one that ends inside a block is read again (by the first
+// merge that needs it) with that block carried on.
+class PartedRead {
+ public:
+  PartedRead(const std::vector<std::string_view>& parts, Reader& whole)
+      : parts_(parts),
+        whole_(whole),
+        stores_(parts.size()),
+        readers_(parts.size()),
+        state_(new PartState[parts.size()]) {}
+
+  void run() {
+    const std::size_t n = parts_.size();
+    WorkerPool::shared().run(n + 4, [&](std::size_t task) {
+      if (task < n) {
+        readPart(task);
+      } else {
+        mergeTable(kTables[task - n]);
+      }
+    });
+    // A block still open at the end of the file goes on in the whole.
+    whole_.takeOpenBlock(*readers_.back());
+  }
+
+ private:
+  using Table = Reader::Table;
+  static constexpr Table kTables[] = {Table::nodes, Table::elements, Table::sections, Table::layers};
+
+  struct PartState {
+    std::atomic<bool> read{false};
+    bool endsInBlock = false;  // once read (or read again)
+    std::once_flag again;
+  };
+
+  void readPart(std::size_t k) {
+    try {
+      stores_[k] = std::make_unique<ModelStore>();
+      readers_[k] = std::make_unique<Reader>(*stores_[k], parts_[k]);
+      readers_[k]->run();
+      state_[k].endsInBlock = readers_[k]->inBlock();
+    } catch (...) {
+      // The merges must not wait for this part; the run throws this again.
+      failed_.store(true);
+      markRead(k);
+      throw;
+    }
+    markRead(k);
+  }
+
+  void markRead(std::size_t k) {
+    state_[k].read.store(true, std::memory_order_release);
+    state_[k].read.notify_all();
+  }
+
+  // Part k once the parts before it are final; nullptr after a failure.
+  Reader* finalPart(std::size_t k) {
+    state_[k].read.wait(false, std::memory_order_acquire);
+    if (failed_.load()) return nullptr;
+    if (k > 0 && state_[k - 1].endsInBlock) {
+      std::call_once(state_[k].again, [&] {
+        auto store = std::make_unique<ModelStore>();
+        auto reader = std::make_unique<Reader>(*store, parts_[k]);
+        reader->takeOpenBlock(*readers_[k - 1]);
+        reader->run();
+        state_[k].endsInBlock = reader->inBlock();
+        readers_[k] = std::move(reader);
+        stores_[k] = std::move(store);
+      });
+    }
+    return readers_[k].get();
+  }
+
+  void mergeTable(Table table) {
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      Reader* part = finalPart(k);
+      if (!part) return;
+      whole_.merge(*part, table);
+    }
+    whole_.orderTable(table);
+  }
+
+  const std::vector<std::string_view>& parts_;
+  Reader& whole_;
+  std::vector<std::unique_ptr<ModelStore>> stores_;
+  std::vector<std::unique_ptr<Reader>> readers_;
+  std::unique_ptr<PartState[]> state_;
+  std::atomic<bool> failed_{false};
+};
+
+// The bytes cut into about `count` parts of about equal size, each ending
+// with a line break (the last one, with the end).
+std::vector<std::string_view> splitAtLineBreaks(std::string_view bytes, std::size_t count) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
+    std::size_t cut = std::max(start, bytes.size() / count * k);
+    cut = bytes.find('\n', cut);
+    if (cut == std::string_view::npos) break;
+    parts.push_back(bytes.substr(start, cut + 1 - start));
+    start = cut + 1;
+  }
+  if (start < bytes.size() || parts.empty()) parts.push_back(bytes.substr(start));
+  return parts;
+}
+
+// The bar table, built in one walk over the elements and their section and
+// layer lines (ordered tables, side by side); whether every entry of the
+// section and layer tables has its element.
+bool buildBars(ModelStore& model) {
   model.bars.clear();
   model.bars.reserve(model.elements.size());
   model.barsWithoutNodes = 0;
   const NodeIndex nodes(model.nodes);
-  // The section and layer tables hold a subset of the element ids, in the
-  // same order: walked side by side.
   auto section = model.elementSections.begin();
   const auto sectionEnd = model.elementSections.end();
   auto layer = model.elementLayers.begin();
   const auto layerEnd = model.elementLayers.end();
+  bool allMatched = true;
   // Bars of one section usually follow each other: the last name found is kept.
   SectionRef lastSection{};
   TextRef lastName;
@@ -555,8 +797,8 @@ void buildBars(ModelStore& model) {
   };
   std::size_t missing = 0;
   for (const auto& [id, element] : model.elements) {
-    while (section != sectionEnd && section->first < id) ++section;
-    while (layer != layerEnd && layer->first < id) ++layer;
+    for (; section != sectionEnd && section->first < id; ++section) allMatched = false;
+    for (; layer != layerEnd && layer->first < id; ++layer) allMatched = false;
     const Point3* a = nodes.find(element.first);
     const Point3* b = nodes.find(element.second);
     if (!a || !b) {
@@ -573,6 +815,7 @@ void buildBars(ModelStore& model) {
     model.bars.append(id, BarRecord{element.first, element.second, *a, *b, layerName, s.type, s.index, name});
   }
   model.barsWithoutNodes = missing;
+  return allMatched && section == sectionEnd && layer == layerEnd;
 }
 
 }  // namespace
@@ -612,11 +855,23 @@ ModelStore& modelStore() {
 }
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
+  WorkerPool& pool = WorkerPool::shared();
+  const std::size_t parts =
+      pool.threads() == 1 ? 1 : std::clamp<std::size_t>(bytes.size() / kMinPartBytes, 1, pool.threads() * kPartsPerThread);
+  read3D3S(bytes, model, parts);
+}
+
+void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) {
   model.clear();
-  Reader reader(model, bytes);
-  reader.run();
-  reader.finish();
-  buildBars(model);
+  Reader whole(model, bytes);
+  const std::vector<std::string_view> parts = splitAtLineBreaks(bytes, partCount);
+  if (parts.size() <= 1) {
+    whole.run();
+  } else {
+    PartedRead(parts, whole).run();
+  }
+  whole.finish();
+  if (!buildBars(model)) whole.filterTables();
 }
 
 }  // namespace skarnet
