@@ -768,6 +768,8 @@ std::vector<std::string_view> splitAtLineBreaks(std::string_view bytes, std::siz
   return parts;
 }
 
+constexpr std::size_t kBarPrefetchBytes = 2048;
+
 // The bar table, built in one walk over the elements and their section and
 // layer lines (ordered tables, side by side); whether every entry of the
 // section and layer tables has its element.
@@ -813,6 +815,9 @@ bool buildBars(ModelStore& model) {
       name = sectionName(s);
     }
     model.bars.append(id, BarRecord{element.first, element.second, *a, *b, layerName, s.type, s.index, name});
+    // Writing the records is most of the cost: the memory some records on
+    // is asked for ahead of the writes.
+    __builtin_prefetch(reinterpret_cast<const char*>(&model.bars.end()[-1]) + kBarPrefetchBytes, 1);
   }
   model.barsWithoutNodes = missing;
   return allMatched && section == sectionEnd && layer == layerEnd;
