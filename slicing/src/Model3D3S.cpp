@@ -860,10 +860,13 @@ ModelStore& modelStore() {
 }
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
-  WorkerPool& pool = WorkerPool::shared();
-  const std::size_t parts =
-      pool.threads() == 1 ? 1 : std::clamp<std::size_t>(bytes.size() / kMinPartBytes, 1, pool.threads() * kPartsPerThread);
-  read3D3S(bytes, model, parts);
+  // A small file, or one core: one part, and no thread is started.
+  std::size_t parts = bytes.size() / kMinPartBytes;
+  if (parts > 1) {
+    const std::size_t threads = WorkerPool::shared().threads();
+    parts = threads > 1 ? std::min(parts, threads * kPartsPerThread) : 1;
+  }
+  read3D3S(bytes, model, std::max<std::size_t>(parts, 1));
 }
 
 void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -50,11 +51,17 @@ class NumberTexts {
   std::mt19937 rng_;
 };
 
+// Each text is read alone and with more text after it.
+std::string withTail(const std::string& s, int k) {
+  static const char* const kTails[] = {"", " 12345678", "\n0123456789", "abcdefgh", "99999999"};
+  return s + kTails[k % 5];
+}
+
 TEST(NumberScan, RealsAgreeWithQi) {
   NumberTexts texts(11);
   int plain = 0;
   for (int k = 0; k < 200000; ++k) {
-    const std::string s = texts.next();
+    const std::string s = withTail(texts.next(), k);
     const char* e = s.data() + s.size();
     const char* p = s.data();
     const char* q = s.data();
@@ -128,9 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, RealCaseTest, ::testing::ValuesIn(kReals),
 TEST(NumberScan, IntegersAgreeWithQi) {
   NumberTexts texts(12);
   const std::string fixed[] = {"2147483647", "2147483648", "-2147483648", "-2147483649", "999999999",
-                               "1000000000", "0000000000007", "+", "-", "+-1"};
-  for (int k = 0; k < 100000 + 10; ++k) {
-    const std::string s = k < 10 ? fixed[k] : texts.next();
+                               "1000000000", "0000000000007", "+",        "-",           "+-1",
+                               "1234567",    "-12345678",  "0000000",       "9999999"};
+  constexpr int kFixed = static_cast<int>(std::size(fixed)) * 5;
+  for (int k = 0; k < 100000 + kFixed; ++k) {
+    const std::string s = k < kFixed ? withTail(fixed[k / 5], k) : withTail(texts.next(), k);
     const char* e = s.data() + s.size();
     const char* p = s.data();
     const char* q = s.data();
