@@ -517,7 +517,7 @@ class Reader {
           unsure_ = true;
           return false;
         }
-        if (!qi::parse(p, e, qi::double_, d)) break;
+        if (!numberscan::qiReal(p, e, d)) break;
       }
       if (n < 3) v[n] = d;
       ++n;
@@ -693,6 +693,7 @@ class PartedRead {
 
   struct PartState {
     std::atomic<bool> read{false};
+    std::atomic<int> merges{4};  // merges that still need the part
     bool endsInBlock = false;  // once read (or read again)
     std::once_flag again;
   };
@@ -740,8 +741,19 @@ class PartedRead {
       Reader* part = finalPart(k);
       if (!part) return;
       whole_.merge(*part, table);
+      // Part k-1 is no longer needed once part k is final (it may be read
+      // again with the block k-1 left open): the last merge past it frees
+      // it, so that the parts are not all freed by the calling thread.
+      if (k > 0) release(k - 1);
     }
     whole_.orderTable(table);
+  }
+
+  void release(std::size_t k) {
+    if (state_[k].merges.fetch_sub(1) == 1) {
+      readers_[k].reset();
+      stores_[k].reset();
+    }
   }
 
   const std::vector<std::string_view>& parts_;

@@ -67,9 +67,14 @@ inline bool plainReal(Iter& p, Iter e, double& v) {
   return true;
 }
 
-// A real at p as Qi's double_ reads it.
-inline bool real(Iter& p, Iter e, double& v) {
-  return plainReal(p, e, v) || boost::spirit::qi::parse(p, e, boost::spirit::qi::double_, v);
+// Qi's double_ at p. Out of line: it is the rare path, and inlined into the
+// line reader at -O3 it makes GCC warn of a value used unset that Qi sets
+// on every path that uses it.
+[[gnu::noinline]] inline bool qiReal(Iter& p, Iter e, double& v) {
+  return boost::spirit::qi::parse(p, e, boost::spirit::qi::double_, v);
 }
+
+// A real at p as Qi's double_ reads it.
+inline bool real(Iter& p, Iter e, double& v) { return plainReal(p, e, v) || qiReal(p, e, v); }
 
 }  // namespace skarnet::numberscan
