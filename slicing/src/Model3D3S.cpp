@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -114,6 +116,21 @@ inline bool mayBeNan(Iter p, Iter e) {
   return p != e && (*p == 'n' || *p == 'N');
 }
 
+// Whether the ids appended to a table so far are strictly increasing: such
+// a table (the usual export) is in order already and needs no sorting.
+class IdOrder {
+ public:
+  void note(std::int64_t id) {
+    increasing_ = increasing_ && id > last_;
+    last_ = id;
+  }
+  bool increasing() const { return increasing_; }
+
+ private:
+  std::int64_t last_ = std::numeric_limits<std::int64_t>::min();
+  bool increasing_ = true;
+};
+
 // The values that DES or LAYER lines give element ids, a later line
 // winning, for the ids present in the element table only (so a range as wide
 // as the integers costs no more than the elements it holds). Lines of one
@@ -131,7 +148,10 @@ class Assignments {
   void addAll(const Assignments& part, Convert convert) {
     if (!part.deferred_ && !deferred_) {
       // Lines of one element each on both sides: appended as they are.
-      for (const auto& [id, v] : part.table_) table_.append(id, convert(v));
+      for (const auto& [id, v] : part.table_) {
+        idOrder_.note(id);
+        table_.append(id, convert(v));
+      }
     } else if (!part.deferred_) {
       for (const auto& [id, v] : part.table_) addRange(IdRange{id, id}, convert(v));
     } else {
@@ -141,6 +161,7 @@ class Assignments {
 
   void add(IdRange r, V value) {
     if (!deferred_ && r.lo == r.hi) {
+      idOrder_.note(r.lo);
       table_.append(static_cast<int>(r.lo), value);
       return;
     }
@@ -150,7 +171,7 @@ class Assignments {
   // Puts lines of one element each in order (it needs no element table);
   // nothing when ranges are kept.
   void order() {
-    if (!deferred_ && !ordered_) table_.finish();
+    if (!deferred_ && !ordered_ && !idOrder_.increasing()) table_.finish();
     ordered_ = true;
   }
 
@@ -274,6 +295,7 @@ class Assignments {
   IdTable<V>& table_;
   bool deferred_ = false;
   bool ordered_ = false;
+  IdOrder idOrder_;  // of the lines of one element each
   std::vector<Range> ranges_;
 };
 
@@ -353,10 +375,10 @@ class Reader {
   void merge(Reader& part, Table table) {
     switch (table) {
       case Table::nodes:
-        for (const auto& [id, p] : part.model_.nodes) model_.nodes.append(id, p);
+        for (const auto& [id, p] : part.model_.nodes) appendNode(id, p);
         break;
       case Table::elements:
-        for (const auto& [id, e] : part.model_.elements) model_.elements.append(id, e);
+        for (const auto& [id, e] : part.model_.elements) appendElement(id, e);
         break;
       case Table::sections:
         for (auto& [type, names] : part.model_.sectionNames) model_.sectionNames.emplace(type, std::move(names));
@@ -372,11 +394,11 @@ class Reader {
   void orderTable(Table table) {
     switch (table) {
       case Table::nodes:
-        if (!nodesOrdered_) model_.nodes.finish();
+        if (!nodesOrdered_ && !nodeOrder_.increasing()) model_.nodes.finish();
         nodesOrdered_ = true;
         break;
       case Table::elements:
-        if (!elementsOrdered_) model_.elements.finish();
+        if (!elementsOrdered_ && !elementOrder_.increasing()) model_.elements.finish();
         elementsOrdered_ = true;
         break;
       case Table::sections: sections_.order(); break;
@@ -386,6 +408,15 @@ class Reader {
 
  private:
   enum class Block { none, type, entries };
+
+  void appendNode(int id, const Point3& p) {
+    nodeOrder_.note(id);
+    model_.nodes.append(id, p);
+  }
+  void appendElement(int id, ElementNodes e) {
+    elementOrder_.note(id);
+    model_.elements.append(id, e);
+  }
 
   // A node, element, section or layer line read from `p` on: its line
   // break (or the end) when the line was one and has been applied, nullptr
@@ -523,7 +554,7 @@ class Reader {
       ++n;
     }
     if (n < 3 || !atLineEnd(p, e)) return false;
-    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+    appendNode(id, Point3{v[0], v[1], v[2]});
     return true;
   }
 
@@ -531,7 +562,7 @@ class Reader {
     int id = 0;
     int v[2] = {0, 0};
     if (!integer(++p, e, id) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
-    model_.elements.append(id, ElementNodes{v[0], v[1]});
+    appendElement(id, ElementNodes{v[0], v[1]});
     return true;
   }
 
@@ -607,6 +638,8 @@ class Reader {
   const Iter end_;
   bool nodesOrdered_ = false;
   bool elementsOrdered_ = false;
+  IdOrder nodeOrder_;
+  IdOrder elementOrder_;
   Block block_ = Block::none;
   bool blockValid_ = false;
   int blockType_ = 0;
