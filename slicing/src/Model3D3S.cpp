@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 #include <boost/spirit/include/qi.hpp>
@@ -321,9 +320,12 @@ class Reader {
     model_.nodes.reserve(bytes.size() / 192);
   }
 
-  void run() {
-    Iter p = begin_;
-    while (p != end_) {
+  void run() { run(begin_, end_); }
+
+  // Reads the lines from `from` to `to` (the end, or just past a line break).
+  void run(Iter from, Iter to) {
+    Iter p = from;
+    while (p != to) {
       Iter next = block_ == Block::none ? numberLine(p) : nullptr;
       if (!next) next = cutLine(p);
       p = next == end_ ? end_ : next + 1;
@@ -690,14 +692,20 @@ class NodeIndex {
 constexpr std::size_t kPartsPerThread = 4;
 constexpr std::size_t kMinPartBytes = 64 * 1024;
 
-// The parts of a file read side by side into tables of their own, and
-// merged into the tables of the whole file in file order. One run of the
-// worker pool does both: the parts are its first tasks, the merging of
-// each of the four tables one of its last ones; a merge takes each part as
-// soon as it has been read, so merging goes on while the last parts are
-// read. A part is read as if no section block were open at its start; a
-// part after one that ends inside a block is read again (by the first
-// merge that needs it) with that block carried on.
+// A file read in parts side by side. The pool's threads take parts from
+// the front and read each into tables of its own, as if no section block
+// were open at its start. The calling thread goes through the parts in
+// file order: a part read by a thread is merged into the tables of the
+// whole file (ids and lines keep their file order, so a later line still
+// wins); a part no thread has taken it reads itself, straight into the
+// whole; while a thread is still reading the part, it reads a part from
+// the back that no thread has taken, and when there is none left, the part
+// itself (the thread's reading is then dropped). A part after one that
+// ends inside a section block is read by the calling thread with the block
+// carried on. So the calling thread never waits for a part, and with no
+// other thread to run it reads the file as on one thread. Threads still
+// reading parts that were dropped are waited for at the end only, after
+// the work on the whole (`after`).
 class PartedRead {
  public:
   PartedRead(const std::vector<std::string_view>& parts, Reader& whole)
@@ -705,96 +713,107 @@ class PartedRead {
         whole_(whole),
         stores_(parts.size()),
         readers_(parts.size()),
-        state_(new PartState[parts.size()]) {}
+        state_(new std::atomic<int>[parts.size()]) {
+    for (std::size_t k = 0; k < parts.size(); ++k) state_[k].store(kUntaken, std::memory_order_relaxed);
+  }
 
-  void run() {
-    const std::size_t n = parts_.size();
-    WorkerPool::shared().run(n + 4, [&](std::size_t task) {
-      if (task < n) {
-        readPart(task);
-      } else {
-        mergeTable(kTables[task - n]);
-      }
-    });
-    // A block still open at the end of the file goes on in the whole.
-    whole_.takeOpenBlock(*readers_.back());
+  template <typename After>
+  void run(After after) {
+    WorkerPool& pool = WorkerPool::shared();
+    pool.run(
+        pool.threads() - 1, [&](std::size_t) { help(); },
+        [&] {
+          readInOrder();
+          after();
+        });
   }
 
  private:
-  using Table = Reader::Table;
-  static constexpr Table kTables[] = {Table::nodes, Table::elements, Table::sections, Table::layers};
-
-  struct PartState {
-    std::atomic<bool> read{false};
-    std::atomic<int> merges{4};  // merges that still need the part
-    bool endsInBlock = false;  // once read (or read again)
-    std::once_flag again;
+  // What has become of a part.
+  enum : int {
+    kUntaken,
+    kReading,  // by a thread of the pool (or by the calling thread for later)
+    kRead,     // by a thread of the pool, into tables of its own
+    kOwn,      // by the calling thread, straight into the whole
+    kDropped,  // the same, while a thread was reading it (which drops its reading)
   };
 
-  void readPart(std::size_t k) {
-    try {
-      stores_[k] = std::make_unique<ModelStore>();
-      readers_[k] = std::make_unique<Reader>(*stores_[k], parts_[k]);
-      readers_[k]->run();
-      state_[k].endsInBlock = readers_[k]->inBlock();
-    } catch (...) {
-      // The merges must not wait for this part; the run throws this again.
-      failed_.store(true);
-      markRead(k);
-      throw;
-    }
-    markRead(k);
+  // A task of the pool: reads the next untaken parts from the front.
+  void help() {
+    for (std::size_t k; (k = next_.fetch_add(1)) < parts_.size();)
+      if (take(k)) readApart(k);
   }
 
-  void markRead(std::size_t k) {
-    state_[k].read.store(true, std::memory_order_release);
-    state_[k].read.notify_all();
+  bool take(std::size_t k) {
+    int s = kUntaken;
+    return state_[k].compare_exchange_strong(s, kReading);
   }
 
-  // Part k once the parts before it are final; nullptr after a failure.
-  Reader* finalPart(std::size_t k) {
-    state_[k].read.wait(false, std::memory_order_acquire);
-    if (failed_.load()) return nullptr;
-    if (k > 0 && state_[k - 1].endsInBlock) {
-      std::call_once(state_[k].again, [&] {
-        auto store = std::make_unique<ModelStore>();
-        auto reader = std::make_unique<Reader>(*store, parts_[k]);
-        reader->takeOpenBlock(*readers_[k - 1]);
-        reader->run();
-        state_[k].endsInBlock = reader->inBlock();
-        readers_[k] = std::move(reader);
-        stores_[k] = std::move(store);
-      });
-    }
-    return readers_[k].get();
+  void readApart(std::size_t k) {
+    stores_[k] = std::make_unique<ModelStore>();
+    readers_[k] = std::make_unique<Reader>(*stores_[k], parts_[k]);
+    readers_[k]->run();
+    int s = kReading;
+    if (!state_[k].compare_exchange_strong(s, kRead)) free(k);
   }
 
-  void mergeTable(Table table) {
+  void free(std::size_t k) {
+    readers_[k].reset();
+    stores_[k].reset();
+  }
+
+  void readInOrder() {
     for (std::size_t k = 0; k < parts_.size(); ++k) {
-      Reader* part = finalPart(k);
-      if (!part) return;
-      whole_.merge(*part, table);
-      // Part k-1 is no longer needed once part k is final (it may be read
-      // again with the block k-1 left open): the last merge past it frees
-      // it, so that the parts are not all freed by the calling thread.
-      if (k > 0) release(k - 1);
+      for (bool done = false; !done;) {
+        int s = state_[k].load();
+        if (s == kRead) {
+          // A reading that assumed no open block is of no use inside one.
+          if (whole_.inBlock()) {
+            readHere(k);
+          } else {
+            merge(k);
+          }
+          free(k);
+          done = true;
+        } else if (s == kUntaken) {
+          done = state_[k].compare_exchange_strong(s, kOwn);
+          if (done) readHere(k);
+        } else if (whole_.inBlock() || !readOneFromTheBack(k)) {
+          done = state_[k].compare_exchange_strong(s, kDropped);
+          if (done) readHere(k);
+        }
+      }
     }
-    whole_.orderTable(table);
   }
 
-  void release(std::size_t k) {
-    if (state_[k].merges.fetch_sub(1) == 1) {
-      readers_[k].reset();
-      stores_[k].reset();
+  void readHere(std::size_t k) { whole_.run(parts_[k].data(), parts_[k].data() + parts_[k].size()); }
+
+  void merge(std::size_t k) {
+    Reader& part = *readers_[k];
+    for (Reader::Table t : {Reader::Table::nodes, Reader::Table::elements, Reader::Table::sections,
+                            Reader::Table::layers})
+      whole_.merge(part, t);
+    if (part.inBlock()) whole_.takeOpenBlock(part);
+  }
+
+  // Reads the last untaken part after k apart, as a thread of the pool
+  // would; false when there is none.
+  bool readOneFromTheBack(std::size_t k) {
+    for (std::size_t j = parts_.size() - 1; j > k; --j) {
+      if (take(j)) {
+        readApart(j);
+        return true;
+      }
     }
+    return false;
   }
 
   const std::vector<std::string_view>& parts_;
   Reader& whole_;
   std::vector<std::unique_ptr<ModelStore>> stores_;
   std::vector<std::unique_ptr<Reader>> readers_;
-  std::unique_ptr<PartState[]> state_;
-  std::atomic<bool> failed_{false};
+  std::unique_ptr<std::atomic<int>[]> state_;
+  std::atomic<std::size_t> next_{0};
 };
 
 // The bytes cut into about `count` parts of about equal size, each ending
@@ -918,13 +937,16 @@ void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) 
   model.clear();
   Reader whole(model, bytes);
   const std::vector<std::string_view> parts = splitAtLineBreaks(bytes, partCount);
+  auto finish = [&] {
+    whole.finish();
+    if (!buildBars(model)) whole.filterTables();
+  };
   if (parts.size() <= 1) {
     whole.run();
+    finish();
   } else {
-    PartedRead(parts, whole).run();
+    PartedRead(parts, whole).run(finish);
   }
-  whole.finish();
-  if (!buildBars(model)) whole.filterTables();
 }
 
 }  // namespace skarnet

@@ -17,7 +17,8 @@ namespace skarnet {
 // so a thread the system does not run for a while leaves its share to the
 // others: a run never waits for a thread that has not started, only for
 // tasks already under way. Runs are one at a time; a run asked for while
-// another is going on (from another thread) runs on its caller alone.
+// another is going on (from another thread) runs on its caller alone, as
+// it does without threads.
 class WorkerPool {
  public:
   // The pool of the process: one thread less than the hardware has, at
@@ -46,9 +47,16 @@ class WorkerPool {
   // exception of a task is thrown again here (the first of them).
   template <typename Task>
   void run(std::size_t count, Task&& task) {
-    if (count == 0) return;
+    run(count, task, [] {});
+  }
+
+  // The same, the calling thread first doing `own` (while the pool's
+  // threads take tasks) and then taking the tasks no other thread has taken.
+  template <typename Task, typename Own>
+  void run(std::size_t count, Task&& task, Own&& own) {
     std::unique_lock<std::mutex> lock(runMutex_, std::try_to_lock);
-    if (!lock || threads_.empty() || count == 1 || count > kMaxTasks) {
+    if (!lock || threads_.empty() || count == 0 || count > kMaxTasks) {
+      own();
       for (std::size_t k = 0; k < count; ++k) task(k);
       return;
     }
@@ -61,10 +69,18 @@ class WorkerPool {
                   std::memory_order_release);
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_all();
+    std::exception_ptr ownFailure;
+    try {
+      own();
+    } catch (...) {
+      // The tasks use the caller's data: they are waited for all the same.
+      ownFailure = std::current_exception();
+    }
     while (takeOne()) {
     }
     // Only tasks under way on other threads are left.
     for (std::size_t d; (d = done_.load(std::memory_order_acquire)) != count;) done_.wait(d);
+    if (ownFailure) std::rethrow_exception(ownFailure);
     if (failure_) std::rethrow_exception(failure_);
   }
 
