@@ -325,7 +325,7 @@ class Reader {
   // Reads the lines from `from` to `to` (the end, or just past a line break).
   void run(Iter from, Iter to) {
     Iter p = from;
-    while (p != to) {
+    while (p < to) {
       Iter next = block_ == Block::none ? numberLine(p) : nullptr;
       if (!next) next = cutLine(p);
       p = next == end_ ? end_ : next + 1;
