@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Model3D3S.h"
 #include "ReferenceReader.h"
@@ -401,6 +403,27 @@ TEST(ReaderPartsTest, LinesOfMissingElementsAreDropped) {
     ASSERT_EQ(got.bars.size(), 2u);
     EXPECT_EQ(got.bars.at(3).layer.str(), L"d");
   }
+}
+
+// Reads on several threads at once: one of them has the worker threads,
+// the others read their parts alone; all give the reference reader's tables.
+TEST(ReaderPartsTest, ReadsOnSeveralThreadsAtOnce) {
+  ExportWriter writer(21, true);
+  const std::string file = writer.file(20000);
+  ModelStore want;
+  slicing_test::referenceRead3D3S(file, want);
+  std::vector<std::string> diffs(4);
+  std::vector<std::thread> readers;
+  for (std::size_t t = 0; t < diffs.size(); ++t)
+    readers.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        ModelStore got;
+        skarnet::read3D3S(file, got, 16 + t);
+        diffs[t] += difference(got, want);
+      }
+    });
+  for (std::thread& t : readers) t.join();
+  for (const std::string& diff : diffs) EXPECT_EQ(diff, "");
 }
 
 }  // namespace
