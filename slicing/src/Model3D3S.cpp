@@ -697,8 +697,8 @@ constexpr std::size_t kMinPartBytes = 64 * 1024;
 // were open at its start. The calling thread goes through the parts in
 // file order: a part read by a thread is merged into the tables of the
 // whole file (ids and lines keep their file order, so a later line still
-// wins); a part no thread has taken it reads itself, straight into the
-// whole; while a thread is still reading the part, it reads a part from
+// wins); a part that no thread has taken, it reads itself, straight into
+// the whole; while a thread is still reading the part, it reads a part from
 // the back that no thread has taken, and when there is none left, the part
 // itself (the thread's reading is then dropped). A part after one that
 // ends inside a section block is read by the calling thread with the block
