@@ -94,7 +94,7 @@ void BM_PlainRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For comparison: a line-by-line read into a string per line.
 void BM_PlainReadGetline(benchmark::State& state) {
@@ -110,7 +110,7 @@ void BM_PlainReadGetline(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_PlainReadGetline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadGetline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Read3D3S(benchmark::State& state) {
   const auto& file = exportFile();
@@ -125,7 +125,23 @@ void BM_Read3D3S(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(model.bars.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_Read3D3S)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read3D3S)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader on the calling thread alone (the file read as one part).
+void BM_Read3D3SOneThread(benchmark::State& state) {
+  const auto& file = exportFile();
+  std::size_t bytes = 0;
+  skarnet::ModelStore model;
+  for (auto _ : state) {
+    auto content = skarnet::readExportBytes(file);
+    skarnet::read3D3S(*content, model, 1);
+    benchmark::DoNotOptimize(model.bars.size());
+    bytes += content->size();
+  }
+  state.counters["bars"] = static_cast<double>(model.bars.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Read3D3SOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same read by the tests' reference reader (each line cut out first).
 void BM_Read3D3SReference(benchmark::State& state) {
@@ -141,6 +157,6 @@ void BM_Read3D3SReference(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(model.bars.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_Read3D3SReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read3D3SReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

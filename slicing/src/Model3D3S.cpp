@@ -2,13 +2,18 @@
 #include "Model3D3S.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
 #include <boost/spirit/include/qi.hpp>
 
+#include "NumberScan.h"
+#include "WorkerPool.h"
 #include "os/codepage.h"
 
 namespace skarnet {
@@ -38,6 +43,14 @@ inline bool atLineEnd(Iter& p, Iter e) {
   return p == e || *p == '\n';
 }
 
+// Whether the n bytes at a and b are equal; for the short texts of a line,
+// where a call to memcmp costs more than the comparison.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // The element ids of a DES or LAYER line, as 64-bit bounds.
 struct IdRange {
   std::int64_t lo = 0;
@@ -50,21 +63,22 @@ IdRange rangeOf(int first, bool hasLast, int last) {
   return {std::min<std::int64_t>(first, last), std::max<std::int64_t>(first, last)};
 }
 
-// Each line is read token by token with Qi's number parsers; blanks may
-// stand between the tokens, and the line must be used up.
+// Each line is read token by token as Qi's number parsers read it; blanks
+// may stand between the tokens, and the line must be used up.
 inline bool integer(Iter& p, Iter e, int& v) {
   p = skipBlanks(p, e);
-  return qi::parse(p, e, qi::int_, v);
+  return numberscan::integer(p, e, v);
 }
 
 // Integers up to the first thing that is not one: how many, the first two kept.
 inline int integers(Iter& p, Iter e, int out[2]) {
   int n = 0, v = 0;
-  while (integer(p, e, v)) {
+  for (;;) {
+    p = skipBlanks(p, e);
+    if (p == e || *p == '\n' || !numberscan::integer(p, e, v)) return n;
     if (n < 2) out[n] = v;
     ++n;
   }
-  return n;
 }
 
 template <std::size_t N>
@@ -101,6 +115,21 @@ inline bool mayBeNan(Iter p, Iter e) {
   return p != e && (*p == 'n' || *p == 'N');
 }
 
+// Whether the ids appended to a table so far are strictly increasing: such
+// a table (the usual export) is in order already and needs no sorting.
+class IdOrder {
+ public:
+  void note(std::int64_t id) {
+    increasing_ = increasing_ && id > last_;
+    last_ = id;
+  }
+  bool increasing() const { return increasing_; }
+
+ private:
+  std::int64_t last_ = std::numeric_limits<std::int64_t>::min();
+  bool increasing_ = true;
+};
+
 // The values that DES or LAYER lines give element ids, a later line
 // winning, for the ids present in the element table only (so a range as wide
 // as the integers costs no more than the elements it holds). Lines of one
@@ -112,32 +141,55 @@ class Assignments {
  public:
   explicit Assignments(IdTable<V>& table) : table_(table) {}
 
+  // Adds the lines of another part of the file, in their order, after
+  // these; each value converted by `convert`.
+  template <typename Convert>
+  void addAll(const Assignments& part, Convert convert) {
+    if (!part.deferred_ && !deferred_) {
+      // Lines of one element each on both sides: appended as they are.
+      for (const auto& [id, v] : part.table_) {
+        idOrder_.note(id);
+        table_.append(id, convert(v));
+      }
+    } else if (!part.deferred_) {
+      for (const auto& [id, v] : part.table_) addRange(IdRange{id, id}, convert(v));
+    } else {
+      for (const Range& r : part.ranges_) add(IdRange{r.lo, r.hi}, convert(r.value));
+    }
+  }
+
   void add(IdRange r, V value) {
     if (!deferred_ && r.lo == r.hi) {
+      idOrder_.note(r.lo);
       table_.append(static_cast<int>(r.lo), value);
       return;
     }
-    if (!deferred_) {
-      // The lines so far, still in their order, join the kept ones.
-      ranges_.reserve(table_.size() + 1);
-      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
-      table_.clear();
-      deferred_ = true;
-    }
-    ranges_.push_back(Range{r.lo, r.hi, value});
+    addRange(r, value);
   }
 
-  void apply(const IdTable<ElementNodes>& elements) {
-    if (!deferred_) {
-      table_.finish();
-      auto element = elements.begin();
-      table_.retain([&](int id) {
-        while (element != elements.end() && element->first < id) ++element;
-        return element != elements.end() && element->first == id;
-      });
-      return;
-    }
-    if (ranges_.empty() || elements.empty()) return;
+  // Puts lines of one element each in order (it needs no element table);
+  // nothing when ranges are kept.
+  void order() {
+    if (!deferred_ && !ordered_ && !idOrder_.increasing()) table_.finish();
+    ordered_ = true;
+  }
+
+  // Drops the lines of one element each whose id is not in `elements`;
+  // nothing when ranges are kept (applyRanges takes the ids present only).
+  void filter(const IdTable<ElementNodes>& elements) {
+    if (deferred_) return;
+    order();
+    auto element = elements.begin();
+    table_.retain([&](int id) {
+      while (element != elements.end() && element->first < id) ++element;
+      return element != elements.end() && element->first == id;
+    });
+  }
+
+  // Fills the table from the kept ranges, for the ids of `elements`;
+  // nothing when ranges are not kept.
+  void applyRanges(const IdTable<ElementNodes>& elements) {
+    if (!deferred_ || ranges_.empty() || elements.empty()) return;
     table_.reserve(elements.size());
     // Ranges in ascending order that do not overlap: no line overrides
     // another; one walk over ranges and elements side by side.
@@ -166,6 +218,19 @@ class Assignments {
     std::int64_t hi;
     V value;
   };
+
+  // A range wider than one element, or any line once ranges are kept; out
+  // of line, so that the path of one element stays small enough to inline.
+  [[gnu::noinline]] void addRange(IdRange r, V value) {
+    if (!deferred_) {
+      // The lines so far, still in their order, join the kept ones.
+      ranges_.reserve(table_.size() + 1);
+      for (const auto& [id, v] : table_) ranges_.push_back(Range{id, id, v});
+      table_.clear();
+      deferred_ = true;
+    }
+    ranges_.push_back(Range{r.lo, r.hi, value});
+  }
 
   // The range that decides each element (by its place in the element table),
   // a later line winning: walked from the last line back, each element takes
@@ -228,6 +293,8 @@ class Assignments {
 
   IdTable<V>& table_;
   bool deferred_ = false;
+  bool ordered_ = false;
+  IdOrder idOrder_;  // of the lines of one element each
   std::vector<Range> ranges_;
 };
 
@@ -253,27 +320,105 @@ class Reader {
     model_.nodes.reserve(bytes.size() / 192);
   }
 
-  void run() {
-    Iter p = begin_;
-    while (p != end_) {
+  void run() { run(begin_, end_); }
+
+  // Reads the lines from `from` to `to` (the end, or just past a line break).
+  void run(Iter from, Iter to) {
+    Iter p = from;
+    while (p < to) {
       Iter next = block_ == Block::none ? numberLine(p) : nullptr;
       if (!next) next = cutLine(p);
       p = next == end_ ? end_ : next + 1;
     }
   }
 
-  // Applies the deferred ranges and closes an open section block.
+  // Closes an open section block and puts the tables in order, the kept
+  // ranges applied to the ids of the element table. Lines of one element
+  // each for ids that are not in the element table are still in the
+  // section and layer tables: filterTables drops them.
   void finish() {
+    closeOpenBlock();
+    for (Table t : {Table::nodes, Table::elements, Table::sections, Table::layers}) orderTable(t);
+    sections_.applyRanges(model_.elements);
+    layers_.applyRanges(model_.elements);
+  }
+
+  void filterTables() {
+    sections_.filter(model_.elements);
+    layers_.filter(model_.elements);
+  }
+
+  void closeOpenBlock() {
     if (block_ == Block::entries) closeBlock();
     block_ = Block::none;
-    model_.nodes.finish();
-    model_.elements.finish();
-    sections_.apply(model_.elements);
-    layers_.apply(model_.elements);
+  }
+
+  // Whether a section block is open at the end of what was read.
+  bool inBlock() const { return block_ != Block::none; }
+
+  // Goes on with the section block that `before` (the part of the file
+  // before this one) left open; `before` then ends without it.
+  void takeOpenBlock(Reader& before) {
+    block_ = before.block_;
+    blockValid_ = before.blockValid_;
+    blockType_ = before.blockType_;
+    blockMap_ = std::move(before.blockMap_);
+    before.blockMap_.clear();
+    before.block_ = Block::none;
+  }
+
+  // The tables a part of the file is merged by, each on its own.
+  enum class Table { nodes, elements, sections, layers };
+
+  // Adds one table of `part` (the reader of a part of the file) after those
+  // of the parts before it: ids and lines keep their file order, so a later
+  // line still wins; layer names are taken in order of first appearance,
+  // and of two section blocks of one type the first stays.
+  void merge(Reader& part, Table table) {
+    switch (table) {
+      case Table::nodes:
+        for (const auto& [id, p] : part.model_.nodes) appendNode(id, p);
+        break;
+      case Table::elements:
+        for (const auto& [id, e] : part.model_.elements) appendElement(id, e);
+        break;
+      case Table::sections:
+        for (auto& [type, names] : part.model_.sectionNames) model_.sectionNames.emplace(type, std::move(names));
+        sections_.addAll(part.sections_, [](SectionRef v) { return v; });
+        break;
+      case Table::layers: mergeLayers(part); break;
+    }
+  }
+
+  // Puts a table in order as far as it can be on its own (once): the node
+  // and element tables wholly, the section and layer lines of one element
+  // each (finish applies the kept ranges).
+  void orderTable(Table table) {
+    switch (table) {
+      case Table::nodes:
+        if (!nodesOrdered_ && !nodeOrder_.increasing()) model_.nodes.finish();
+        nodesOrdered_ = true;
+        break;
+      case Table::elements:
+        if (!elementsOrdered_ && !elementOrder_.increasing()) model_.elements.finish();
+        elementsOrdered_ = true;
+        break;
+      case Table::sections: sections_.order(); break;
+      case Table::layers: layers_.order(); break;
+    }
   }
 
  private:
   enum class Block { none, type, entries };
+
+  void appendNode(int id, const Point3& p) {
+    nodeOrder_.note(id);
+    model_.nodes.append(id, p);
+  }
+  void appendElement(int id, ElementNodes e) {
+    elementOrder_.note(id);
+    model_.elements.append(id, e);
+  }
 
   // A node, element, section or layer line read from `p` on: its line
   // break (or the end) when the line was one and has been applied, nullptr
@@ -350,6 +495,36 @@ class Reader {
       closeBlock();
   }
 
+  void mergeLayers(Reader& part) {
+    // The part's names (by address) as names of this table.
+    std::unordered_map<const std::wstring*, TextRef> names;
+    for (std::size_t k = 0; k < part.model_.layerNames.size(); ++k) {
+      std::wstring& name = part.model_.layerNames[k];
+      names.emplace(&name, layerNamed(part.layerBytes_[k], [&] { return std::move(name); }));
+    }
+    const std::wstring* lastFrom = nullptr;
+    TextRef lastTo;
+    layers_.addAll(part.layers_, [&](const TextRef& v) {
+      if (&v.str() != lastFrom) {
+        lastFrom = &v.str();
+        lastTo = names.at(lastFrom);
+      }
+      return lastTo;
+    });
+  }
+
+  // The layer name of these bytes, added (made by `make`) when new.
+  template <typename Make>
+  TextRef layerNamed(const std::string& raw, Make make) {
+    auto it = layerIndex_.find(raw);
+    if (it == layerIndex_.end()) {
+      it = layerIndex_.emplace(raw, static_cast<int>(model_.layerNames.size())).first;
+      model_.layerNames.push_back(make());
+      layerBytes_.push_back(raw);
+    }
+    return TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
+  }
+
   void closeBlock() {
     if (blockValid_) model_.sectionNames.emplace(blockType_, std::move(blockMap_));
     blockMap_.clear();
@@ -369,16 +544,19 @@ class Reader {
     double d = 0;
     for (;;) {
       p = skipBlanks(p, e);
-      if (!cut && mayBeNan(p, e)) {
-        unsure_ = true;
-        return false;
+      if (p == e || *p == '\n') break;
+      if (!numberscan::plainReal(p, e, d)) {
+        if (!cut && mayBeNan(p, e)) {
+          unsure_ = true;
+          return false;
+        }
+        if (!numberscan::qiReal(p, e, d)) break;
       }
-      if (!qi::parse(p, e, qi::double_, d)) break;
       if (n < 3) v[n] = d;
       ++n;
     }
     if (n < 3 || !atLineEnd(p, e)) return false;
-    model_.nodes.append(id, Point3{v[0], v[1], v[2]});
+    appendNode(id, Point3{v[0], v[1], v[2]});
     return true;
   }
 
@@ -386,7 +564,7 @@ class Reader {
     int id = 0;
     int v[2] = {0, 0};
     if (!integer(++p, e, id) || integers(p, e, v) < 2 || !atLineEnd(p, e)) return false;
-    model_.elements.append(id, ElementNodes{v[0], v[1]});
+    appendElement(id, ElementNodes{v[0], v[1]});
     return true;
   }
 
@@ -408,8 +586,7 @@ class Reader {
 
   // Whether the rest of the line from p is `tail`; p then at the line's end.
   static bool sameTail(Iter& p, Iter e, std::string_view tail) {
-    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() ||
-        std::memcmp(p, tail.data(), tail.size()) != 0)
+    if (tail.empty() || static_cast<std::size_t>(e - p) < tail.size() || !sameBytes(p, tail.data(), tail.size()))
       return false;
     const Iter end = p + tail.size();
     if (end != e && *end != '\n') return false;
@@ -434,13 +611,8 @@ class Reader {
     if (nameEnd[-1] == '\r') --nameEnd;
     const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
     if (!haveLastLayer_ || raw != lastLayerText_) {
-      auto it = layerIndex_.find(std::string(raw));
-      if (it == layerIndex_.end()) {
-        it = layerIndex_.emplace(std::string(raw), static_cast<int>(model_.layerNames.size())).first;
-        model_.layerNames.push_back(os::from_gbk(raw));
-      }
-      lastLayer_ = TextRef(&model_.layerNames[static_cast<std::size_t>(it->second)]);
       lastLayerText_.assign(raw);
+      lastLayer_ = layerNamed(lastLayerText_, [&] { return os::from_gbk(raw); });
       haveLastLayer_ = true;
     }
     layers_.add(r, lastLayer_);
@@ -451,7 +623,7 @@ class Reader {
   // return before the line break dropped); lineEnd then set to the line's end.
   bool endsWithLastLayer(Iter b, Iter e, Iter& lineEnd) const {
     const std::size_t n = lastLayerText_.size();
-    if (static_cast<std::size_t>(e - b) < n || std::memcmp(b, lastLayerText_.data(), n) != 0) return false;
+    if (static_cast<std::size_t>(e - b) < n || !sameBytes(b, lastLayerText_.data(), n)) return false;
     Iter after = b + n;
     if (after != e && *after == '\r') {
       ++after;
@@ -466,6 +638,10 @@ class Reader {
   ModelStore& model_;
   const Iter begin_;
   const Iter end_;
+  bool nodesOrdered_ = false;
+  bool elementsOrdered_ = false;
+  IdOrder nodeOrder_;
+  IdOrder elementOrder_;
   Block block_ = Block::none;
   bool blockValid_ = false;
   int blockType_ = 0;
@@ -476,75 +652,239 @@ class Reader {
   Assignments<SectionRef> sections_;
   Assignments<TextRef> layers_;
   std::unordered_map<std::string, int> layerIndex_;
+  std::vector<std::string> layerBytes_;  // the bytes of each name of layerNames
   std::string lastLayerText_;
   TextRef lastLayer_;
   bool haveLastLayer_ = false;
 };
 
-void buildBars(ModelStore& model) {
+// Node ids are usually dense: then a direct index finds a node at once
+// (its memory bounded by a few times the node count); else a search.
+class NodeIndex {
+ public:
+  explicit NodeIndex(const IdTable<Point3>& nodes) : nodes_(nodes) {
+    if (nodes.empty()) return;
+    firstId_ = nodes.begin()->first;
+    const std::int64_t span = static_cast<std::int64_t>((nodes.end() - 1)->first) - firstId_ + 1;
+    if (span > 4 * static_cast<std::int64_t>(nodes.size()) + 16) return;
+    direct_.assign(static_cast<std::size_t>(span), nullptr);
+    for (const auto& [id, p] : nodes) direct_[static_cast<std::size_t>(id - firstId_)] = &p;
+  }
+
+  // The node's point, or nullptr when there is none.
+  const Point3* find(int id) const {
+    if (direct_.empty()) {
+      auto it = nodes_.find(id);
+      return it == nodes_.end() ? nullptr : &it->second;
+    }
+    const std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::int64_t>(id) - firstId_);
+    return k < direct_.size() ? direct_[k] : nullptr;
+  }
+
+ private:
+  const IdTable<Point3>& nodes_;
+  std::vector<const Point3*> direct_;
+  std::int64_t firstId_ = 0;
+};
+
+// A file is cut into parts read side by side: a few per thread, each
+// taken by the next thread free, none under kMinPartBytes.
+constexpr std::size_t kPartsPerThread = 4;
+constexpr std::size_t kMinPartBytes = 64 * 1024;
+
+// A file read in parts side by side. The pool's threads take parts from
+// the front and read each into tables of its own, as if no section block
+// were open at its start. The calling thread goes through the parts in
+// file order: a part read by a thread is merged into the tables of the
+// whole file (ids and lines keep their file order, so a later line still
+// wins); a part that no thread has taken, it reads itself, straight into
+// the whole; while a thread is still reading the part, it reads a part from
+// the back that no thread has taken, and when there is none left, the part
+// itself (the thread's reading is then dropped). A part after one that
+// ends inside a section block is read by the calling thread with the block
+// carried on. So the calling thread never waits for a part, and with no
+// other thread to run it reads the file as on one thread. Threads still
+// reading parts that were dropped are waited for at the end only, after
+// the work on the whole (`after`).
+class PartedRead {
+ public:
+  PartedRead(const std::vector<std::string_view>& parts, Reader& whole)
+      : parts_(parts),
+        whole_(whole),
+        stores_(parts.size()),
+        readers_(parts.size()),
+        state_(new std::atomic<int>[parts.size()]) {
+    for (std::size_t k = 0; k < parts.size(); ++k) state_[k].store(kUntaken, std::memory_order_relaxed);
+  }
+
+  template <typename After>
+  void run(After after) {
+    WorkerPool& pool = WorkerPool::shared();
+    pool.run(
+        pool.threads() - 1, [&](std::size_t) { help(); },
+        [&] {
+          readInOrder();
+          after();
+        });
+  }
+
+ private:
+  // What has become of a part.
+  enum : int {
+    kUntaken,
+    kReading,  // by a thread of the pool (or by the calling thread for later)
+    kRead,     // by a thread of the pool, into tables of its own
+    kOwn,      // by the calling thread, straight into the whole
+    kDropped,  // the same, while a thread was reading it (which drops its reading)
+  };
+
+  // A task of the pool: reads the next untaken parts from the front.
+  void help() {
+    for (std::size_t k; (k = next_.fetch_add(1)) < parts_.size();)
+      if (take(k)) readApart(k);
+  }
+
+  bool take(std::size_t k) {
+    int s = kUntaken;
+    return state_[k].compare_exchange_strong(s, kReading);
+  }
+
+  void readApart(std::size_t k) {
+    stores_[k] = std::make_unique<ModelStore>();
+    readers_[k] = std::make_unique<Reader>(*stores_[k], parts_[k]);
+    readers_[k]->run();
+    int s = kReading;
+    if (!state_[k].compare_exchange_strong(s, kRead)) free(k);
+  }
+
+  void free(std::size_t k) {
+    readers_[k].reset();
+    stores_[k].reset();
+  }
+
+  void readInOrder() {
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      for (bool done = false; !done;) {
+        int s = state_[k].load();
+        if (s == kRead) {
+          // A reading that assumed no open block is of no use inside one.
+          if (whole_.inBlock()) {
+            readHere(k);
+          } else {
+            merge(k);
+          }
+          free(k);
+          done = true;
+        } else if (s == kUntaken) {
+          done = state_[k].compare_exchange_strong(s, kOwn);
+          if (done) readHere(k);
+        } else if (whole_.inBlock() || !readOneFromTheBack(k)) {
+          done = state_[k].compare_exchange_strong(s, kDropped);
+          if (done) readHere(k);
+        }
+      }
+    }
+  }
+
+  void readHere(std::size_t k) { whole_.run(parts_[k].data(), parts_[k].data() + parts_[k].size()); }
+
+  void merge(std::size_t k) {
+    Reader& part = *readers_[k];
+    for (Reader::Table t : {Reader::Table::nodes, Reader::Table::elements, Reader::Table::sections,
+                            Reader::Table::layers})
+      whole_.merge(part, t);
+    if (part.inBlock()) whole_.takeOpenBlock(part);
+  }
+
+  // Reads the last untaken part after k apart, as a thread of the pool
+  // would; false when there is none.
+  bool readOneFromTheBack(std::size_t k) {
+    for (std::size_t j = parts_.size() - 1; j > k; --j) {
+      if (take(j)) {
+        readApart(j);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const std::vector<std::string_view>& parts_;
+  Reader& whole_;
+  std::vector<std::unique_ptr<ModelStore>> stores_;
+  std::vector<std::unique_ptr<Reader>> readers_;
+  std::unique_ptr<std::atomic<int>[]> state_;
+  std::atomic<std::size_t> next_{0};
+};
+
+// The bytes cut into about `count` parts of about equal size, each ending
+// with a line break (the last one, with the end).
+std::vector<std::string_view> splitAtLineBreaks(std::string_view bytes, std::size_t count) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
+    std::size_t cut = std::max(start, bytes.size() / count * k);
+    cut = bytes.find('\n', cut);
+    if (cut == std::string_view::npos) break;
+    parts.push_back(bytes.substr(start, cut + 1 - start));
+    start = cut + 1;
+  }
+  if (start < bytes.size() || parts.empty()) parts.push_back(bytes.substr(start));
+  return parts;
+}
+
+constexpr std::size_t kBarPrefetchBytes = 2048;
+
+// The bar table, built in one walk over the elements and their section and
+// layer lines (ordered tables, side by side); whether every entry of the
+// section and layer tables has its element.
+bool buildBars(ModelStore& model) {
   model.bars.clear();
   model.bars.reserve(model.elements.size());
   model.barsWithoutNodes = 0;
-  // The section and layer tables hold a subset of the element ids, in the
-  // same order: walked side by side.
+  const NodeIndex nodes(model.nodes);
   auto section = model.elementSections.begin();
+  const auto sectionEnd = model.elementSections.end();
   auto layer = model.elementLayers.begin();
-  // Node ids are usually dense: then a direct index finds a node at once
-  // (its memory bounded by a few times the node count).
-  std::vector<int> direct;
-  std::int64_t firstId = 0;
-  if (!model.nodes.empty()) {
-    firstId = model.nodes.begin()->first;
-    const std::int64_t span = static_cast<std::int64_t>((model.nodes.end() - 1)->first) - firstId + 1;
-    if (span <= 4 * static_cast<std::int64_t>(model.nodes.size()) + 16) {
-      direct.assign(static_cast<std::size_t>(span), -1);
-      int at = 0;
-      for (const auto& [id, p] : model.nodes) direct[static_cast<std::size_t>(id - firstId)] = at++;
-    }
-  }
-  auto findNode = [&](int id) {
-    if (direct.empty()) return model.nodes.find(id);
-    const std::int64_t k = static_cast<std::int64_t>(id) - firstId;
-    if (k < 0 || k >= static_cast<std::int64_t>(direct.size()) || direct[static_cast<std::size_t>(k)] < 0)
-      return model.nodes.end();
-    return model.nodes.begin() + direct[static_cast<std::size_t>(k)];
-  };
+  const auto layerEnd = model.elementLayers.end();
+  bool allMatched = true;
   // Bars of one section usually follow each other: the last name found is kept.
   SectionRef lastSection{};
   TextRef lastName;
   bool haveLast = false;
-  auto sectionName = [&](int type, int index) {
-    if (!haveLast || lastSection.type != type || lastSection.index != index) {
+  auto sectionName = [&](SectionRef s) {
+    if (!haveLast || lastSection.type != s.type || lastSection.index != s.index) {
       lastName = TextRef();
-      if (auto t = model.sectionNames.find(type); t != model.sectionNames.end())
-        if (auto n = t->second.find(index); n != t->second.end()) lastName = TextRef(&n->second);
-      lastSection = SectionRef{type, index};
+      if (auto t = model.sectionNames.find(s.type); t != model.sectionNames.end())
+        if (auto n = t->second.find(s.index); n != t->second.end()) lastName = TextRef(&n->second);
+      lastSection = s;
       haveLast = true;
     }
     return lastName;
   };
+  std::size_t missing = 0;
   for (const auto& [id, element] : model.elements) {
-    while (section != model.elementSections.end() && section->first < id) ++section;
-    while (layer != model.elementLayers.end() && layer->first < id) ++layer;
-    auto a = findNode(element.first);
-    auto b = findNode(element.second);
-    if (a == model.nodes.end() || b == model.nodes.end()) {
-      ++model.barsWithoutNodes;
+    for (; section != sectionEnd && section->first < id; ++section) allMatched = false;
+    for (; layer != layerEnd && layer->first < id; ++layer) allMatched = false;
+    const Point3* a = nodes.find(element.first);
+    const Point3* b = nodes.find(element.second);
+    if (!a || !b) {
+      ++missing;
       continue;
     }
-    BarRecord bar;
-    bar.firstNode = element.first;
-    bar.secondNode = element.second;
-    bar.firstPoint = a->second;
-    bar.secondPoint = b->second;
-    if (layer != model.elementLayers.end() && layer->first == id) bar.layer = layer->second;
-    if (section != model.elementSections.end() && section->first == id) {
-      bar.sectionType = section->second.type;
-      bar.sectionIndex = section->second.index;
-      bar.sectionName = sectionName(bar.sectionType, bar.sectionIndex);
+    const TextRef layerName = layer != layerEnd && layer->first == id ? layer->second : TextRef();
+    SectionRef s{};
+    TextRef name;
+    if (section != sectionEnd && section->first == id) {
+      s = section->second;
+      name = sectionName(s);
     }
-    model.bars.append(id, std::move(bar));
+    model.bars.append(id, BarRecord{element.first, element.second, *a, *b, layerName, s.type, s.index, name});
+    // Writing the records is most of the cost: the memory some records on
+    // is asked for ahead of the writes.
+    __builtin_prefetch(reinterpret_cast<const char*>(&model.bars.end()[-1]) + kBarPrefetchBytes, 1);
   }
+  model.barsWithoutNodes = missing;
+  return allMatched && section == sectionEnd && layer == layerEnd;
 }
 
 }  // namespace
@@ -584,11 +924,29 @@ ModelStore& modelStore() {
 }
 
 void read3D3S(std::string_view bytes, ModelStore& model) {
+  // A small file, or one core: one part, and no thread is started.
+  std::size_t parts = bytes.size() / kMinPartBytes;
+  if (parts > 1) {
+    const std::size_t threads = WorkerPool::shared().threads();
+    parts = threads > 1 ? std::min(parts, threads * kPartsPerThread) : 1;
+  }
+  read3D3S(bytes, model, std::max<std::size_t>(parts, 1));
+}
+
+void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) {
   model.clear();
-  Reader reader(model, bytes);
-  reader.run();
-  reader.finish();
-  buildBars(model);
+  Reader whole(model, bytes);
+  const std::vector<std::string_view> parts = splitAtLineBreaks(bytes, partCount);
+  auto finish = [&] {
+    whole.finish();
+    if (!buildBars(model)) whole.filterTables();
+  };
+  if (parts.size() <= 1) {
+    whole.run();
+    finish();
+  } else {
+    PartedRead(parts, whole).run(finish);
+  }
 }
 
 }  // namespace skarnet

@@ -95,7 +95,12 @@ ModelStore& modelStore();
 std::optional<std::string> readExportBytes(const std::filesystem::path& file);
 
 // Reads the bytes of an export (code page 936) into `model`, which is
-// emptied first, and builds the bar table.
+// emptied first, and builds the bar table. A large file is cut at line
+// breaks into parts read side by side on the process's worker threads.
 void read3D3S(std::string_view bytes, ModelStore& model);
+
+// The same with the bytes cut into about `parts` parts (one: read on the
+// calling thread alone); the result does not depend on the count.
+void read3D3S(std::string_view bytes, ModelStore& model, std::size_t parts);
 
 }  // namespace skarnet

@@ -2,11 +2,14 @@
 // well-formed and noisy, must give the same tables, entry for entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Model3D3S.h"
 #include "ReferenceReader.h"
@@ -279,6 +282,16 @@ const EdgeCase kEdges[] = {
     {"LayerNameAfterTheSameNameWithCarriageReturns",
      "E 1 1 2\nE 2 1 2\nE 3 1 2\nLAYER 1 top\r\nLAYER 2 top\r\r\nLAYER 3 top\r"},
     {"OverflowingNumbers", "N 99999999999 1 2 3\nE 1 2 99999999999\nE 2 1 1\nDES 2 1 99999999999\n"},
+    {"RealsWithExponents", "N 1 1e3 2.5E-2 -7.25e+2\nN 2 1E 2e+ 3.e1\r\nN 3 1.5e308 1e-310 -2e-5\n"},
+    {"RealsWithManyDigits",
+     "N 1 0.12345678901234567890 123456789012345678 1.00000000000000000001\n"
+     "N 2 12345678901234567 1234567890.1234567 0.0000000000000001\n"
+     "N 3 000000000000000000000.5 9007199254740993 9007199254740993.5\n"},
+    {"RealsWithSignsAndDots", "N 1 +1.5 .5 5.\nN 2 -0 +0.0 -.25\nN 3 -5. +.75 1.2.3\n"},
+    {"HugeAndTinyReals", "N 1 1e400 -1e400 4.9e-324\nN 2 1.7976931348623157e308 2.2250738585072014e-308 1e-400\n"},
+    {"NanAndInfinity", "N 1 nan inf -infinity\nN 2 NaN(abc) -INF +nan\nN 3 nan(\n"},
+    {"RealsEndingTheLastLine", "N 1 1 2 3.25"},
+    {"RealsBeforeCarriageReturns", "N 1 1.5 2.5 3.5\r\nN 2 1 2 3\r\r\n"},
 };
 
 class ReaderEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
@@ -292,5 +305,125 @@ TEST_P(ReaderEdgeTest, AgreesWithTheReferenceReader) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReaderEdgeTest, ::testing::ValuesIn(kEdges),
                          [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
+
+// The file cut into parts read side by side must give what the reference
+// reader gives, whatever the count: borders then fall on lines of every
+// kind, inside section blocks and between the lines of a DES or LAYER range.
+// Layer names keep their order of first appearance.
+class ReaderPartsTest : public ::testing::TestWithParam<DifferentialCase> {};
+
+TEST_P(ReaderPartsTest, AgreesWithTheReferenceReaderForAnyPartCount) {
+  const DifferentialCase& c = GetParam();
+  const int files = c.lines == 0 ? 100 : 1;
+  ExportWriter writer(c.seed, c.noisy, c.ordered);
+  std::mt19937 sizes(c.seed);
+  for (int f = 0; f < files; ++f) {
+    const std::string file =
+        writer.file(c.lines == 0 ? std::uniform_int_distribution<int>(1, 20)(sizes) : std::min(c.lines, 5000));
+    ModelStore want, single;
+    slicing_test::referenceRead3D3S(file, want);
+    skarnet::read3D3S(file, single, 1);
+    ASSERT_EQ(difference(single, want), "");
+    // Up to one part per byte: then every line break is a border.
+    for (std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}, std::size_t{61}, file.size() + 1}) {
+      ModelStore got;
+      skarnet::read3D3S(file, got, parts);
+      const std::string diff = difference(got, want);
+      ASSERT_TRUE(diff.empty()) << diff << "\nparts: " << parts << "\nfile:\n"
+                                << (file.size() < 4000 ? file : file.substr(0, 4000));
+      ASSERT_TRUE(std::equal(got.layerNames.begin(), got.layerNames.end(), single.layerNames.begin(),
+                             single.layerNames.end()))
+          << "parts: " << parts;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ReaderPartsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DifferentialCase>& i) { return std::string(i.param.name); });
+
+// The edge lines with a border after every line break (CR LF line ends,
+// blocks opened in one part and closed in another, a last line without a
+// line break).
+class ReaderEdgePartsTest : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ReaderEdgePartsTest, AgreesWithTheReferenceReaderWithABorderAtEveryLine) {
+  const std::string& file = GetParam().file;
+  ModelStore want;
+  slicing_test::referenceRead3D3S(file, want);
+  for (std::size_t parts : {std::size_t{2}, std::size_t{3}, file.size() + 1}) {
+    ModelStore got;
+    skarnet::read3D3S(file, got, parts);
+    EXPECT_EQ(difference(got, want), "") << "parts: " << parts;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReaderEdgePartsTest, ::testing::ValuesIn(kEdges),
+                         [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
+
+// Blocks and ranges across the borders of the parts: the first block of a
+// type wins even when the second closes in an earlier part, a block open
+// over several parts is carried through all of them, a range line in one
+// part overrides single lines of an earlier one, and a DES or LAYER line of
+// an element that is not there is dropped.
+TEST(ReaderPartsTest, BlocksAndRangesAcrossBorders) {
+  const std::string file =
+      "BEGIN_SEC\r\n1\r\n1 A\r\n2 B\r\nEND_SEC\r\nBEGIN_SEC\n1\n1 C\nEND_SEC\n"
+      "N 1 0 0 0\nN 2 1 0 0\nE 1 1 2\nE 2 2 1\nE 3 1 2\nDES 1 1 1\nDES 2 1 2\nLAYER 1 x\nLAYER 2 y\n"
+      "DES 7 1 1\nLAYER 7 v\n"
+      "BEGIN_SEC\n2\n1 D\nN 3 1 2 3\nDES 1-3 9 9\nLAYER 1 w\n2 E\nEND_SEC\n"
+      "DES 1-3 1 1\nLAYER 3-1 z\r\nDES 2 1 2\nLAYER 2 y";
+  ModelStore want;
+  slicing_test::referenceRead3D3S(file, want);
+  ASSERT_EQ(want.sectionNames.at(1).at(1), L"A");
+  ASSERT_EQ(want.sectionNames.at(2).at(2), L"E");
+  ASSERT_EQ(want.nodes.count(3), 0u);
+  for (std::size_t parts = 1; parts <= file.size() + 1; ++parts) {
+    ModelStore got;
+    skarnet::read3D3S(file, got, parts);
+    ASSERT_EQ(difference(got, want), "") << "parts: " << parts;
+    ASSERT_EQ(got.layerNames.size(), 4u) << "parts: " << parts;
+    EXPECT_EQ(got.layerNames[0], L"x");
+    EXPECT_EQ(got.layerNames[3], L"z");
+  }
+}
+
+// A section or layer line of an element that is not in the file, in a file
+// read as one part and in many: the line is dropped, the bars are whole.
+TEST(ReaderPartsTest, LinesOfMissingElementsAreDropped) {
+  const std::string file =
+      "N 1 0 0 0\nN 2 1 0 0\nDES 0 1 1\nLAYER 0 a\nE 1 1 2\nDES 1 2 2\nLAYER 1 b\nDES 2 3 3\nLAYER 2 c\n"
+      "E 3 2 1\nDES 3 4 4\nLAYER 3 d\nDES 9 5 5\nLAYER 9 e\n";
+  for (std::size_t parts : {std::size_t{1}, file.size() + 1}) {
+    ModelStore got;
+    skarnet::read3D3S(file, got, parts);
+    ASSERT_EQ(got.elementSections.size(), 2u) << "parts: " << parts;
+    ASSERT_EQ(got.elementLayers.size(), 2u) << "parts: " << parts;
+    EXPECT_EQ(got.elementSections.at(3).type, 4);
+    EXPECT_EQ(got.elementLayers.at(1).str(), L"b");
+    ASSERT_EQ(got.bars.size(), 2u);
+    EXPECT_EQ(got.bars.at(3).layer.str(), L"d");
+  }
+}
+
+// Reads on several threads at once: one of them has the worker threads,
+// the others read their parts alone; all give the reference reader's tables.
+TEST(ReaderPartsTest, ReadsOnSeveralThreadsAtOnce) {
+  ExportWriter writer(21, true);
+  const std::string file = writer.file(20000);
+  ModelStore want;
+  slicing_test::referenceRead3D3S(file, want);
+  std::vector<std::string> diffs(4);
+  std::vector<std::thread> readers;
+  for (std::size_t t = 0; t < diffs.size(); ++t)
+    readers.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        ModelStore got;
+        skarnet::read3D3S(file, got, 16 + t);
+        diffs[t] += difference(got, want);
+      }
+    });
+  for (std::thread& t : readers) t.join();
+  for (const std::string& diff : diffs) EXPECT_EQ(diff, "");
+}
 
 }  // namespace
