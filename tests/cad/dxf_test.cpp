@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "fixture.h"
 
@@ -289,6 +290,86 @@ void handlesOf(const std::string& path, std::vector<unsigned long>& handles, uns
   }
 }
 
+// Hatches of every kind the writer knows: solid, user-defined (double),
+// predefined patterns, a hole, bulges, arcs both ways, an elliptic arc and a
+// spline in edge loops, a turned and scaled pattern off the origin.
+std::vector<std::unique_ptr<Hatch>> sampleHatches() {
+  std::vector<std::unique_ptr<Hatch>> r;
+  auto square = [](double x, double y, double s) {
+    return std::vector<Point3>{{x, y, 0}, {x + s, y, 0}, {x + s, y + s, 0}, {x, y + s, 0}};
+  };
+  auto solid = std::make_unique<Hatch>();
+  solid->setPattern(Hatch::PreDefined, "SOLID");
+  solid->appendLoop(1, square(0, 0, 10), {});
+  solid->appendLoop(0, square(3, 3, 2), {});
+  r.push_back(std::move(solid));
+
+  auto user = std::make_unique<Hatch>();
+  user->setPattern(Hatch::UserDefined, "_USER");
+  user->setPatternSpace(1.5);
+  user->setPatternAngle(kPi / 6);
+  user->setPatternDouble(true);
+  user->setPatternOrigin({0.5, 0.25, 0});
+  user->appendLoop(1, square(20, 0, 8), {0, 0.4142135623730951, 0, 0});
+  r.push_back(std::move(user));
+
+  auto steel = std::make_unique<Hatch>();
+  steel->setPattern(Hatch::PreDefined, "STEEL");
+  steel->setPatternScale(2.5);
+  steel->setPatternAngle(kPi / 4);
+  steel->setPatternOrigin({1, 2, 0});
+  steel->setElevation(1.5);
+  steel->setHatchStyle(Hatch::Outer);
+  HatchLoop edges;
+  edges.type = 1;
+  edges.isPolyline = false;
+  HatchEdge e;
+  e.kind = HatchEdge::LineEdge;
+  e.start = {40, 0, 0};
+  e.end = {50, 0, 0};
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::CircularArc;
+  e.center = {50, 5, 0};
+  e.radius = 5;
+  e.startAngle = -kPi / 2;
+  e.endAngle = kPi / 2;
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::EllipticArc;
+  e.center = {45, 10, 0};
+  e.majorAxis = {5, 0, 0};
+  e.ratio = 0.4;
+  e.startAngle = 0;
+  e.endAngle = kPi;
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::SplineEdge;
+  e.fitPoints = {{40, 10, 0}, {39, 5, 0}, {40, 0, 0}};
+  edges.edges.push_back(e);
+  steel->appendLoop(edges);
+  HatchLoop hole;
+  hole.type = 0;
+  hole.isPolyline = false;
+  e = HatchEdge();
+  e.kind = HatchEdge::CircularArc;
+  e.center = {45, 5, 0};
+  e.radius = 2;
+  e.startAngle = 0;
+  e.endAngle = 2 * kPi;
+  e.counterClockwise = false;
+  hole.edges.push_back(e);
+  steel->appendLoop(hole);
+  r.push_back(std::move(steel));
+
+  auto ansi = std::make_unique<Hatch>();
+  ansi->setPattern(Hatch::PreDefined, "ANSI31");
+  ansi->appendLoop(1, square(60, 0, 6), {});
+  r.push_back(std::move(ansi));
+  for (auto& h : r) h->evaluate();
+  return r;
+}
+
 class DxfKeepTest : public DxfTest {
  protected:
   // Styles with fonts, a second dimension style, a block with attribute
@@ -388,6 +469,7 @@ class DxfKeepTest : public DxfTest {
     layers->add(locked);
     locked->close();
     layers->close();
+    for (auto& h : sampleHatches()) append(h.release());
   }
 
   ObjectId styleId, blockId, dimId;
@@ -410,6 +492,73 @@ TEST_F(DxfKeepTest, WriteReadWriteGivesTheSameFile) {
         << "' then " << b[i].first << " '" << b[i].second << "'";
   }
   EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
+  auto want = sampleHatches();
+  for (auto& h : sampleHatches()) append(h.release());
+  std::string file = (dir / "hatches.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  // The pattern's definition is written, not the lines it gives.
+  auto groups = groupsOf(file);
+  EXPECT_EQ(std::count_if(groups.begin(), groups.end(),
+                          [](const auto& g) { return g.first == 0 && g.second == "LINE"; }),
+            0);
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), want.size());
+  for (std::size_t i = 0; i < ents.size(); ++i) {
+    SCOPED_TRACE(want[i]->patternName());
+    auto* h = dynamic_cast<Hatch*>(ents[i]);
+    ASSERT_NE(h, nullptr);
+    const Hatch& w = *want[i];
+    EXPECT_EQ(h->patternType(), w.patternType());
+    EXPECT_EQ(h->patternName(), w.patternName());
+    EXPECT_EQ(h->isSolidFill(), w.isSolidFill());
+    EXPECT_EQ(h->hatchStyle(), w.hatchStyle());
+    EXPECT_DOUBLE_EQ(h->elevation(), w.elevation());
+    ASSERT_EQ(h->numLoops(), w.numLoops());
+    for (int k = 0; k < h->numLoops(); ++k) {
+      HatchLoop a, b;
+      h->loopAt(k, a);
+      w.loopAt(k, b);
+      EXPECT_EQ(a.isPolyline, b.isPolyline);
+      EXPECT_EQ(a.type, b.type);
+      EXPECT_EQ(a.vertices.size(), b.vertices.size());
+      EXPECT_EQ(a.bulges.size(), b.bulges.size());
+      ASSERT_EQ(a.edges.size(), b.edges.size());
+      for (std::size_t j = 0; j < a.edges.size(); ++j) {
+        EXPECT_EQ(a.edges[j].kind, b.edges[j].kind);
+        EXPECT_EQ(a.edges[j].counterClockwise, b.edges[j].counterClockwise);
+        EXPECT_EQ(a.edges[j].fitPoints.size(), b.edges[j].fitPoints.size());
+      }
+    }
+    double areaA, areaB;
+    h->area(areaA);
+    w.area(areaB);
+    EXPECT_NEAR(areaA, areaB, 1e-9);
+    ASSERT_EQ(h->numPatternDefinitions(), w.numPatternDefinitions());
+    for (int k = 0; k < h->numPatternDefinitions(); ++k) {
+      PatternLine a, b;
+      h->patternDefinitionAt(k, a);
+      w.patternDefinitionAt(k, b);
+      EXPECT_NEAR(a.angle, b.angle, 1e-12);
+      expectNear(a.base, b.base, 1e-12);
+      expectNear(Point3() + a.offset, Point3() + b.offset, 1e-12);
+    }
+    // Evaluated again on reading, the pattern gives the same lines.
+    ASSERT_EQ(h->numHatchLines(), w.numHatchLines());
+    for (int k = 0; k < h->numHatchLines(); ++k) {
+      Point3 a0, a1, b0, b1;
+      h->hatchLineAt(k, a0, a1);
+      w.hatchLineAt(k, b0, b1);
+      expectNear(a0, b0, 1e-9);
+      expectNear(a1, b1, 1e-9);
+    }
+  }
+  for (Entity* e : ents) e->close();
   EXPECT_TRUE(errors().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -268,6 +269,7 @@ class DxfWriter {
   // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
+  void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
   // Writes the entity unless one of its values is not finite or too large
   // for the writer; then it is left out and noted.
   void writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e);
@@ -589,6 +591,37 @@ class Capture : public DrawContext {
   std::vector<TextItem> texts;
 };
 
+
+// A spline through its fit points as a B-spline: each segment's Bezier
+// points, joined with triple inner knots.
+void bezierForm(const Spline& sp, const std::vector<Point3>& fit, std::vector<Point3>& ctrl,
+            std::vector<double>& knots) {
+  knots.assign(4, 0.0);
+  ctrl.clear();
+  double start, end;
+  sp.startParam(start);
+  sp.endParam(end);
+  std::vector<double> params;
+  for (const Point3& f : fit) {
+    double t;
+    params.push_back(sp.paramAtPoint(f, t) == Status::Ok ? t : 0);
+  }
+  params.front() = start;
+  params.back() = end;
+  for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
+    double h = params[i + 1] - params[i];
+    Vec3 d0, d1;
+    sp.firstDeriv(params[i], d0);
+    sp.firstDeriv(params[i + 1], d1);
+    if (i == 0) ctrl.push_back(fit[i]);
+    ctrl.push_back(fit[i] + d0 * (h / 3));
+    ctrl.push_back(fit[i + 1] - d1 * (h / 3));
+    ctrl.push_back(fit[i + 1]);
+    for (int k = 0; k < 3; ++k) knots.push_back(params[i + 1]);
+  }
+  knots.push_back(end);
+}
+
 // GBK text cut into chunks of at most 250 bytes at character boundaries.
 std::vector<std::string> chunks(const std::string& s) {
   std::vector<std::string> r;
@@ -605,6 +638,116 @@ std::vector<std::string> chunks(const std::string& s) {
 }
 
 }  // namespace
+
+void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a) {
+  // The boundary and the pattern's definition, not the lines it gives: a
+  // reader fills or hatches the loops itself and the hatch stays editable.
+  Vec3 n = h.normal();
+  bool solid = h.isSolidFill();
+  begin(dw, "HATCH", a);
+  dw.subClass("AcDbHatch");
+  dw.coord(10, 0, 0, h.elevation());
+  dw.coord(210, n.x, n.y, n.z);
+  dw.dxfString(2, h.patternName());
+  dw.dxfInt(70, solid ? 1 : 0);
+  dw.dxfInt(71, 0);  // not associative: the file keeps no boundary objects
+  dw.dxfInt(91, h.numLoops());
+  for (int i = 0; i < h.numLoops(); ++i) {
+    HatchLoop l;
+    h.loopAt(i, l);
+    if (l.isPolyline) {
+      bool bulged = std::any_of(l.bulges.begin(), l.bulges.end(), [](double b) { return b != 0; });
+      dw.dxfInt(92, l.type | 2);
+      dw.dxfInt(72, bulged ? 1 : 0);
+      dw.dxfInt(73, 1);
+      dw.dxfInt(93, static_cast<int>(l.vertices.size()));
+      for (std::size_t k = 0; k < l.vertices.size(); ++k) {
+        dw.dxfReal(10, l.vertices[k].x);
+        dw.dxfReal(20, l.vertices[k].y);
+        if (bulged) dw.dxfReal(42, k < l.bulges.size() ? l.bulges[k] : 0.0);
+      }
+    } else {
+      dw.dxfInt(92, l.type & ~2);
+      dw.dxfInt(93, static_cast<int>(l.edges.size()));
+      for (const HatchEdge& e : l.edges) {
+        dw.dxfInt(72, e.kind);
+        switch (e.kind) {
+          case HatchEdge::LineEdge:
+            dw.dxfReal(10, e.start.x);
+            dw.dxfReal(20, e.start.y);
+            dw.dxfReal(11, e.end.x);
+            dw.dxfReal(21, e.end.y);
+            break;
+          case HatchEdge::CircularArc:
+            dw.dxfReal(10, e.center.x);
+            dw.dxfReal(20, e.center.y);
+            dw.dxfReal(40, e.radius);
+            dw.dxfReal(50, deg(e.startAngle));
+            dw.dxfReal(51, deg(e.endAngle));
+            dw.dxfInt(73, e.counterClockwise ? 1 : 0);
+            break;
+          case HatchEdge::EllipticArc:
+            dw.dxfReal(10, e.center.x);
+            dw.dxfReal(20, e.center.y);
+            dw.dxfReal(11, e.majorAxis.x);
+            dw.dxfReal(21, e.majorAxis.y);
+            dw.dxfReal(40, e.ratio);
+            dw.dxfReal(50, deg(e.startAngle));
+            dw.dxfReal(51, deg(e.endAngle));
+            dw.dxfInt(73, e.counterClockwise ? 1 : 0);
+            break;
+          case HatchEdge::SplineEdge: {
+            // The cubic through the fit points in its exact B-spline form,
+            // the fit points after it.
+            std::vector<Point3> ctrl;
+            std::vector<double> knots;
+            if (e.fitPoints.size() >= 2) bezierForm(Spline(e.fitPoints), e.fitPoints, ctrl, knots);
+            else knots.clear();
+            dw.dxfInt(94, 3);
+            dw.dxfInt(73, 0);
+            dw.dxfInt(74, 0);
+            dw.dxfInt(95, static_cast<int>(knots.size()));
+            dw.dxfInt(96, static_cast<int>(ctrl.size()));
+            for (double k : knots) dw.dxfReal(40, k);
+            for (const Point3& c : ctrl) {
+              dw.dxfReal(10, c.x);
+              dw.dxfReal(20, c.y);
+            }
+            dw.dxfInt(97, static_cast<int>(e.fitPoints.size()));
+            for (const Point3& f : e.fitPoints) {
+              dw.dxfReal(11, f.x);
+              dw.dxfReal(21, f.y);
+            }
+            break;
+          }
+        }
+      }
+    }
+    dw.dxfInt(97, 0);  // no source boundary objects
+  }
+  dw.dxfInt(75, h.hatchStyle());
+  dw.dxfInt(76, h.patternType());
+  if (!solid) {
+    // 41 is the scale of a predefined or custom pattern, the spacing of a
+    // user-defined one.
+    dw.dxfReal(52, deg(h.patternAngle()));
+    dw.dxfReal(41, h.patternType() == Hatch::UserDefined ? h.patternSpace() : h.patternScale());
+    dw.dxfInt(77, h.patternDouble() ? 1 : 0);
+    dw.dxfInt(78, h.numPatternDefinitions());
+    for (int i = 0; i < h.numPatternDefinitions(); ++i) {
+      PatternLine p;
+      h.patternDefinitionAt(i, p);
+      dw.dxfReal(53, deg(p.angle));
+      dw.dxfReal(43, p.base.x);
+      dw.dxfReal(44, p.base.y);
+      dw.dxfReal(45, p.offset.x);
+      dw.dxfReal(46, p.offset.y);
+      dw.dxfInt(79, static_cast<int>(p.dashes.size()));
+      for (double d : p.dashes) dw.dxfReal(49, d);
+    }
+  }
+  dw.dxfInt(98, 0);  // no seed points: the loops alone say what is filled
+}
 
 void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) {
   dw.entity(kind);
@@ -741,32 +884,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   } else if (auto* sp = dynamic_cast<const Spline*>(&e)) {
     std::vector<Point3> fit = sp->fitPoints();
     if (fit.size() >= 2) {
-      // The piecewise cubic as a B-spline: each segment's Bezier points,
-      // joined with triple inner knots.
       std::vector<Point3> ctrl;
-      std::vector<double> knots{0, 0, 0, 0};
-      double start, end;
-      sp->startParam(start);
-      sp->endParam(end);
-      std::vector<double> params;
-      for (const Point3& f : fit) {
-        double t;
-        params.push_back(sp->paramAtPoint(f, t) == Status::Ok ? t : 0);
-      }
-      params.front() = start;
-      params.back() = end;
-      for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
-        double h = params[i + 1] - params[i];
-        Vec3 d0, d1;
-        sp->firstDeriv(params[i], d0);
-        sp->firstDeriv(params[i + 1], d1);
-        if (i == 0) ctrl.push_back(fit[i]);
-        ctrl.push_back(fit[i] + d0 * (h / 3));
-        ctrl.push_back(fit[i + 1] - d1 * (h / 3));
-        ctrl.push_back(fit[i + 1]);
-        for (int k = 0; k < 3; ++k) knots.push_back(params[i + 1]);
-      }
-      knots.push_back(end);
+      std::vector<double> knots;
+      bezierForm(*sp, fit, ctrl, knots);
       Plane pl;
       bool planar = sp->getPlane(pl) == Status::Ok;
       begin(dw, "SPLINE", a);
@@ -843,6 +963,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (auto* solid = dynamic_cast<const Solid3d*>(&e)) {
     writeSolid(dw, *solid, a);
+    return;
+  } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
+    writeHatch(dw, *hatch, a);
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
@@ -988,6 +1111,47 @@ struct Groups {
     if (!has(code)) return otherwise;
     return {real(code), real(code + 10), real(code + 20)};
   }
+};
+
+// Reads an entity's groups in order, for entities whose groups repeat
+// (loops, edges, pattern lines): each take consumes the next group when it
+// has the code asked for, else gives the default and consumes nothing.
+class GroupCursor {
+ public:
+  GroupCursor(const Groups& g, std::size_t from) : g_(g), i_(from) {}
+  bool at(int code) const { return i_ < g_.pairs.size() && g_.pairs[i_].first == code; }
+  bool done() const { return i_ >= g_.pairs.size(); }
+  void skip() { ++i_; }
+  void rewind() { i_ = 0; }
+  std::size_t left() const { return g_.pairs.size() - std::min(i_, g_.pairs.size()); }
+  double real(int code, double otherwise = 0) {
+    if (!at(code)) return otherwise;
+    const std::string& v = g_.pairs[i_++].second;
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    return end != v.c_str() && std::isfinite(d) ? d : otherwise;
+  }
+  int integer(int code, int otherwise = 0) {
+    if (!at(code)) return otherwise;
+    const std::string& v = g_.pairs[i_++].second;
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    return end != v.c_str() && n >= INT_MIN && n <= INT_MAX ? static_cast<int>(n) : otherwise;
+  }
+  // A count, never more than the groups that are left.
+  std::size_t count(int code) {
+    int n = integer(code);
+    return n > 0 ? std::min(static_cast<std::size_t>(n), left()) : 0;
+  }
+  // Skips to the group with the code (and the value, when given).
+  bool seek(int code, const char* value = nullptr) {
+    while (i_ < g_.pairs.size() && !(g_.pairs[i_].first == code && (!value || g_.pairs[i_].second == value))) ++i_;
+    return i_ < g_.pairs.size();
+  }
+
+ private:
+  const Groups& g_;
+  std::size_t i_;
 };
 
 std::string upper(std::string s) {
@@ -1433,6 +1597,7 @@ class DxfReader : public DL_CreationAdapter {
     else if (g.type == "DIMSTYLE") dimStyles_.push_back(g);
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
+    else if (g.type == "HATCH") readHatch(g);
   }
 
   // The text part of a text, attribute definition or attribute.
@@ -1504,6 +1669,131 @@ class DxfReader : public DL_CreationAdapter {
       if (!id.isNull()) a->close();
     }
     ref->close();
+  }
+
+  // A hatch from its groups: the loops as they were written (polyline loops
+  // with bulges, or edges), the pattern by name, angle, scale or spacing,
+  // and its origin from the base point of its first line.
+  void readHatch(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    auto h = std::make_unique<Hatch>();
+    GroupCursor c(g, 0);
+    if (!c.seek(100, "AcDbHatch")) c.rewind();
+    c.seek(10);
+    double elevation = 0;
+    if (c.at(10)) {
+      c.skip();
+      c.real(20);
+      elevation = c.real(30);
+    }
+    Vec3 n(0, 0, 1);
+    std::string name = g.text(2);
+    int solid = g.integer(70);
+    if (c.seek(91)) {
+      std::size_t loops = c.count(91);
+      for (std::size_t i = 0; i < loops && c.at(92); ++i) {
+        HatchLoop l;
+        l.type = c.integer(92, 1);
+        l.isPolyline = (l.type & 2) != 0;
+        if (l.isPolyline) {
+          bool bulged = c.integer(72) != 0;
+          c.integer(73);
+          std::size_t k = c.count(93);
+          for (std::size_t j = 0; j < k && c.at(10); ++j) {
+            double x = c.real(10), y = c.real(20);
+            l.vertices.push_back({x, y, 0});
+            l.bulges.push_back(bulged ? c.real(42) : 0.0);
+          }
+          if (!bulged) l.bulges.clear();
+        } else {
+          std::size_t k = c.count(93);
+          for (std::size_t j = 0; j < k && c.at(72); ++j) {
+            HatchEdge e;
+            int kind = c.integer(72);
+            if (kind < HatchEdge::LineEdge || kind > HatchEdge::SplineEdge) break;
+            e.kind = static_cast<HatchEdge::Kind>(kind);
+            if (e.kind == HatchEdge::LineEdge) {
+              e.start = {c.real(10), c.real(20), 0};
+              e.end = {c.real(11), c.real(21), 0};
+            } else if (e.kind == HatchEdge::SplineEdge) {
+              c.integer(94);
+              c.integer(73);
+              c.integer(74);
+              std::size_t knots = c.count(95), ctrl = c.count(96);
+              for (std::size_t m = 0; m < knots && c.at(40); ++m) c.real(40);
+              for (std::size_t m = 0; m < ctrl && c.at(10); ++m) {
+                c.real(10);
+                c.real(20);
+                c.real(42);
+              }
+              std::size_t fit = c.count(97);
+              for (std::size_t m = 0; m < fit && c.at(11); ++m) {
+                double x = c.real(11), y = c.real(21);
+                e.fitPoints.push_back({x, y, 0});
+              }
+              while (c.at(12) || c.at(22) || c.at(13) || c.at(23)) c.skip();
+              // A spline given only by its control points runs through them.
+              if (e.fitPoints.size() < 2) continue;
+            } else {
+              e.center = {c.real(10), c.real(20), 0};
+              if (e.kind == HatchEdge::EllipticArc) e.majorAxis = {c.real(11), c.real(21), 0};
+              double r = c.real(40, 1);
+              if (e.kind == HatchEdge::CircularArc) e.radius = r;
+              else e.ratio = r;
+              e.startAngle = rad(c.real(50));
+              e.endAngle = rad(c.real(51));
+              e.counterClockwise = c.integer(73, 1) != 0;
+              bool bad = e.kind == HatchEdge::CircularArc ? !(e.radius > 0) : !(e.ratio > 0) || e.majorAxis.isZero();
+              if (bad) continue;
+            }
+            l.edges.push_back(e);
+          }
+        }
+        for (std::size_t k = c.count(97); k > 0 && c.at(330); --k) c.skip();
+        h->appendLoop(l);
+      }
+    }
+    int style = c.integer(75), type = c.integer(76, Hatch::PreDefined);
+    double angle = c.real(52), scale = c.real(41, 1);
+    bool twice = c.integer(77) != 0;
+    Point3 origin;
+    bool hasOrigin = false;
+    double firstSpacing = 0;
+    for (std::size_t k = c.count(78), i = 0; i < k && c.at(53); ++i) {
+      c.real(53);
+      Point3 base{c.real(43), c.real(44), 0};
+      double ox = c.real(45), oy = c.real(46);
+      for (std::size_t d = c.count(79); d > 0 && c.at(49); --d) c.real(49);
+      if (!hasOrigin) {
+        origin = base;
+        firstSpacing = std::hypot(ox, oy);
+        hasOrigin = true;
+      }
+    }
+    // The pattern: a known predefined one, else its lines as user-defined
+    // ones of the name and spacing.
+    if (solid || detail::equalNoCase(name, "SOLID")) {
+      h->setPattern(Hatch::PreDefined, "SOLID");
+    } else if (type != Hatch::PreDefined || h->setPattern(Hatch::PreDefined, name) != Status::Ok) {
+      h->setPattern(type == Hatch::UserDefined ? Hatch::UserDefined : Hatch::CustomDefined, name);
+      double space = type == Hatch::UserDefined ? scale : firstSpacing;
+      if (space > 0) h->setPatternSpace(space);
+    } else if (scale > 0) {
+      h->setPatternScale(scale);
+    }
+    if (!h->isSolidFill()) {
+      h->setPatternAngle(rad(angle));
+      h->setPatternDouble(twice);
+      if (hasOrigin) h->setPatternOrigin(origin);
+    }
+    if (style >= Hatch::Normal && style <= Hatch::Ignore) h->setHatchStyle(style);
+    n = g.point(210, {0, 0, 1});
+    if (!n.isZero()) h->setNormal(n);
+    h->setElevation(elevation);
+    h->evaluate();
+    readProperties(*h, g);
+    appendOwn(h.release());
   }
 
   void readDimStyle(const Groups& g) {
