@@ -162,7 +162,7 @@ TEST_F(DxfTest, AnIndependentReaderOpensTheFile) {
   EXPECT_EQ(lines[2], "ARC|CIRCLE|LINE|LINE|LWPOLYLINE|TEXT");
 }
 
-TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
+TEST_F(DxfTest, OtherFamiliesRoundTrip) {
   BlockTable* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
   auto* rec = new BlockTableRecord;
   rec->setName(gbk(L"节点"));
@@ -214,9 +214,10 @@ TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
   EXPECT_EQ(kinds["PointEntity"], 1);
   EXPECT_EQ(kinds["Face"], 1);
   EXPECT_EQ(kinds["MText"], 1);
-  EXPECT_GE(kinds["Line"], 4);  // the hidden line and the dimension's lines
+  EXPECT_EQ(kinds["Line"], 1);  // the hidden line; the dimension's picture stays in its block
   EXPECT_EQ(std::count_if(ents.begin(), ents.end(), [](Entity* e) { return !e->isVisible(); }), 1);
-  EXPECT_GE(kinds["Text"], 1);  // the dimension's text
+  EXPECT_EQ(kinds["AlignedDimension"], 1);
+  EXPECT_EQ(kinds["Text"], 0);
   for (Entity* e : ents) {
     if (auto* r = dynamic_cast<BlockReference*>(e)) {
       std::vector<std::unique_ptr<Entity>> parts;
@@ -370,6 +371,28 @@ std::vector<std::unique_ptr<Hatch>> sampleHatches() {
   return r;
 }
 
+// One dimension of each class, with a user text, a placed text, a turned
+// text and overridden variables among them.
+std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style) {
+  std::vector<std::unique_ptr<Dimension>> r;
+  r.push_back(std::make_unique<RotatedDimension>(kPi / 2, Point3{0, 30, 0}, Point3{0, 60, 0}, Point3{-8, 40, 0}));
+  r.push_back(std::make_unique<AlignedDimension>(Point3{0, 0, 0}, Point3{30, 10, 0}, Point3{0, 8, 0},
+                                                 "L=<>", style));
+  r.push_back(std::make_unique<Angular2LineDimension>(Point3{50, 0, 0}, Point3{60, 0, 0}, Point3{50, 0, 0},
+                                                      Point3{58, 6, 0}, Point3{58, 3, 0}));
+  r.push_back(std::make_unique<Angular3PointDimension>(Point3{80, 0, 0}, Point3{90, 0, 0}, Point3{80, 10, 0},
+                                                       Point3{87, 7, 0}, "", style));
+  r.push_back(std::make_unique<RadialDimension>(Point3{100, 0, 0}, Point3{105, 5, 0}, 4));
+  r.push_back(std::make_unique<DiametricDimension>(Point3{120, 0, 0}, Point3{130, 0, 0}, 3));
+  r.push_back(std::make_unique<OrdinateDimension>(true, Point3{140, 5, 0}, Point3{140, 15, 0}));
+  r[0]->setOverride(DimVar::DIMTXT, 5.0);
+  r[0]->setOverride(DimVar::DIMTAD, 1);
+  r[0]->setTextPosition({-12, 45, 0});
+  r[1]->setTextRotation(kPi / 12);
+  r[3]->setOverrideText(DimVar::DIMPOST, "<> deg");
+  return r;
+}
+
 class DxfKeepTest : public DxfTest {
  protected:
   // Styles with fonts, a second dimension style, a block with attribute
@@ -470,6 +493,7 @@ class DxfKeepTest : public DxfTest {
     locked->close();
     layers->close();
     for (auto& h : sampleHatches()) append(h.release());
+    for (auto& d : sampleDimensions(dimId)) append(d.release());
   }
 
   ObjectId styleId, blockId, dimId;
@@ -557,6 +581,50 @@ TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
       expectNear(a0, b0, 1e-9);
       expectNear(a1, b1, 1e-9);
     }
+  }
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
+  buildRichDrawing();
+  auto want = sampleDimensions(dimId);
+  std::string file = (dir / "dims.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  auto groups = groupsOf(file);
+  EXPECT_EQ(std::count_if(groups.begin(), groups.end(),
+                          [](const auto& g) { return g.first == 0 && g.second == "DIMENSION"; }),
+            static_cast<long>(want.size()));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  std::vector<Dimension*> dims;
+  auto ents = openAll(back);
+  for (Entity* e : ents)
+    if (auto* d = dynamic_cast<Dimension*>(e)) dims.push_back(d);
+  ASSERT_EQ(dims.size(), want.size());
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    Dimension& w = *want[i];
+    Dimension& d = *dims[i];
+    SCOPED_TRACE(w.isA()->name);
+    EXPECT_EQ(d.isA(), w.isA());
+    double a, b;
+    ASSERT_EQ(d.measurement(a), Status::Ok);
+    ASSERT_EQ(w.measurement(b), Status::Ok);
+    EXPECT_NEAR(a, b, 1e-9);
+    EXPECT_EQ(d.dimensionText(), w.dimensionText());
+    EXPECT_EQ(back.recordName(d.dimensionStyle()),
+              w.dimensionStyle().isNull() ? std::string("Standard") : db()->recordName(w.dimensionStyle()));
+    EXPECT_EQ(d.isUsingDefaultTextPosition(), w.isUsingDefaultTextPosition());
+    EXPECT_NEAR(d.textRotation(), w.textRotation(), 1e-12);
+    for (DimVar v : {DimVar::DIMTXT, DimVar::DIMTAD, DimVar::DIMPOST})
+      EXPECT_EQ(d.isOverridden(v), w.isOverridden(v));
+    // Drawn alike: the same extents and the same text.
+    Extents3d ea, eb;
+    ASSERT_EQ(d.geomExtents(ea), Status::Ok);
+    ASSERT_EQ(w.geomExtents(eb), Status::Ok);
+    expectNear(ea.min, eb.min, 1e-9);
+    expectNear(ea.max, eb.max, 1e-9);
+    EXPECT_EQ(d.displayText(), w.displayText());
   }
   for (Entity* e : ents) e->close();
   EXPECT_TRUE(errors().empty());
@@ -696,9 +764,12 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
                        "  str(len(a.errors)), st.dxf.font+'|'+st.dxf.bigfont,\n"
                        "  '|'.join(sorted(d.dxf.name for d in doc.dimstyles)),\n"
                        "  '|'.join(a.dxf.tag+'='+a.dxf.text for a in ins.attribs),\n"
-                       "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF')])+'\\n')\n";
+                       "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF'),\n"
+                       "  '|'.join(sorted(set(t.dxf.style for d in msp.query('DIMENSION') if d.dxf.dimstyle==sys.argv[5]\n"
+                       "    for t in doc.blocks.get(d.dxf.geometry) if t.dxftype()=='TEXT'))),\n"
+                       "  '|'.join(sorted(e.dxftype() for e in msp if e.dxftype() in ('HATCH','DIMENSION')))])+'\\n')\n";
   // The names as UTF-8 arguments: ezdxf reads the file's GBK names as text.
-  std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 2>" + out + ".err";
+  std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 钢结构 2>" + out + ".err";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << [&] {
     std::ifstream e(out + ".err");
     return std::string((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
@@ -706,12 +777,15 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "0");  // no audit errors
   EXPECT_EQ(lines[1], "romans.shx|gbcbig.shx");
   EXPECT_EQ(lines[2], "Standard|钢结构");
   EXPECT_EQ(lines[3], "MARK=甲1|NOTE=hidden");
   EXPECT_EQ(lines[4], "MARK|NOTE");
+  // A dimension's texts carry its style's text style.
+  EXPECT_EQ(lines[5], "仿宋");
+  EXPECT_EQ(lines[6], "DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|HATCH|HATCH|HATCH|HATCH");
 }
 
 TEST_F(DxfTest, AttributesJoinOnlyTheReferenceTheyFollow) {

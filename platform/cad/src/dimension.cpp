@@ -221,6 +221,12 @@ Status Dimension::setOverrideText(DimVar v, const std::string& text) {
   return Status::Ok;
 }
 
+bool Dimension::isOverridden(DimVar v) const {
+  assertRead();
+  auto i = static_cast<std::size_t>(v);
+  return i < overridden_.size() && overridden_[i];
+}
+
 std::string Dimension::displayText() const {
   DimValues v = effectiveValues();
   double m = 0;

@@ -196,8 +196,16 @@ class DxfWriter {
     unsigned long next = dw->getNextHandle() + dimStyles.size();
     for (auto* b : blocks) blockHandles_[b->id().handle] = next++;
     writeDimStyles(*dw, dimStyles);
+    // Each dimension's picture goes into an anonymous block of its own
+    // (*D1, *D2 ...), in the order the dimensions are written.
+    std::vector<ObjectId> dimensions;
+    collectDimensions(db_.modelSpaceId(), dimensions);
+    for (auto* b : blocks) collectDimensions(b->id(), dimensions);
+    for (const ObjectId& id : dimensions)
+      dimBlocks_[id.handle] = "*D" + std::to_string(dimBlocks_.size() + 1);
     dxf.writeBlockRecord(*dw);
     for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
+    for (const ObjectId& id : dimensions) dxf.writeBlockRecord(*dw, dimBlocks_[id.handle]);
     dw->tableEnd();
     dw->sectionEnd();
 
@@ -230,6 +238,14 @@ class DxfWriter {
         }
       dxf.writeEndBlock(*dw, name);
     }
+    for (const ObjectId& id : dimensions)
+      if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
+        ReadScope scope(db_, id);
+        const std::string& name = dimBlocks_[id.handle];
+        dxf.writeBlock(*dw, DL_BlockData(name, 1, 0.0, 0.0, 0.0));
+        writeDimensionPicture(*dw, *d);
+        dxf.writeEndBlock(*dw, name);
+      }
     dw->sectionEnd();
 
     dw->sectionEntities();
@@ -270,6 +286,12 @@ class DxfWriter {
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
   void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
+  void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
+  // What a dimension draws, as the entities of its anonymous block.
+  void writeDimensionPicture(DL_WriterA& dw, const Dimension& d);
+  // Dimensions among the entities of the block (those that can be written).
+  void collectDimensions(const ObjectId& block, std::vector<ObjectId>& out);
+  std::map<Handle, std::string> dimBlocks_;  // dimension handle -> its block's name
   // Writes the entity unless one of its values is not finite or too large
   // for the writer; then it is left out and noted.
   void writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e);
@@ -577,10 +599,16 @@ class Capture : public DrawContext {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) segments.push_back({pts[i], pts[i + 1]});
     if (closed && pts.size() > 2) segments.push_back({pts.back(), pts.front()});
   }
+  void polygon(const std::vector<Point3>& pts) override {
+    if (keepPolygons) polygons.push_back(pts);
+    else polyline(pts, true);
+  }
   void text(const Point3& position, const Vec3& direction, double height, double widthFactor,
             const std::string& gbk) override {
     texts.push_back({position, direction, height, widthFactor, gbk});
   }
+  bool keepPolygons = false;  // filled areas apart (else their outlines)
+  std::vector<std::vector<Point3>> polygons;
   struct TextItem {
     Point3 position;
     Vec3 direction;
@@ -747,6 +775,197 @@ void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& 
     }
   }
   dw.dxfInt(98, 0);  // no seed points: the loops alone say what is filled
+}
+
+void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
+  auto* b = peekAs<BlockTableRecord>(db_, block);
+  if (!b) return;
+  std::vector<ObjectId> ids;
+  {
+    ReadScope scope(db_, block);
+    ids = b->entityIds(true);
+  }
+  for (const ObjectId& id : ids)
+    if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
+      // One that cannot be written is left out with its block.
+      ReadScope scope(db_, id);
+      if (!check_) check_ = std::make_unique<RangeCheck>();
+      check_->bad = false;
+      writeDimensionPicture(*check_, *d);
+      if (!check_->bad) out.push_back(id);
+    }
+}
+
+void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
+  // On layer 0 by block: the dimension's own layer and colour show.
+  DL_Attributes a("0", 0, -1, -1, "BYBLOCK");
+  bool shown = visible_;
+  visible_ = true;
+  Capture cap;
+  cap.keepPolygons = true;
+  d.draw(cap);
+  for (auto& [p, q] : cap.segments) {
+    if (p.isEqualTo(q, 1e-12)) continue;
+    begin(dw, "LINE", a);
+    dw.subClass("AcDbLine");
+    dw.coord(10, p.x, p.y, p.z);
+    dw.coord(11, q.x, q.y, q.z);
+  }
+  // Arrows as filled triangles (SOLID: the third and fourth corner alike).
+  for (const auto& poly : cap.polygons) {
+    if (poly.size() < 3 || poly.size() > 4) continue;
+    begin(dw, "SOLID", a);
+    dw.subClass("AcDbTrace");
+    const Point3* c[4] = {&poly[0], &poly[1], &poly[poly.size() == 4 ? 3 : 2], &poly[2]};
+    for (int i = 0; i < 4; ++i) dw.coord(10 + i, c[i]->x, c[i]->y, c[i]->z);
+  }
+  ObjectId styleId = d.effectiveValues().id(DimVar::DIMTXSTY);
+  std::string style = styleId.isNull() ? std::string() : db_.recordName(styleId);
+  for (const auto& t : cap.texts) {
+    begin(dw, "TEXT", a);
+    dw.subClass("AcDbText");
+    dw.coord(10, t.position.x, t.position.y, t.position.z);
+    dw.dxfReal(40, t.height);
+    dw.dxfString(1, t.text);
+    double r = std::atan2(t.direction.y, t.direction.x);
+    if (r != 0) dw.dxfReal(50, deg(r));
+    if (t.widthFactor != 1) dw.dxfReal(41, t.widthFactor);
+    dw.dxfString(7, style.empty() ? "Standard" : style);
+    dw.subClass("AcDbText");
+  }
+  visible_ = shown;
+}
+
+void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a) {
+  // Definition points by type (DXF): 10 the dimension line's point (or an
+  // angle's last line end, a diameter's far point, an ordinate's origin),
+  // 13 and 14 the extension lines' points, 15 a centre or chord point, 16
+  // an angle's arc point.
+  struct Point {
+    int code;
+    Point3 p;
+  };
+  std::vector<Point> points;
+  const char* subclass = nullptr;
+  const char* subclass2 = nullptr;
+  int type = 0;
+  double leader = 0, rotation = 0, oblique = 0;
+  bool hasLeader = false, hasRotation = false;
+  Point3 dimPoint;
+  if (auto* r = dynamic_cast<const RotatedDimension*>(&d)) {
+    type = 0;
+    dimPoint = r->dimLinePoint();
+    points = {{13, r->xLine1Point()}, {14, r->xLine2Point()}};
+    subclass = "AcDbAlignedDimension";
+    subclass2 = "AcDbRotatedDimension";
+    rotation = r->rotation();
+    hasRotation = true;
+    oblique = r->oblique();
+  } else if (auto* al = dynamic_cast<const AlignedDimension*>(&d)) {
+    type = 1;
+    dimPoint = al->dimLinePoint();
+    points = {{13, al->xLine1Point()}, {14, al->xLine2Point()}};
+    subclass = "AcDbAlignedDimension";
+    oblique = al->oblique();
+  } else if (auto* a2 = dynamic_cast<const Angular2LineDimension*>(&d)) {
+    type = 2;
+    dimPoint = a2->xLine2End();
+    points = {{13, a2->xLine1Start()}, {14, a2->xLine1End()}, {15, a2->xLine2Start()}, {16, a2->arcPoint()}};
+    subclass = "AcDb2LineAngularDimension";
+  } else if (auto* di = dynamic_cast<const DiametricDimension*>(&d)) {
+    type = 3;
+    dimPoint = di->farChordPoint();
+    points = {{15, di->chordPoint()}};
+    subclass = "AcDbDiametricDimension";
+    leader = di->leaderLength();
+    hasLeader = true;
+  } else if (auto* ra = dynamic_cast<const RadialDimension*>(&d)) {
+    type = 4;
+    dimPoint = ra->center();
+    points = {{15, ra->chordPoint()}};
+    subclass = "AcDbRadialDimension";
+    leader = ra->leaderLength();
+    hasLeader = true;
+  } else if (auto* a3 = dynamic_cast<const Angular3PointDimension*>(&d)) {
+    type = 5;
+    dimPoint = a3->arcPoint();
+    points = {{13, a3->xLine1Point()}, {14, a3->xLine2Point()}, {15, a3->centerPoint()}};
+    subclass = "AcDb3PointAngularDimension";
+  } else if (auto* o = dynamic_cast<const OrdinateDimension*>(&d)) {
+    type = 6 | (o->isUsingXAxis() ? 64 : 0);
+    dimPoint = o->origin();
+    points = {{13, o->definingPoint()}, {14, o->leaderEndPoint()}};
+    subclass = "AcDbOrdinateDimension";
+  } else {
+    return;
+  }
+  Vec3 n = d.normal();
+  Point3 text = Matrix3d::worldToPlane(n).apply(d.textPosition());
+  double measurement = 0;
+  d.measurement(measurement);
+  std::string style = db_.recordName(d.dimensionStyle());
+  begin(dw, "DIMENSION", a);
+  dw.subClass("AcDbDimension");
+  dw.dxfString(2, dimBlocks_[d.id().handle]);
+  dw.coord(10, dimPoint.x, dimPoint.y, dimPoint.z);
+  dw.coord(11, text.x, text.y, text.z);
+  // 32: the block is this dimension's alone; 128: the text was placed.
+  dw.dxfInt(70, type | 32 | (d.isUsingDefaultTextPosition() ? 0 : 128));
+  dw.dxfInt(71, d.textAttachment());
+  dw.dxfInt(72, d.textLineSpacingStyle());
+  dw.dxfReal(41, d.textLineSpacingFactor());
+  if (std::isfinite(measurement)) dw.dxfReal(42, measurement);
+  if (!d.dimensionText().empty()) dw.dxfString(1, d.dimensionText());
+  if (d.textRotation() != 0) dw.dxfReal(53, deg(d.textRotation()));
+  if (d.horizontalRotation() != 0) dw.dxfReal(51, deg(d.horizontalRotation()));
+  if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+  dw.dxfString(3, style.empty() ? "Standard" : style);
+  dw.subClass(subclass);
+  for (const Point& p : points) dw.coord(p.code, p.p.x, p.p.y, p.p.z);
+  if (hasLeader) dw.dxfReal(40, leader);
+  if (hasRotation) dw.dxfReal(50, deg(rotation));
+  if (oblique != 0) dw.dxfReal(52, deg(oblique));
+  if (subclass2) dw.subClass(subclass2);
+  // Variables the dimension overrides, as ACAD's DSTYLE extended data.
+  bool any = false;
+  DimValues v = d.effectiveValues();
+  for (const DimCode& c : kDimCodes) {
+    if (!d.isOverridden(c.var)) continue;
+    if (!any) {
+      dw.dxfString(1001, "ACAD");
+      dw.dxfString(1000, "DSTYLE");
+      dw.dxfString(1002, "{");
+      any = true;
+    }
+    switch (dimVarKind(c.var)) {
+      case DimVarKind::Real:
+        dw.dxfInt(1070, c.code);
+        dw.dxfReal(1040, v.real(c.var));
+        break;
+      case DimVarKind::Int:
+      case DimVarKind::Bool:
+      case DimVarKind::Color:
+        dw.dxfInt(1070, c.code);
+        dw.dxfInt(1070, v.integer(c.var));
+        break;
+      case DimVarKind::Text:
+        dw.dxfInt(1070, c.code);
+        dw.dxfString(1000, v.text(c.var));
+        break;
+      case DimVarKind::Id: {
+        ObjectId id = v.id(c.var);
+        if (id.isNull() && !v.text(c.var).empty())
+          id = c.var == DimVar::DIMTXSTY ? db_.textStyleId(v.text(c.var)) : db_.blockId(v.text(c.var));
+        const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
+        auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
+        if (it == handles.end()) break;
+        dw.dxfInt(1070, c.code);
+        dw.dxfHex(1005, static_cast<int>(it->second));
+        break;
+      }
+    }
+  }
+  if (any) dw.dxfString(1002, "}");
 }
 
 void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) {
@@ -966,6 +1185,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
     writeHatch(dw, *hatch, a);
+    return;
+  } else if (auto* dim = dynamic_cast<const Dimension*>(&e); dim && dimBlocks_.count(e.id().handle)) {
+    writeDimension(dw, *dim, a);
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
@@ -1594,7 +1816,19 @@ class DxfReader : public DL_CreationAdapter {
   void finishOwn(const Groups& g) {
     if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
     else if (g.type == "BLOCK_RECORD" && g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
-    else if (g.type == "DIMSTYLE") dimStyles_.push_back(g);
+    else if (g.type == "DIMSTYLE") {
+      // The record now, for the dimensions that name it; its values once
+      // the blocks its arrows name are known.
+      dimStyles_.push_back(g);
+      std::string name = g.text(2);
+      if (!name.empty() && db_.dimStyleId(name).isNull()) {
+        auto* rec = new DimStyleTableRecord;
+        static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(name);
+        ObjectId id;
+        if (addRecord(db_.dimStyleTableId(), rec, id)) rec->close();
+      }
+    }
+    else if (g.type == "DIMENSION") readDimension(g);
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
     else if (g.type == "HATCH") readHatch(g);
@@ -1794,6 +2028,83 @@ class DxfReader : public DL_CreationAdapter {
     h->evaluate();
     readProperties(*h, g);
     appendOwn(h.release());
+  }
+
+  // A dimension from its groups, of the class its type and subclass name
+  // (the picture in its anonymous block is not read).
+  void readDimension(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    int flags = g.integer(70);
+    bool rotated = false;
+    for (const auto& [c, v] : g.pairs)
+      if (c == 100 && v == "AcDbRotatedDimension") rotated = true;
+    Vec3 n = g.point(210, {0, 0, 1});
+    n = n.isZero() ? Vec3(0, 0, 1) : n.normal();
+    Point3 p10 = g.point(10), p13 = g.point(13), p14 = g.point(14), p15 = g.point(15), p16 = g.point(16);
+    std::unique_ptr<Dimension> d;
+    switch (flags & 7) {
+      case 0:
+      case 1:
+        if (rotated || (flags & 7) == 0) d = std::make_unique<RotatedDimension>(rad(g.real(50)), p13, p14, p10);
+        else d = std::make_unique<AlignedDimension>(p13, p14, p10);
+        if (g.has(52)) static_cast<TwoPointDimension*>(d.get())->setOblique(rad(g.real(52)));
+        break;
+      case 2: d = std::make_unique<Angular2LineDimension>(p13, p14, p15, p10, p16); break;
+      case 3: d = std::make_unique<DiametricDimension>(p15, p10, g.real(40)); break;
+      case 4: d = std::make_unique<RadialDimension>(p10, p15, g.real(40)); break;
+      case 5: d = std::make_unique<Angular3PointDimension>(p15, p13, p14, p10); break;
+      case 6: {
+        auto o = std::make_unique<OrdinateDimension>((flags & 64) != 0, p13, p14);
+        o->setOrigin(p10);
+        d = std::move(o);
+        break;
+      }
+      default: return;
+    }
+    d->setNormal(n);
+    d->setDimensionText(g.text(1));
+    ObjectId style = db_.dimStyleId(g.text(3));
+    if (!style.isNull()) d->setDimensionStyle(style);
+    if (flags & 128) d->setTextPosition(Matrix3d::planeToWorld(n).apply(g.point(11)));
+    d->setTextRotation(rad(g.real(53)));
+    d->setHorizontalRotation(rad(g.real(51)));
+    int attachment = g.integer(71, 5);
+    if (attachment >= 1 && attachment <= 9) d->setTextAttachment(attachment);
+    d->setTextLineSpacingStyle(g.integer(72, 1));
+    double factor = g.real(41, 1);
+    if (factor >= 0.25 && factor <= 4) d->setTextLineSpacingFactor(factor);
+    // Overridden variables: ACAD's DSTYLE extended data, pairs of a
+    // variable's code and its value.
+    std::size_t i = 0;
+    while (i < g.pairs.size() && !(g.pairs[i].first == 1000 && g.pairs[i].second == "DSTYLE")) ++i;
+    for (i += 2; i + 1 < g.pairs.size() && g.pairs[i].first == 1070; i += 2) {
+      int code = static_cast<int>(std::strtol(g.pairs[i].second.c_str(), nullptr, 10));
+      const std::string& value = g.pairs[i + 1].second;
+      for (const DimCode& c : kDimCodes) {
+        if (c.code != code) continue;
+        switch (dimVarKind(c.var)) {
+          case DimVarKind::Real: {
+            double r = std::strtod(value.c_str(), nullptr);
+            if (std::isfinite(r)) d->setOverride(c.var, r);
+            break;
+          }
+          case DimVarKind::Int:
+          case DimVarKind::Bool:
+          case DimVarKind::Color:
+            d->setOverride(c.var, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
+            break;
+          case DimVarKind::Text: d->setOverrideText(c.var, value); break;
+          case DimVarKind::Id: {
+            const auto& names = c.var == DimVar::DIMTXSTY ? styleNames_ : blockNames_;
+            if (auto it = names.find(upper(value)); it != names.end()) d->setOverrideText(c.var, it->second);
+            break;
+          }
+        }
+      }
+    }
+    readProperties(*d, g);
+    appendOwn(d.release());
   }
 
   void readDimStyle(const Groups& g) {
