@@ -958,9 +958,14 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
           id = c.var == DimVar::DIMTXSTY ? db_.textStyleId(v.text(c.var)) : db_.blockId(v.text(c.var));
         const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
         auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
-        if (it == handles.end()) break;
-        dw.dxfInt(1070, c.code);
-        dw.dxfHex(1005, static_cast<int>(it->second));
+        if (it != handles.end()) {
+          dw.dxfInt(1070, c.code);
+          dw.dxfHex(1005, static_cast<int>(it->second));
+        } else if (!v.text(c.var).empty()) {
+          // A name without a record here (a built-in arrow): kept by name.
+          dw.dxfInt(1070, c.code);
+          dw.dxfString(1000, v.text(c.var));
+        }
         break;
       }
     }
@@ -2097,7 +2102,8 @@ class DxfReader : public DL_CreationAdapter {
           case DimVarKind::Text: d->setOverrideText(c.var, value); break;
           case DimVarKind::Id: {
             const auto& names = c.var == DimVar::DIMTXSTY ? styleNames_ : blockNames_;
-            if (auto it = names.find(upper(value)); it != names.end()) d->setOverrideText(c.var, it->second);
+            if (g.pairs[i + 1].first == 1000) d->setOverrideText(c.var, value);
+            else if (auto it = names.find(upper(value)); it != names.end()) d->setOverrideText(c.var, it->second);
             break;
           }
         }
