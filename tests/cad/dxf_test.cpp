@@ -373,7 +373,7 @@ std::vector<std::unique_ptr<Hatch>> sampleHatches() {
 
 // One dimension of each class, with a user text, a placed text, a turned
 // text and overridden variables among them.
-std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style) {
+std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style, const ObjectId& textStyle) {
   std::vector<std::unique_ptr<Dimension>> r;
   r.push_back(std::make_unique<RotatedDimension>(kPi / 2, Point3{0, 30, 0}, Point3{0, 60, 0}, Point3{-8, 40, 0}));
   r.push_back(std::make_unique<AlignedDimension>(Point3{0, 0, 0}, Point3{30, 10, 0}, Point3{0, 8, 0},
@@ -390,6 +390,8 @@ std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style) 
   r[0]->setTextPosition({-12, 45, 0});
   r[1]->setTextRotation(kPi / 12);
   r[3]->setOverrideText(DimVar::DIMPOST, "<> deg");
+  r[4]->setOverrideId(DimVar::DIMTXSTY, textStyle);
+  r[5]->setOverrideText(DimVar::DIMBLK, "_OBLIQUE");
   return r;
 }
 
@@ -493,7 +495,24 @@ class DxfKeepTest : public DxfTest {
     locked->close();
     layers->close();
     for (auto& h : sampleHatches()) append(h.release());
-    for (auto& d : sampleDimensions(dimId)) append(d.release());
+    for (auto& d : sampleDimensions(dimId, styleId)) append(d.release());
+    // Linetypes of different dash counts, one after the other.
+    auto* lts = open<LinetypeTable>(db()->linetypeTableId(), OpenMode::Write);
+    for (const auto& [name, dashes] : {std::pair<const char*, std::vector<double>>{"CENTER2", {5, -2.5, 0.2, -2.5}},
+                                       std::pair<const char*, std::vector<double>>{"DASHED2", {3, -1.5}}}) {
+      auto* lt = new LinetypeTableRecord;
+      lt->setName(name);
+      lt->setNumDashes(static_cast<int>(dashes.size()));
+      double length = 0;
+      for (std::size_t i = 0; i < dashes.size(); ++i) {
+        lt->setDashLengthAt(static_cast<int>(i), dashes[i]);
+        length += std::fabs(dashes[i]);
+      }
+      lt->setPatternLength(length);
+      lts->add(lt);
+      lt->close();
+    }
+    lts->close();
   }
 
   ObjectId styleId, blockId, dimId;
@@ -588,7 +607,7 @@ TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
 
 TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
   buildRichDrawing();
-  auto want = sampleDimensions(dimId);
+  auto want = sampleDimensions(dimId, styleId);
   std::string file = (dir / "dims.dxf").string();
   ASSERT_TRUE(db()->saveDxf(file));
   auto groups = groupsOf(file);
@@ -616,8 +635,12 @@ TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
               w.dimensionStyle().isNull() ? std::string("Standard") : db()->recordName(w.dimensionStyle()));
     EXPECT_EQ(d.isUsingDefaultTextPosition(), w.isUsingDefaultTextPosition());
     EXPECT_NEAR(d.textRotation(), w.textRotation(), 1e-12);
-    for (DimVar v : {DimVar::DIMTXT, DimVar::DIMTAD, DimVar::DIMPOST})
+    for (DimVar v : {DimVar::DIMTXT, DimVar::DIMTAD, DimVar::DIMPOST, DimVar::DIMTXSTY, DimVar::DIMBLK})
       EXPECT_EQ(d.isOverridden(v), w.isOverridden(v));
+    DimValues va = d.effectiveValues(), vb = w.effectiveValues();
+    EXPECT_EQ(back.recordName(va.id(DimVar::DIMTXSTY)), db()->recordName(vb.id(DimVar::DIMTXSTY)));
+    EXPECT_EQ(va.text(DimVar::DIMBLK), vb.text(DimVar::DIMBLK));
+    EXPECT_DOUBLE_EQ(va.real(DimVar::DIMTXT), vb.real(DimVar::DIMTXT));
     // Drawn alike: the same extents and the same text.
     Extents3d ea, eb;
     ASSERT_EQ(d.geomExtents(ea), Status::Ok);

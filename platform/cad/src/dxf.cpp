@@ -1454,10 +1454,22 @@ class DxfReader : public DL_CreationAdapter {
     static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
     rec->setDescription(d.description);
     rec->setPatternLength(d.patternLength);
+    // The dashes from the record's own groups: dxflib hands them over
+    // before it names the linetype they belong to.
+    if (done_.type == "LTYPE") {
+      std::vector<double> dashes;
+      for (const auto& [c, v] : done_.pairs)
+        if (c == 49) {
+          double d = std::strtod(v.c_str(), nullptr);
+          dashes.push_back(std::isfinite(d) ? d : 0.0);
+        }
+      if (rec->setNumDashes(static_cast<int>(dashes.size())) == Status::Ok)
+        for (std::size_t i = 0; i < dashes.size(); ++i) rec->setDashLengthAt(static_cast<int>(i), dashes[i]);
+    }
     ObjectId id;
     if (!addRecord(db_.linetypeTableId(), rec, id)) return;
     rec->close();
-    currentLinetype_ = id;
+    currentLinetype_ = done_.type == "LTYPE" ? ObjectId() : id;
   }
 
   void addLinetypeDash(double length) override {
@@ -2101,9 +2113,18 @@ class DxfReader : public DL_CreationAdapter {
             break;
           case DimVarKind::Text: d->setOverrideText(c.var, value); break;
           case DimVarKind::Id: {
+            // A record by its handle (1005) or a name (1000); a text
+            // style is held by its record, arrows by name.
             const auto& names = c.var == DimVar::DIMTXSTY ? styleNames_ : blockNames_;
-            if (g.pairs[i + 1].first == 1000) d->setOverrideText(c.var, value);
-            else if (auto it = names.find(upper(value)); it != names.end()) d->setOverrideText(c.var, it->second);
+            std::string name = value;
+            if (g.pairs[i + 1].first != 1000) {
+              auto it = names.find(upper(value));
+              if (it == names.end()) break;
+              name = it->second;
+            }
+            ObjectId style = c.var == DimVar::DIMTXSTY ? db_.textStyleId(name) : ObjectId();
+            if (!style.isNull()) d->setOverrideId(c.var, style);
+            else d->setOverrideText(c.var, name);
             break;
           }
         }
