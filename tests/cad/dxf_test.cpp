@@ -395,6 +395,24 @@ std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style, 
   return r;
 }
 
+// Leaders: a plain one, one with a named arrow and size, one splined
+// without an arrow with the arrow of a block of the drawing.
+std::vector<std::unique_ptr<Leader>> sampleLeaders(const std::string& block) {
+  std::vector<std::unique_ptr<Leader>> r;
+  for (int i = 0; i < 3; ++i) {
+    auto l = std::make_unique<Leader>();
+    for (const Point3& p : {Point3{0, 100.0 + 10 * i, 0}, Point3{10, 110.0 + 10 * i, 0}, Point3{25, 110.0 + 10 * i, 0}})
+      l->appendVertex(p);
+    r.push_back(std::move(l));
+  }
+  r[1]->setArrowBlock("_DOT");
+  r[1]->setArrowSize(3.5);
+  r[2]->enableArrowHead(false);
+  r[2]->setToSplineLeader();
+  r[2]->setArrowBlock(block);
+  return r;
+}
+
 class DxfKeepTest : public DxfTest {
  protected:
   // Styles with fonts, a second dimension style, a block with attribute
@@ -496,6 +514,7 @@ class DxfKeepTest : public DxfTest {
     layers->close();
     for (auto& h : sampleHatches()) append(h.release());
     for (auto& d : sampleDimensions(dimId, styleId)) append(d.release());
+    for (auto& l : sampleLeaders(gbk(L"节点"))) append(l.release());
     // Linetypes of different dash counts, one after the other.
     auto* lts = open<LinetypeTable>(db()->linetypeTableId(), OpenMode::Write);
     for (const auto& [name, dashes] : {std::pair<const char*, std::vector<double>>{"CENTER2", {5, -2.5, 0.2, -2.5}},
@@ -653,6 +672,38 @@ TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(DxfKeepTest, LeadersComeBackWithTheirVerticesAndArrows) {
+  buildRichDrawing();
+  auto want = sampleLeaders(gbk(L"节点"));
+  std::string file = (dir / "leaders.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  std::vector<Leader*> leaders;
+  auto ents = openAll(back);
+  for (Entity* e : ents)
+    if (auto* l = dynamic_cast<Leader*>(e)) leaders.push_back(l);
+  ASSERT_EQ(leaders.size(), want.size());
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Leader& w = *want[i];
+    const Leader& l = *leaders[i];
+    ASSERT_EQ(l.numVertices(), w.numVertices());
+    for (int k = 0; k < l.numVertices(); ++k) {
+      Point3 a, b;
+      l.vertexAt(k, a);
+      w.vertexAt(k, b);
+      expectNear(a, b, 1e-12);
+    }
+    EXPECT_EQ(l.hasArrowHead(), w.hasArrowHead());
+    EXPECT_EQ(l.isSplined(), w.isSplined());
+    EXPECT_EQ(l.arrowBlock(), w.arrowBlock());
+    EXPECT_DOUBLE_EQ(l.arrowSize(), w.arrowSize());
+  }
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(DxfKeepTest, ReadBackHoldsStylesAttributesAndWidths) {
   buildRichDrawing();
   std::string file = (dir / "rich.dxf").string();
@@ -790,7 +841,7 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
                        "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF'),\n"
                        "  '|'.join(sorted(set(t.dxf.style for d in msp.query('DIMENSION') if d.dxf.dimstyle==sys.argv[5]\n"
                        "    for t in doc.blocks.get(d.dxf.geometry) if t.dxftype()=='TEXT'))),\n"
-                       "  '|'.join(sorted(e.dxftype() for e in msp if e.dxftype() in ('HATCH','DIMENSION')))])+'\\n')\n";
+                       "  '|'.join(sorted(e.dxftype() for e in msp if e.dxftype() in ('HATCH','DIMENSION','LEADER')))])+'\\n')\n";
   // The names as UTF-8 arguments: ezdxf reads the file's GBK names as text.
   std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 钢结构 2>" + out + ".err";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << [&] {
@@ -808,7 +859,7 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
   EXPECT_EQ(lines[4], "MARK|NOTE");
   // A dimension's texts carry its style's text style.
   EXPECT_EQ(lines[5], "仿宋");
-  EXPECT_EQ(lines[6], "DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|HATCH|HATCH|HATCH|HATCH");
+  EXPECT_EQ(lines[6], "DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|HATCH|HATCH|HATCH|HATCH|LEADER|LEADER|LEADER");
 }
 
 TEST_F(DxfTest, AttributesJoinOnlyTheReferenceTheyFollow) {

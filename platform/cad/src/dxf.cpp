@@ -287,6 +287,7 @@ class DxfWriter {
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
   void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
   void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
+  void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
   // What a dimension draws, as the entities of its anonymous block.
   void writeDimensionPicture(DL_WriterA& dw, const Dimension& d);
   // Dimensions among the entities of the block (those that can be written).
@@ -973,6 +974,40 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
   if (any) dw.dxfString(1002, "}");
 }
 
+void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a) {
+  Vec3 n = l.normal();
+  std::string style = db_.recordName(l.dimensionStyle());
+  begin(dw, "LEADER", a);
+  dw.subClass("AcDbLeader");
+  dw.dxfString(3, style.empty() ? "Standard" : style);
+  dw.dxfInt(71, l.hasArrowHead() ? 1 : 0);
+  dw.dxfInt(72, l.isSplined() ? 1 : 0);
+  dw.dxfInt(73, 3);  // no annotation
+  dw.dxfInt(74, 0);
+  dw.dxfInt(75, 0);
+  dw.dxfInt(76, l.numVertices());
+  for (int i = 0; i < l.numVertices(); ++i) {
+    Point3 p;
+    l.vertexAt(i, p);
+    dw.coord(10, p.x, p.y, p.z);
+  }
+  dw.coord(210, n.x, n.y, n.z);
+  // The arrow's size and block, as the leader draws them.
+  dw.dxfString(1001, "ACAD");
+  dw.dxfString(1000, "DSTYLE");
+  dw.dxfString(1002, "{");
+  dw.dxfInt(1070, 41);
+  dw.dxfReal(1040, l.arrowSize());
+  if (!l.arrowBlock().empty()) {
+    ObjectId block = db_.blockId(l.arrowBlock());
+    auto it = block.isNull() ? blockHandles_.end() : blockHandles_.find(block.handle);
+    dw.dxfInt(1070, 341);
+    if (it != blockHandles_.end()) dw.dxfHex(1005, static_cast<int>(it->second));
+    else dw.dxfString(1000, l.arrowBlock());
+  }
+  dw.dxfString(1002, "}");
+}
+
 void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) {
   dw.entity(kind);
   dw.subClass("AcDbEntity");
@@ -1190,6 +1225,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
     writeHatch(dw, *hatch, a);
+    return;
+  } else if (auto* leader = dynamic_cast<const Leader*>(&e); leader && leader->numVertices() >= 2) {
+    writeLeader(dw, *leader, a);
     return;
   } else if (auto* dim = dynamic_cast<const Dimension*>(&e); dim && dimBlocks_.count(e.id().handle)) {
     writeDimension(dw, *dim, a);
@@ -1846,6 +1884,7 @@ class DxfReader : public DL_CreationAdapter {
       }
     }
     else if (g.type == "DIMENSION") readDimension(g);
+    else if (g.type == "LEADER") readLeader(g);
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
     else if (g.type == "HATCH") readHatch(g);
@@ -2132,6 +2171,47 @@ class DxfReader : public DL_CreationAdapter {
     }
     readProperties(*d, g);
     appendOwn(d.release());
+  }
+
+  // A leader: its vertices in its plane, arrow flag, straight or spline,
+  // style, and the arrow's size and block from ACAD's DSTYLE data.
+  void readLeader(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    auto l = std::make_unique<Leader>();
+    std::vector<Point3> pts;
+    GroupCursor c(g, 0);
+    if (!c.seek(100, "AcDbLeader")) c.rewind();
+    if (c.seek(76)) {
+      std::size_t n = c.count(76);
+      for (std::size_t i = 0; i < n && c.at(10); ++i) {
+        double x = c.real(10), y = c.real(20), z = c.real(30);
+        pts.push_back({x, y, z});
+      }
+    }
+    if (pts.size() < 2) return;
+    Vec3 n = g.point(210, {0, 0, 1});
+    l->setPlane(pts[0], n.isZero() ? Vec3(0, 0, 1) : n);
+    for (const Point3& p : pts) l->appendVertex(p);
+    l->enableArrowHead(g.integer(71, 1) != 0);
+    if (g.integer(72) == 1) l->setToSplineLeader();
+    ObjectId style = db_.dimStyleId(g.text(3));
+    if (!style.isNull()) l->setDimensionStyle(style);
+    std::size_t i = 0;
+    while (i < g.pairs.size() && !(g.pairs[i].first == 1000 && g.pairs[i].second == "DSTYLE")) ++i;
+    for (i += 2; i + 1 < g.pairs.size() && g.pairs[i].first == 1070; i += 2) {
+      int code = static_cast<int>(std::strtol(g.pairs[i].second.c_str(), nullptr, 10));
+      const auto& [valueCode, value] = g.pairs[i + 1];
+      if (code == 41) {
+        double size = std::strtod(value.c_str(), nullptr);
+        if (std::isfinite(size) && size >= 0) l->setArrowSize(size);
+      } else if (code == 341) {
+        if (valueCode == 1000) l->setArrowBlock(value);
+        else if (auto it = blockNames_.find(upper(value)); it != blockNames_.end()) l->setArrowBlock(it->second);
+      }
+    }
+    readProperties(*l, g);
+    appendOwn(l.release());
   }
 
   void readDimStyle(const Groups& g) {
