@@ -567,6 +567,21 @@ TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
   EXPECT_EQ(std::count_if(groups.begin(), groups.end(),
                           [](const auto& g) { return g.first == 0 && g.second == "LINE"; }),
             0);
+  // Each hatch has one seed point, inside its area (even-odd over its loops).
+  std::vector<Point3> seeds;
+  for (std::size_t i = 0; i + 2 < groups.size(); ++i)
+    if (groups[i].first == 98 && groups[i].second == "1" && groups[i + 1].first == 10)
+      seeds.push_back({std::stod(groups[i + 1].second), std::stod(groups[i + 2].second), 0});
+  ASSERT_EQ(seeds.size(), want.size());
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    bool inside = false;
+    for (const auto& r : want[i]->loopRings())
+      for (std::size_t j = 0, k = r.size() - 1; j < r.size(); k = j++)
+        if ((r[j].y > seeds[i].y) != (r[k].y > seeds[i].y) &&
+            seeds[i].x < (r[k].x - r[j].x) * (seeds[i].y - r[j].y) / (r[k].y - r[j].y) + r[j].x)
+          inside = !inside;
+    EXPECT_TRUE(inside) << want[i]->patternName() << " seed " << seeds[i].x << "," << seeds[i].y;
+  }
   Database back(false, true);
   ASSERT_TRUE(back.readDxf(file));
   auto ents = openAll(back);

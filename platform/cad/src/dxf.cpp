@@ -651,6 +651,36 @@ void bezierForm(const Spline& sp, const std::vector<Point3>& fit, std::vector<Po
   knots.push_back(end);
 }
 
+// A point inside the area the rings enclose (even-odd): the middle of the
+// widest span of a line across the first ring half-way up. False when the
+// rings enclose nothing.
+bool seedPoint(const std::vector<std::vector<Point3>>& rings, Point3& out) {
+  if (rings.empty() || rings[0].size() < 3) return false;
+  double lo = 1e300, hi = -1e300;
+  for (const Point3& p : rings[0]) {
+    lo = std::min(lo, p.y);
+    hi = std::max(hi, p.y);
+  }
+  if (!(hi > lo)) return false;
+  double y = (lo + hi) / 2;
+  std::vector<double> xs;
+  for (const auto& r : rings)
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Point3& a = r[i];
+      const Point3& b = r[(i + 1) % r.size()];
+      if ((a.y > y) == (b.y > y)) continue;  // half-open: a vertex on the line counts once
+      xs.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+    }
+  std::sort(xs.begin(), xs.end());
+  double best = 0;
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+    if (xs[i + 1] - xs[i] > best) {
+      best = xs[i + 1] - xs[i];
+      out = {(xs[i] + xs[i + 1]) / 2, y, 0};
+    }
+  return best > 0;
+}
+
 // GBK text cut into chunks of at most 250 bytes at character boundaries.
 std::vector<std::string> chunks(const std::string& s) {
   std::vector<std::string> r;
@@ -775,7 +805,15 @@ void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& 
       for (double d : p.dashes) dw.dxfReal(49, d);
     }
   }
-  dw.dxfInt(98, 0);  // no seed points: the loops alone say what is filled
+  // One seed point: inside the hatched area (even-odd over the loops).
+  Point3 seed;
+  if (seedPoint(h.loopRings(), seed)) {
+    dw.dxfInt(98, 1);
+    dw.dxfReal(10, seed.x);
+    dw.dxfReal(20, seed.y);
+  } else {
+    dw.dxfInt(98, 0);
+  }
 }
 
 void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
