@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "fixture.h"
 
@@ -161,7 +162,7 @@ TEST_F(DxfTest, AnIndependentReaderOpensTheFile) {
   EXPECT_EQ(lines[2], "ARC|CIRCLE|LINE|LINE|LWPOLYLINE|TEXT");
 }
 
-TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
+TEST_F(DxfTest, OtherFamiliesRoundTrip) {
   BlockTable* bt = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
   auto* rec = new BlockTableRecord;
   rec->setName(gbk(L"节点"));
@@ -213,9 +214,10 @@ TEST_F(DxfTest, OtherFamiliesRoundTripOrAreWrittenAsTheirPicture) {
   EXPECT_EQ(kinds["PointEntity"], 1);
   EXPECT_EQ(kinds["Face"], 1);
   EXPECT_EQ(kinds["MText"], 1);
-  EXPECT_GE(kinds["Line"], 4);  // the hidden line and the dimension's lines
+  EXPECT_EQ(kinds["Line"], 1);  // the hidden line; the dimension's picture stays in its block
   EXPECT_EQ(std::count_if(ents.begin(), ents.end(), [](Entity* e) { return !e->isVisible(); }), 1);
-  EXPECT_GE(kinds["Text"], 1);  // the dimension's text
+  EXPECT_EQ(kinds["AlignedDimension"], 1);
+  EXPECT_EQ(kinds["Text"], 0);
   for (Entity* e : ents) {
     if (auto* r = dynamic_cast<BlockReference*>(e)) {
       std::vector<std::unique_ptr<Entity>> parts;
@@ -287,6 +289,128 @@ void handlesOf(const std::string& path, std::vector<unsigned long>& handles, uns
     else if (c == 5 || c == 105) handles.push_back(std::stoul(value, nullptr, 16));
     if (c == 9) last = value;
   }
+}
+
+// Hatches of every kind the writer knows: solid, user-defined (double),
+// predefined patterns, a hole, bulges, arcs both ways, an elliptic arc and a
+// spline in edge loops, a turned and scaled pattern off the origin.
+std::vector<std::unique_ptr<Hatch>> sampleHatches() {
+  std::vector<std::unique_ptr<Hatch>> r;
+  auto square = [](double x, double y, double s) {
+    return std::vector<Point3>{{x, y, 0}, {x + s, y, 0}, {x + s, y + s, 0}, {x, y + s, 0}};
+  };
+  auto solid = std::make_unique<Hatch>();
+  solid->setPattern(Hatch::PreDefined, "SOLID");
+  solid->appendLoop(1, square(0, 0, 10), {});
+  solid->appendLoop(0, square(3, 3, 2), {});
+  r.push_back(std::move(solid));
+
+  auto user = std::make_unique<Hatch>();
+  user->setPattern(Hatch::UserDefined, "_USER");
+  user->setPatternSpace(1.5);
+  user->setPatternAngle(kPi / 6);
+  user->setPatternDouble(true);
+  user->setPatternOrigin({0.5, 0.25, 0});
+  user->appendLoop(1, square(20, 0, 8), {0, 0.4142135623730951, 0, 0});
+  r.push_back(std::move(user));
+
+  auto steel = std::make_unique<Hatch>();
+  steel->setPattern(Hatch::PreDefined, "STEEL");
+  steel->setPatternScale(2.5);
+  steel->setPatternAngle(kPi / 4);
+  steel->setPatternOrigin({1, 2, 0});
+  steel->setElevation(1.5);
+  steel->setHatchStyle(Hatch::Outer);
+  HatchLoop edges;
+  edges.type = 1;
+  edges.isPolyline = false;
+  HatchEdge e;
+  e.kind = HatchEdge::LineEdge;
+  e.start = {40, 0, 0};
+  e.end = {50, 0, 0};
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::CircularArc;
+  e.center = {50, 5, 0};
+  e.radius = 5;
+  e.startAngle = -kPi / 2;
+  e.endAngle = kPi / 2;
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::EllipticArc;
+  e.center = {45, 10, 0};
+  e.majorAxis = {5, 0, 0};
+  e.ratio = 0.4;
+  e.startAngle = 0;
+  e.endAngle = kPi;
+  edges.edges.push_back(e);
+  e = HatchEdge();
+  e.kind = HatchEdge::SplineEdge;
+  e.fitPoints = {{40, 10, 0}, {39, 5, 0}, {40, 0, 0}};
+  edges.edges.push_back(e);
+  steel->appendLoop(edges);
+  HatchLoop hole;
+  hole.type = 0;
+  hole.isPolyline = false;
+  e = HatchEdge();
+  e.kind = HatchEdge::CircularArc;
+  e.center = {45, 5, 0};
+  e.radius = 2;
+  e.startAngle = 0;
+  e.endAngle = 2 * kPi;
+  e.counterClockwise = false;
+  hole.edges.push_back(e);
+  steel->appendLoop(hole);
+  r.push_back(std::move(steel));
+
+  auto ansi = std::make_unique<Hatch>();
+  ansi->setPattern(Hatch::PreDefined, "ANSI31");
+  ansi->appendLoop(1, square(60, 0, 6), {});
+  r.push_back(std::move(ansi));
+  for (auto& h : r) h->evaluate();
+  return r;
+}
+
+// One dimension of each class, with a user text, a placed text, a turned
+// text and overridden variables among them.
+std::vector<std::unique_ptr<Dimension>> sampleDimensions(const ObjectId& style, const ObjectId& textStyle) {
+  std::vector<std::unique_ptr<Dimension>> r;
+  r.push_back(std::make_unique<RotatedDimension>(kPi / 2, Point3{0, 30, 0}, Point3{0, 60, 0}, Point3{-8, 40, 0}));
+  r.push_back(std::make_unique<AlignedDimension>(Point3{0, 0, 0}, Point3{30, 10, 0}, Point3{0, 8, 0},
+                                                 "L=<>", style));
+  r.push_back(std::make_unique<Angular2LineDimension>(Point3{50, 0, 0}, Point3{60, 0, 0}, Point3{50, 0, 0},
+                                                      Point3{58, 6, 0}, Point3{58, 3, 0}));
+  r.push_back(std::make_unique<Angular3PointDimension>(Point3{80, 0, 0}, Point3{90, 0, 0}, Point3{80, 10, 0},
+                                                       Point3{87, 7, 0}, "", style));
+  r.push_back(std::make_unique<RadialDimension>(Point3{100, 0, 0}, Point3{105, 5, 0}, 4));
+  r.push_back(std::make_unique<DiametricDimension>(Point3{120, 0, 0}, Point3{130, 0, 0}, 3));
+  r.push_back(std::make_unique<OrdinateDimension>(true, Point3{140, 5, 0}, Point3{140, 15, 0}));
+  r[0]->setOverride(DimVar::DIMTXT, 5.0);
+  r[0]->setOverride(DimVar::DIMTAD, 1);
+  r[0]->setTextPosition({-12, 45, 0});
+  r[1]->setTextRotation(kPi / 12);
+  r[3]->setOverrideText(DimVar::DIMPOST, "<> deg");
+  r[4]->setOverrideId(DimVar::DIMTXSTY, textStyle);
+  r[5]->setOverrideText(DimVar::DIMBLK, "_OBLIQUE");
+  return r;
+}
+
+// Leaders: a plain one, one with a named arrow and size, one splined
+// without an arrow with the arrow of a block of the drawing.
+std::vector<std::unique_ptr<Leader>> sampleLeaders(const std::string& block) {
+  std::vector<std::unique_ptr<Leader>> r;
+  for (int i = 0; i < 3; ++i) {
+    auto l = std::make_unique<Leader>();
+    for (const Point3& p : {Point3{0, 100.0 + 10 * i, 0}, Point3{10, 110.0 + 10 * i, 0}, Point3{25, 110.0 + 10 * i, 0}})
+      l->appendVertex(p);
+    r.push_back(std::move(l));
+  }
+  r[1]->setArrowBlock("_DOT");
+  r[1]->setArrowSize(3.5);
+  r[2]->enableArrowHead(false);
+  r[2]->setToSplineLeader();
+  r[2]->setArrowBlock(block);
+  return r;
 }
 
 class DxfKeepTest : public DxfTest {
@@ -388,6 +512,26 @@ class DxfKeepTest : public DxfTest {
     layers->add(locked);
     locked->close();
     layers->close();
+    for (auto& h : sampleHatches()) append(h.release());
+    for (auto& d : sampleDimensions(dimId, styleId)) append(d.release());
+    for (auto& l : sampleLeaders(gbk(L"节点"))) append(l.release());
+    // Linetypes of different dash counts, one after the other.
+    auto* lts = open<LinetypeTable>(db()->linetypeTableId(), OpenMode::Write);
+    for (const auto& [name, dashes] : {std::pair<const char*, std::vector<double>>{"CENTER2", {5, -2.5, 0.2, -2.5}},
+                                       std::pair<const char*, std::vector<double>>{"DASHED2", {3, -1.5}}}) {
+      auto* lt = new LinetypeTableRecord;
+      lt->setName(name);
+      lt->setNumDashes(static_cast<int>(dashes.size()));
+      double length = 0;
+      for (std::size_t i = 0; i < dashes.size(); ++i) {
+        lt->setDashLengthAt(static_cast<int>(i), dashes[i]);
+        length += std::fabs(dashes[i]);
+      }
+      lt->setPatternLength(length);
+      lts->add(lt);
+      lt->close();
+    }
+    lts->close();
   }
 
   ObjectId styleId, blockId, dimId;
@@ -410,6 +554,168 @@ TEST_F(DxfKeepTest, WriteReadWriteGivesTheSameFile) {
         << "' then " << b[i].first << " '" << b[i].second << "'";
   }
   EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
+  auto want = sampleHatches();
+  for (auto& h : sampleHatches()) append(h.release());
+  std::string file = (dir / "hatches.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  // The pattern's definition is written, not the lines it gives.
+  auto groups = groupsOf(file);
+  EXPECT_EQ(std::count_if(groups.begin(), groups.end(),
+                          [](const auto& g) { return g.first == 0 && g.second == "LINE"; }),
+            0);
+  // Each hatch has one seed point, inside its area (even-odd over its loops).
+  std::vector<Point3> seeds;
+  for (std::size_t i = 0; i + 2 < groups.size(); ++i)
+    if (groups[i].first == 98 && groups[i].second == "1" && groups[i + 1].first == 10)
+      seeds.push_back({std::stod(groups[i + 1].second), std::stod(groups[i + 2].second), 0});
+  ASSERT_EQ(seeds.size(), want.size());
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    bool inside = false;
+    for (const auto& r : want[i]->loopRings())
+      for (std::size_t j = 0, k = r.size() - 1; j < r.size(); k = j++)
+        if ((r[j].y > seeds[i].y) != (r[k].y > seeds[i].y) &&
+            seeds[i].x < (r[k].x - r[j].x) * (seeds[i].y - r[j].y) / (r[k].y - r[j].y) + r[j].x)
+          inside = !inside;
+    EXPECT_TRUE(inside) << want[i]->patternName() << " seed " << seeds[i].x << "," << seeds[i].y;
+  }
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  auto ents = openAll(back);
+  ASSERT_EQ(ents.size(), want.size());
+  for (std::size_t i = 0; i < ents.size(); ++i) {
+    SCOPED_TRACE(want[i]->patternName());
+    auto* h = dynamic_cast<Hatch*>(ents[i]);
+    ASSERT_NE(h, nullptr);
+    const Hatch& w = *want[i];
+    EXPECT_EQ(h->patternType(), w.patternType());
+    EXPECT_EQ(h->patternName(), w.patternName());
+    EXPECT_EQ(h->isSolidFill(), w.isSolidFill());
+    EXPECT_EQ(h->hatchStyle(), w.hatchStyle());
+    EXPECT_DOUBLE_EQ(h->elevation(), w.elevation());
+    ASSERT_EQ(h->numLoops(), w.numLoops());
+    for (int k = 0; k < h->numLoops(); ++k) {
+      HatchLoop a, b;
+      h->loopAt(k, a);
+      w.loopAt(k, b);
+      EXPECT_EQ(a.isPolyline, b.isPolyline);
+      EXPECT_EQ(a.type, b.type);
+      EXPECT_EQ(a.vertices.size(), b.vertices.size());
+      EXPECT_EQ(a.bulges.size(), b.bulges.size());
+      ASSERT_EQ(a.edges.size(), b.edges.size());
+      for (std::size_t j = 0; j < a.edges.size(); ++j) {
+        EXPECT_EQ(a.edges[j].kind, b.edges[j].kind);
+        EXPECT_EQ(a.edges[j].counterClockwise, b.edges[j].counterClockwise);
+        EXPECT_EQ(a.edges[j].fitPoints.size(), b.edges[j].fitPoints.size());
+      }
+    }
+    double areaA, areaB;
+    h->area(areaA);
+    w.area(areaB);
+    EXPECT_NEAR(areaA, areaB, 1e-9);
+    ASSERT_EQ(h->numPatternDefinitions(), w.numPatternDefinitions());
+    for (int k = 0; k < h->numPatternDefinitions(); ++k) {
+      PatternLine a, b;
+      h->patternDefinitionAt(k, a);
+      w.patternDefinitionAt(k, b);
+      EXPECT_NEAR(a.angle, b.angle, 1e-12);
+      expectNear(a.base, b.base, 1e-12);
+      expectNear(Point3() + a.offset, Point3() + b.offset, 1e-12);
+    }
+    // Evaluated again on reading, the pattern gives the same lines.
+    ASSERT_EQ(h->numHatchLines(), w.numHatchLines());
+    for (int k = 0; k < h->numHatchLines(); ++k) {
+      Point3 a0, a1, b0, b1;
+      h->hatchLineAt(k, a0, a1);
+      w.hatchLineAt(k, b0, b1);
+      expectNear(a0, b0, 1e-9);
+      expectNear(a1, b1, 1e-9);
+    }
+  }
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
+  buildRichDrawing();
+  auto want = sampleDimensions(dimId, styleId);
+  std::string file = (dir / "dims.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  auto groups = groupsOf(file);
+  EXPECT_EQ(std::count_if(groups.begin(), groups.end(),
+                          [](const auto& g) { return g.first == 0 && g.second == "DIMENSION"; }),
+            static_cast<long>(want.size()));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  std::vector<Dimension*> dims;
+  auto ents = openAll(back);
+  for (Entity* e : ents)
+    if (auto* d = dynamic_cast<Dimension*>(e)) dims.push_back(d);
+  ASSERT_EQ(dims.size(), want.size());
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    Dimension& w = *want[i];
+    Dimension& d = *dims[i];
+    SCOPED_TRACE(w.isA()->name);
+    EXPECT_EQ(d.isA(), w.isA());
+    double a, b;
+    ASSERT_EQ(d.measurement(a), Status::Ok);
+    ASSERT_EQ(w.measurement(b), Status::Ok);
+    EXPECT_NEAR(a, b, 1e-9);
+    EXPECT_EQ(d.dimensionText(), w.dimensionText());
+    EXPECT_EQ(back.recordName(d.dimensionStyle()),
+              w.dimensionStyle().isNull() ? std::string("Standard") : db()->recordName(w.dimensionStyle()));
+    EXPECT_EQ(d.isUsingDefaultTextPosition(), w.isUsingDefaultTextPosition());
+    EXPECT_NEAR(d.textRotation(), w.textRotation(), 1e-12);
+    for (DimVar v : {DimVar::DIMTXT, DimVar::DIMTAD, DimVar::DIMPOST, DimVar::DIMTXSTY, DimVar::DIMBLK})
+      EXPECT_EQ(d.isOverridden(v), w.isOverridden(v));
+    DimValues va = d.effectiveValues(), vb = w.effectiveValues();
+    EXPECT_EQ(back.recordName(va.id(DimVar::DIMTXSTY)), db()->recordName(vb.id(DimVar::DIMTXSTY)));
+    EXPECT_EQ(va.text(DimVar::DIMBLK), vb.text(DimVar::DIMBLK));
+    EXPECT_DOUBLE_EQ(va.real(DimVar::DIMTXT), vb.real(DimVar::DIMTXT));
+    // Drawn alike: the same extents and the same text.
+    Extents3d ea, eb;
+    ASSERT_EQ(d.geomExtents(ea), Status::Ok);
+    ASSERT_EQ(w.geomExtents(eb), Status::Ok);
+    expectNear(ea.min, eb.min, 1e-9);
+    expectNear(ea.max, eb.max, 1e-9);
+    EXPECT_EQ(d.displayText(), w.displayText());
+  }
+  for (Entity* e : ents) e->close();
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(DxfKeepTest, LeadersComeBackWithTheirVerticesAndArrows) {
+  buildRichDrawing();
+  auto want = sampleLeaders(gbk(L"节点"));
+  std::string file = (dir / "leaders.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(file));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file));
+  std::vector<Leader*> leaders;
+  auto ents = openAll(back);
+  for (Entity* e : ents)
+    if (auto* l = dynamic_cast<Leader*>(e)) leaders.push_back(l);
+  ASSERT_EQ(leaders.size(), want.size());
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Leader& w = *want[i];
+    const Leader& l = *leaders[i];
+    ASSERT_EQ(l.numVertices(), w.numVertices());
+    for (int k = 0; k < l.numVertices(); ++k) {
+      Point3 a, b;
+      l.vertexAt(k, a);
+      w.vertexAt(k, b);
+      expectNear(a, b, 1e-12);
+    }
+    EXPECT_EQ(l.hasArrowHead(), w.hasArrowHead());
+    EXPECT_EQ(l.isSplined(), w.isSplined());
+    EXPECT_EQ(l.arrowBlock(), w.arrowBlock());
+    EXPECT_DOUBLE_EQ(l.arrowSize(), w.arrowSize());
+  }
+  for (Entity* e : ents) e->close();
   EXPECT_TRUE(errors().empty());
 }
 
@@ -547,9 +853,12 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
                        "  str(len(a.errors)), st.dxf.font+'|'+st.dxf.bigfont,\n"
                        "  '|'.join(sorted(d.dxf.name for d in doc.dimstyles)),\n"
                        "  '|'.join(a.dxf.tag+'='+a.dxf.text for a in ins.attribs),\n"
-                       "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF')])+'\\n')\n";
+                       "  '|'.join(e.dxf.tag for e in doc.blocks.get(sys.argv[4]) if e.dxftype()=='ATTDEF'),\n"
+                       "  '|'.join(sorted(set(t.dxf.style for d in msp.query('DIMENSION') if d.dxf.dimstyle==sys.argv[5]\n"
+                       "    for t in doc.blocks.get(d.dxf.geometry) if t.dxftype()=='TEXT'))),\n"
+                       "  '|'.join(sorted(e.dxftype() for e in msp if e.dxftype() in ('HATCH','DIMENSION','LEADER')))])+'\\n')\n";
   // The names as UTF-8 arguments: ezdxf reads the file's GBK names as text.
-  std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 2>" + out + ".err";
+  std::string cmd = python + " " + py + " " + file + " " + out + " 仿宋 节点 钢结构 2>" + out + ".err";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << [&] {
     std::ifstream e(out + ".err");
     return std::string((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
@@ -557,12 +866,15 @@ TEST_F(DxfKeepTest, AnIndependentReaderAuditsTheFileClean) {
   std::ifstream in(out);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "0");  // no audit errors
   EXPECT_EQ(lines[1], "romans.shx|gbcbig.shx");
   EXPECT_EQ(lines[2], "Standard|钢结构");
   EXPECT_EQ(lines[3], "MARK=甲1|NOTE=hidden");
   EXPECT_EQ(lines[4], "MARK|NOTE");
+  // A dimension's texts carry its style's text style.
+  EXPECT_EQ(lines[5], "仿宋");
+  EXPECT_EQ(lines[6], "DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|DIMENSION|HATCH|HATCH|HATCH|HATCH|LEADER|LEADER|LEADER");
 }
 
 TEST_F(DxfTest, AttributesJoinOnlyTheReferenceTheyFollow) {

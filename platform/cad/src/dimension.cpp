@@ -221,6 +221,21 @@ Status Dimension::setOverrideText(DimVar v, const std::string& text) {
   return Status::Ok;
 }
 
+Status Dimension::setOverrideId(DimVar v, const ObjectId& id) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (dimVarKind(v) != DimVarKind::Id) return Status::InvalidInput;
+  if (!id.isNull() && database() && id.db != database()) return Status::WrongDatabase;
+  overrides_.ids[static_cast<int>(v)] = id;
+  overridden_[static_cast<std::size_t>(v)] = true;
+  return Status::Ok;
+}
+
+bool Dimension::isOverridden(DimVar v) const {
+  assertRead();
+  auto i = static_cast<std::size_t>(v);
+  return i < overridden_.size() && overridden_[i];
+}
+
 std::string Dimension::displayText() const {
   DimValues v = effectiveValues();
   double m = 0;

@@ -3,6 +3,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -195,8 +196,16 @@ class DxfWriter {
     unsigned long next = dw->getNextHandle() + dimStyles.size();
     for (auto* b : blocks) blockHandles_[b->id().handle] = next++;
     writeDimStyles(*dw, dimStyles);
+    // Each dimension's picture goes into an anonymous block of its own
+    // (*D1, *D2 ...), in the order the dimensions are written.
+    std::vector<ObjectId> dimensions;
+    collectDimensions(db_.modelSpaceId(), dimensions);
+    for (auto* b : blocks) collectDimensions(b->id(), dimensions);
+    for (const ObjectId& id : dimensions)
+      dimBlocks_[id.handle] = "*D" + std::to_string(dimBlocks_.size() + 1);
     dxf.writeBlockRecord(*dw);
     for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
+    for (const ObjectId& id : dimensions) dxf.writeBlockRecord(*dw, dimBlocks_[id.handle]);
     dw->tableEnd();
     dw->sectionEnd();
 
@@ -229,6 +238,14 @@ class DxfWriter {
         }
       dxf.writeEndBlock(*dw, name);
     }
+    for (const ObjectId& id : dimensions)
+      if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
+        ReadScope scope(db_, id);
+        const std::string& name = dimBlocks_[id.handle];
+        dxf.writeBlock(*dw, DL_BlockData(name, 1, 0.0, 0.0, 0.0));
+        writeDimensionPicture(*dw, *d);
+        dxf.writeEndBlock(*dw, name);
+      }
     dw->sectionEnd();
 
     dw->sectionEntities();
@@ -268,6 +285,14 @@ class DxfWriter {
   // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
+  void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
+  void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
+  void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
+  // What a dimension draws, as the entities of its anonymous block.
+  void writeDimensionPicture(DL_WriterA& dw, const Dimension& d);
+  // Dimensions among the entities of the block (those that can be written).
+  void collectDimensions(const ObjectId& block, std::vector<ObjectId>& out);
+  std::map<Handle, std::string> dimBlocks_;  // dimension handle -> its block's name
   // Writes the entity unless one of its values is not finite or too large
   // for the writer; then it is left out and noted.
   void writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e);
@@ -575,10 +600,16 @@ class Capture : public DrawContext {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) segments.push_back({pts[i], pts[i + 1]});
     if (closed && pts.size() > 2) segments.push_back({pts.back(), pts.front()});
   }
+  void polygon(const std::vector<Point3>& pts) override {
+    if (keepPolygons) polygons.push_back(pts);
+    else polyline(pts, true);
+  }
   void text(const Point3& position, const Vec3& direction, double height, double widthFactor,
             const std::string& gbk) override {
     texts.push_back({position, direction, height, widthFactor, gbk});
   }
+  bool keepPolygons = false;  // filled areas apart (else their outlines)
+  std::vector<std::vector<Point3>> polygons;
   struct TextItem {
     Point3 position;
     Vec3 direction;
@@ -588,6 +619,67 @@ class Capture : public DrawContext {
   std::vector<std::pair<Point3, Point3>> segments;
   std::vector<TextItem> texts;
 };
+
+
+// A spline through its fit points as a B-spline: each segment's Bezier
+// points, joined with triple inner knots.
+void bezierForm(const Spline& sp, const std::vector<Point3>& fit, std::vector<Point3>& ctrl,
+            std::vector<double>& knots) {
+  knots.assign(4, 0.0);
+  ctrl.clear();
+  double start, end;
+  sp.startParam(start);
+  sp.endParam(end);
+  std::vector<double> params;
+  for (const Point3& f : fit) {
+    double t;
+    params.push_back(sp.paramAtPoint(f, t) == Status::Ok ? t : 0);
+  }
+  params.front() = start;
+  params.back() = end;
+  for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
+    double h = params[i + 1] - params[i];
+    Vec3 d0, d1;
+    sp.firstDeriv(params[i], d0);
+    sp.firstDeriv(params[i + 1], d1);
+    if (i == 0) ctrl.push_back(fit[i]);
+    ctrl.push_back(fit[i] + d0 * (h / 3));
+    ctrl.push_back(fit[i + 1] - d1 * (h / 3));
+    ctrl.push_back(fit[i + 1]);
+    for (int k = 0; k < 3; ++k) knots.push_back(params[i + 1]);
+  }
+  knots.push_back(end);
+}
+
+// A point inside the area the rings enclose (even-odd): the middle of the
+// widest span of a line across the first ring half-way up. False when the
+// rings enclose nothing.
+bool seedPoint(const std::vector<std::vector<Point3>>& rings, Point3& out) {
+  if (rings.empty() || rings[0].size() < 3) return false;
+  double lo = 1e300, hi = -1e300;
+  for (const Point3& p : rings[0]) {
+    lo = std::min(lo, p.y);
+    hi = std::max(hi, p.y);
+  }
+  if (!(hi > lo)) return false;
+  double y = (lo + hi) / 2;
+  std::vector<double> xs;
+  for (const auto& r : rings)
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Point3& a = r[i];
+      const Point3& b = r[(i + 1) % r.size()];
+      if ((a.y > y) == (b.y > y)) continue;  // half-open: a vertex on the line counts once
+      xs.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+    }
+  std::sort(xs.begin(), xs.end());
+  double best = 0;
+  for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+    if (xs[i + 1] - xs[i] > best) {
+      best = xs[i + 1] - xs[i];
+      out = {(xs[i] + xs[i + 1]) / 2, y, 0};
+    }
+  return best > 0;
+}
 
 // GBK text cut into chunks of at most 250 bytes at character boundaries.
 std::vector<std::string> chunks(const std::string& s) {
@@ -605,6 +697,354 @@ std::vector<std::string> chunks(const std::string& s) {
 }
 
 }  // namespace
+
+void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a) {
+  // The boundary and the pattern's definition, not the lines it gives: a
+  // reader fills or hatches the loops itself and the hatch stays editable.
+  Vec3 n = h.normal();
+  bool solid = h.isSolidFill();
+  begin(dw, "HATCH", a);
+  dw.subClass("AcDbHatch");
+  dw.coord(10, 0, 0, h.elevation());
+  dw.coord(210, n.x, n.y, n.z);
+  dw.dxfString(2, h.patternName());
+  dw.dxfInt(70, solid ? 1 : 0);
+  dw.dxfInt(71, 0);  // not associative: the file keeps no boundary objects
+  dw.dxfInt(91, h.numLoops());
+  for (int i = 0; i < h.numLoops(); ++i) {
+    HatchLoop l;
+    h.loopAt(i, l);
+    if (l.isPolyline) {
+      bool bulged = std::any_of(l.bulges.begin(), l.bulges.end(), [](double b) { return b != 0; });
+      dw.dxfInt(92, l.type | 2);
+      dw.dxfInt(72, bulged ? 1 : 0);
+      dw.dxfInt(73, 1);
+      dw.dxfInt(93, static_cast<int>(l.vertices.size()));
+      for (std::size_t k = 0; k < l.vertices.size(); ++k) {
+        dw.dxfReal(10, l.vertices[k].x);
+        dw.dxfReal(20, l.vertices[k].y);
+        if (bulged) dw.dxfReal(42, k < l.bulges.size() ? l.bulges[k] : 0.0);
+      }
+    } else {
+      dw.dxfInt(92, l.type & ~2);
+      dw.dxfInt(93, static_cast<int>(l.edges.size()));
+      for (const HatchEdge& e : l.edges) {
+        dw.dxfInt(72, e.kind);
+        switch (e.kind) {
+          case HatchEdge::LineEdge:
+            dw.dxfReal(10, e.start.x);
+            dw.dxfReal(20, e.start.y);
+            dw.dxfReal(11, e.end.x);
+            dw.dxfReal(21, e.end.y);
+            break;
+          case HatchEdge::CircularArc:
+            dw.dxfReal(10, e.center.x);
+            dw.dxfReal(20, e.center.y);
+            dw.dxfReal(40, e.radius);
+            dw.dxfReal(50, deg(e.startAngle));
+            dw.dxfReal(51, deg(e.endAngle));
+            dw.dxfInt(73, e.counterClockwise ? 1 : 0);
+            break;
+          case HatchEdge::EllipticArc:
+            dw.dxfReal(10, e.center.x);
+            dw.dxfReal(20, e.center.y);
+            dw.dxfReal(11, e.majorAxis.x);
+            dw.dxfReal(21, e.majorAxis.y);
+            dw.dxfReal(40, e.ratio);
+            dw.dxfReal(50, deg(e.startAngle));
+            dw.dxfReal(51, deg(e.endAngle));
+            dw.dxfInt(73, e.counterClockwise ? 1 : 0);
+            break;
+          case HatchEdge::SplineEdge: {
+            // The cubic through the fit points in its exact B-spline form,
+            // the fit points after it.
+            std::vector<Point3> ctrl;
+            std::vector<double> knots;
+            if (e.fitPoints.size() >= 2) bezierForm(Spline(e.fitPoints), e.fitPoints, ctrl, knots);
+            else knots.clear();
+            dw.dxfInt(94, 3);
+            dw.dxfInt(73, 0);
+            dw.dxfInt(74, 0);
+            dw.dxfInt(95, static_cast<int>(knots.size()));
+            dw.dxfInt(96, static_cast<int>(ctrl.size()));
+            for (double k : knots) dw.dxfReal(40, k);
+            for (const Point3& c : ctrl) {
+              dw.dxfReal(10, c.x);
+              dw.dxfReal(20, c.y);
+            }
+            dw.dxfInt(97, static_cast<int>(e.fitPoints.size()));
+            for (const Point3& f : e.fitPoints) {
+              dw.dxfReal(11, f.x);
+              dw.dxfReal(21, f.y);
+            }
+            break;
+          }
+        }
+      }
+    }
+    dw.dxfInt(97, 0);  // no source boundary objects
+  }
+  dw.dxfInt(75, h.hatchStyle());
+  dw.dxfInt(76, h.patternType());
+  if (!solid) {
+    // 41 is the scale of a predefined or custom pattern, the spacing of a
+    // user-defined one.
+    dw.dxfReal(52, deg(h.patternAngle()));
+    dw.dxfReal(41, h.patternType() == Hatch::UserDefined ? h.patternSpace() : h.patternScale());
+    dw.dxfInt(77, h.patternDouble() ? 1 : 0);
+    dw.dxfInt(78, h.numPatternDefinitions());
+    for (int i = 0; i < h.numPatternDefinitions(); ++i) {
+      PatternLine p;
+      h.patternDefinitionAt(i, p);
+      dw.dxfReal(53, deg(p.angle));
+      dw.dxfReal(43, p.base.x);
+      dw.dxfReal(44, p.base.y);
+      dw.dxfReal(45, p.offset.x);
+      dw.dxfReal(46, p.offset.y);
+      dw.dxfInt(79, static_cast<int>(p.dashes.size()));
+      for (double d : p.dashes) dw.dxfReal(49, d);
+    }
+  }
+  // One seed point: inside the hatched area (even-odd over the loops).
+  Point3 seed;
+  if (seedPoint(h.loopRings(), seed)) {
+    dw.dxfInt(98, 1);
+    dw.dxfReal(10, seed.x);
+    dw.dxfReal(20, seed.y);
+  } else {
+    dw.dxfInt(98, 0);
+  }
+}
+
+void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
+  auto* b = peekAs<BlockTableRecord>(db_, block);
+  if (!b) return;
+  std::vector<ObjectId> ids;
+  {
+    ReadScope scope(db_, block);
+    ids = b->entityIds(true);
+  }
+  for (const ObjectId& id : ids)
+    if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
+      // One that cannot be written is left out with its block.
+      ReadScope scope(db_, id);
+      if (!check_) check_ = std::make_unique<RangeCheck>();
+      check_->bad = false;
+      writeDimensionPicture(*check_, *d);
+      if (!check_->bad) out.push_back(id);
+    }
+}
+
+void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
+  // On layer 0 by block: the dimension's own layer and colour show.
+  DL_Attributes a("0", 0, -1, -1, "BYBLOCK");
+  bool shown = visible_;
+  visible_ = true;
+  Capture cap;
+  cap.keepPolygons = true;
+  d.draw(cap);
+  for (auto& [p, q] : cap.segments) {
+    if (p.isEqualTo(q, 1e-12)) continue;
+    begin(dw, "LINE", a);
+    dw.subClass("AcDbLine");
+    dw.coord(10, p.x, p.y, p.z);
+    dw.coord(11, q.x, q.y, q.z);
+  }
+  // Arrows as filled triangles (SOLID: the third and fourth corner alike).
+  for (const auto& poly : cap.polygons) {
+    if (poly.size() < 3 || poly.size() > 4) continue;
+    begin(dw, "SOLID", a);
+    dw.subClass("AcDbTrace");
+    const Point3* c[4] = {&poly[0], &poly[1], &poly[poly.size() == 4 ? 3 : 2], &poly[2]};
+    for (int i = 0; i < 4; ++i) dw.coord(10 + i, c[i]->x, c[i]->y, c[i]->z);
+  }
+  ObjectId styleId = d.effectiveValues().id(DimVar::DIMTXSTY);
+  std::string style = styleId.isNull() ? std::string() : db_.recordName(styleId);
+  for (const auto& t : cap.texts) {
+    begin(dw, "TEXT", a);
+    dw.subClass("AcDbText");
+    dw.coord(10, t.position.x, t.position.y, t.position.z);
+    dw.dxfReal(40, t.height);
+    dw.dxfString(1, t.text);
+    double r = std::atan2(t.direction.y, t.direction.x);
+    if (r != 0) dw.dxfReal(50, deg(r));
+    if (t.widthFactor != 1) dw.dxfReal(41, t.widthFactor);
+    dw.dxfString(7, style.empty() ? "Standard" : style);
+    dw.subClass("AcDbText");
+  }
+  visible_ = shown;
+}
+
+void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a) {
+  // Definition points by type (DXF): 10 the dimension line's point (or an
+  // angle's last line end, a diameter's far point, an ordinate's origin),
+  // 13 and 14 the extension lines' points, 15 a centre or chord point, 16
+  // an angle's arc point.
+  struct Point {
+    int code;
+    Point3 p;
+  };
+  std::vector<Point> points;
+  const char* subclass = nullptr;
+  const char* subclass2 = nullptr;
+  int type = 0;
+  double leader = 0, rotation = 0, oblique = 0;
+  bool hasLeader = false, hasRotation = false;
+  Point3 dimPoint;
+  if (auto* r = dynamic_cast<const RotatedDimension*>(&d)) {
+    type = 0;
+    dimPoint = r->dimLinePoint();
+    points = {{13, r->xLine1Point()}, {14, r->xLine2Point()}};
+    subclass = "AcDbAlignedDimension";
+    subclass2 = "AcDbRotatedDimension";
+    rotation = r->rotation();
+    hasRotation = true;
+    oblique = r->oblique();
+  } else if (auto* al = dynamic_cast<const AlignedDimension*>(&d)) {
+    type = 1;
+    dimPoint = al->dimLinePoint();
+    points = {{13, al->xLine1Point()}, {14, al->xLine2Point()}};
+    subclass = "AcDbAlignedDimension";
+    oblique = al->oblique();
+  } else if (auto* a2 = dynamic_cast<const Angular2LineDimension*>(&d)) {
+    type = 2;
+    dimPoint = a2->xLine2End();
+    points = {{13, a2->xLine1Start()}, {14, a2->xLine1End()}, {15, a2->xLine2Start()}, {16, a2->arcPoint()}};
+    subclass = "AcDb2LineAngularDimension";
+  } else if (auto* di = dynamic_cast<const DiametricDimension*>(&d)) {
+    type = 3;
+    dimPoint = di->farChordPoint();
+    points = {{15, di->chordPoint()}};
+    subclass = "AcDbDiametricDimension";
+    leader = di->leaderLength();
+    hasLeader = true;
+  } else if (auto* ra = dynamic_cast<const RadialDimension*>(&d)) {
+    type = 4;
+    dimPoint = ra->center();
+    points = {{15, ra->chordPoint()}};
+    subclass = "AcDbRadialDimension";
+    leader = ra->leaderLength();
+    hasLeader = true;
+  } else if (auto* a3 = dynamic_cast<const Angular3PointDimension*>(&d)) {
+    type = 5;
+    dimPoint = a3->arcPoint();
+    points = {{13, a3->xLine1Point()}, {14, a3->xLine2Point()}, {15, a3->centerPoint()}};
+    subclass = "AcDb3PointAngularDimension";
+  } else if (auto* o = dynamic_cast<const OrdinateDimension*>(&d)) {
+    type = 6 | (o->isUsingXAxis() ? 64 : 0);
+    dimPoint = o->origin();
+    points = {{13, o->definingPoint()}, {14, o->leaderEndPoint()}};
+    subclass = "AcDbOrdinateDimension";
+  } else {
+    return;
+  }
+  Vec3 n = d.normal();
+  Point3 text = Matrix3d::worldToPlane(n).apply(d.textPosition());
+  double measurement = 0;
+  d.measurement(measurement);
+  std::string style = db_.recordName(d.dimensionStyle());
+  begin(dw, "DIMENSION", a);
+  dw.subClass("AcDbDimension");
+  dw.dxfString(2, dimBlocks_[d.id().handle]);
+  dw.coord(10, dimPoint.x, dimPoint.y, dimPoint.z);
+  dw.coord(11, text.x, text.y, text.z);
+  // 32: the block is this dimension's alone; 128: the text was placed.
+  dw.dxfInt(70, type | 32 | (d.isUsingDefaultTextPosition() ? 0 : 128));
+  dw.dxfInt(71, d.textAttachment());
+  dw.dxfInt(72, d.textLineSpacingStyle());
+  dw.dxfReal(41, d.textLineSpacingFactor());
+  if (std::isfinite(measurement)) dw.dxfReal(42, measurement);
+  if (!d.dimensionText().empty()) dw.dxfString(1, d.dimensionText());
+  if (d.textRotation() != 0) dw.dxfReal(53, deg(d.textRotation()));
+  if (d.horizontalRotation() != 0) dw.dxfReal(51, deg(d.horizontalRotation()));
+  if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+  dw.dxfString(3, style.empty() ? "Standard" : style);
+  dw.subClass(subclass);
+  for (const Point& p : points) dw.coord(p.code, p.p.x, p.p.y, p.p.z);
+  if (hasLeader) dw.dxfReal(40, leader);
+  if (hasRotation) dw.dxfReal(50, deg(rotation));
+  if (oblique != 0) dw.dxfReal(52, deg(oblique));
+  if (subclass2) dw.subClass(subclass2);
+  // Variables the dimension overrides, as ACAD's DSTYLE extended data.
+  bool any = false;
+  DimValues v = d.effectiveValues();
+  for (const DimCode& c : kDimCodes) {
+    if (!d.isOverridden(c.var)) continue;
+    if (!any) {
+      dw.dxfString(1001, "ACAD");
+      dw.dxfString(1000, "DSTYLE");
+      dw.dxfString(1002, "{");
+      any = true;
+    }
+    switch (dimVarKind(c.var)) {
+      case DimVarKind::Real:
+        dw.dxfInt(1070, c.code);
+        dw.dxfReal(1040, v.real(c.var));
+        break;
+      case DimVarKind::Int:
+      case DimVarKind::Bool:
+      case DimVarKind::Color:
+        dw.dxfInt(1070, c.code);
+        dw.dxfInt(1070, v.integer(c.var));
+        break;
+      case DimVarKind::Text:
+        dw.dxfInt(1070, c.code);
+        dw.dxfString(1000, v.text(c.var));
+        break;
+      case DimVarKind::Id: {
+        ObjectId id = v.id(c.var);
+        if (id.isNull() && !v.text(c.var).empty())
+          id = c.var == DimVar::DIMTXSTY ? db_.textStyleId(v.text(c.var)) : db_.blockId(v.text(c.var));
+        const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
+        auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
+        if (it != handles.end()) {
+          dw.dxfInt(1070, c.code);
+          dw.dxfHex(1005, static_cast<int>(it->second));
+        } else if (!v.text(c.var).empty()) {
+          // A name without a record here (a built-in arrow): kept by name.
+          dw.dxfInt(1070, c.code);
+          dw.dxfString(1000, v.text(c.var));
+        }
+        break;
+      }
+    }
+  }
+  if (any) dw.dxfString(1002, "}");
+}
+
+void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a) {
+  Vec3 n = l.normal();
+  std::string style = db_.recordName(l.dimensionStyle());
+  begin(dw, "LEADER", a);
+  dw.subClass("AcDbLeader");
+  dw.dxfString(3, style.empty() ? "Standard" : style);
+  dw.dxfInt(71, l.hasArrowHead() ? 1 : 0);
+  dw.dxfInt(72, l.isSplined() ? 1 : 0);
+  dw.dxfInt(73, 3);  // no annotation
+  dw.dxfInt(74, 0);
+  dw.dxfInt(75, 0);
+  dw.dxfInt(76, l.numVertices());
+  for (int i = 0; i < l.numVertices(); ++i) {
+    Point3 p;
+    l.vertexAt(i, p);
+    dw.coord(10, p.x, p.y, p.z);
+  }
+  dw.coord(210, n.x, n.y, n.z);
+  // The arrow's size and block, as the leader draws them.
+  dw.dxfString(1001, "ACAD");
+  dw.dxfString(1000, "DSTYLE");
+  dw.dxfString(1002, "{");
+  dw.dxfInt(1070, 41);
+  dw.dxfReal(1040, l.arrowSize());
+  if (!l.arrowBlock().empty()) {
+    ObjectId block = db_.blockId(l.arrowBlock());
+    auto it = block.isNull() ? blockHandles_.end() : blockHandles_.find(block.handle);
+    dw.dxfInt(1070, 341);
+    if (it != blockHandles_.end()) dw.dxfHex(1005, static_cast<int>(it->second));
+    else dw.dxfString(1000, l.arrowBlock());
+  }
+  dw.dxfString(1002, "}");
+}
 
 void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) {
   dw.entity(kind);
@@ -741,32 +1181,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   } else if (auto* sp = dynamic_cast<const Spline*>(&e)) {
     std::vector<Point3> fit = sp->fitPoints();
     if (fit.size() >= 2) {
-      // The piecewise cubic as a B-spline: each segment's Bezier points,
-      // joined with triple inner knots.
       std::vector<Point3> ctrl;
-      std::vector<double> knots{0, 0, 0, 0};
-      double start, end;
-      sp->startParam(start);
-      sp->endParam(end);
-      std::vector<double> params;
-      for (const Point3& f : fit) {
-        double t;
-        params.push_back(sp->paramAtPoint(f, t) == Status::Ok ? t : 0);
-      }
-      params.front() = start;
-      params.back() = end;
-      for (std::size_t i = 0; i + 1 < fit.size(); ++i) {
-        double h = params[i + 1] - params[i];
-        Vec3 d0, d1;
-        sp->firstDeriv(params[i], d0);
-        sp->firstDeriv(params[i + 1], d1);
-        if (i == 0) ctrl.push_back(fit[i]);
-        ctrl.push_back(fit[i] + d0 * (h / 3));
-        ctrl.push_back(fit[i + 1] - d1 * (h / 3));
-        ctrl.push_back(fit[i + 1]);
-        for (int k = 0; k < 3; ++k) knots.push_back(params[i + 1]);
-      }
-      knots.push_back(end);
+      std::vector<double> knots;
+      bezierForm(*sp, fit, ctrl, knots);
       Plane pl;
       bool planar = sp->getPlane(pl) == Status::Ok;
       begin(dw, "SPLINE", a);
@@ -843,6 +1260,15 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (auto* solid = dynamic_cast<const Solid3d*>(&e)) {
     writeSolid(dw, *solid, a);
+    return;
+  } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
+    writeHatch(dw, *hatch, a);
+    return;
+  } else if (auto* leader = dynamic_cast<const Leader*>(&e); leader && leader->numVertices() >= 2) {
+    writeLeader(dw, *leader, a);
+    return;
+  } else if (auto* dim = dynamic_cast<const Dimension*>(&e); dim && dimBlocks_.count(e.id().handle)) {
+    writeDimension(dw, *dim, a);
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
@@ -990,6 +1416,47 @@ struct Groups {
   }
 };
 
+// Reads an entity's groups in order, for entities whose groups repeat
+// (loops, edges, pattern lines): each take consumes the next group when it
+// has the code asked for, else gives the default and consumes nothing.
+class GroupCursor {
+ public:
+  GroupCursor(const Groups& g, std::size_t from) : g_(g), i_(from) {}
+  bool at(int code) const { return i_ < g_.pairs.size() && g_.pairs[i_].first == code; }
+  bool done() const { return i_ >= g_.pairs.size(); }
+  void skip() { ++i_; }
+  void rewind() { i_ = 0; }
+  std::size_t left() const { return g_.pairs.size() - std::min(i_, g_.pairs.size()); }
+  double real(int code, double otherwise = 0) {
+    if (!at(code)) return otherwise;
+    const std::string& v = g_.pairs[i_++].second;
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    return end != v.c_str() && std::isfinite(d) ? d : otherwise;
+  }
+  int integer(int code, int otherwise = 0) {
+    if (!at(code)) return otherwise;
+    const std::string& v = g_.pairs[i_++].second;
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    return end != v.c_str() && n >= INT_MIN && n <= INT_MAX ? static_cast<int>(n) : otherwise;
+  }
+  // A count, never more than the groups that are left.
+  std::size_t count(int code) {
+    int n = integer(code);
+    return n > 0 ? std::min(static_cast<std::size_t>(n), left()) : 0;
+  }
+  // Skips to the group with the code (and the value, when given).
+  bool seek(int code, const char* value = nullptr) {
+    while (i_ < g_.pairs.size() && !(g_.pairs[i_].first == code && (!value || g_.pairs[i_].second == value))) ++i_;
+    return i_ < g_.pairs.size();
+  }
+
+ private:
+  const Groups& g_;
+  std::size_t i_;
+};
+
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -1063,10 +1530,22 @@ class DxfReader : public DL_CreationAdapter {
     static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
     rec->setDescription(d.description);
     rec->setPatternLength(d.patternLength);
+    // The dashes from the record's own groups: dxflib hands them over
+    // before it names the linetype they belong to.
+    if (done_.type == "LTYPE") {
+      std::vector<double> dashes;
+      for (const auto& [c, v] : done_.pairs)
+        if (c == 49) {
+          double d = std::strtod(v.c_str(), nullptr);
+          dashes.push_back(std::isfinite(d) ? d : 0.0);
+        }
+      if (rec->setNumDashes(static_cast<int>(dashes.size())) == Status::Ok)
+        for (std::size_t i = 0; i < dashes.size(); ++i) rec->setDashLengthAt(static_cast<int>(i), dashes[i]);
+    }
     ObjectId id;
     if (!addRecord(db_.linetypeTableId(), rec, id)) return;
     rec->close();
-    currentLinetype_ = id;
+    currentLinetype_ = done_.type == "LTYPE" ? ObjectId() : id;
   }
 
   void addLinetypeDash(double length) override {
@@ -1430,9 +1909,23 @@ class DxfReader : public DL_CreationAdapter {
   void finishOwn(const Groups& g) {
     if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
     else if (g.type == "BLOCK_RECORD" && g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
-    else if (g.type == "DIMSTYLE") dimStyles_.push_back(g);
+    else if (g.type == "DIMSTYLE") {
+      // The record now, for the dimensions that name it; its values once
+      // the blocks its arrows name are known.
+      dimStyles_.push_back(g);
+      std::string name = g.text(2);
+      if (!name.empty() && db_.dimStyleId(name).isNull()) {
+        auto* rec = new DimStyleTableRecord;
+        static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(name);
+        ObjectId id;
+        if (addRecord(db_.dimStyleTableId(), rec, id)) rec->close();
+      }
+    }
+    else if (g.type == "DIMENSION") readDimension(g);
+    else if (g.type == "LEADER") readLeader(g);
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
+    else if (g.type == "HATCH") readHatch(g);
   }
 
   // The text part of a text, attribute definition or attribute.
@@ -1504,6 +1997,259 @@ class DxfReader : public DL_CreationAdapter {
       if (!id.isNull()) a->close();
     }
     ref->close();
+  }
+
+  // A hatch from its groups: the loops as they were written (polyline loops
+  // with bulges, or edges), the pattern by name, angle, scale or spacing,
+  // and its origin from the base point of its first line.
+  void readHatch(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    auto h = std::make_unique<Hatch>();
+    GroupCursor c(g, 0);
+    if (!c.seek(100, "AcDbHatch")) c.rewind();
+    c.seek(10);
+    double elevation = 0;
+    if (c.at(10)) {
+      c.skip();
+      c.real(20);
+      elevation = c.real(30);
+    }
+    Vec3 n(0, 0, 1);
+    std::string name = g.text(2);
+    int solid = g.integer(70);
+    if (c.seek(91)) {
+      std::size_t loops = c.count(91);
+      for (std::size_t i = 0; i < loops && c.at(92); ++i) {
+        HatchLoop l;
+        l.type = c.integer(92, 1);
+        l.isPolyline = (l.type & 2) != 0;
+        if (l.isPolyline) {
+          bool bulged = c.integer(72) != 0;
+          c.integer(73);
+          std::size_t k = c.count(93);
+          for (std::size_t j = 0; j < k && c.at(10); ++j) {
+            double x = c.real(10), y = c.real(20);
+            l.vertices.push_back({x, y, 0});
+            l.bulges.push_back(bulged ? c.real(42) : 0.0);
+          }
+          if (!bulged) l.bulges.clear();
+        } else {
+          std::size_t k = c.count(93);
+          for (std::size_t j = 0; j < k && c.at(72); ++j) {
+            HatchEdge e;
+            int kind = c.integer(72);
+            if (kind < HatchEdge::LineEdge || kind > HatchEdge::SplineEdge) break;
+            e.kind = static_cast<HatchEdge::Kind>(kind);
+            if (e.kind == HatchEdge::LineEdge) {
+              e.start = {c.real(10), c.real(20), 0};
+              e.end = {c.real(11), c.real(21), 0};
+            } else if (e.kind == HatchEdge::SplineEdge) {
+              c.integer(94);
+              c.integer(73);
+              c.integer(74);
+              std::size_t knots = c.count(95), ctrl = c.count(96);
+              for (std::size_t m = 0; m < knots && c.at(40); ++m) c.real(40);
+              for (std::size_t m = 0; m < ctrl && c.at(10); ++m) {
+                c.real(10);
+                c.real(20);
+                c.real(42);
+              }
+              std::size_t fit = c.count(97);
+              for (std::size_t m = 0; m < fit && c.at(11); ++m) {
+                double x = c.real(11), y = c.real(21);
+                e.fitPoints.push_back({x, y, 0});
+              }
+              while (c.at(12) || c.at(22) || c.at(13) || c.at(23)) c.skip();
+              // A spline given only by its control points runs through them.
+              if (e.fitPoints.size() < 2) continue;
+            } else {
+              e.center = {c.real(10), c.real(20), 0};
+              if (e.kind == HatchEdge::EllipticArc) e.majorAxis = {c.real(11), c.real(21), 0};
+              double r = c.real(40, 1);
+              if (e.kind == HatchEdge::CircularArc) e.radius = r;
+              else e.ratio = r;
+              e.startAngle = rad(c.real(50));
+              e.endAngle = rad(c.real(51));
+              e.counterClockwise = c.integer(73, 1) != 0;
+              bool bad = e.kind == HatchEdge::CircularArc ? !(e.radius > 0) : !(e.ratio > 0) || e.majorAxis.isZero();
+              if (bad) continue;
+            }
+            l.edges.push_back(e);
+          }
+        }
+        for (std::size_t k = c.count(97); k > 0 && c.at(330); --k) c.skip();
+        h->appendLoop(l);
+      }
+    }
+    int style = c.integer(75), type = c.integer(76, Hatch::PreDefined);
+    double angle = c.real(52), scale = c.real(41, 1);
+    bool twice = c.integer(77) != 0;
+    Point3 origin;
+    bool hasOrigin = false;
+    double firstSpacing = 0;
+    for (std::size_t k = c.count(78), i = 0; i < k && c.at(53); ++i) {
+      c.real(53);
+      Point3 base{c.real(43), c.real(44), 0};
+      double ox = c.real(45), oy = c.real(46);
+      for (std::size_t d = c.count(79); d > 0 && c.at(49); --d) c.real(49);
+      if (!hasOrigin) {
+        origin = base;
+        firstSpacing = std::hypot(ox, oy);
+        hasOrigin = true;
+      }
+    }
+    // The pattern: a known predefined one, else its lines as user-defined
+    // ones of the name and spacing.
+    if (solid || detail::equalNoCase(name, "SOLID")) {
+      h->setPattern(Hatch::PreDefined, "SOLID");
+    } else if (type != Hatch::PreDefined || h->setPattern(Hatch::PreDefined, name) != Status::Ok) {
+      h->setPattern(type == Hatch::UserDefined ? Hatch::UserDefined : Hatch::CustomDefined, name);
+      double space = type == Hatch::UserDefined ? scale : firstSpacing;
+      if (space > 0) h->setPatternSpace(space);
+    } else if (scale > 0) {
+      h->setPatternScale(scale);
+    }
+    if (!h->isSolidFill()) {
+      h->setPatternAngle(rad(angle));
+      h->setPatternDouble(twice);
+      if (hasOrigin) h->setPatternOrigin(origin);
+    }
+    if (style >= Hatch::Normal && style <= Hatch::Ignore) h->setHatchStyle(style);
+    n = g.point(210, {0, 0, 1});
+    if (!n.isZero()) h->setNormal(n);
+    h->setElevation(elevation);
+    h->evaluate();
+    readProperties(*h, g);
+    appendOwn(h.release());
+  }
+
+  // A dimension from its groups, of the class its type and subclass name
+  // (the picture in its anonymous block is not read).
+  void readDimension(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    int flags = g.integer(70);
+    bool rotated = false;
+    for (const auto& [c, v] : g.pairs)
+      if (c == 100 && v == "AcDbRotatedDimension") rotated = true;
+    Vec3 n = g.point(210, {0, 0, 1});
+    n = n.isZero() ? Vec3(0, 0, 1) : n.normal();
+    Point3 p10 = g.point(10), p13 = g.point(13), p14 = g.point(14), p15 = g.point(15), p16 = g.point(16);
+    std::unique_ptr<Dimension> d;
+    switch (flags & 7) {
+      case 0:
+      case 1:
+        if (rotated || (flags & 7) == 0) d = std::make_unique<RotatedDimension>(rad(g.real(50)), p13, p14, p10);
+        else d = std::make_unique<AlignedDimension>(p13, p14, p10);
+        if (g.has(52)) static_cast<TwoPointDimension*>(d.get())->setOblique(rad(g.real(52)));
+        break;
+      case 2: d = std::make_unique<Angular2LineDimension>(p13, p14, p15, p10, p16); break;
+      case 3: d = std::make_unique<DiametricDimension>(p15, p10, g.real(40)); break;
+      case 4: d = std::make_unique<RadialDimension>(p10, p15, g.real(40)); break;
+      case 5: d = std::make_unique<Angular3PointDimension>(p15, p13, p14, p10); break;
+      case 6: {
+        auto o = std::make_unique<OrdinateDimension>((flags & 64) != 0, p13, p14);
+        o->setOrigin(p10);
+        d = std::move(o);
+        break;
+      }
+      default: return;
+    }
+    d->setNormal(n);
+    d->setDimensionText(g.text(1));
+    ObjectId style = db_.dimStyleId(g.text(3));
+    if (!style.isNull()) d->setDimensionStyle(style);
+    if (flags & 128) d->setTextPosition(Matrix3d::planeToWorld(n).apply(g.point(11)));
+    d->setTextRotation(rad(g.real(53)));
+    d->setHorizontalRotation(rad(g.real(51)));
+    int attachment = g.integer(71, 5);
+    if (attachment >= 1 && attachment <= 9) d->setTextAttachment(attachment);
+    d->setTextLineSpacingStyle(g.integer(72, 1));
+    double factor = g.real(41, 1);
+    if (factor >= 0.25 && factor <= 4) d->setTextLineSpacingFactor(factor);
+    // Overridden variables: ACAD's DSTYLE extended data, pairs of a
+    // variable's code and its value.
+    std::size_t i = 0;
+    while (i < g.pairs.size() && !(g.pairs[i].first == 1000 && g.pairs[i].second == "DSTYLE")) ++i;
+    for (i += 2; i + 1 < g.pairs.size() && g.pairs[i].first == 1070; i += 2) {
+      int code = static_cast<int>(std::strtol(g.pairs[i].second.c_str(), nullptr, 10));
+      const std::string& value = g.pairs[i + 1].second;
+      for (const DimCode& c : kDimCodes) {
+        if (c.code != code) continue;
+        switch (dimVarKind(c.var)) {
+          case DimVarKind::Real: {
+            double r = std::strtod(value.c_str(), nullptr);
+            if (std::isfinite(r)) d->setOverride(c.var, r);
+            break;
+          }
+          case DimVarKind::Int:
+          case DimVarKind::Bool:
+          case DimVarKind::Color:
+            d->setOverride(c.var, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
+            break;
+          case DimVarKind::Text: d->setOverrideText(c.var, value); break;
+          case DimVarKind::Id: {
+            // A record by its handle (1005) or a name (1000); a text
+            // style is held by its record, arrows by name.
+            const auto& names = c.var == DimVar::DIMTXSTY ? styleNames_ : blockNames_;
+            std::string name = value;
+            if (g.pairs[i + 1].first != 1000) {
+              auto it = names.find(upper(value));
+              if (it == names.end()) break;
+              name = it->second;
+            }
+            ObjectId style = c.var == DimVar::DIMTXSTY ? db_.textStyleId(name) : ObjectId();
+            if (!style.isNull()) d->setOverrideId(c.var, style);
+            else d->setOverrideText(c.var, name);
+            break;
+          }
+        }
+      }
+    }
+    readProperties(*d, g);
+    appendOwn(d.release());
+  }
+
+  // A leader: its vertices in its plane, arrow flag, straight or spline,
+  // style, and the arrow's size and block from ACAD's DSTYLE data.
+  void readLeader(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    auto l = std::make_unique<Leader>();
+    std::vector<Point3> pts;
+    GroupCursor c(g, 0);
+    if (!c.seek(100, "AcDbLeader")) c.rewind();
+    if (c.seek(76)) {
+      std::size_t n = c.count(76);
+      for (std::size_t i = 0; i < n && c.at(10); ++i) {
+        double x = c.real(10), y = c.real(20), z = c.real(30);
+        pts.push_back({x, y, z});
+      }
+    }
+    if (pts.size() < 2) return;
+    Vec3 n = g.point(210, {0, 0, 1});
+    l->setPlane(pts[0], n.isZero() ? Vec3(0, 0, 1) : n);
+    for (const Point3& p : pts) l->appendVertex(p);
+    l->enableArrowHead(g.integer(71, 1) != 0);
+    if (g.integer(72) == 1) l->setToSplineLeader();
+    ObjectId style = db_.dimStyleId(g.text(3));
+    if (!style.isNull()) l->setDimensionStyle(style);
+    std::size_t i = 0;
+    while (i < g.pairs.size() && !(g.pairs[i].first == 1000 && g.pairs[i].second == "DSTYLE")) ++i;
+    for (i += 2; i + 1 < g.pairs.size() && g.pairs[i].first == 1070; i += 2) {
+      int code = static_cast<int>(std::strtol(g.pairs[i].second.c_str(), nullptr, 10));
+      const auto& [valueCode, value] = g.pairs[i + 1];
+      if (code == 41) {
+        double size = std::strtod(value.c_str(), nullptr);
+        if (std::isfinite(size) && size >= 0) l->setArrowSize(size);
+      } else if (code == 341) {
+        if (valueCode == 1000) l->setArrowBlock(value);
+        else if (auto it = blockNames_.find(upper(value)); it != blockNames_.end()) l->setArrowBlock(it->second);
+      }
+    }
+    readProperties(*l, g);
+    appendOwn(l.release());
   }
 
   void readDimStyle(const Groups& g) {

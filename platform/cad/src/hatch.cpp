@@ -131,6 +131,19 @@ Status Hatch::setPatternSpace(double s) {
   return Status::Ok;
 }
 
+Point3 Hatch::patternOrigin() const {
+  assertRead();
+  return origin_;
+}
+
+Status Hatch::setPatternOrigin(const Point3& origin) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return Status::InvalidInput;
+  origin_ = {origin.x, origin.y, 0};
+  lines_.clear();
+  return Status::Ok;
+}
+
 QBCAD_RANGE_SETTER(Hatch, int, setHatchStyle, style_, Normal, Ignore)
 
 Status Hatch::setNormal(const Vec3& n) {

@@ -56,6 +56,10 @@ class QBCAD_API Dimension : public Entity {
   Status setOverride(DimVar v, double real);
   Status setOverride(DimVar v, int value);
   Status setOverrideText(DimVar v, const std::string& text);
+  // A text style (DIMTXSTY) or arrow block by its record, of the dimension's database.
+  Status setOverrideId(DimVar v, const ObjectId& id);
+  // Whether the dimension overrides the variable (its style's value is not used).
+  bool isOverridden(DimVar v) const;
 
   // The measured value (length in drawing units scaled by DIMLFAC, or angle
   // in radians).

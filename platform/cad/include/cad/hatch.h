@@ -71,6 +71,9 @@ class QBCAD_API Hatch : public Entity {
   Status setPatternSpace(double s);
   bool patternDouble() const;
   Status setPatternDouble(bool on);
+  // The base point of the pattern's first line in the hatch's plane (x, y).
+  Point3 patternOrigin() const;
+  Status setPatternOrigin(const Point3& origin);
   int numPatternDefinitions() const;
   Status patternDefinitionAt(int index, PatternLine& out) const;
   int hatchStyle() const;
