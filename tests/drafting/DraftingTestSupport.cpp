@@ -18,6 +18,13 @@ void PluginTest::SetUp() {
     entityOutput::ClearRefModuleInfo();
 }
 
+void InstalledPluginTest::SetUp() {
+    PluginTest::SetUp();
+    tessary::setPluginFolder(QB_INSTALL_DIR);
+    tessary::startUp();
+    entityOutput::ClearRefModuleInfo();
+}
+
 void PluginTest::TearDown() {
     tessary::clearModules();
     EXPECT_TRUE(cad::host().errors().empty()) << "discipline error: " << cad::host().errors().front();

@@ -44,6 +44,18 @@ protected:
     TempFolder folder_;
 };
 
+// A plug-in test over the build's install tree, where the interpreter
+// library reads the modules that modules refer to: the plug-in folder set
+// there and started up (which turns the shipped ZIP into a module archive);
+// the tree is locked and kept as the build laid it out.
+class InstalledPluginTest : public PluginTest {
+protected:
+    void SetUp() override;
+
+private:
+    InstallTreeGuard guard_;
+};
+
 // A module file with one category and the given modules' markup.
 std::string moduleFile(const std::string& category, const std::string& modules);
 

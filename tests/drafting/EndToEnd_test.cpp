@@ -47,6 +47,28 @@ protected:
                    quote(install_.string()) + " --script " + quote(file.string()) + " " + extra + " 2>&1");
     }
 
+    // Runs the main job (host/demo/tessary.scr) and reads its DXF back into
+    // a fresh drawing: its model-space entities, none when that fails.
+    std::vector<cad::ObjectId> mainJobDrawing() {
+        std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
+        const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(script.empty());
+        const fs::path dxf = root_ / "job.dxf";
+        const Outcome r = host(script, "--dxf " + quote(dxf.string()));
+        EXPECT_EQ(r.status, 0) << r.out;
+        cad::host().reset();
+        cad::Database* db = cad::host().workingDatabase();
+        cad::BlockTableRecord* ms = nullptr;
+        if (r.status != 0 || !db->readDxf(dxf.string()) ||
+            db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) {
+            ADD_FAILURE() << "the main job's drawing cannot be read back";
+            return {};
+        }
+        std::vector<cad::ObjectId> ids = ms->entityIds(true);
+        ms->close();
+        return ids;
+    }
+
     fs::path root_, install_;
 };
 
@@ -142,23 +164,12 @@ TEST_F(EndToEnd, EveryShippedModuleDrawsThroughTheModuleDialog) {
 // the column base in plan and above its section 1-1: each bubble sits at the
 // upper end of a column axis line of the drawing, the circle touching it.
 TEST_F(EndToEnd, MainJobsAxisBubblesSitAtTheEndsOfTheColumnAxisLines) {
-    std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
-    const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(script.empty());
-    const fs::path dxf = root_ / "job.dxf";
-    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
-    ASSERT_EQ(r.status, 0) << r.out;
-    cad::host().reset();
+    const std::vector<cad::ObjectId> ids = mainJobDrawing();
+    ASSERT_FALSE(ids.empty());
     cad::Database* db = cad::host().workingDatabase();
-    ASSERT_TRUE(db->readDxf(dxf.string()));
     std::vector<cad::Point3> bubbleTexts;
     std::vector<std::pair<cad::Point3, double>> circles;
     std::vector<std::pair<cad::Point3, cad::Point3>> verticals;
-    std::vector<cad::ObjectId> ids;
-    cad::BlockTableRecord* ms = nullptr;
-    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
-    ids = ms->entityIds(true);
-    ms->close();
     for (const cad::ObjectId& id : ids) {
         cad::Entity* e = nullptr;
         if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
@@ -194,18 +205,8 @@ TEST_F(EndToEnd, MainJobsAxisBubblesSitAtTheEndsOfTheColumnAxisLines) {
 // The main job's drawing as a drafter hands it over: read back from its DXF,
 // no text overlaps another and no line runs through a text.
 TEST_F(EndToEnd, MainJobsTextsStandClearOfTextsAndLines) {
-    std::ifstream job(QB_SOURCE_DIR "/host/demo/tessary.scr", std::ios::binary);
-    const std::string script((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
-    const fs::path dxf = root_ / "job.dxf";
-    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
-    ASSERT_EQ(r.status, 0) << r.out;
-    cad::host().reset();
-    cad::Database* db = cad::host().workingDatabase();
-    ASSERT_TRUE(db->readDxf(dxf.string()));
-    cad::BlockTableRecord* ms = nullptr;
-    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
-    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
-    ms->close();
+    const std::vector<cad::ObjectId> ids = mainJobDrawing();
+    ASSERT_FALSE(ids.empty());
     const drafting_test::Picture picture = drafting_test::pictureOfModelSpace(ids);
     EXPECT_GT(picture.texts.size(), 100u);
     for (const std::string& clash : drafting_test::textClashes(picture)) ADD_FAILURE() << clash;

@@ -17,26 +17,18 @@
 #include "ModuleLibrary.h"
 #include "cad/cad.h"
 #include "cad/textengine.h"
-#include "entityOutput.h"
 #include "os/codepage.h"
 #include "TextClashes.h"
 
 namespace {
 
-using drafting_test::PluginTest;
 using drafting_test::Picture;
 using drafting_test::describe;
 using drafting_test::pictureOfModelSpace;
 using drafting_test::textClashes;
 
-class ModuleDrawings : public PluginTest {
+class ModuleDrawings : public drafting_test::InstalledPluginTest {
 protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        tessary::setPluginFolder(QB_INSTALL_DIR);
-        tessary::startUp();
-        entityOutput::ClearRefModuleInfo();
-    }
 
     // Draws the module with its default inputs (as the module dialog hands
     // them over), dragged to the origin; the picture of model space.
@@ -74,9 +66,6 @@ protected:
         for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
         return pictureOfModelSpace(modelSpace());
     }
-
-private:
-    drafting_test::InstallTreeGuard guard_;
 };
 
 struct ModuleCase {

@@ -10,27 +10,12 @@
 #include "ModuleLibrary.h"
 #include "cad/cad.h"
 #include "Bridge.h"
-#include "entityOutput.h"
 #include "os/codepage.h"
 
 namespace {
 
-using drafting_test::PluginTest;
 
-class ShippedModules : public PluginTest {
-protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        // The install tree, where Brivane.so reads the modules that modules
-        // refer to; its start-up turns the shipped ZIP into a module archive.
-        tessary::setPluginFolder(QB_INSTALL_DIR);
-        tessary::startUp();
-        entityOutput::ClearRefModuleInfo();
-    }
-
-private:
-    drafting_test::InstallTreeGuard guard_;  // the archives start-up writes there go again
-};
+using ShippedModules = drafting_test::InstalledPluginTest;
 
 struct Drawn {
     std::wstring category;

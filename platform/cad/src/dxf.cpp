@@ -124,6 +124,8 @@ int attributeFlags(const A& a) {
          (a.isPreset() ? 8 : 0);
 }
 
+class Capture;
+
 }  // namespace
 
 class DxfWriter {
@@ -290,6 +292,8 @@ class DxfWriter {
   void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
   // What a dimension draws, as the entities of its anonymous block.
   void writeDimensionPicture(DL_WriterA& dw, const Dimension& d);
+  // The lines and texts an entity drew, with the given text style.
+  void writePicture(DL_WriterA& dw, const Capture& cap, const DL_Attributes& a, const std::string& textStyle);
   // Dimensions among the entities of the block (those that can be written).
   void collectDimensions(const ObjectId& block, std::vector<ObjectId>& out);
   std::map<Handle, std::string> dimBlocks_;  // dimension handle -> its block's name
@@ -843,13 +847,6 @@ void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
   Capture cap;
   cap.keepPolygons = true;
   d.draw(cap);
-  for (auto& [p, q] : cap.segments) {
-    if (p.isEqualTo(q, 1e-12)) continue;
-    begin(dw, "LINE", a);
-    dw.subClass("AcDbLine");
-    dw.coord(10, p.x, p.y, p.z);
-    dw.coord(11, q.x, q.y, q.z);
-  }
   // Arrows as filled triangles (SOLID: the third and fourth corner alike).
   for (const auto& poly : cap.polygons) {
     if (poly.size() < 3 || poly.size() > 4) continue;
@@ -860,6 +857,19 @@ void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
   }
   ObjectId styleId = d.effectiveValues().id(DimVar::DIMTXSTY);
   std::string style = styleId.isNull() ? std::string() : db_.recordName(styleId);
+  writePicture(dw, cap, a, style.empty() ? "Standard" : style);
+  visible_ = shown;
+}
+
+void DxfWriter::writePicture(DL_WriterA& dw, const Capture& cap, const DL_Attributes& a,
+                             const std::string& textStyle) {
+  for (auto& [p, q] : cap.segments) {
+    if (p.isEqualTo(q, 1e-12)) continue;
+    begin(dw, "LINE", a);
+    dw.subClass("AcDbLine");
+    dw.coord(10, p.x, p.y, p.z);
+    dw.coord(11, q.x, q.y, q.z);
+  }
   for (const auto& t : cap.texts) {
     begin(dw, "TEXT", a);
     dw.subClass("AcDbText");
@@ -869,10 +879,9 @@ void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
     double r = std::atan2(t.direction.y, t.direction.x);
     if (r != 0) dw.dxfReal(50, deg(r));
     if (t.widthFactor != 1) dw.dxfReal(41, t.widthFactor);
-    dw.dxfString(7, style.empty() ? "Standard" : style);
+    dw.dxfString(7, textStyle);
     dw.subClass("AcDbText");
   }
-  visible_ = shown;
 }
 
 void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a) {
@@ -1272,30 +1281,11 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
-  // Everything else (dimensions, leaders, hatches, regions, inserts of
-  // unnamed or tilted blocks) is written as the picture it draws, so that
-  // any reader shows it.
+  // Everything else (regions, multilines, inserts of unnamed or tilted
+  // blocks) is written as the picture it draws, so that any reader shows it.
   Capture cap;
   e.draw(cap);
-  for (auto& [p, q] : cap.segments) {
-    if (p.isEqualTo(q, 1e-12)) continue;
-    begin(dw, "LINE", a);
-    dw.subClass("AcDbLine");
-    dw.coord(10, p.x, p.y, p.z);
-    dw.coord(11, q.x, q.y, q.z);
-  }
-  for (const auto& t : cap.texts) {
-    begin(dw, "TEXT", a);
-    dw.subClass("AcDbText");
-    dw.coord(10, t.position.x, t.position.y, t.position.z);
-    dw.dxfReal(40, t.height);
-    dw.dxfString(1, t.text);
-    double r = std::atan2(t.direction.y, t.direction.x);
-    if (r != 0) dw.dxfReal(50, deg(r));
-    if (t.widthFactor != 1) dw.dxfReal(41, t.widthFactor);
-    dw.dxfString(7, "Standard");
-    dw.subClass("AcDbText");
-  }
+  writePicture(dw, cap, a, "Standard");
 }
 
 bool Database::saveDxf(const std::string& path) {
