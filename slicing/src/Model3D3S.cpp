@@ -834,58 +834,131 @@ std::vector<std::string_view> splitAtLineBreaks(std::string_view bytes, std::siz
 
 constexpr std::size_t kBarPrefetchBytes = 2048;
 
-// The bar table, built in one walk over the elements and their section and
-// layer lines (ordered tables, side by side); whether every entry of the
-// section and layer tables has its element.
-bool buildBars(ModelStore& model) {
-  model.bars.clear();
-  model.bars.reserve(model.elements.size());
-  model.barsWithoutNodes = 0;
-  const NodeIndex nodes(model.nodes);
-  auto section = model.elementSections.begin();
-  const auto sectionEnd = model.elementSections.end();
-  auto layer = model.elementLayers.begin();
-  const auto layerEnd = model.elementLayers.end();
-  bool allMatched = true;
-  // Bars of one section usually follow each other: the last name found is kept.
-  SectionRef lastSection{};
-  TextRef lastName;
-  bool haveLast = false;
-  auto sectionName = [&](SectionRef s) {
-    if (!haveLast || lastSection.type != s.type || lastSection.index != s.index) {
-      lastName = TextRef();
-      if (auto t = model.sectionNames.find(s.type); t != model.sectionNames.end())
-        if (auto n = t->second.find(s.index); n != t->second.end()) lastName = TextRef(&n->second);
-      lastSection = s;
-      haveLast = true;
-    }
-    return lastName;
-  };
-  std::size_t missing = 0;
-  for (const auto& [id, element] : model.elements) {
-    for (; section != sectionEnd && section->first < id; ++section) allMatched = false;
-    for (; layer != layerEnd && layer->first < id; ++layer) allMatched = false;
-    const Point3* a = nodes.find(element.first);
-    const Point3* b = nodes.find(element.second);
-    if (!a || !b) {
-      ++missing;
-      continue;
-    }
-    const TextRef layerName = layer != layerEnd && layer->first == id ? layer->second : TextRef();
-    SectionRef s{};
-    TextRef name;
-    if (section != sectionEnd && section->first == id) {
-      s = section->second;
-      name = sectionName(s);
-    }
-    model.bars.append(id, BarRecord{element.first, element.second, *a, *b, layerName, s.type, s.index, name});
-    // Writing the records is most of the cost: the memory some records on
-    // is asked for ahead of the writes.
-    __builtin_prefetch(reinterpret_cast<const char*>(&model.bars.end()[-1]) + kBarPrefetchBytes, 1);
+// The bar table, built from the elements and their section and layer lines
+// (ordered tables walked side by side) in ranges of elements that may be
+// built on several threads at a time: a range writes the records of its
+// elements into the table's slots from that of its first element on, and
+// the records of elements left out (a node missing) are closed up at the
+// end (finish), so the table keeps the id order.
+class BarBuild {
+ public:
+  using Bar = IdTable<BarRecord>::value_type;
+
+  BarBuild(ModelStore& model, std::size_t ranges) : model_(model), nodes_(model.nodes) {
+    const std::size_t n = model.elements.size();
+    ranges = std::max<std::size_t>(std::min(ranges, n), 1);
+    model.bars.clear();
+    model.bars.resizeForWriting(n);
+    model.barsWithoutNodes = 0;
+    firsts_.resize(ranges + 1);
+    for (std::size_t k = 0; k <= ranges; ++k) firsts_[k] = n / ranges * k + std::min(k, n % ranges);
+    results_.resize(ranges);
   }
-  model.barsWithoutNodes = missing;
-  return allMatched && section == sectionEnd && layer == layerEnd;
-}
+
+  ~BarBuild() {
+    // Unwritten slots are never left in the table.
+    if (!finished_) model_.bars.clear();
+  }
+
+  BarBuild(const BarBuild&) = delete;
+  BarBuild& operator=(const BarBuild&) = delete;
+
+  std::size_t ranges() const { return results_.size(); }
+
+  // Writes the records of range k; ranges may be built at the same time.
+  void build(std::size_t k) noexcept {
+    const auto from = model_.elements.begin() + static_cast<std::ptrdiff_t>(firsts_[k]);
+    const auto to = model_.elements.begin() + static_cast<std::ptrdiff_t>(firsts_[k + 1]);
+    Result& result = results_[k];
+    if (from == to) return;
+    // The section and layer lines walked from the range's first element on.
+    auto byId = [](const auto& entry, int id) { return entry.first < id; };
+    auto section = std::lower_bound(model_.elementSections.begin(), model_.elementSections.end(), from->first, byId);
+    const auto sectionEnd = model_.elementSections.end();
+    auto layer = std::lower_bound(model_.elementLayers.begin(), model_.elementLayers.end(), from->first, byId);
+    const auto layerEnd = model_.elementLayers.end();
+    // Bars of one section usually follow each other: the last name found is kept.
+    SectionRef lastSection{};
+    TextRef lastName;
+    bool haveLast = false;
+    auto sectionName = [&](SectionRef s) {
+      if (!haveLast || lastSection.type != s.type || lastSection.index != s.index) {
+        lastName = TextRef();
+        if (auto t = model_.sectionNames.find(s.type); t != model_.sectionNames.end())
+          if (auto n = t->second.find(s.index); n != t->second.end()) lastName = TextRef(&n->second);
+        lastSection = s;
+        haveLast = true;
+      }
+      return lastName;
+    };
+    Bar* const first = model_.bars.slots() + firsts_[k];
+    Bar* out = first;
+    std::size_t sections = 0;
+    std::size_t layers = 0;
+    for (auto element = from; element != to; ++element) {
+      const int id = element->first;
+      while (section != sectionEnd && section->first < id) ++section;
+      while (layer != layerEnd && layer->first < id) ++layer;
+      const bool hasSection = section != sectionEnd && section->first == id;
+      const bool hasLayer = layer != layerEnd && layer->first == id;
+      sections += hasSection;
+      layers += hasLayer;
+      const Point3* a = nodes_.find(element->second.first);
+      const Point3* b = nodes_.find(element->second.second);
+      if (!a || !b) continue;
+      SectionRef s{};
+      TextRef name;
+      if (hasSection) {
+        s = section->second;
+        name = sectionName(s);
+      }
+      *out = Bar(id, BarRecord{element->second.first, element->second.second, *a, *b,
+                               hasLayer ? layer->second : TextRef(), s.type, s.index, name});
+      // Writing the records is most of the cost: the memory some records on
+      // is asked for ahead of the writes.
+      __builtin_prefetch(reinterpret_cast<const char*>(out) + kBarPrefetchBytes, 1);
+      ++out;
+    }
+    result.written = static_cast<std::size_t>(out - first);
+    result.sections = sections;
+    result.layers = layers;
+  }
+
+  // Closes up the records of the ranges once all are built; whether every
+  // entry of the section and layer tables has its element.
+  bool finish() {
+    Bar* const slots = model_.bars.slots();
+    std::size_t written = 0;
+    std::size_t sections = 0;
+    std::size_t layers = 0;
+    for (std::size_t k = 0; k < ranges(); ++k) {
+      const Result& r = results_[k];
+      if (firsts_[k] != written) std::copy(slots + firsts_[k], slots + firsts_[k] + r.written, slots + written);
+      written += r.written;
+      sections += r.sections;
+      layers += r.layers;
+    }
+    model_.bars.truncate(written);
+    model_.barsWithoutNodes = model_.elements.size() - written;
+    finished_ = true;
+    return sections == model_.elementSections.size() && layers == model_.elementLayers.size();
+  }
+
+ private:
+  // What a range wrote, and how many of its elements have a section and a
+  // layer line; one cache line each, as ranges end on different threads.
+  struct alignas(64) Result {
+    std::size_t written = 0;
+    std::size_t sections = 0;
+    std::size_t layers = 0;
+  };
+
+  ModelStore& model_;
+  const NodeIndex nodes_;
+  std::vector<std::size_t> firsts_;  // the first element of each range, and the element count
+  std::vector<Result> results_;
+  bool finished_ = false;
+};
 
 }  // namespace
 
@@ -937,15 +1010,20 @@ void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) 
   model.clear();
   Reader whole(model, bytes);
   const std::vector<std::string_view> parts = splitAtLineBreaks(bytes, partCount);
-  auto finish = [&] {
-    whole.finish();
-    if (!buildBars(model)) whole.filterTables();
-  };
   if (parts.size() <= 1) {
     whole.run();
-    finish();
+    whole.finish();
+    BarBuild bars(model, 1);
+    bars.build(0);
+    if (!bars.finish()) whole.filterTables();
   } else {
-    PartedRead(parts, whole).run(finish);
+    PartedRead(parts, whole).run([&] { whole.finish(); });
+    // As many ranges as parts (their size follows that of the file), taken
+    // by the pool's threads and the calling thread, which waits only for
+    // ranges under way.
+    BarBuild bars(model, parts.size());
+    WorkerPool::shared().run(bars.ranges(), [&](std::size_t k) { bars.build(k); });
+    if (!bars.finish()) whole.filterTables();
   }
 }
 

@@ -405,6 +405,81 @@ TEST(ReaderPartsTest, LinesOfMissingElementsAreDropped) {
   }
 }
 
+// Bars left out (a node of theirs missing) where the bar table is cut into
+// ranges: it has as many as the file has parts, so a border after every
+// line gives every element a range of its own and the other counts put the
+// borders elsewhere. The left-out bars are closed up in id order.
+struct LeftOutCase {
+  const char* name;
+  std::vector<int> leftOut;  // of elements 1 to 40; {-1}: all of them
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }
+
+const LeftOutCase kLeftOut[] = {
+    {"FirstAndLast", {1, 40}},
+    {"RunsOfThem", {1, 2, 3, 10, 11, 12, 13, 20, 27, 28, 38, 39, 40}},
+    {"EveryOther", {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39}},
+    {"AllButOne", {-2}},
+    {"Every", {-1}},
+};
+
+class ReaderLeftOutBarsTest : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(ReaderLeftOutBarsTest, AgreesWithTheReferenceReaderForAnyPartCount) {
+  const std::vector<int>& leftOut = GetParam().leftOut;
+  auto isLeftOut = [&](int id) {
+    if (leftOut == std::vector<int>{-1}) return true;
+    if (leftOut == std::vector<int>{-2}) return id != 17;
+    return std::find(leftOut.begin(), leftOut.end(), id) != leftOut.end();
+  };
+  std::string file = "BEGIN_SEC\n1\n1 A\n2 B\nEND_SEC\nN 1 0 0 0\nN 2 1 0 0\nN 3 0 1 0\n";
+  std::size_t expectedLeftOut = 0;
+  for (int id = 1; id <= 40; ++id) {
+    // Node 9 is missing; the missing node is the first or the second.
+    const std::string a = std::to_string(1 + id % 3);
+    const std::string b = isLeftOut(id) ? "9" : std::to_string(1 + (id + 1) % 3);
+    file += "E " + std::to_string(id) + " " + (id % 2 ? a + " " + b : b + " " + a) + "\n";
+    if (id % 5) file += "DES " + std::to_string(id) + " 1 " + std::to_string(1 + id % 2) + "\n";
+    if (id % 7) file += "LAYER " + std::to_string(id) + " L" + std::to_string(id % 4) + "\n";
+    expectedLeftOut += isLeftOut(id);
+  }
+  ModelStore want;
+  slicing_test::referenceRead3D3S(file, want);
+  ASSERT_EQ(want.barsWithoutNodes, expectedLeftOut);
+  ASSERT_EQ(want.bars.size(), 40 - expectedLeftOut);
+  for (std::size_t parts = 1; parts <= file.size() + 1; ++parts) {
+    ModelStore got;
+    skarnet::read3D3S(file, got, parts);
+    ASSERT_EQ(difference(got, want), "") << "parts: " << parts;
+    ASSERT_EQ(got.elementSections.size(), 32u) << "parts: " << parts;
+    ASSERT_EQ(got.elementLayers.size(), 35u) << "parts: " << parts;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, ReaderLeftOutBarsTest, ::testing::ValuesIn(kLeftOut),
+                         [](const ::testing::TestParamInfo<LeftOutCase>& i) { return std::string(i.param.name); });
+
+// A model read before is emptied: its bar table is built anew over the
+// old one, whether the new one is longer, shorter or empty.
+TEST(ReaderPartsTest, BarTableBuiltOverAnEarlierOne) {
+  ExportWriter writer(31, false, true);
+  const std::string large = writer.file(6000);
+  const std::string small = writer.file(300);
+  ModelStore got;
+  for (const std::string* file : {&small, &large, &small, &large}) {
+    ModelStore want;
+    slicing_test::referenceRead3D3S(*file, want);
+    for (std::size_t parts : {std::size_t{1}, std::size_t{7}}) {
+      skarnet::read3D3S(*file, got, parts);
+      ASSERT_EQ(difference(got, want), "") << "parts: " << parts;
+    }
+  }
+  skarnet::read3D3S("N 1 0 0 0\nE 1 1 2\n", got, 3);
+  EXPECT_TRUE(got.bars.empty());
+  EXPECT_EQ(got.barsWithoutNodes, 1u);
+}
+
 // Reads on several threads at once: one of them has the worker threads,
 // the others read their parts alone; all give the reference reader's tables.
 TEST(ReaderPartsTest, ReadsOnSeveralThreadsAtOnce) {
