@@ -1,7 +1,9 @@
 #include "DraftingTestSupport.h"
 
 #include "Bridge.h"
+#include "DrawModule.h"
 #include "HostTranscript.h"
+#include "InputItem.h"
 #include "ModuleLibrary.h"
 #include "entityOutput.h"
 #include "os/codepage.h"
@@ -23,6 +25,40 @@ void InstalledPluginTest::SetUp() {
     tessary::setPluginFolder(QB_INSTALL_DIR);
     tessary::startUp();
     entityOutput::ClearRefModuleInfo();
+}
+
+bool InstalledPluginTest::drawWithDefaults(XmlNode& module, const std::wstring& section) {
+    cad::host().reset();
+    dunvale::initGlobals();
+    tessary::InputItems items;
+    std::vector<XmlNode> declarations{tessary::blockScaleDeclaration(module)};
+    if (XmlNode* input = tessary::childNamed(module, L"Input"))
+        for (const XmlNode& d : input->children) declarations.push_back(d);
+    int points = 0;
+    for (const XmlNode& d : declarations) {
+        auto item = std::make_unique<tessary::InputItem>();
+        item->section = section;
+        item->storeOnRelease = false;
+        if (!tessary::parseInputItem(d, *item)) {
+            ADD_FAILURE() << "input not read: " << os::to_utf8(d.GetContent());
+            return false;
+        }
+        points += item->type == L"point";
+        items.push_back(std::move(item));
+    }
+    if (points == 0) {
+        ADD_FAILURE() << "the module takes no point";
+        return false;
+    }
+    if (points == 1) {
+        answer({L"point 0,0", L"cancel"});
+    } else {
+        for (int i = 0; i < points; ++i) answer({L"point 0," + std::to_wstring(3000 * i)});
+        answer({L"cancel"});
+    }
+    tessary::drawModule(&module, tessary::recordsOf(items));
+    for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
+    return true;
 }
 
 void PluginTest::TearDown() {

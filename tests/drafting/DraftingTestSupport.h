@@ -13,6 +13,8 @@
 #include "TestFolders.h"
 #include "cad/cad.h"
 
+class XmlNode;
+
 namespace drafting_test {
 
 using qb_test::TempFolder;
@@ -51,6 +53,13 @@ protected:
 class InstalledPluginTest : public PluginTest {
 protected:
     void SetUp() override;
+
+    // Draws the module in a fresh drawing with its default inputs, as the
+    // module dialog hands them over (the block scale first; `section` keeps a
+    // user's stored values out), its points placed on the Y axis 3000 apart
+    // (one point: a copy dragged to the origin); every line the run prints is
+    // a failure. False when an input cannot be read or there is no point.
+    bool drawWithDefaults(XmlNode& module, const std::wstring& section);
 
 private:
     InstallTreeGuard guard_;

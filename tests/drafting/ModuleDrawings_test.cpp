@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Bridge.h"
 #include "DraftingTestSupport.h"
-#include "DrawModule.h"
-#include "InputItem.h"
 #include "ModuleLibrary.h"
 #include "cad/cad.h"
 #include "cad/textengine.h"
@@ -29,7 +26,6 @@ using drafting_test::textClashes;
 
 class ModuleDrawings : public drafting_test::InstalledPluginTest {
 protected:
-
     // Draws the module with its default inputs (as the module dialog hands
     // them over), dragged to the origin; the picture of model space.
     Picture draw(const std::wstring& category, const std::wstring& name) {
@@ -41,29 +37,7 @@ protected:
         }
         EXPECT_NE(module, nullptr) << os::to_utf8(category + L"/" + name);
         if (!module) return {};
-        cad::host().reset();
-        dunvale::initGlobals();
-        tessary::InputItems items;
-        std::vector<XmlNode> declarations{tessary::blockScaleDeclaration(*module)};
-        if (XmlNode* input = tessary::childNamed(*module, L"Input"))
-            for (const XmlNode& d : input->children) declarations.push_back(d);
-        int points = 0;
-        for (const XmlNode& d : declarations) {
-            auto item = std::make_unique<tessary::InputItem>();
-            item->section = L"module drawings test " + name;
-            item->storeOnRelease = false;
-            EXPECT_TRUE(tessary::parseInputItem(d, *item));
-            points += item->type == L"point";
-            items.push_back(std::move(item));
-        }
-        if (points == 1) {
-            answer({L"point 0,0", L"cancel"});
-        } else {
-            for (int i = 0; i < points; ++i) answer({L"point 0," + std::to_wstring(3000 * i)});
-            answer({L"cancel"});
-        }
-        tessary::drawModule(module, tessary::recordsOf(items));
-        for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
+        if (!drawWithDefaults(*module, L"module drawings test " + name)) return {};
         return pictureOfModelSpace(modelSpace());
     }
 };
