@@ -29,6 +29,30 @@ bool samePoint(const skarnet::Point3& a, const skarnet::Point3& b) {
     return std::memcmp(a.data(), b.data(), sizeof a) == 0;
 }
 
+// The same model: every table entry by entry, texts by their content.
+bool sameModel(const skarnet::ModelStore& a, const skarnet::ModelStore& b) {
+    auto sameTable = [](const auto& x, const auto& y, auto same) {
+        if (x.size() != y.size()) return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !same(i->second, j->second)) return false;
+        return true;
+    };
+    return sameTable(a.nodes, b.nodes, samePoint) &&
+           sameTable(a.elements, b.elements,
+                     [](const auto& x, const auto& y) { return x.first == y.first && x.second == y.second; }) &&
+           sameTable(a.elementSections, b.elementSections,
+                     [](const auto& x, const auto& y) { return x.type == y.type && x.index == y.index; }) &&
+           sameTable(a.elementLayers, b.elementLayers, [](const auto& x, const auto& y) { return x.str() == y.str(); }) &&
+           sameTable(a.bars, b.bars,
+                     [](const skarnet::BarRecord& x, const skarnet::BarRecord& y) {
+                         return x.firstNode == y.firstNode && x.secondNode == y.secondNode &&
+                                samePoint(x.firstPoint, y.firstPoint) && samePoint(x.secondPoint, y.secondPoint) &&
+                                x.layer.str() == y.layer.str() && x.sectionType == y.sectionType &&
+                                x.sectionIndex == y.sectionIndex && x.sectionName.str() == y.sectionName.str();
+                     }) &&
+           a.sectionNames == b.sectionNames && a.barsWithoutNodes == b.barsWithoutNodes;
+}
+
 }  // namespace
 
 QB_FUZZ_TARGET(slicing_3d3s) {
@@ -65,5 +89,9 @@ QB_FUZZ_TARGET(slicing_3d3s) {
     fuzz::require(again.bars.size() == model.bars.size() && again.nodes.size() == model.nodes.size() &&
                       again.layerNames.size() == model.layerNames.size(),
                   "a store read twice holds one model");
+    // Read in parts on the worker threads, the same model as on one thread.
+    skarnet::ModelStore parts;
+    skarnet::read3D3S(std::string_view(reinterpret_cast<const char*>(data), size), parts, 2 + size % 7);
+    fuzz::require(sameModel(parts, model), "the model does not depend on the parts the file is read in");
     return 0;
 }
