@@ -66,3 +66,10 @@ struct SECTION_API EnumSectionProperty2 {
     void onSectionProperty(int index, const wchar_t* name, const wchar_t* textValue, double value,
                            const wchar_t* description);
 };
+
+// The text a section-valued grid row shows for its section: its name; for a
+// nameless section its type, ":" and the type's parameters in compact-text
+// order joined by "x" (a missing or nested parameter leaves its place empty),
+// so that the text reads back as a compact section text; "(未定义)" for a
+// section with neither name nor type.
+SECTION_API std::wstring sectionRowText(const section& record);

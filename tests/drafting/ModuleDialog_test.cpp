@@ -197,18 +197,17 @@ TEST(CheckList, ToggleOutsideTheOptionsChangesNothing) {
     EXPECT_EQ(std::get<std::wstring>(item.value()), L"平面,侧面");
 }
 
-TEST(SectionText, NameElseTypeAndParametersElseUndefined) {
-    section record;
-    EXPECT_EQ(tessary::sectionText(record), L"(未定义)");
-    record.type = L"圆管";
-    record.params[L"d"] = 60.0;
-    EXPECT_EQ(tessary::sectionText(record), L"圆管:60x");
-    record.params[L"t"] = 3.0;
-    EXPECT_EQ(tessary::sectionText(record), L"圆管:60x3");
-    record.type = L"卷边C型钢";
-    EXPECT_EQ(tessary::sectionText(record), L"卷边C型钢:xxx3");
-    record.name = L"C160x60x20x2.5";
-    EXPECT_EQ(tessary::sectionText(record), L"C160x60x20x2.5");
+// The section row shows the section library's text of the chosen section.
+TEST(SectionText, RowShowsNameElseTypeAndParametersElseUndefined) {
+    tessary::CSectionProp row(L"柱截面", L"", L"", 0);
+    EXPECT_EQ(row.valueText(), L"(未定义)");
+    row.chosen.type = L"圆管";
+    row.chosen.params[L"d"] = 60.0;
+    EXPECT_EQ(row.valueText(), L"圆管:60x");
+    row.chosen.params[L"t"] = 3.0;
+    EXPECT_EQ(row.valueText(), L"圆管:60x3");
+    row.chosen.name = L"P60x3";
+    EXPECT_EQ(row.valueText(), L"P60x3");
 }
 
 }  // namespace

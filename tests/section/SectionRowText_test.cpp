@@ -1,7 +1,7 @@
 // The text of a section-valued grid row.
 #include <gtest/gtest.h>
 
-#include "SectionRowText.h"
+#include "SectionRecord.h"
 
 namespace {
 

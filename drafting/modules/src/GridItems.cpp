@@ -16,27 +16,6 @@ namespace tessary {
 
 namespace {
 
-// Parameters a section without a name shows, by type.
-const std::map<std::wstring, std::vector<std::wstring>>& shownParameters() {
-    static const std::map<std::wstring, std::vector<std::wstring>> table{
-        {L"矩形截面", {L"w", L"h"}},
-        {L"角钢", {L"b1", L"b2", L"t", L"r", L"r1"}},
-        {L"工字钢", {L"h", L"b", L"tw", L"t", L"r", L"r1"}},
-        {L"槽钢", {L"h", L"b", L"tw", L"t", L"r", L"r1"}},
-        {L"圆管", {L"d", L"t"}},
-        {L"圆钢", {L"d"}},
-        {L"热轧H型钢", {L"h", L"b", L"tw", L"t", L"r"}},
-        {L"热轧T型钢", {L"h", L"b", L"tw", L"t", L"r"}},
-        {L"矩形管", {L"w", L"h", L"t"}},
-        {L"C型钢", {L"h", L"b", L"t"}},
-        {L"卷边C型钢", {L"h", L"b", L"a", L"t"}},
-        {L"卷边Z型钢", {L"h", L"b", L"a", L"t"}},
-        {L"斜卷边Z型钢", {L"h", L"b", L"a", L"t"}},
-        {L"焊接H型钢", {L"h", L"b1", L"b2", L"tw", L"tf1", L"tf2"}},
-    };
-    return table;
-}
-
 // The dialog (or other window) that holds the grid of an item.
 ui::Window* gridOwner(const ui::PropertyItem& item) {
     ui::PropertyGrid* grid = item.grid();
@@ -178,24 +157,7 @@ void CSectionProp::onButton() {
     notifyChanged();
 }
 
-std::wstring CSectionProp::valueText() const { return sectionText(chosen); }
-
-std::wstring sectionText(const section& record) {
-    if (!record.name.empty()) return record.name;
-    if (record.type.empty()) return L"(未定义)";
-    std::wstring text = record.type + L":";
-    const auto found = shownParameters().find(record.type);
-    if (found == shownParameters().end()) return text;
-    bool first = true;
-    for (const std::wstring& name : found->second) {
-        if (!first) text += L"x";
-        first = false;
-        const auto param = record.params.find(name);
-        if (param == record.params.end()) continue;
-        if (const double* number = std::get_if<double>(&param->second)) text += lexical_cast<std::wstring>(*number);
-    }
-    return text;
-}
+std::wstring CSectionProp::valueText() const { return sectionRowText(chosen); }
 
 int showBasicSectionDialog(section& result, const section& initial, const std::wstring& filter) {
     // The section library's dialog, bound by name in the library that holds

@@ -86,10 +86,6 @@ public:
     std::wstring valueText() const override;
 };
 
-// The text a section item shows: its name, else "type:p1xp2..." by type,
-// else "(未定义)".
-std::wstring sectionText(const section& record);
-
 // Runs the section library's basic section dialog when the library has one
 // (1 = OK); -1 when it is not there.
 int showBasicSectionDialog(section& result, const section& initial, const std::wstring& filter);

@@ -3,7 +3,7 @@
 
 #include "CBaseSectionDlg.h"
 #include "SectionDialogMessages.h"
-#include "SectionRowText.h"
+#include "SectionRecord.h"
 #include "morvask/TextFunctions.h"
 
 // --- CRealProp ---------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The text a section-valued grid row shows for its section.
-#include "SectionRowText.h"
+#include "SectionRecord.h"
 
 #include "SectionInternal.h"
 #include "morvask/TextFunctions.h"
