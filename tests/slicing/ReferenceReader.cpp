@@ -231,10 +231,9 @@ class Reader {
   }
 
   // The range that decides each element (by its place in the element table),
-  // a later line winning: walked from the last line back, each element takes
-  // the first range that covers it and leaves the pool. Only ids present in
-  // the element table are visited, so a range as wide as the integers costs
-  // no more than the elements it holds. Empty when there are no ranges.
+  // a later line winning; only ids present in the element table are
+  // visited, so a range as wide as the integers costs no more than the
+  // elements it holds. Empty when there are no ranges.
   std::vector<const RangeAssign*> applyRanges(const std::vector<RangeAssign>& ranges) {
     std::vector<const RangeAssign*> decided;
     if (ranges.empty() || model_.elements.empty()) return decided;
@@ -254,54 +253,17 @@ class Reader {
       }
       return decided;
     }
-    std::vector<int> pool;
-    pool.reserve(model_.elements.size());
-    for (const auto& [id, nodes] : model_.elements) pool.push_back(id);
-    decided.assign(pool.size(), nullptr);
-    // next[i]: the first pool index >= i that is still unassigned (path halving).
-    std::vector<std::size_t> next(pool.size() + 1);
-    for (std::size_t i = 0; i < next.size(); ++i) next[i] = i;
-    auto find = [&](std::size_t i) {
-      while (next[i] != i) {
-        next[i] = next[next[i]];
-        i = next[i];
-      }
-      return i;
-    };
-    // The first pool index whose id is not below lo, searched outwards from
-    // the previous answer: ranges of consecutive lines lie close together.
-    std::size_t hint = pool.size();
-    auto firstNotBelow = [&](std::int64_t lo) {
-      std::size_t a = 0, b = pool.size();
-      if (hint < pool.size() && pool[hint] >= lo) {
-        std::size_t step = 1;
-        b = hint;
-        while (b >= step && pool[b - step] >= lo) {
-          b -= step;
-          step *= 2;
+    // Otherwise the plain form (the reader's own search is what this checks):
+    // each element takes the last line whose range covers it.
+    decided.assign(model_.elements.size(), nullptr);
+    std::size_t i = 0;
+    for (const auto& [id, nodes] : model_.elements) {
+      for (auto r = ranges.rbegin(); r != ranges.rend(); ++r)
+        if (r->lo <= id && id <= r->hi) {
+          decided[i] = &*r;
+          break;
         }
-        a = b >= step ? b - step : 0;
-      } else if (hint < pool.size()) {
-        std::size_t step = 1;
-        a = hint;
-        while (a + step < pool.size() && pool[a + step] < lo) {
-          a += step;
-          step *= 2;
-        }
-        b = std::min(pool.size(), a + step + 1);
-      }
-      auto it = std::lower_bound(pool.begin() + static_cast<long>(a), pool.begin() + static_cast<long>(b), lo,
-                                 [](int id, std::int64_t v) { return id < v; });
-      hint = static_cast<std::size_t>(it - pool.begin());
-      return hint;
-    };
-    for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
-      std::size_t i = find(firstNotBelow(r->lo));
-      while (i < pool.size() && pool[i] <= r->hi) {
-        decided[i] = &*r;
-        next[i] = i + 1;
-        i = find(i + 1);
-      }
+      ++i;
     }
     return decided;
   }
