@@ -23,6 +23,7 @@
 #include "os/codepage.h"
 #include "os/dynamic_library.h"
 #include "os/file.h"
+#include "os/zip_in_memory.h"
 #include "os/folder.h"
 #include "os/message_box.h"
 
@@ -69,51 +70,6 @@ std::map<std::wstring, VariableList>& inputCache() {
     return cache;
 }
 
-// ---- reading an archive from memory ---------------------------------------
-
-struct MemoryFile {
-    const std::string* bytes;
-    ZPOS64_T position;
-};
-
-voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
-    return new MemoryFile{static_cast<const std::string*>(opaque), 0};
-}
-
-uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    const ZPOS64_T available = file->bytes->size() - std::min<ZPOS64_T>(file->position, file->bytes->size());
-    const uLong count = static_cast<uLong>(std::min<ZPOS64_T>(size, available));
-    std::memcpy(buffer, file->bytes->data() + file->position, count);
-    file->position += count;
-    return count;
-}
-
-uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->position; }
-
-long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* file = static_cast<MemoryFile*>(stream);
-    ZPOS64_T base = 0;
-    switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = file->position; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = file->bytes->size(); break;
-        default: return -1;
-    }
-    if (offset > file->bytes->size() || base + offset > file->bytes->size()) return -1;
-    file->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK memClose(voidpf, voidpf stream) {
-    delete static_cast<MemoryFile*>(stream);
-    return 0;
-}
-
-int ZCALLBACK memError(voidpf, voidpf) { return 0; }
-
 // Module archives are ZIP archives with every byte at an even offset
 // complemented; the operation is its own inverse.
 void unscramble(std::string& bytes) {
@@ -154,33 +110,12 @@ bool readEntry(unzFile archive, unsigned long long size, std::string& out) {
     return ok;
 }
 
-// Opens an unscrambled archive held in memory (the bytes must outlive the
-// handle); null when it is not a readable archive.
-unzFile openArchiveInMemory(std::string& bytes) {
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = memOpen;
-    functions.zread_file = memRead;
-    functions.zwrite_file = memWrite;
-    functions.ztell64_file = memTell;
-    functions.zseek64_file = memSeek;
-    functions.zclose_file = memClose;
-    functions.zerror_file = memError;
-    functions.opaque = &bytes;
-    unzFile archive = unzOpen2_64("archive", &functions);
-    unz_global_info64 info{};
-    if (archive && unzGetGlobalInfo64(archive, &info) != UNZ_OK) {
-        unzClose(archive);
-        archive = nullptr;
-    }
-    return archive;
-}
-
 void readArchive(const std::filesystem::path& file) {
     std::optional<std::string> bytes = os::read_file(file);
     if (!bytes || bytes->size() <= 9) return;
     unscramble(*bytes);
 
-    unzFile archive = openArchiveInMemory(*bytes);
+    unzFile archive = os::openZipInMemory(*bytes);
     if (!archive) {
         showArchiveError();
         return;
@@ -391,7 +326,7 @@ bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArch
         std::optional<std::string> bytes = os::read_file(file);
         if (!bytes || bytes->size() <= 1) return false;
         unscramble(*bytes);
-        unzFile archive = openArchiveInMemory(*bytes);
+        unzFile archive = os::openZipInMemory(*bytes);
         if (!archive) return false;
         // All entries of one archive together stay within the size limit of
         // one module file; past it the remaining entries count as damaged.

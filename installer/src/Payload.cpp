@@ -9,6 +9,7 @@
 
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/zip_in_memory.h"
 #include "unzip.h"
 #include "zip.h"
 
@@ -16,54 +17,12 @@ namespace kestrum {
 
 namespace {
 
-// minizip's file functions over a buffer in memory.
-struct MemoryStream {
-  const std::string* bytes = nullptr;
-  ZPOS64_T pos = 0;
-};
-
-voidpf memOpen(voidpf opaque, const void*, int) {
-  auto* m = static_cast<MemoryStream*>(opaque);
-  m->pos = 0;
-  return m;
-}
-
-uLong memRead(voidpf, voidpf stream, void* buf, uLong size) {
-  auto* m = static_cast<MemoryStream*>(stream);
-  const ZPOS64_T total = m->bytes->size();
-  if (m->pos >= total) return 0;
-  const uLong n = static_cast<uLong>(std::min<ZPOS64_T>(size, total - m->pos));
-  std::memcpy(buf, m->bytes->data() + m->pos, n);
-  m->pos += n;
-  return n;
-}
-
-uLong memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T memTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
-
-long memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* m = static_cast<MemoryStream*>(stream);
-  const ZPOS64_T total = m->bytes->size();
-  ZPOS64_T base = 0;
-  if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = m->pos;
-  else if (origin == ZLIB_FILEFUNC_SEEK_END) base = total;
-  else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
-  if (base + offset > total) return -1;
-  m->pos = base + offset;
-  return 0;
-}
-
-int memClose(voidpf, voidpf) { return 0; }
-int memError(voidpf, voidpf) { return 0; }
-
 bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 }  // namespace
 
 struct Payload::Impl {
   std::string bytes;
-  MemoryStream stream;
   unzFile zip = nullptr;
   std::vector<unz64_file_pos> positions;
 
@@ -81,17 +40,7 @@ Payload::~Payload() { close(); }
 bool Payload::open(std::string bytes) {
   close();
   impl_->bytes = std::move(bytes);
-  impl_->stream.bytes = &impl_->bytes;
-  zlib_filefunc64_def io{};
-  io.zopen64_file = memOpen;
-  io.zread_file = memRead;
-  io.zwrite_file = memWrite;
-  io.ztell64_file = memTell;
-  io.zseek64_file = memSeek;
-  io.zclose_file = memClose;
-  io.zerror_file = memError;
-  io.opaque = &impl_->stream;
-  impl_->zip = unzOpen2_64("data.bin", &io);
+  impl_->zip = os::openZipInMemory(impl_->bytes);
   if (!impl_->zip) return false;
   for (int rc = unzGoToFirstFile(impl_->zip); rc == UNZ_OK; rc = unzGoToNextFile(impl_->zip)) {
     unz64_file_pos pos;
