@@ -1,8 +1,6 @@
 #include "BridgeTestSupport.h"
 
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -28,19 +26,6 @@ std::vector<std::wstring> HostTest::prints() { return qb_test::transcriptTexts(c
 std::vector<std::wstring> HostTest::prompts() { return qb_test::transcriptTexts(cad::Transcript::Kind::Prompt); }
 
 void HostTest::answer(const std::vector<std::wstring>& answers) { qb_test::queueAnswers(answers); }
-
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("bridge_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::set<std::string> dynamicSymbols(const char* library) {
   std::set<std::string> names;

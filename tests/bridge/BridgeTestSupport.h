@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFolders.h"
+
 namespace bridge_test {
 
 constexpr double kEps = 1e-9;
@@ -36,18 +38,7 @@ class HostTest : public ::testing::Test {
   static void answer(const std::vector<std::wstring>& answers);
 };
 
-// A fresh folder, removed with everything in it when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using qb_test::TempFolder;
 
 // The names a library file defines in its dynamic symbol table.
 std::set<std::string> dynamicSymbols(const char* library);
