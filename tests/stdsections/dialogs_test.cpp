@@ -14,6 +14,7 @@
 #include "os/message_box.h"
 #include "os/profile.h"
 #include "os/registry.h"
+#include "ui/PropertyGrid.h"
 #include "ui/Script.h"
 
 namespace fs = std::filesystem;
@@ -236,4 +237,24 @@ TEST_F(DialogsTest, TemplatePropertiesShowUnderOthers) {
   CSectionPropDlg none(&plain);
   none.runModal();
   EXPECT_EQ(none.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它"), nullptr);
+}
+
+// The property dialog at its layout's height: rows that do not fit are
+// reached by scrolling the grid, and a selected row is scrolled into view.
+TEST_F(DialogsTest, PropertyDialogAtItsLayoutHeightScrollsTheWeightRowIntoView) {
+  ASSERT_TRUE(ui::scriptedUser().add(L"choose 2000 矩形"));
+  ASSERT_TRUE(ui::scriptedUser().add(L"ok"));
+  CSteelSectionDlg source;
+  source.runModal();
+  ASSERT_TRUE(ui::scriptedUser().add(L"select 2006 weight"));
+  ASSERT_TRUE(ui::scriptedUser().add(L"end"));
+  CSectionPropDlg dlg(&source);
+  dlg.runModal();
+  EXPECT_EQ(dlg.dialogTemplate().height, 367);
+  auto* grid = dlg.control<ui::PropertyGrid>(IDC_PROPERTY_GRID);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_LT(grid->visibleRowCount(), static_cast<int>(grid->allItems().size()))
+      << "the rows do not all fit; the grid scrolls";
+  EXPECT_EQ(grid->selected(), dlg.item(L"weight"));
+  EXPECT_GT(grid->topRow(), 0) << "the weight row was scrolled into view";
 }
