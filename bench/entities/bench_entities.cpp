@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <minizip/unzip.h>
+#ifdef QB_HAVE_MUPARSER
+#include <muParser.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -198,5 +201,52 @@ int registerAll() {
 }
 
 const int g_registered = registerAll();
+
+// A toolbox function in a text evaluated again and again, beside muparser
+// (when built with it) evaluating the same text parsed once.
+void BM_EvalToolboxMax(benchmark::State& state) {
+    xExpression expression;
+    expression.AddVariant(new xReal(L"a", 3.5));
+    expression.AddVariant(new xReal(L"b", 7.25));
+    const std::wstring text = L"max(a,b)";
+    for (auto _ : state) {
+        xVariantPointer value = expression.Eval(text);
+        benchmark::DoNotOptimize(value.get());
+    }
+}
+BENCHMARK(BM_EvalToolboxMax);
+
+void BM_EvalDoubleToolboxMax(benchmark::State& state) {
+    xExpression expression;
+    expression.AddVariant(new xReal(L"a", 3.5));
+    expression.AddVariant(new xReal(L"b", 7.25));
+    const std::wstring text = L"max(a,b)";
+    for (auto _ : state) {
+        double value = expression.EvalDouble(text);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_EvalDoubleToolboxMax);
+
+#ifdef QB_HAVE_MUPARSER
+void BM_MuparserMax(benchmark::State& state) {
+    double a = 3.5;
+    double b = 7.25;
+    try {
+        mu::Parser parser;
+        parser.DefineVar("a", &a);
+        parser.DefineVar("b", &b);
+        parser.SetExpr("max(a,b)");
+        benchmark::DoNotOptimize(parser.Eval());  // the first Eval compiles the text
+        for (auto _ : state) {
+            double value = parser.Eval();
+            benchmark::DoNotOptimize(value);
+        }
+    } catch (const mu::Parser::exception_type& e) {
+        state.SkipWithError(e.GetMsg().c_str());
+    }
+}
+BENCHMARK(BM_MuparserMax);
+#endif
 
 }  // namespace

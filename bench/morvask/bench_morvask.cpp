@@ -41,6 +41,24 @@ class SinFunction : public xNumericFunction {
 };
 FunctionAdd addSin(new SinFunction);
 
+// sqrt as the toolbox registers it (numeric entry beside the general one).
+class SqrtFunction : public xNumericFunction {
+ public:
+  SqrtFunction() : xNumericFunction(L"sqrt") {}
+  void Call(xStack& stack, int argCount) override {
+    if (argCount != 1 || stack.size() < 1) return;
+    xVariantPointer x = stack.top();
+    stack.pop(false);
+    stack.push(new xReal(std::wstring(), std::sqrt(x->toDouble())));
+  }
+  bool CallNumbers(const double* args, int argCount, double& result) const override {
+    if (argCount != 1) return false;
+    result = std::sqrt(args[0]);
+    return true;
+  }
+};
+FunctionAdd addSqrt(new SqrtFunction);
+
 // The same sin through the argument stack only (as functions of other
 // libraries without a numeric entry are called).
 class StackSinFunction : public xFunction {
@@ -107,6 +125,27 @@ void BM_EvalDoubleTemplateExpression(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvalDoubleTemplateExpression);
+
+// Short dimension texts of the templates, read as numbers.
+void evalDoubleLoop(benchmark::State& state, const wchar_t* text) {
+  xExpression e = templateContext();
+  const std::wstring expression(text);
+  for (auto _ : state) {
+    double v = e.EvalDouble(expression);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void BM_EvalHalfHeightLessT(benchmark::State& state) { evalLoop(state, L"h/2-t"); }
+BENCHMARK(BM_EvalHalfHeightLessT);
+void BM_EvalDoubleHalfHeightLessT(benchmark::State& state) { evalDoubleLoop(state, L"h/2-t"); }
+BENCHMARK(BM_EvalDoubleHalfHeightLessT);
+void BM_EvalHalfDiagonal(benchmark::State& state) { evalLoop(state, L"sqrt(b*b+h*h)/2"); }
+BENCHMARK(BM_EvalHalfDiagonal);
+void BM_EvalDoubleHalfDiagonal(benchmark::State& state) {
+  evalDoubleLoop(state, L"sqrt(b*b+h*h)/2");
+}
+BENCHMARK(BM_EvalDoubleHalfDiagonal);
 
 void BM_EvalBoolCondition(benchmark::State& state) {
   xExpression e = templateContext();
@@ -218,6 +257,12 @@ void BM_MuparserCondition(benchmark::State& state) {
   muparserLoop(state, "drawingMode == 1 && h > 2*t");
 }
 BENCHMARK(BM_MuparserCondition);
+
+void BM_MuparserHalfHeightLessT(benchmark::State& state) { muparserLoop(state, "h/2-t"); }
+BENCHMARK(BM_MuparserHalfHeightLessT);
+
+void BM_MuparserHalfDiagonal(benchmark::State& state) { muparserLoop(state, "sqrt(b*b+h*h)/2"); }
+BENCHMARK(BM_MuparserHalfDiagonal);
 #endif
 
 // ---- variables ---------------------------------------------------------------

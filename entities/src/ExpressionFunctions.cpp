@@ -35,6 +35,10 @@ void pushPoint(xStack& stack, double x, double y, double z) {
     stack.push(new xPoint(std::wstring(), x, y, z));
 }
 
+// Functions with a numeric entry (xNumericFunction) are worked out on plain
+// numbers when every argument is one: the one-argument math functions, Pow,
+// max, min, Modul and asReal.
+
 // One class for every one-argument math function (with a numeric entry).
 class func_double2doulbe : public xNumericFunction {
 public:
@@ -65,16 +69,26 @@ public:
     }
 };
 
-// The number a value reads as; serves "Modul" and "asReal".
+// The number a value reads as; serves "Modul" and "asReal". On plain numbers
+// it is the number itself (a point's length needs a point).
 void callAsDouble(xStack& stack) {
     if (stack.size() < 1) return;
     pushReal(stack, takeDouble(stack));
 }
 
-class func_modul : public xFunction {
+bool numbersAsDouble(const double* args, int argCount, double& result) {
+    if (argCount != 1) return false;  // other counts: as Call does
+    result = args[0];
+    return true;
+}
+
+class func_modul : public xNumericFunction {
 public:
-    func_modul() : xFunction(L"Modul") {}
+    func_modul() : xNumericFunction(L"Modul") {}
     void Call(xStack& stack, int) override { callAsDouble(stack); }
+    bool CallNumbers(const double* args, int argCount, double& result) const override {
+        return numbersAsDouble(args, argCount, result);
+    }
 };
 
 class func_normalize : public xFunction {
@@ -240,10 +254,13 @@ public:
     }
 };
 
-class func_asDouble : public xFunction {
+class func_asDouble : public xNumericFunction {
 public:
-    func_asDouble() : xFunction(L"asReal") {}
+    func_asDouble() : xNumericFunction(L"asReal") {}
     void Call(xStack& stack, int) override { callAsDouble(stack); }
+    bool CallNumbers(const double* args, int argCount, double& result) const override {
+        return numbersAsDouble(args, argCount, result);
+    }
 };
 
 class func_asBool : public xFunction {
@@ -276,25 +293,25 @@ public:
     }
 };
 
-class func_max : public xFunction {
-public:
-    func_max() : xFunction(L"max") {}
-    void Call(xStack& stack, int) override {
-        if (stack.size() < 2) return;
-        const double b = takeDouble(stack);
-        const double a = takeDouble(stack);
-        pushReal(stack, b < a ? a : b);
-    }
-};
+// max and min of two numbers; a NaN first argument gives the second, a NaN
+// second argument gives NaN (the comparison is false either way).
+double larger(double a, double b) { return b < a ? a : b; }
+double smaller(double a, double b) { return b > a ? a : b; }
 
-class func_min : public xFunction {
+template <double (*Pick)(double, double)>
+class func_pick : public xNumericFunction {
 public:
-    func_min() : xFunction(L"min") {}
+    explicit func_pick(const wchar_t* name) : xNumericFunction(name) {}
     void Call(xStack& stack, int) override {
         if (stack.size() < 2) return;
         const double b = takeDouble(stack);
         const double a = takeDouble(stack);
-        pushReal(stack, b > a ? a : b);
+        pushReal(stack, Pick(a, b));
+    }
+    bool CallNumbers(const double* args, int argCount, double& result) const override {
+        if (argCount != 2) return false;  // other counts: as Call does
+        result = Pick(args[0], args[1]);
+        return true;
     }
 };
 
@@ -347,8 +364,8 @@ FunctionAdd g_asReal(new func_asDouble);
 FunctionAdd g_asBool(new func_asBool);
 FunctionAdd g_asPoint(new func_asPoint);
 FunctionAdd g_asInt(new func_asInt);
-FunctionAdd g_max(new func_max);
-FunctionAdd g_min(new func_min);
+FunctionAdd g_max(new func_pick<larger>(L"max"));
+FunctionAdd g_min(new func_pick<smaller>(L"min"));
 FunctionAdd g_intersection(new func_intersection);
 
 }  // namespace

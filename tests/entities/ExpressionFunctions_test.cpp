@@ -11,6 +11,7 @@
 
 #include "Morvask.h"
 #include "entityOutput.h"
+#include "os/codepage.h"
 
 namespace {
 
@@ -149,6 +150,59 @@ TEST_F(Functions, TextWidthAsksTheBridge) {
     // The stand-in bridge measures height x width factor per character.
     EXPECT_DOUBLE_EQ(eval(L"TextWidth(\"abc\", 5)")->toDouble(), 15);
     EXPECT_DOUBLE_EQ(eval(L"TextWidth(12, 2)")->toDouble(), 4);
+}
+
+// max, min, Modul, asReal and Pow are worked out on plain numbers when every
+// argument is one (and compiled once a text is evaluated again with the same
+// values); points, texts and counts their general entry answers otherwise go
+// the general way. Every evaluation of a text gives what the first gave, in
+// kind and value, through Eval and the number readings alike.
+TEST_F(Functions, NumericEntriesGiveWhatTheGeneralEntryGives) {
+    expression.AddVariant(new xInt(L"i", 3));
+    expression.AddVariant(new xInt(L"j", -4));
+    expression.AddVariant(new xReal(L"r", 2.5));
+    expression.AddVariant(new xReal(L"nan", std::numeric_limits<double>::quiet_NaN()));
+    expression.AddVariant(new xBool(L"yes", true));
+    expression.AddVariant(new xString(L"s", L"7"));
+    const struct {
+        const wchar_t* text;
+        const char* expected;  // "<class> <text>" or "error"
+    } cases[] = {
+        {L"max(i, r)", "xReal 3"},         {L"max(j, i)", "xReal 3"},
+        {L"min(i, r)", "xReal 2.5"},       {L"min(i, j) * 2", "xReal -8"},
+        {L"max(yes, 0)", "xReal 1"},       {L"max(i, 1) / 2", "xReal 1.5"},
+        {L"max(nan, 1)", "xReal 1"},       {L"max(1, nan)", "xReal nan"},
+        {L"min(nan, j)", "xReal -4"},      {L"min(i, r) > 2 and max(i, 2) < 4", "xBool true"},
+        {L"Modul(j)", "xReal -4"},         {L"Modul(p3)", "xReal 13"},
+        {L"asReal(i) / 2", "xReal 1.5"},   {L"asReal(s) + 1", "xReal 8"},
+        {L"max(s, 2)", "xReal 7"},         {L"max(p3, 20)", "xReal 20"},
+        {L"Pow(i, 2) - 1", "xReal 8"},     {L"max(2147483647, 1) + 1", "xReal 2147483648"},
+        // Counts Call answers: too few gives no result, more takes the last.
+        {L"max(1)", "error"},              {L"min(i, r, j)", "xReal -4"},
+        {L"Modul()", "error"},             {L"asReal(1, 7)", "xReal 7"},
+    };
+    auto show = [&](const wchar_t* text) -> std::string {
+        try {
+            xVariantPointer value = eval(text);
+            return std::string(value->_ClassName()) + " " + os::to_utf8(value->toString());
+        } catch (const xExpressionError&) {
+            return "error";
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::to_utf8(c.text));
+        for (int round = 0; round < 4; ++round) {
+            EXPECT_EQ(show(c.text), c.expected) << "evaluation " << round + 1;
+            if (std::string(c.expected) == "error") {
+                EXPECT_THROW(expression.EvalDouble(c.text), xExpressionError);
+                continue;
+            }
+            const double number = expression.EvalDouble(c.text);
+            const double value = eval(c.text)->toDouble();
+            EXPECT_TRUE(number == value || (std::isnan(number) && std::isnan(value)));
+            EXPECT_EQ(expression.EvalInt(c.text), eval(c.text)->toInt());
+        }
+    }
 }
 
 TEST_F(Functions, GetPropertyReadsTheDrawingSettings) {

@@ -66,6 +66,30 @@ class TwiceFunction : public xNumericFunction {
 
 FunctionAdd addTwice(new TwiceFunction(L"compiled_test_twice"));
 
+// A two-argument numeric function that declines a negative first argument
+// (its general entry then gives an xInt), as a toolbox function may leave
+// inputs to Call.
+class DifferenceFunction : public xNumericFunction {
+ public:
+  DifferenceFunction() : xNumericFunction(L"compiled_test_difference") {}
+  void Call(xStack& stack, int argCount) override {
+    if (argCount != 2 || stack.size() < 2) return;
+    xVariantPointer b = stack.top();
+    stack.pop(false);
+    xVariantPointer a = stack.top();
+    stack.pop(false);
+    if (a->toDouble() < 0) stack.push(new xInt(std::wstring(), -1));
+    else stack.push(new xReal(std::wstring(), a->toDouble() - b->toDouble()));
+  }
+  bool CallNumbers(const double* args, int argCount, double& result) const override {
+    if (argCount != 2 || args[0] < 0) return false;
+    result = args[0] - args[1];
+    return true;
+  }
+};
+
+FunctionAdd addDifference(new DifferenceFunction);
+
 struct Case {
   const char* name;
   const wchar_t* text;
@@ -113,6 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
                            L"compiled_test_twice(compiled_test_twice(seven) + 1) - two",
                            "xReal 28"},
                       Case{"CallOfTruth", L"compiled_test_twice(seven > two)", "xReal 2"},
+                      // Arguments read where they lie (names, constants) or
+                      // from operations; a declining call goes to Call.
+                      Case{"CallOfNames", L"compiled_test_difference(seven, half)", "xReal 6.5"},
+                      Case{"CallOfConstants", L"compiled_test_difference(2.5, 4)", "xReal -1.5"},
+                      Case{"CallOfMixedArguments",
+                           L"compiled_test_difference(seven * two, yes) / two", "xReal 6.5"},
+                      Case{"DeclinedCall", L"compiled_test_difference(-seven, 1)", "xInt -1"},
+                      Case{"DeclinedCallInSum", L"compiled_test_difference(-2.5, half) + 1",
+                           "xInt 0"},
+                      Case{"CallWithTooFewArguments", L"compiled_test_difference(seven)",
+                           "error"},
+                      Case{"CallWithTooManyArguments", L"compiled_test_difference(1, 2, 3)",
+                           "error"},
                       Case{"UnknownName", L"seven + missing", "error"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -171,16 +208,26 @@ TEST(CompiledPath, TheSameTextAlternatingBetweenExpressions) {
 }
 
 TEST(CompiledPath, AFunctionThatLeftTheRegistryIsNotCalled) {
-  auto gone = std::make_unique<FunctionAdd>(new TwiceFunction(L"compiled_test_gone"));
-  xExpression e;
-  e.AddVariant(new xReal(L"x", 1.5));
-  const std::wstring text = L"compiled_test_gone(x) + 1";
-  EXPECT_EQ(showRepeated(e, text), "xReal 4");
-  gone.reset();  // unregisters and deletes the function
-  EXPECT_THROW(xVariantPointer(e.Eval(text)), xExpressionError);
-  EXPECT_THROW(e.EvalDouble(text), xExpressionError);
-  gone = std::make_unique<FunctionAdd>(new TwiceFunction(L"compiled_test_gone"));
-  EXPECT_EQ(showRepeated(e, text), "xReal 4");
+  // The call under an operation, as the whole text, on a name and on a constant.
+  const struct {
+    const wchar_t* text;
+    const char* expected;
+  } cases[] = {{L"compiled_test_gone(x) + 1", "xReal 4"},
+               {L"compiled_test_gone(x)", "xReal 3"},
+               {L"compiled_test_gone(2.5)", "xReal 5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.expected));
+    auto gone = std::make_unique<FunctionAdd>(new TwiceFunction(L"compiled_test_gone"));
+    xExpression e;
+    e.AddVariant(new xReal(L"x", 1.5));
+    const std::wstring text = c.text;
+    EXPECT_EQ(showRepeated(e, text), c.expected);
+    gone.reset();  // unregisters and deletes the function
+    EXPECT_THROW(xVariantPointer(e.Eval(text)), xExpressionError);
+    EXPECT_THROW(e.EvalDouble(text), xExpressionError);
+    gone = std::make_unique<FunctionAdd>(new TwiceFunction(L"compiled_test_gone"));
+    EXPECT_EQ(showRepeated(e, text), c.expected);
+  }
 }
 
 TEST(CompiledPath, ResultsAreNewValuesOfTheCaller) {

@@ -19,6 +19,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "ValueBlocks.h"
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
 
@@ -264,21 +265,26 @@ struct CompiledNode {
     const double* rightReal;
     const bool* boolValue;
   };
-  // A call: its function and arguments (real nodes in Program::arguments).
+  // A call: its function and arguments (real nodes in Program::arguments;
+  // for a constant or a name's value, its address in Program::addresses,
+  // read without calling the node).
   const xNumericFunction* function = nullptr;
   int argCount = 0;
   const CompiledNode* const* arguments = nullptr;
+  const double* const* addresses = nullptr;
 };
 
 struct Program {
   // The values it was compiled for: the expression and its stamp.
   const xExpression* context = nullptr;
   std::uint64_t stamp = 0;
+  const CompiledNode* root = nullptr;  // nodes.back() once ready
   bool tried = false;  // compiling was tried for these values
   bool ready = false;  // and succeeded
   std::uint8_t kind = 0;  // of the result: 0 xInt, 1 xBool, 2 xReal
   std::vector<CompiledNode> nodes;  // the root last
   std::vector<const CompiledNode*> arguments;
+  std::vector<const double*> addresses;  // beside arguments (null: call the node)
 };
 
 struct Node {
@@ -574,6 +580,11 @@ struct Parsed {
   // Evaluations running on it (an evaluation can start others through a
   // function); the store of parsed texts keeps it while any runs.
   mutable int pins = 0;
+  // When the store of parsed texts last handed it out.
+  std::uint64_t lastUse = 0;
+  // The root's compiled form, once the root has one (it stays with the root
+  // node while the parse lives).
+  mutable const Program* rootProgram = nullptr;
 };
 
 std::unique_ptr<Parsed> parse(const std::wstring& text) {
@@ -655,30 +666,45 @@ class ParsedUse {
 // lately lay in memory: a text at the same address with the same length is
 // compared with the kept one, without hashing it.
 class ParseCache {
+ private:
+  static constexpr std::size_t kMaxEntries = 512;
+  static constexpr std::size_t kMaxChars = 256 * 1024;
+  static constexpr std::size_t kMaxTextLength = 16 * 1024;
+  static constexpr std::size_t kRecentSlots = 64;
+
+  using Entries = std::unordered_map<std::wstring, std::unique_ptr<Parsed>>;
+
+  // Where a text lay when last looked up, the kept copy's characters (keys
+  // of the table never move) and its parse (null: empty slot).
+  struct Recent {
+    const wchar_t* data = nullptr;
+    std::size_t size = 0;
+    const wchar_t* key = nullptr;
+    Parsed* parsed = nullptr;
+  };
+
  public:
   // The kept parse of text, or null (then get parses it).
-  const Parsed* find(const std::wstring& text) {
+  [[gnu::always_inline]] const Parsed* find(const std::wstring& text) {
     ++m_clock;
     // Kept parses hold the functions they call: once a function has left the
     // registry (its library unloaded and freed it), they are parsed again.
     const std::uint64_t generation = registryGeneration().load(std::memory_order_acquire);
-    if (generation != m_generation) {
+    if (generation != m_generation) [[unlikely]] {
       dropUnpinned();
       m_generation = generation;
     }
-    Recent& slot = m_recent[slotOf(text)];
-    if (slot.data == text.data() && slot.size == text.size() && slot.entry != nullptr &&
-        sameCharacters(slot.key->data(), text.data(), text.size())) {
-      slot.entry->lastUse = m_clock;
-      return slot.entry->parsed.get();
+    // The slot holds what the check needs (the kept characters, the parse)
+    // so that it follows no pointers besides the two texts.
+    const wchar_t* data = text.data();
+    const std::size_t size = text.size();
+    Recent& slot = m_recent[slotOf(data, size)];
+    if (slot.data == data && slot.size == size && slot.parsed != nullptr &&
+        sameCharacters(slot.key, data, size)) [[likely]] {
+      slot.parsed->lastUse = m_clock;
+      return slot.parsed;
     }
-    auto found = m_entries.find(text);
-    if (found != m_entries.end()) {
-      found->second.lastUse = m_clock;
-      remember(slot, text, found);
-      return found->second.parsed.get();
-    }
-    return nullptr;
+    return findInTable(text, slot);
   }
 
   ParsedUse get(const std::wstring& text) {
@@ -686,64 +712,76 @@ class ParseCache {
     std::unique_ptr<Parsed> parsed = parse(text);
     if (text.size() > kMaxTextLength) return ParsedUse(nullptr, std::move(parsed));
     if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
-    auto added = m_entries.emplace(text, Entry{std::move(parsed), m_clock}).first;
+    parsed->lastUse = m_clock;
+    auto added = m_entries.emplace(text, std::move(parsed)).first;
     m_chars += text.size();
-    remember(m_recent[slotOf(text)], text, added);
-    return ParsedUse(added->second.parsed.get(), nullptr);
+    remember(m_recent[slotOf(text.data(), text.size())], text, added);
+    return ParsedUse(added->second.get(), nullptr);
   }
 
  private:
-  static constexpr std::size_t kMaxEntries = 512;
-  static constexpr std::size_t kMaxChars = 256 * 1024;
-  static constexpr std::size_t kMaxTextLength = 16 * 1024;
-  static constexpr std::size_t kRecentSlots = 64;
+  [[gnu::noinline]] const Parsed* findInTable(const std::wstring& text, Recent& slot) {
+    auto found = m_entries.find(text);
+    if (found != m_entries.end()) {
+      found->second->lastUse = m_clock;
+      remember(slot, text, found);
+      return found->second.get();
+    }
+    return nullptr;
+  }
 
-  struct Entry {
-    std::unique_ptr<Parsed> parsed;
-    std::uint64_t lastUse;
-  };
-  using Entries = std::unordered_map<std::wstring, Entry>;
-
-  // Where a text lay when last looked up, and its entry (null: empty slot).
-  struct Recent {
-    const wchar_t* data = nullptr;
-    std::size_t size = 0;
-    const std::wstring* key = nullptr;
-    Entry* entry = nullptr;
-  };
-
-  // Whether the n characters at a and b are the same, 32 bytes at a time
-  // (short texts: cheaper inline than a library call).
-  static bool sameCharacters(const wchar_t* a, const wchar_t* b, std::size_t n) {
+  // Whether the n characters at a and b are the same: 16 bytes at a time,
+  // the last block overlapping the one before (short texts: cheaper inline
+  // than a library call, and no loop for the tail).
+  [[gnu::always_inline]] static bool sameCharacters(const wchar_t* a, const wchar_t* b,
+                                                    std::size_t n) {
     const char* x = reinterpret_cast<const char*>(a);
     const char* y = reinterpret_cast<const char*>(b);
     const std::size_t bytes = n * sizeof(wchar_t);
-    std::size_t i = 0;
 #ifdef __SSE2__
-    for (; i + 32 <= bytes; i += 32) {
-      const __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
-      const __m128i e1 =
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 16)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16)));
-      if (_mm_movemask_epi8(_mm_and_si128(e0, e1)) != 0xFFFF) return false;
+    if (bytes >= 16) {
+      auto differs = [&](std::size_t i) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) != 0xFFFF;
+      };
+      std::size_t i = 0;
+      for (; i + 32 <= bytes; i += 32) {
+        const __m128i e0 =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+        const __m128i e1 =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16)));
+        if (_mm_movemask_epi8(_mm_and_si128(e0, e1)) != 0xFFFF) return false;
+      }
+      if (i + 16 <= bytes && differs(i)) return false;
+      return i == bytes || !differs(bytes - 16);
     }
 #endif
-    for (; i + 8 <= bytes; i += 8) {
-      std::uint64_t u, v;
-      std::memcpy(&u, x + i, 8);
-      std::memcpy(&v, y + i, 8);
-      if (u != v) return false;
+    if (bytes >= 8) {
+      std::uint64_t u, v, p, q;
+      std::memcpy(&u, x, 8);
+      std::memcpy(&v, y, 8);
+      std::memcpy(&p, x + bytes - 8, 8);
+      std::memcpy(&q, y + bytes - 8, 8);
+      if (bytes > 16) return u == v && p == q && std::memcmp(x + 8, y + 8, bytes - 16) == 0;
+      return ((u ^ v) | (p ^ q)) == 0;
     }
-    for (; i < bytes; i += sizeof(wchar_t))
-      if (*reinterpret_cast<const wchar_t*>(x + i) != *reinterpret_cast<const wchar_t*>(y + i))
-        return false;
+    if (bytes >= 4) {
+      std::uint32_t u, v, p, q;
+      std::memcpy(&u, x, 4);
+      std::memcpy(&v, y, 4);
+      std::memcpy(&p, x + bytes - 4, 4);
+      std::memcpy(&q, y + bytes - 4, 4);
+      return ((u ^ v) | (p ^ q)) == 0;
+    }
     return true;
   }
 
-  static std::size_t slotOf(const std::wstring& text) {
-    auto address = reinterpret_cast<std::uintptr_t>(text.data());
-    std::uint64_t h = (static_cast<std::uint64_t>(address) ^ (text.size() << 48)) *
+  static std::size_t slotOf(const wchar_t* data, std::size_t size) {
+    auto address = reinterpret_cast<std::uintptr_t>(data);
+    std::uint64_t h = (static_cast<std::uint64_t>(address) ^ (size << 48)) *
                       0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(h >> 58);  // the top 6 bits: 64 slots
   }
@@ -751,14 +789,14 @@ class ParseCache {
   static void remember(Recent& slot, const std::wstring& text, Entries::iterator it) {
     slot.data = text.data();
     slot.size = text.size();
-    slot.key = &it->first;
-    slot.entry = &it->second;
+    slot.key = it->first.data();
+    slot.parsed = it->second.get();
   }
 
   void dropUnpinned() {
     for (Recent& slot : m_recent) slot = Recent();
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if (it->second.parsed->pins == 0) {
+      if (it->second->pins == 0) {
         m_chars -= it->first.size();
         it = m_entries.erase(it);
       } else {
@@ -771,12 +809,12 @@ class ParseCache {
     for (Recent& slot : m_recent) slot = Recent();
     std::vector<std::uint64_t> uses;
     uses.reserve(m_entries.size());
-    for (const auto& e : m_entries) uses.push_back(e.second.lastUse);
+    for (const auto& e : m_entries) uses.push_back(e.second->lastUse);
     auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
     std::nth_element(uses.begin(), middle, uses.end());
     std::uint64_t cut = uses.empty() ? 0 : *middle;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if (it->second.lastUse <= cut && it->second.parsed->pins == 0) {
+      if (it->second->lastUse <= cut && it->second->pins == 0) {
         m_chars -= it->first.size();
         it = m_entries.erase(it);
       } else {
@@ -892,9 +930,9 @@ struct Scalar {
   }
   xVariant* box() const {
     switch (kind) {
-      case Int: return new xInt(std::wstring(), i);
-      case Bool: return new xBool(std::wstring(), i != 0);
-      default: return new xReal(std::wstring(), r);
+      case Int: return morvask_detail::newInt(i);
+      case Bool: return morvask_detail::newBool(i != 0);
+      default: return morvask_detail::newReal(r);
     }
   }
 };
@@ -1133,7 +1171,9 @@ IntFunction logicFor(bool isAnd, bool leftReal, bool rightReal) {
 
 double callNode(const CompiledNode& n, RunState& state) {
   double args[kMaxNumericArgs];
-  for (int k = 0; k < n.argCount; ++k) args[k] = n.arguments[k]->real(*n.arguments[k], state);
+  for (int k = 0; k < n.argCount; ++k)
+    args[k] = n.addresses[k] != nullptr ? *n.addresses[k]
+                                        : n.arguments[k]->real(*n.arguments[k], state);
   double result = 0;
   if (!n.function->CallNumbers(args, n.argCount, result)) state.failed = true;
   return result;
@@ -1141,9 +1181,9 @@ double callNode(const CompiledNode& n, RunState& state) {
 
 // Runs a compiled subtree; fails (so the subtree is worked out the exact
 // way) when an integer result would not be an int, or a function declines.
-Scalar runProgram(const Program& program) {
+[[gnu::always_inline]] inline Scalar runProgram(const Program& program) {
   RunState state;
-  const CompiledNode& root = program.nodes.back();
+  const CompiledNode& root = *program.root;
   Scalar result;
   switch (program.kind) {
     case 0: result = Scalar::integer(static_cast<int>(root.integer(root, state))); break;
@@ -1306,6 +1346,7 @@ class Evaluator {
     program->ready = false;
     program->nodes.clear();
     program->arguments.clear();
+    program->addresses.clear();
     return numeric(n);
   }
 
@@ -1319,21 +1360,27 @@ class Evaluator {
     program.ready = false;
     program.nodes.clear();
     program.arguments.clear();
+    program.addresses.clear();
     // At most two compiled nodes (one converting to real) per node of the
     // subtree, and never more than reserved here: the nodes point at each
     // other, so the vectors must not move.
     const std::size_t size = subtreeSize(n);
     program.nodes.reserve(2 * size);
     program.arguments.reserve(size);
+    program.addresses.reserve(size);
     const CompiledNode* first = program.nodes.data();
     const CompiledNode* const* firstArgument = program.arguments.data();
+    const double* const* firstAddress = program.addresses.data();
     const int kind = compileNode(n, program);
-    if (kind < 0 || program.nodes.data() != first || program.arguments.data() != firstArgument) {
+    if (kind < 0 || program.nodes.data() != first || program.arguments.data() != firstArgument ||
+        program.addresses.data() != firstAddress) {
       program.nodes.clear();
       program.arguments.clear();
+      program.addresses.clear();
       return;
     }
     program.kind = static_cast<std::uint8_t>(kind);
+    program.root = &program.nodes.back();
     program.ready = true;
   }
 
@@ -1402,11 +1449,18 @@ class Evaluator {
         }
         const std::size_t first = program.arguments.size();
         program.arguments.insert(program.arguments.end(), arguments, arguments + n.argCount);
+        for (int k = 0; k < n.argCount; ++k) {
+          const CompiledNode* arg = arguments[k];
+          program.addresses.push_back(arg->real == &constRealNode   ? &arg->constReal
+                                      : arg->real == &realValueNode ? arg->rightReal
+                                                                    : nullptr);
+        }
         CompiledNode c;
         c.real = &callNode;
         c.function = n.numericFunction;
         c.argCount = n.argCount;
         c.arguments = program.arguments.data() + first;
+        c.addresses = program.addresses.data() + first;
         out.push_back(c);
         return kRealKind;
       }
@@ -1995,12 +2049,17 @@ namespace {
 // A text evaluated again with the same values, whose parse holds its whole
 // tree compiled for them: its number, without the general machinery.
 // Otherwise (number fails) kept is the text's kept parse, or null.
-Scalar quickNumber(xExpression& context, const std::wstring& text, const Parsed*& kept) {
+[[gnu::always_inline]] inline Scalar quickNumber(xExpression& context, const std::wstring& text,
+                                                const Parsed*& kept) {
   kept = keptExpression(text);
   if (kept == nullptr) return Scalar::fail();
-  const Node& root = kept->nodes[static_cast<std::size_t>(kept->root)];
-  const Program* program = root.program.get();
-  if (program == nullptr || !program->ready || program->context != &context ||
+  const Program* program = kept->rootProgram;
+  if (program == nullptr) [[unlikely]] {
+    program = kept->nodes[static_cast<std::size_t>(kept->root)].program.get();
+    if (program == nullptr) return Scalar::fail();
+    kept->rootProgram = program;
+  }
+  if (!program->ready || program->context != &context ||
       program->stamp != xExpressionStamp::of(context))
     return Scalar::fail();
   return runProgram(*program);

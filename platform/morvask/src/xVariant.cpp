@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ValueBlocks.h"
 #include "morvask/TextFunctions.h"
 #include "morvask/xExpression.h"
 
@@ -167,8 +168,10 @@ constexpr unsigned kMaxKept = 256;
 struct KeptBlocks {
   void* head = nullptr;  // each kept block holds the next one's address
   unsigned count = 0;
-  bool owned = false;  // the owner below frees them when the thread ends
-  bool gone = false;   // the thread is ending
+  // The owner below frees the blocks when the thread ends; blocks are kept
+  // only while it is armed (not before the first, not after the thread ended).
+  bool owned = false;
+  bool gone = false;  // the thread is ending
 };
 thread_local KeptBlocks t_kept;
 
@@ -182,6 +185,7 @@ struct KeptBlocksOwner {
       ::operator delete(block);
     }
     kept.count = 0;
+    kept.owned = false;
     kept.gone = true;
   }
 };
@@ -199,18 +203,30 @@ void* newValueBlock(std::size_t size) {
   return ::operator new(size);
 }
 
+// The first block a thread keeps registers the owner's clean-up; a thread
+// that is ending keeps none.
+[[gnu::noinline]] bool keepFirst(KeptBlocks& kept, void* block) {
+  if (kept.gone) return false;
+  t_keptOwner.armed = true;  // registers the owner's clean-up for this thread
+  kept.owned = true;
+  *static_cast<void**>(block) = kept.head;
+  kept.head = block;
+  ++kept.count;
+  return true;
+}
+
 void deleteValueBlock(void* block, std::size_t size) {
   if (block == nullptr) return;
   if (size == kValueBlock) {
     KeptBlocks& kept = t_kept;
-    if (!kept.gone && kept.count < kMaxKept) {
-      if (!kept.owned) {
-        t_keptOwner.armed = true;  // registers the owner's clean-up for this thread
-        kept.owned = true;
+    if (kept.owned) [[likely]] {
+      if (kept.count < kMaxKept) {
+        *static_cast<void**>(block) = kept.head;
+        kept.head = block;
+        ++kept.count;
+        return;
       }
-      *static_cast<void**>(block) = kept.head;
-      kept.head = block;
-      ++kept.count;
+    } else if (keepFirst(kept, block)) {
       return;
     }
   }
@@ -321,6 +337,20 @@ bool xReal::toBool() const { return value != 0; }
 int xReal::toInt() const { return truncateToInt(value); }
 double xReal::toDouble() const { return value; }
 std::wstring xReal::toString() const { return lexical_cast<std::wstring>(value); }
+
+// ---- results of the evaluator -------------------------------------------------
+
+// Made here, where the constructors can be inlined: a kept block and the
+// value's few fields, without a name.
+xVariant* morvask_detail::newReal(double v) {
+  return ::new (newValueBlock(sizeof(xReal))) xReal(std::wstring(), v);
+}
+xVariant* morvask_detail::newInt(int v) {
+  return ::new (newValueBlock(sizeof(xInt))) xInt(std::wstring(), v);
+}
+xVariant* morvask_detail::newBool(bool v) {
+  return ::new (newValueBlock(sizeof(xBool))) xBool(std::wstring(), v);
+}
 
 // ---- xInt --------------------------------------------------------------------
 
