@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ExactQuotient", L"seven * two / two", "xInt 7"},
                       Case{"InexactQuotient", L"seven / two", "xReal 3.5"},
                       Case{"QuotientByZero", L"seven / zero", "xReal inf"},
+                      // Real quotients by constants: powers of two are
+                      // multiplied by their reciprocal, to the same double.
+                      Case{"RealByPowerOfTwo", L"half / 4", "xReal 0.125"},
+                      Case{"RealByNegativePowerOfTwo", L"(seven + half) / -0.25", "xReal -30"},
+                      Case{"RealByThree", L"half / 3", "xReal 0.16666666666666666"},
+                      Case{"RealByHugePowerOfTwo", L"half / 8.98846567431158e307",
+                           "xReal 5.562684646268003e-309"},
+                      Case{"RealByTinyPowerOfTwo", L"half / 4.9406564584124654e-324",
+                           "xReal inf"},
+                      Case{"IntegerByPowerOfTwo", L"seven / 2", "xReal 3.5"},
                       Case{"RemainderByZero", L"seven % zero", "xReal nan"},
                       Case{"NegativeRemainder", L"-seven % 3", "xInt -1"},
                       Case{"ConstantOnTheLeft", L"10 - seven", "xInt 3"},

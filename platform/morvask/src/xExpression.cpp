@@ -1046,6 +1046,15 @@ long long intBinary(const CompiledNode& n, RunState& state) {
   return 0;
 }
 
+// Whether 1 / c is exact and a normal double: c is a power of two (of
+// either sign) whose reciprocal neither overflows nor is subnormal.
+inline bool exactReciprocal(double c) {
+  if (!std::isfinite(c) || c == 0) return false;
+  int exponent = 0;
+  if (std::fabs(std::frexp(c, &exponent)) != 0.5) return false;
+  return std::isnormal(1 / c);
+}
+
 // Real operands: arithmetic.
 template <BinaryOp O, Source L, Source R>
 double realArithmetic(const CompiledNode& n, RunState& state) {
@@ -1569,6 +1578,14 @@ class Evaluator {
     if (rightSource == 0) {
       if (!(real ? compileReal(*right, program) : compileNode(*right, program) >= 0)) return -1;
       c.b = &out.back();
+    }
+    // A real divided by a power of two is multiplied by its reciprocal: the
+    // reciprocal is exact, so the product is the same double as the quotient
+    // (both are the exact value, rounded once), and a multiplication takes a
+    // fraction of a division's time.
+    if (real && op == BinaryOp::Div && rightSource == 1 && exactReciprocal(c.constReal)) {
+      op = BinaryOp::Mul;
+      c.constReal = 1 / c.constReal;
     }
     if (!real) c.integer = intFunctionFor(op, leftSource, rightSource);
     else if (compare) c.integer = realCompareFor(op, leftSource, rightSource);
