@@ -7,18 +7,24 @@
 // muparser), and a hand-written evaluator of a tree parsed beforehand, over
 // doubles with variables bound by address (BM_Anchor*).
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 #ifdef QB_HAVE_MUPARSER
 #include <muParser.h>
+#endif
+#ifdef QB_HAVE_PUGIXML
+#include <pugixml.hpp>
 #endif
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Morvask.h"
+#include "os/codepage.h"
 
 namespace {
 
@@ -360,6 +366,91 @@ void readLoop(benchmark::State& state, const char* encodingName) {
   state.counters["file_kb"] = static_cast<double>(size) / 1024;
   std::remove(path.c_str());
 }
+
+// ---- the shipped section library beside libxml2's and pugixml's DOM ------------
+
+// The shipped standard section library, and a file of the same elements
+// a hundred times over (the root's children repeated), made once.
+std::string sectionLibraryPath(int copies) {
+  const std::string shipped = QB_SOURCE_DIR "/data/Sections/截面库_GB.xml";
+  if (copies == 1) return shipped;
+  static std::string path;
+  if (!path.empty()) return path;
+  std::FILE* in = std::fopen(shipped.c_str(), "rb");
+  std::string bytes;
+  if (in != nullptr) {
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.append(buffer, got);
+    std::fclose(in);
+  }
+  // Everything between the root's start tag and its end tag, repeated.
+  const std::size_t open = bytes.find("<截面库>");
+  const std::size_t close = bytes.rfind("</截面库>");
+  if (open == std::string::npos || close == std::string::npos) return shipped;
+  const std::size_t inner = open + std::string("<截面库>").size();
+  std::string out = bytes.substr(0, inner);
+  for (int i = 0; i < copies; ++i) out += bytes.substr(inner, close - inner);
+  out += bytes.substr(close);
+  path = "/tmp/bench_morvask_" + std::to_string(getpid()) + "_sections_x100.xml";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fclose(f);
+  std::atexit([] { std::remove(path.c_str()); });
+  return path;
+}
+
+void setFileCounters(benchmark::State& state, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  long size = 0;
+  if (f != nullptr) {
+    std::fseek(f, 0, SEEK_END);
+    size = std::ftell(f);
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["file_kb"] = static_cast<double>(size) / 1024;
+}
+
+// XmlNode::ReadFile: the file read, decoded and turned into the node tree.
+void BM_ReadSectionLibrary(benchmark::State& state) {
+  const std::string path = sectionLibraryPath(static_cast<int>(state.range(0)));
+  const std::wstring wpath = os::from_utf8(path);
+  for (auto _ : state) {
+    XmlNode node;
+    if (!node.ReadFile(wpath)) state.SkipWithError("ReadFile failed");
+    benchmark::DoNotOptimize(node.children.data());
+  }
+  setFileCounters(state, path);
+}
+BENCHMARK(BM_ReadSectionLibrary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Anchor: libxml2's document tree of the same file (read, parsed, freed).
+void BM_Libxml2ReadSectionLibrary(benchmark::State& state) {
+  const std::string path = sectionLibraryPath(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    if (doc == nullptr) state.SkipWithError("xmlReadFile failed");
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+  setFileCounters(state, path);
+}
+BENCHMARK(BM_Libxml2ReadSectionLibrary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+#ifdef QB_HAVE_PUGIXML
+// Anchor: pugixml's document of the same file (read, parsed in place, freed).
+void BM_PugixmlReadSectionLibrary(benchmark::State& state) {
+  const std::string path = sectionLibraryPath(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) state.SkipWithError("load_file failed");
+    benchmark::DoNotOptimize(doc.first_child().internal_object());
+  }
+  setFileCounters(state, path);
+}
+BENCHMARK(BM_PugixmlReadSectionLibrary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_ReadXml1MB_Utf8(benchmark::State& state) { readLoop(state, "utf8"); }
 BENCHMARK(BM_ReadXml1MB_Utf8)->Unit(benchmark::kMillisecond);

@@ -298,4 +298,48 @@ TEST(XmlNode, MutatedMarkupNeverBreaksTheReader) {
   EXPECT_GT(parsed, 0);
 }
 
+// Documents with a document type declaration take libxml2's reader, the
+// others its element callbacks: both must give the same tree, and fail alike.
+void expectReadAlike(const std::wstring& markup) {
+  XmlNode direct;
+  XmlNode reader;
+  const bool directOk = direct.ReadMemory(markup);
+  const bool readerOk = reader.ReadMemory(L"<!DOCTYPE any>" + markup);
+  ASSERT_EQ(directOk, readerOk) << testing::PrintToString(markup);
+  if (directOk) expectSameTree(direct, reader);
+}
+
+TEST(XmlNode, BothWaysOfReadingGiveTheSameTree) {
+  const wchar_t* markups[] = {
+      L"<a/>",
+      L"<a x='1' b=\"2\" a=\"&amp;&lt;&gt;&quot;&apos;&#38;&#x4E2D;&#10;\"/>",
+      L"<a v=\"tab\there\nline  two\"/>",
+      L"<a>one &amp; two<b/>three<![CDATA[<raw> & ]]>four<!-- no --><?pi x?></a>",
+      L"<a>\n  <b>x</b>\n  <c/>\n</a>",
+      L"<a> <b/> </a>",
+      L"<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" p:x=\"1\" y=\"2\"><p:b/></p:a>",
+      L"<截面库 版本=\"2\"><工字钢 名=\"热轧 &amp; 焊接\">中文</工字钢></截面库>",
+      L"<a>&#x1F600; &#65;</a>",
+      L"<a>&undefined;</a>",
+      L"<a><b></a>",
+      L"<a/><b/>",
+      L"",
+  };
+  for (const wchar_t* markup : markups) expectReadAlike(markup);
+  // And every variant of a sample tree that random edits make.
+  const std::wstring sample = sampleTree().GetContent();
+  const std::wstring pieces[] = {L"<", L">", L"/", L"\"", L"&", L"&amp;", L"&#38;", L"<![CDATA[",
+                                 L"]]>", L"<!--", L"=", L"\u4e2d", L"\n", L" a='&lt;'", L""};
+  std::mt19937 random(11);
+  for (int i = 0; i < 2000; ++i) {
+    std::wstring text = sample;
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+      size_t at = random() % (text.size() + 1);
+      size_t cut = random() % 4;
+      text.replace(at, std::min(cut, text.size() - at), pieces[random() % std::size(pieces)]);
+    }
+    expectReadAlike(text);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
-// XmlNode over libxml2: libxml2's streaming reader parses and the elements go
-// straight into plain containers; writing is our own serializer (UTF-8).
+// XmlNode over libxml2: libxml2's parser calls back for each element and its
+// text, which go straight into plain containers (documents with a document
+// type declaration go through libxml2's streaming reader); writing is our
+// own serializer (UTF-8).
 #include "morvask/XmlNode.h"
 
 #include <libxml/globals.h>
@@ -7,10 +9,12 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
@@ -87,11 +91,26 @@ class SilentLibxml {
 // into node, streaming through libxml2's reader. Comments, processing
 // instructions and the DTD are dropped; neither external entities nor the
 // network are touched; errors are not printed (the result says it all).
+bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node);
+
+// Whether the bytes (in an ASCII-compatible encoding) hold a document type
+// declaration, which may declare entities and attribute defaults: such
+// documents take libxml2's reader, which keeps its rules for them.
+bool hasDocumentType(const char* data, size_t size) {
+  static constexpr char kMark[] = "<!DOCTYPE";
+  return std::string_view(data, size).find(kMark) != std::string_view::npos;
+}
+
 bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node) {
   node.Clear();
   if (size > static_cast<size_t>(INT32_MAX)) return false;
   initLibxml();
   SilentLibxml silent;
+  if (encoding != nullptr && !hasDocumentType(data, size)) {
+    if (parseDirect(data, size, encoding, node)) return true;
+    node.Clear();
+    return false;
+  }
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
   xmlTextReaderPtr reader =
@@ -155,6 +174,174 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
   ok = ok && status == 0 && rootDone && open.empty();
   xmlFreeTextReader(reader);
   if (!ok) node.Clear();
+  return ok;
+}
+
+// ---- the direct reader ---------------------------------------------------------
+
+// Appends UTF-8 that libxml2 produced (always well formed) as wide characters.
+void appendUtf8(std::wstring& out, const xmlChar* p, std::size_t n) {
+  const std::size_t start = out.size();
+  out.resize(start + n);  // at most one wide character per byte
+  wchar_t* w = out.data() + start;
+  const xmlChar* end = p + n;
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      *w++ = static_cast<wchar_t>(c);
+      ++p;
+    } else if (c < 0xE0 && p + 1 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+    } else if (c < 0xF0 && p + 2 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+      p += 3;
+    } else if (p + 3 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                  ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+      p += 4;
+    } else {
+      *w++ = L'\uFFFD';  // a sequence cut short (not made by libxml2)
+      break;
+    }
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+// What the element callbacks build: the open elements, innermost last, each
+// with whether it has child elements (pointers stay valid: only the
+// innermost element's child list grows), and the names met so far.
+struct DirectRead {
+  XmlNode* root = nullptr;
+  std::vector<XmlNode*> open;
+  std::vector<bool> hasElements;
+  bool rootDone = false;
+  bool ok = true;
+  // Element and attribute names, decoded once per parse: libxml2 hands out
+  // each name as one pointer of its dictionary (prefixed names are joined
+  // and decoded each time).
+  std::unordered_map<const xmlChar*, std::wstring> names;
+
+  const std::wstring& name(const xmlChar* local, const xmlChar* prefix) {
+    if (prefix != nullptr) {
+      joined.clear();
+      appendUtf8(joined, prefix, std::strlen(reinterpret_cast<const char*>(prefix)));
+      joined += L':';
+      appendUtf8(joined, local, std::strlen(reinterpret_cast<const char*>(local)));
+      return joined;
+    }
+    auto [it, added] = names.try_emplace(local);
+    if (added) appendUtf8(it->second, local, std::strlen(reinterpret_cast<const char*>(local)));
+    return it->second;
+  }
+  std::wstring joined;
+};
+
+DirectRead& readOf(void* context) {
+  return *static_cast<DirectRead*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void collapseAmpersands(std::wstring& value) {
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < value.size(); ++from) {
+    value[to++] = value[from];
+    if (value[from] == L'&' && value.compare(from, 5, L"&#38;") == 0) from += 4;
+  }
+  value.resize(to);
+}
+
+void startElement(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar*,
+                  int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
+                  const xmlChar** attributes) {
+  DirectRead& read = readOf(context);
+  XmlNode* element = read.root;
+  if (!read.open.empty()) {
+    read.hasElements.back() = true;
+    element = &read.open.back()->children.emplace_back();
+  } else if (read.rootDone) {
+    read.ok = false;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return;
+  }
+  element->name = read.name(local, prefix);
+  auto& properties = element->properties;
+  // Namespace declarations read as the attributes they are written as.
+  for (int i = 0; i < namespaceCount; ++i) {
+    const xmlChar* declared = namespaces[2 * i];
+    const xmlChar* uri = namespaces[2 * i + 1];
+    std::wstring key = L"xmlns";
+    if (declared != nullptr) {
+      key += L':';
+      appendUtf8(key, declared, std::strlen(reinterpret_cast<const char*>(declared)));
+    }
+    std::wstring& value = properties[key];
+    value.clear();
+    if (uri != nullptr) appendUtf8(value, uri, std::strlen(reinterpret_cast<const char*>(uri)));
+  }
+  // Attributes: local name, prefix, URI, value start and end.
+  for (int i = 0; i < attributeCount; ++i) {
+    const xmlChar** a = attributes + 5 * i;
+    std::wstring& value = properties[read.name(a[0], a[1])];
+    value.clear();
+    appendUtf8(value, a[3], static_cast<std::size_t>(a[4] - a[3]));
+    // Without entity substitution libxml2 hands each '&' of a value over as
+    // "&#38;" (for its own tree to read back); nothing else there holds '&'.
+    if (value.find(L'&') != std::wstring::npos) collapseAmpersands(value);
+  }
+  read.open.push_back(element);
+  read.hasElements.push_back(false);
+}
+
+void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  DirectRead& read = readOf(context);
+  if (read.open.empty()) {
+    read.ok = false;
+    return;
+  }
+  // Indentation between child elements is layout, not text.
+  XmlNode& element = *read.open.back();
+  if (read.hasElements.back() && isBlankText(element.text)) element.text.clear();
+  read.open.pop_back();
+  read.hasElements.pop_back();
+  read.rootDone = read.rootDone || read.open.empty();
+}
+
+void characters(void* context, const xmlChar* text, int length) {
+  DirectRead& read = readOf(context);
+  if (!read.open.empty() && length > 0)
+    appendUtf8(read.open.back()->text, text, static_cast<std::size_t>(length));
+}
+
+void ignoreSaxError(void*, const char*, ...) {}
+
+// Parses bytes in a known encoding without a document type declaration
+// straight into node, through libxml2's element callbacks (no tree of its
+// own). Entities are then only the predefined ones and character references.
+bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node) {
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (context == nullptr) return false;
+  xmlSAXHandler& sax = *context->sax;
+  sax = xmlSAXHandler{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = startElement;
+  sax.endElementNs = endElement;
+  sax.characters = characters;
+  sax.ignorableWhitespace = characters;
+  sax.cdataBlock = characters;
+  sax.warning = ignoreSaxError;
+  sax.error = ignoreSaxError;
+  sax.fatalError = ignoreSaxError;
+  sax.serror = ignoreStructuredError;
+  DirectRead read;
+  read.root = &node;
+  context->_private = &read;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                      XML_PARSE_IGNORE_ENC;
+  xmlDocPtr doc = xmlCtxtReadMemory(context, data, static_cast<int>(size), nullptr, encoding,
+                                    options);
+  const bool ok = context->wellFormed != 0 && read.ok && read.rootDone && read.open.empty();
+  if (doc != nullptr) xmlFreeDoc(doc);
+  xmlFreeParserCtxt(context);
   return ok;
 }
 
