@@ -1,10 +1,14 @@
 // Saving a drawing of 100k lines and 100k texts as DXF; beside it ezdxf saving
-// the same entities (a Python helper, timed in CPU seconds inside the helper).
+// the same entities (a Python helper that builds the drawing before its timer,
+// as ours is filled before ours). Both sides are timed in process CPU seconds
+// around the save (AnchorTiming.h); the anchor's benchmark prints the ratio of
+// the medians (project_per_anchor).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "../AnchorTiming.h"
 #include "cad/cad.h"
 
 namespace {
@@ -31,33 +35,24 @@ void BM_SaveLinesAndTexts(benchmark::State& state) {
   cad::Database* db = cad::host().workingDatabase();
   fill(*db);
   const std::string file = "bench_dxf_project.dxf";
-  for (auto _ : state) {
-    if (!db->saveDxf(file)) state.SkipWithError("save failed");
-  }
+  bool saved = true;
+  bench_anchor::timeProject(state, "save", [&] { saved = db->saveDxf(file) && saved; });
+  if (!saved) state.SkipWithError("save failed");
   std::remove(file.c_str());
   cad::host().reset();
   state.counters["entities"] = 2 * kCount;
 }
-BENCHMARK(BM_SaveLinesAndTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_EzdxfSaveLinesAndTexts(benchmark::State& state) {
   const std::string file = "bench_dxf_ezdxf.dxf";
+  // Three saves inside the helper's process, one process.
   std::string command = "/usr/bin/python3 " QB_SOURCE_DIR "/bench/cad/ezdxf_save.py " +
-                        std::to_string(kCount) + " " + file;
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = -1;
-    if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1) {
-      if (pipe != nullptr) pclose(pipe);
-      state.SkipWithError("ezdxf helper failed");
-      break;
-    }
-    pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+                        std::to_string(kCount) + " " + file + " 3";
+  bench_anchor::timeAnchor(state, "save", command, [](long) {});
   std::remove(file.c_str());
   state.counters["entities"] = 2 * kCount;
 }
-BENCHMARK(BM_EzdxfSaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EzdxfSaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Loop finding on a grid of n x n unit cells, segments added and loops found,
 // as n grows; beside it shapely's polygonize on the same segments (a Python
-// helper run per iteration, timed in CPU seconds inside the helper).
+// helper, its LineStrings made before its timer as our segments are made
+// before ours). Both sides are timed in process CPU seconds around the work
+// (AnchorTiming.h); every size runs three times at least, and the anchor's
+// benchmark prints the ratio of the medians (project_per_anchor).
 //
 // The growth exponent over 32^2...256^2 cells is log(t(256) / t(32)) / log(64).
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../AnchorTiming.h"
 #include "PolygonLoops.h"
 
 namespace {
@@ -35,20 +39,23 @@ void countCells(int event, double, double, double, int) {
 void BM_GridBuildAndLoops(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   std::vector<Segment> segments = gridSegments(n);
-  for (auto _ : state) {
+  bench_anchor::timeProject(state, "grid" + std::to_string(n), [&] {
     g_cells = 0;
     PolygonSetHandle set = PolygonSetCreate();
     for (const Segment& s : segments) PolygonSetAddEdge(set, s.x1, s.y1, 0, s.x2, s.y2, 0, 0, 0);
     PolygonSetGetPolygon(set, &countCells);
     PolygonSetDelete(set);
     benchmark::DoNotOptimize(g_cells);
-  }
+  });
   if (g_cells != n * n) state.SkipWithError("wrong number of cells");
   state.counters["cells"] = n * n;
 }
 BENCHMARK(BM_GridBuildAndLoops)
     ->RangeMultiplier(2)
     ->Range(32, 256)
+    ->UseManualTime()
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ShapelyPolygonize(benchmark::State& state) {
@@ -59,29 +66,21 @@ void BM_ShapelyPolygonize(benchmark::State& state) {
     for (const Segment& s : gridSegments(n))
       out << s.x1 << ' ' << s.y1 << ' ' << s.x2 << ' ' << s.y2 << '\n';
   }
+  // Three repetitions inside the helper's process, one process.
   std::string command =
-      "/usr/bin/python3 " QB_SOURCE_DIR "/bench/polygon/polygonize_shapely.py " + file;
-  int faces = 0;
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = -1;
-    if (pipe == nullptr || std::fscanf(pipe, "%lf %d", &seconds, &faces) != 2) {
-      if (pipe != nullptr) pclose(pipe);
-      state.SkipWithError("shapely helper failed");
-      break;
-    }
-    pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+      "/usr/bin/python3 " QB_SOURCE_DIR "/bench/polygon/polygonize_shapely.py " + file + " 3";
+  long faces = 0;
+  bench_anchor::timeAnchor(state, "grid" + std::to_string(n), command,
+                           [&](long found) { faces = found; });
   std::remove(file.c_str());
-  if (faces != n * n) state.SkipWithError("shapely found another number of faces");
+  if (faces != static_cast<long>(n) * n) state.SkipWithError("shapely found another number of faces");
   state.counters["cells"] = n * n;
 }
 BENCHMARK(BM_ShapelyPolygonize)
     ->RangeMultiplier(2)
     ->Range(32, 256)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
