@@ -857,7 +857,7 @@ ParsedUse parsedExpression(const std::wstring& text) {
 }
 
 // The kept parse of text on this thread, or null.
-const Parsed* keptExpression(const std::wstring& text) {
+[[gnu::always_inline]] inline const Parsed* keptExpression(const std::wstring& text) {
   ParseCache* cache = t_cache;
   return cache == nullptr ? nullptr : cache->find(text);
 }
@@ -1188,6 +1188,36 @@ double callNode(const CompiledNode& n, RunState& state) {
   return result;
 }
 
+// Calls of one and two arguments, each read where it lies (Address) or
+// from its node, without the argument loop.
+template <bool FirstRead>
+double callNode1(const CompiledNode& n, RunState& state) {
+  double arg = FirstRead ? *n.addresses[0] : n.arguments[0]->real(*n.arguments[0], state);
+  double result = 0;
+  if (!n.function->CallNumbers(&arg, 1, result)) state.failed = true;
+  return result;
+}
+template <bool FirstRead, bool SecondRead>
+double callNode2(const CompiledNode& n, RunState& state) {
+  double args[2];
+  args[0] = FirstRead ? *n.addresses[0] : n.arguments[0]->real(*n.arguments[0], state);
+  args[1] = SecondRead ? *n.addresses[1] : n.arguments[1]->real(*n.arguments[1], state);
+  double result = 0;
+  if (!n.function->CallNumbers(args, 2, result)) state.failed = true;
+  return result;
+}
+
+RealFunction callFunctionFor(int argCount, const double* const* addresses) {
+  if (argCount == 1) return addresses[0] != nullptr ? &callNode1<true> : &callNode1<false>;
+  if (argCount == 2) {
+    static constexpr RealFunction table[2][2] = {
+        {&callNode2<false, false>, &callNode2<false, true>},
+        {&callNode2<true, false>, &callNode2<true, true>}};
+    return table[addresses[0] != nullptr][addresses[1] != nullptr];
+  }
+  return &callNode;
+}
+
 // Runs a compiled subtree; fails (so the subtree is worked out the exact
 // way) when an integer result would not be an int, or a function declines.
 [[gnu::always_inline]] inline Scalar runProgram(const Program& program) {
@@ -1465,11 +1495,11 @@ class Evaluator {
                                                                     : nullptr);
         }
         CompiledNode c;
-        c.real = &callNode;
         c.function = n.numericFunction;
         c.argCount = n.argCount;
         c.arguments = program.arguments.data() + first;
         c.addresses = program.addresses.data() + first;
+        c.real = callFunctionFor(n.argCount, c.addresses);
         out.push_back(c);
         return kRealKind;
       }
