@@ -141,8 +141,8 @@ TEST_F(Output, DrawingsAndTablesOfTheComponent) {
           L"point 20000,-5000"});
   const std::size_t before = modelSpace().size();
   run("qbOutputTables");
-  EXPECT_TRUE(messages().empty());
-  // The settings were missing: created, then rewritten with the new scale.
+  // The settings were missing: reported, created, then rewritten with the new scale.
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"错误|缺少文件或者文件错误,将使用默认值"});
   XmlNode root;
   ASSERT_TRUE(root.ReadFile(settings().wstring()));
   EXPECT_EQ(root.GetProperty(L"drawingScale"), L"1");
@@ -263,19 +263,28 @@ TEST_P(Settings, ReadsCheckedValues) {
     EXPECT_EQ(messages()[0], L"错误|缺少文件或者文件错误,将使用默认值");
   }
   EXPECT_TRUE(std::filesystem::exists(file)) << "a missing file is created";
+  if (!GetParam().file) {
+    // The created file holds the defaults: read again, without a message.
+    int again = 0, againScale = 0;
+    readScaleSettings(again, againScale);
+    EXPECT_EQ(again, 30);
+    EXPECT_EQ(againScale, 100);
+    EXPECT_EQ(messages().size(), 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Settings,
     ::testing::Values(
-        SettingsCase{"MissingFileIsCreatedWithDefaults", nullptr, 30, 100, false},
+        SettingsCase{"MissingFileIsReportedThenCreatedWithDefaults", nullptr, 30, 100, true},
         SettingsCase{"BothValues", "<S drawingScale=\"50\"><x/><tablelines> 20 </tablelines></S>", 20, 50, false},
         SettingsCase{"NoRowsElementKeepsTheDefault", "<S drawingScale=\"+75\"/>", 30, 75, false},
         SettingsCase{"Malformed", "<S drawingScale=", 30, 100, true},
         SettingsCase{"NoScale", "<S other=\"1\"><tablelines>20</tablelines></S>", 30, 100, true},
         SettingsCase{"ZeroScale", "<S drawingScale=\"0\"><tablelines>20</tablelines></S>", 30, 100, true},
         SettingsCase{"NegativeRows", "<S drawingScale=\"50\"><tablelines>-3</tablelines></S>", 30, 50, true},
-        SettingsCase{"RealRows", "<S drawingScale=\"50\"><tablelines>2.5</tablelines></S>", 30, 50, true}),
+        SettingsCase{"RealRows", "<S drawingScale=\"50\"><tablelines>2.5</tablelines></S>", 30, 50, true},
+        SettingsCase{"ScaleBeyondTheIntegerRange", "<S drawingScale=\"99999999999999999999\"/>", 30, 100, true}),
     [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SlicingTest, SettingsWriterAndReaderAgree) {
