@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "FrameDrawing.h"
 #include "SkarnetState.h"
+#include "SliceDialogs.h"
 #include "SliceFiles.h"
 #include "SlicingTestSupport.h"
 #include "os/codepage.h"
@@ -200,6 +201,19 @@ TEST_F(Slices, AFullDiskKeepsTheCurrentSliceNamed) {
   EXPECT_EQ(readBytes(folder_ / "name.txt"), nameFileBytes(L"1"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "2.txt"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "no temporary file left";
+}
+
+// The slice-number field takes digits only: what else is typed is refused,
+// so no path can be typed into it.
+TEST_F(Slices, SliceNumberFieldRefusesWhatIsNotADigit) {
+  recorded({L"1"}, {});
+  for (const auto& [typed, taken] : {std::pair<std::wstring, std::wstring>{L"../12", L"12"},
+                                     {L"a/b", L""}, {L"3", L"3"}, {L" 4 5", L"45"}}) {
+    currentSliceNumber = L"unset";
+    act({L"type 7001 " + typed, L"ok"});
+    ASSERT_TRUE(runSliceNumberDialog(L"杆件统计"));
+    EXPECT_EQ(currentSliceNumber, taken) << typed;
+  }
 }
 
 TEST_F(Slices, SliceNumberDialogWithoutFolderShowsTheError) {
