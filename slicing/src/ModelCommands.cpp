@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "PathText.h"
+#include "BarIndex.h"
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "Model3D3S.h"
@@ -212,19 +213,13 @@ void cmdGetPartInfo() {
   const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   if (!MatrixSetToAlignCoordSys(m.get(), corner, view.horizontal, view.up, view.direction, origin, x, y, z))
     return;
+  const BarEndIndex index(model.bars);
   for (const Line& l : lines) {
-    const BarRecord* found = nullptr;
-    int foundId = 0;
-    bool reversed = false;
-    for (const auto& [bid, bar] : model.bars) {
-      if (near(bar.firstPoint, l.e) && near(bar.secondPoint, l.s)) reversed = true;
-      else if (near(bar.firstPoint, l.s) && near(bar.secondPoint, l.e)) reversed = false;
-      else continue;
-      found = &bar;
-      foundId = bid;
-      break;
-    }
-    if (!found) continue;
+    const auto match = index.find(l.s, l.e);
+    if (!match) continue;
+    const BarRecord* found = match->bar;
+    const int foundId = match->id;
+    const bool reversed = match->reversed;
     NewObject clone;
     {
       OpenObject e(l.id.get(), false);
