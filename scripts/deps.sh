@@ -8,7 +8,7 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config
       libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
       libocct-visualization-dev
       libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
-      python3 python3-ezdxf fonts-wqy-zenhei
+      python3 python3-ezdxf python3-shapely fonts-wqy-zenhei
       clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

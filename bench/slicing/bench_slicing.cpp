@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "BarIndex.h"
 #include "Model3D3S.h"
 #include "ReferenceReader.h"
 #include "os/codepage.h"
@@ -158,5 +159,31 @@ void BM_Read3D3SReference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_Read3D3SReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// qbGetPartInfo's search for the bar of each selected line, with every bar
+// of the 100 000 selected (half of them drawn the other way round): the
+// index is built and every line found. Searching all bars for every line
+// took seconds; the index takes a small part of a second.
+void BM_PartInfoLookup(benchmark::State& state) {
+  skarnet::ModelStore model;
+  auto content = skarnet::readExportBytes(exportFile());
+  skarnet::read3D3S(*content, model);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    const skarnet::BarEndIndex index(model.bars);
+    bool flip = false;
+    for (const auto& [id, bar] : model.bars) {
+      const double* s = (flip ? bar.secondPoint : bar.firstPoint).data();
+      const double* e = (flip ? bar.firstPoint : bar.secondPoint).data();
+      flip = !flip;
+      if (index.find(s, e)) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  if (found != model.bars.size()) state.SkipWithError("a bar was not found");
+  state.counters["bars"] = static_cast<double>(model.bars.size());
+}
+BENCHMARK(BM_PartInfoLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -476,9 +476,298 @@ std::vector<Loop> PolygonSet::traceLoops() const {
   return loops;
 }
 
+namespace {
+
+// Cycles of vertices compared whichever vertex they start at and whichever way
+// round they run. A cycle is read from its smallest serial number towards the
+// smaller of that vertex's two cycle neighbours (its canonical order).
+template <class Serial>
+struct CanonicalCycle {
+  Serial serial;  // serial(i) for i in [0, size)
+  std::size_t size;
+  std::size_t first = 0;
+  bool backwards = false;
+  CanonicalCycle(Serial s, std::size_t n) : serial(s), size(n) {
+    for (std::size_t i = 1; i < size; ++i)
+      if (serial(i) < serial(first)) first = i;
+    if (size > 2) backwards = serial((first + size - 1) % size) < serial((first + 1) % size);
+  }
+  int at(std::size_t k) const {
+    return serial(backwards ? (first + size - k % size) % size : (first + k) % size);
+  }
+  std::uint64_t hash() const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    for (std::size_t k = 0; k < size; ++k) {
+      h ^= static_cast<std::uint32_t>(at(k));
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 29;
+    }
+    return h;
+  }
+};
+
+template <class A, class B>
+bool sameCycle(const CanonicalCycle<A>& a, const CanonicalCycle<B>& b) {
+  if (a.size != b.size) return false;
+  for (std::size_t k = 0; k < a.size; ++k)
+    if (a.at(k) != b.at(k)) return false;
+  return true;
+}
+
+// Twice the signed plan area of a ring (positive counterclockwise), taken
+// about its first vertex to keep the products small.
+double signedArea(const std::vector<const PolygonVertex*>& ring) {
+  double sum = 0;
+  const double x0 = ring.front()->x, y0 = ring.front()->y;
+  for (std::size_t i = 1; i + 1 < ring.size(); ++i)
+    sum += (ring[i]->x - x0) * (ring[i + 1]->y - y0) - (ring[i + 1]->x - x0) * (ring[i]->y - y0);
+  return sum;
+}
+
+}  // namespace
+
+void PolygonSet::Rings::add(const std::vector<const PolygonVertex*>& ring) {
+  vertices.insert(vertices.end(), ring.begin(), ring.end());
+  starts.push_back(vertices.size());
+}
+
+// Every bounded face of the network, each as the ring round it.
+//
+// Segments that close no loop (bridges: dangling segments, and segments that
+// join two otherwise separate parts) are set aside first, so that every
+// segment left lies on a loop. The walk of the tracer (at each vertex the
+// neighbour after the one it came from) then runs round each face once per
+// side of each segment: bounded faces come out clockwise, the outlines of
+// connected parts and islands counterclockwise. A walk that passes a vertex
+// twice (a face with an island touching its border) is split there into
+// simple rings, each oriented like the part of the walk it comes from.
+// Rings without plan area (degenerate, or not finite) are neither.
+PolygonSet::Faces PolygonSet::traceFaces() const {
+  Faces faces;
+  const std::size_t n = vertices_.size();
+  // Half-edges: half-edge offsets[u] + k runs from u to its k-th neighbour.
+  std::vector<std::size_t> offsets(n + 1, 0);
+  for (std::size_t u = 0; u < n; ++u) offsets[u + 1] = offsets[u] + vertices_[u]->neighbours.size();
+  const std::size_t halves = offsets[n];
+  auto target = [&](std::size_t u, std::size_t k) {
+    return static_cast<std::size_t>(vertices_[u]->neighbours[k]->index);
+  };
+  // The opposite of each half-edge: the half-edges into each vertex are
+  // listed, and each is matched with the vertex's own half-edge back. A
+  // half-edge without an opposite (not made by addSegment) is set aside like
+  // a bridge.
+  std::vector<std::size_t> twin(halves, 0);
+  std::vector<char> bridge(halves, 0);
+  {
+    std::vector<std::size_t> inStart(n + 1, 0), source(halves, 0);
+    for (std::size_t u = 0; u < n; ++u)
+      for (std::size_t k = 0; k < vertices_[u]->neighbours.size(); ++k) {
+        ++inStart[target(u, k) + 1];
+        source[offsets[u] + k] = u;
+      }
+    for (std::size_t v = 0; v < n; ++v) inStart[v + 1] += inStart[v];
+    std::vector<std::size_t> incoming(halves, 0);
+    std::vector<std::size_t> fill(inStart.begin(), inStart.end() - 1);
+    for (std::size_t h = 0; h < halves; ++h) incoming[fill[target(source[h], h - offsets[source[h]])]++] = h;
+    std::vector<std::ptrdiff_t> slot(n, -1);  // position of a vertex among v's neighbours
+    for (std::size_t v = 0; v < n; ++v) {
+      const auto& around = vertices_[v]->neighbours;
+      for (std::size_t k = 0; k < around.size(); ++k) slot[static_cast<std::size_t>(around[k]->index)] = static_cast<std::ptrdiff_t>(k);
+      for (std::size_t i = inStart[v]; i < inStart[v + 1]; ++i) {
+        const std::size_t h = incoming[i];
+        const std::ptrdiff_t k = slot[source[h]];
+        if (k < 0) {
+          twin[h] = h;
+          bridge[h] = 1;
+        } else {
+          twin[h] = offsets[v] + static_cast<std::size_t>(k);
+        }
+      }
+      for (const PolygonVertex* w : around) slot[static_cast<std::size_t>(w->index)] = -1;
+    }
+    for (std::size_t h = 0; h < halves; ++h)
+      if (!bridge[h] && twin[twin[h]] != h) bridge[h] = 1;
+  }
+
+  // Bridges, by depth-first search with low points (no recursion).
+  {
+    std::vector<int> order(n, -1), low(n, 0);
+    struct Frame {
+      std::size_t vertex;
+      std::size_t from;  // half-edge that led here, or `halves` at a root
+      std::size_t next;  // neighbour to try next
+    };
+    std::vector<Frame> stack;
+    int clock = 0;
+    for (std::size_t root = 0; root < n; ++root) {
+      if (order[root] >= 0) continue;
+      order[root] = low[root] = clock++;
+      stack.push_back({root, halves, 0});
+      while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::size_t u = f.vertex;
+        if (f.next < vertices_[u]->neighbours.size()) {
+          const std::size_t h = offsets[u] + f.next++;
+          if (bridge[h] || (f.from != halves && h == twin[f.from])) continue;  // back along the tree edge
+          const std::size_t v = target(u, h - offsets[u]);
+          if (order[v] < 0) {
+            order[v] = low[v] = clock++;
+            stack.push_back({v, h, 0});
+          } else {
+            low[u] = std::min(low[u], order[v]);
+          }
+          continue;
+        }
+        const std::size_t from = f.from;
+        stack.pop_back();
+        if (from == halves) continue;
+        const std::size_t p = stack.back().vertex;
+        low[p] = std::min(low[p], low[u]);
+        if (low[u] > order[p]) bridge[from] = bridge[twin[from]] = 1;
+      }
+    }
+  }
+
+  // The half-edges that remain, renumbered, with their opposites and ends.
+  std::vector<std::size_t> keptOffsets(n + 1, 0);
+  std::vector<std::size_t> renumber(halves, 0);
+  std::vector<std::size_t> head;  // per kept half-edge: the vertex it runs to
+  head.reserve(halves);
+  for (std::size_t u = 0; u < n; ++u) {
+    keptOffsets[u] = head.size();
+    for (std::size_t k = 0; k < vertices_[u]->neighbours.size(); ++k) {
+      const std::size_t h = offsets[u] + k;
+      if (bridge[h]) continue;
+      renumber[h] = head.size();
+      head.push_back(target(u, k));
+    }
+  }
+  keptOffsets[n] = head.size();
+  std::vector<std::size_t> keptTwin(head.size(), 0);
+  for (std::size_t h = 0; h < halves; ++h)
+    if (!bridge[h]) keptTwin[renumber[h]] = renumber[twin[h]];
+
+  std::vector<char> walked(head.size(), 0);
+  std::vector<std::size_t> walk;
+  std::vector<std::size_t> stackOfWalk;
+  std::vector<int> place(n, -1);  // position of a vertex on stackOfWalk
+  std::vector<const PolygonVertex*> ring;
+  auto emit = [&](std::vector<std::size_t>::const_iterator first,
+                  std::vector<std::size_t>::const_iterator last) {
+    ring.clear();
+    for (auto it = first; it != last; ++it) ring.push_back(vertices_[*it].get());
+    if (ring.size() < 3 || ring.size() > static_cast<std::size_t>(kMaxSteps) + 1) return;
+    const double area = signedArea(ring);
+    if (area < 0)
+      faces.bounded.add(ring);
+    else if (area > 0)
+      faces.outlines.add(ring);
+  };
+  for (std::size_t start = 0; start < head.size(); ++start) {
+    if (walked[start]) continue;
+    walk.clear();
+    std::size_t h = start;
+    do {
+      walked[h] = 1;
+      const std::size_t v = head[h];
+      const std::size_t back = keptTwin[h];  // v -> previous vertex
+      walk.push_back(v);
+      const std::size_t degree = keptOffsets[v + 1] - keptOffsets[v];
+      h = keptOffsets[v] + (back - keptOffsets[v] + 1) % degree;
+    } while (h != start);
+    // Split at repeated vertices into simple rings.
+    stackOfWalk.clear();
+    for (std::size_t v : walk) {
+      if (place[v] >= 0) {
+        const auto at = stackOfWalk.begin() + place[v];
+        emit(at, stackOfWalk.end());
+        for (auto it = at + 1; it != stackOfWalk.end(); ++it) place[*it] = -1;
+        stackOfWalk.erase(at + 1, stackOfWalk.end());
+      } else {
+        place[v] = static_cast<int>(stackOfWalk.size());
+        stackOfWalk.push_back(v);
+      }
+    }
+    emit(stackOfWalk.begin(), stackOfWalk.end());
+    for (std::size_t v : stackOfWalk) place[v] = -1;
+  }
+  return faces;
+}
+
 std::vector<Loop> PolygonSet::findLoops() {
   sortNeighbours();
-  return keepMinimalLoops(traceLoops());
+  std::vector<Loop> walkedLoops = keepMinimalLoops(traceLoops());
+  Faces faces = traceFaces();
+
+  auto ringCycle = [](const Rings& rings, std::size_t r) {
+    const PolygonVertex* const* base = rings.vertices.data() + rings.begin(r);
+    return CanonicalCycle{[base](std::size_t i) { return base[i]->serial; }, rings.size(r)};
+  };
+  // Rings by the hash of their canonical order, for finding a loop among them.
+  auto index = [&](const Rings& rings) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
+    byHash.reserve(rings.count());
+    for (std::size_t r = 0; r < rings.count(); ++r) byHash.emplace_back(ringCycle(rings, r).hash(), r);
+    std::sort(byHash.begin(), byHash.end());
+    return byHash;
+  };
+  const auto bounded = index(faces.bounded);
+  const auto outlines = index(faces.outlines);
+  auto find = [&](const auto& byHash, const Rings& rings, const auto& cycle) -> std::ptrdiff_t {
+    const std::uint64_t h = cycle.hash();
+    for (auto it = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(h, std::size_t{0}));
+         it != byHash.end() && it->first == h; ++it)
+      if (sameCycle(ringCycle(rings, it->second), cycle)) return static_cast<std::ptrdiff_t>(it->second);
+    return -1;
+  };
+
+  // The tracer's loops keep their place, start and direction, except one that
+  // passes a vertex twice (round a cell and a spur or island touching it) or
+  // only runs round the outside of several faces: each stands for cells the
+  // tracer missed, which are reported themselves.
+  std::vector<char> found(faces.bounded.count(), 0);
+  std::vector<Loop> loops;
+  loops.reserve(walkedLoops.size() + faces.bounded.count());
+  std::vector<int> serials;
+  for (Loop& loop : walkedLoops) {
+    serials.clear();
+    for (const LoopVertex& v : loop) serials.push_back(v.serial);
+    std::sort(serials.begin(), serials.end());
+    if (std::adjacent_find(serials.begin(), serials.end()) != serials.end()) continue;
+    CanonicalCycle cycle{[&loop](std::size_t i) { return loop[i].serial; }, loop.size()};
+    std::ptrdiff_t face = find(bounded, faces.bounded, cycle);
+    if (face >= 0) {
+      found[static_cast<std::size_t>(face)] = 1;
+      loops.push_back(std::move(loop));
+    } else if (find(outlines, faces.outlines, cycle) < 0) {
+      loops.push_back(std::move(loop));
+    }
+  }
+
+  // The faces the tracer missed, by their earliest vertex, each starting there.
+  std::vector<std::pair<int, std::size_t>> missed;  // (earliest vertex, ring)
+  for (std::size_t r = 0; r < faces.bounded.count(); ++r) {
+    if (found[r]) continue;
+    int earliest = faces.bounded.vertices[faces.bounded.begin(r)]->index;
+    for (std::size_t i = faces.bounded.begin(r); i < faces.bounded.starts[r]; ++i)
+      earliest = std::min(earliest, faces.bounded.vertices[i]->index);
+    missed.emplace_back(earliest, r);
+  }
+  std::stable_sort(missed.begin(), missed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [earliest, r] : missed) {
+    const std::size_t begin = faces.bounded.begin(r), size = faces.bounded.size(r);
+    std::size_t first = begin;
+    while (faces.bounded.vertices[first]->index != earliest) ++first;
+    Loop loop;
+    loop.reserve(size);
+    for (std::size_t k = 0; k < size; ++k) {
+      const PolygonVertex* v = faces.bounded.vertices[begin + (first - begin + k) % size];
+      loop.push_back({v->x, v->y, v->z, v->tag, v->serial});
+    }
+    loops.push_back(std::move(loop));
+  }
+  return loops;
 }
 
 std::vector<Loop> keepMinimalLoops(std::vector<Loop> loops) {

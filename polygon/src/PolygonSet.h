@@ -42,8 +42,11 @@ class PolygonSet {
  public:
   void addSegment(double x1, double y1, double z1, double x2, double y2, double z2, int tag1,
                   int tag2);
-  // Sorts the neighbours, traces the loops and returns the minimal ones in the
-  // order they are reported.
+  // Sorts the neighbours and returns every bounded face of the network (up to
+  // kMaxSteps + 1 vertices) in the order they are reported: first the minimal
+  // loops the walk from each vertex finds, in their order, then the faces
+  // that walk misses (behind dangling segments, round islands, after a
+  // finished vertex), in the order of their earliest vertex.
   std::vector<Loop> findLoops();
 
   const std::vector<std::unique_ptr<PolygonVertex>>& vertices() const { return vertices_; }
@@ -68,6 +71,23 @@ class PolygonSet {
   void indexVertex(int index, const CellKey& key);
   void sortNeighbours();
   std::vector<Loop> traceLoops() const;
+  // Rings of vertices, stored one after the other.
+  struct Rings {
+    std::vector<const PolygonVertex*> vertices;
+    std::vector<std::size_t> starts;  // per ring: where the next ring begins
+    void add(const std::vector<const PolygonVertex*>& ring);
+    std::size_t count() const { return starts.size(); }
+    std::size_t begin(std::size_t r) const { return r == 0 ? 0 : starts[r - 1]; }
+    std::size_t size(std::size_t r) const { return starts[r] - begin(r); }
+  };
+  // Rings round the faces of the network: `bounded` those round a bounded
+  // face (clockwise), `outlines` those round a connected part or an island
+  // from outside (counterclockwise).
+  struct Faces {
+    Rings bounded;
+    Rings outlines;
+  };
+  Faces traceFaces() const;
 
   std::vector<std::unique_ptr<PolygonVertex>> vertices_;  // in creation order
   // Vertices with every coordinate within kGridLimit, by grid cell (an open

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cwctype>
+#include <limits>
 
 #include <boost/spirit/include/qi.hpp>
 
 #include "BridgeHandles.h"
+#include "NumberText.h"
 #include "os/codepage.h"
 
 namespace skarnet {
@@ -14,6 +16,12 @@ namespace skarnet {
 namespace {
 
 std::wstring dashes(std::size_t n) { return std::wstring(n, L'-'); }
+
+long long saturatingAdd(long long a, long long b) {
+  long long sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
 
 std::wstring lastThree(const std::wstring& s) { return s.size() <= 3 ? s : s.substr(s.size() - 3); }
 
@@ -48,7 +56,11 @@ double cellNumber(std::wstring_view cell) {
   return v;
 }
 
-long long roundAway(double value) { return static_cast<long long>(std::llround(value)); }
+long long roundAway(double value) {
+  if (auto n = roundedInteger(value)) return *n;
+  if (std::isnan(value)) return 0;
+  return value < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
 
 BarStatistics sliceStatistics(const std::map<std::wstring, BarRow>& table,
                               const std::vector<std::wstring>& sliceBars) {
@@ -77,8 +89,12 @@ void computeTotals(BarStatistics& stats) {
     t.weldLength += q * cellNumber(row.weldLength);
     t.cuttingLength += q * cellNumber(row.cuttingLength);
     t.weight += q * cellNumber(row.weight);
-    t.quantity += roundAway(q);
-    stats.bolts[lastThree(row.bolt)] += boltFactor(row.bolt) * roundAway(q);
+    t.quantity = saturatingAdd(t.quantity, roundAway(q));
+    long long& bolts = stats.bolts[lastThree(row.bolt)];
+    long long more = 0;
+    if (__builtin_mul_overflow(boltFactor(row.bolt), roundAway(q), &more))
+      more = std::numeric_limits<long long>::max();
+    bolts = saturatingAdd(bolts, more);
   }
   stats.bolts.erase(L"NUL");
 }
@@ -97,10 +113,10 @@ ReportPieces reportPieces(const BarStatistics& stats) {
       L"\r\n杆件如下:\r\n    规格           理论总长(m)       组合总长(m)      焊接总长(m)      下料总长(m)           总重(kg)        数量\r\n" +
       dashes(107) + L"\r\n\r\n";
   for (const auto& [spec, t] : stats.specs)
-    out.specs.push_back(format(L"%10ls %16f %16f %16f %16f %16lld %13lld \r\n", spec.c_str(),
+    out.specs.push_back(format(L"%10ls %16f %16f %16f %16f %16ls %13lld \r\n", spec.c_str(),
                                t.theoreticalLength / 1000, t.combinedLength / 1000,
-                               t.weldLength / 1000, t.cuttingLength / 1000, roundAway(t.weight),
-                               t.quantity));
+                               t.weldLength / 1000, t.cuttingLength / 1000,
+                               roundedText(t.weight).c_str(), t.quantity));
   out.boltHeader = L"\r\n螺栓如下:\r\n        规格       数量\r\n" + dashes(43) + L"\r\n\r\n";
   for (const auto& [key, count] : stats.bolts)
     out.bolts.push_back(format(L"%10ls %10lld\r\n", lastThree(key).c_str(), count));

@@ -37,7 +37,8 @@ struct BarStatistics {
 // The number at the start of a cell: blanks, then a real number (sign,
 // decimals, exponent); no number gives 0.
 double cellNumber(std::wstring_view cell);
-// Rounds half away from zero.
+// Rounds half away from zero; values beyond the long long range give its
+// nearest end, nan gives 0.
 long long roundAway(double value);
 
 // The slice's rows: every listed bar number that the table holds, its

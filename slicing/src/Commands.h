@@ -1,6 +1,8 @@
 #pragma once
 // The command callbacks of the slicing plug-in and the steps the tests reach.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace skarnet {
 
@@ -26,5 +28,7 @@ void barProcessOfSlice(const std::wstring& slice);
 void sphereProcessOfSlice(const std::wstring& slice);
 // qbLoad3D3S after its file dialog.
 void load3D3SFile(const std::wstring& path);
+// The byte sequences of an export that do not decode in code page 936.
+std::size_t invalidGbkSequences(std::string_view bytes);
 
 }  // namespace skarnet

@@ -1,13 +1,18 @@
 // qbLoad3D3S, qbGetNodeInfo, qbGetSingleBarInfo and qbGetPartInfo: the model
 // of a 3D3S text export drawn, queried and seen in the current view.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <set>
+#include <string_view>
 
 #include "PathText.h"
+#include "BarIndex.h"
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "Model3D3S.h"
 #include "SliceDialogs.h"
+#include "os/codepage.h"
 
 namespace skarnet {
 
@@ -38,12 +43,28 @@ int nextColor(int color) {
   return color == 0 ? 33 : color;
 }
 
+// A node the drawing can hold: every coordinate finite and within 1e100
+// (beyond that, lengths and extents overflow and the drawing cannot be saved).
+bool drawable(const Point3& p) {
+  for (double c : p)
+    if (!(std::fabs(c) <= 1e100)) return false;
+  return true;
+}
+
 // Draws every bar of the model as a line on its layer; the number of bars
-// that could not be drawn.
-std::size_t drawBars(const ModelStore& model) {
+// that could not be drawn. Bars with a node that is not drawable are left
+// out and their bad nodes put into `badNodes`.
+std::size_t drawBars(const ModelStore& model, std::set<int>& badNodes) {
   int color = 33;
   std::size_t failed = 0;
   for (const auto& [id, bar] : model.bars) {
+    const bool firstOk = drawable(bar.firstPoint), secondOk = drawable(bar.secondPoint);
+    if (!firstOk || !secondOk) {
+      if (!firstOk) badNodes.insert(bar.firstNode);
+      if (!secondOk) badNodes.insert(bar.secondNode);
+      ++failed;
+      continue;
+    }
     NewObject line(LineCreate(bar.firstPoint.data(), bar.secondPoint.data()));
     const std::wstring layer = bar.layer.empty() ? std::wstring(L"0") : bar.layer.str();
     bool named = line && EntitySetLayerName(line.get(), layer.c_str());
@@ -62,16 +83,53 @@ std::size_t drawBars(const ModelStore& model) {
 
 }  // namespace
 
+std::size_t invalidGbkSequences(std::string_view bytes) {
+  // Only lines with bytes beyond ASCII are decoded; each byte the decoder
+  // cannot place (a broken pair, or a pair with no character) gives one
+  // replacement character.
+  std::size_t invalid = 0;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(at, end - at);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      const std::wstring text = os::from_gbk(line);
+      invalid += static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\uFFFD'));
+    }
+    at = end + 1;
+  }
+  return invalid;
+}
+
 void load3D3SFile(const std::wstring& path) {
   auto bytes = readExportBytes(toPath(path));
   if (!bytes) {
     showMessage(L"文件打开出错", L"错误");
     return;
   }
+  // The export is written in code page 936: a file in another code page
+  // (UTF-8 most often) loses its names and lines, so it is refused whole.
+  if (const std::size_t invalid = invalidGbkSequences(*bytes); invalid > 0) {
+    showMessage(format(L"文件中有%d处不是GBK(936)编码的文字,文件的代码页似乎不对。\n请以GBK编码导出后再加载。",
+                       static_cast<int>(std::min<std::size_t>(invalid, INT_MAX))),
+                L"错误");
+    return;
+  }
   ModelStore& model = modelStore();
   read3D3S(*bytes, model);
-  const std::size_t failed = drawBars(model) + model.barsWithoutNodes;
-  if (failed > 0) qbPrintf(L"\n有%d根杆件未能绘制", static_cast<int>(failed));
+  std::set<int> badNodes;
+  const std::size_t failed = drawBars(model, badNodes) + model.barsWithoutNodes;
+  if (failed > 0) qbPrintf(L"\n有%d根杆件未能绘制", static_cast<int>(std::min<std::size_t>(failed, INT_MAX)));
+  // Name the nodes that kept bars from being drawn (the first ten).
+  int named = 0;
+  for (int node : badNodes) {
+    if (named++ == 10) {
+      qbPrintf(L"\n另有%d个节点坐标无效", static_cast<int>(badNodes.size()) - 10);
+      break;
+    }
+    qbPrintf(L"\n节点%d坐标无效(不是有限数或超出1e100)", node);
+  }
 }
 
 void cmdLoad3D3S() {
@@ -155,19 +213,13 @@ void cmdGetPartInfo() {
   const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
   if (!MatrixSetToAlignCoordSys(m.get(), corner, view.horizontal, view.up, view.direction, origin, x, y, z))
     return;
+  const BarEndIndex index(model.bars);
   for (const Line& l : lines) {
-    const BarRecord* found = nullptr;
-    int foundId = 0;
-    bool reversed = false;
-    for (const auto& [bid, bar] : model.bars) {
-      if (near(bar.firstPoint, l.e) && near(bar.secondPoint, l.s)) reversed = true;
-      else if (near(bar.firstPoint, l.s) && near(bar.secondPoint, l.e)) reversed = false;
-      else continue;
-      found = &bar;
-      foundId = bid;
-      break;
-    }
-    if (!found) continue;
+    const auto match = index.find(l.s, l.e);
+    if (!match) continue;
+    const BarRecord* found = match->bar;
+    const int foundId = match->id;
+    const bool reversed = match->reversed;
     NewObject clone;
     {
       OpenObject e(l.id.get(), false);

@@ -78,12 +78,16 @@ void recordSlice() {
 
   SelectionSet selection;
   if (selectEntities(L"\n选择对象:", selection) != DUNVALE_RTNORM) return;
-  File bars = openFile(L"bar." + slice, "wb");
-  File spheres = openFile(L"sphere." + slice, "wb");
-  if (!bars || !spheres) {
+  const auto barPath = slicePath(sliceFolder, L"bar." + slice);
+  const auto spherePath = slicePath(sliceFolder, L"sphere." + slice);
+  if (!barPath || !spherePath) {
     showMessage(L"打开文件失败！");
     return;
   }
+  // Both lists are gathered first and replace the old files together, once
+  // both are written whole: a failure leaves the old lists as they were.
+  std::string barRecords, sphereRecords;
+  int barCount = 0, sphereCount = 0;
   const long n = selection.length();
   for (long i = 0; i < n; ++i) {
     IdCell id = selection.id(i);
@@ -91,12 +95,20 @@ void recordSlice() {
     if (!e.is(typeDbText)) continue;
     const std::wstring layer = layerName(e.get());
     const std::string record = numberRecord(textString(e.get(), kNumberTextBuffer));
-    if (barNumberLayerMap.count(layer) &&
-        std::fwrite(record.data(), 1, record.size(), bars.get()) != record.size())
-      showMessage(L"有一项没有写入成功");
-    if (sphereNumberLayerMap.count(layer) &&
-        std::fwrite(record.data(), 1, record.size(), spheres.get()) != record.size())
-      showMessage(L"有一项没有写入成功");
+    if (barNumberLayerMap.count(layer)) {
+      barRecords += record;
+      ++barCount;
+    }
+    if (sphereNumberLayerMap.count(layer)) {
+      sphereRecords += record;
+      ++sphereCount;
+    }
+  }
+  const SaveOutcome saved = replaceFiles({{*barPath, barRecords}, {*spherePath, sphereRecords}});
+  if (!saved) {
+    const std::wstring failed = (saved.file == 0 ? L"bar." : L"sphere.") + slice;
+    showMessage(format(L"%ls没有写入成功：bar.%ls(%d项)和sphere.%ls(%d项)都没有保存，原有文件未改变",
+                       failed.c_str(), slice.c_str(), barCount, slice.c_str(), sphereCount));
   }
 }
 

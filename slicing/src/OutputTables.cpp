@@ -9,6 +9,7 @@
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "Model3D3S.h"
+#include "NumberText.h"
 #include "ScaleSettings.h"
 
 namespace skarnet {
@@ -96,8 +97,6 @@ void drawRow(const std::vector<std::wstring>& cells, const std::vector<double>& 
   text.append();
 }
 
-std::wstring roundedText(double v) { return std::to_wstring(std::llround(v)); }
-
 // Draws the frame and the header row of a table; `texts` holds the title and
 // the header texts. False without drawing when there are more header texts
 // than columns.
@@ -153,12 +152,14 @@ void cmdOutputTables() {
   double s = storedScale;
   int rc = qbGetReal(format(L"\n-请确定绘图比例<%d>: ", storedScale).c_str(), &s);
   if (rc == DUNVALE_RTCAN) return;
-  if (rc != DUNVALE_RTNORM || !(s > 0) || !std::isfinite(s)) s = storedScale;
+  // A scale is written as an integer: one beyond what the file holds is refused.
+  if (rc != DUNVALE_RTNORM || !(s > 0) || !(s <= kMaxSetting)) s = storedScale;
   int rows = storedRows;
   rc = qbGetInt(format(L"\n-请确定表格行数<%d>: ", storedRows).c_str(), &rows);
   if (rc == DUNVALE_RTCAN) return;
-  if (rc != DUNVALE_RTNORM || rows < 1) rows = storedRows;
-  if (s != storedScale || rows != storedRows) writeScaleSettings(static_cast<int>(s), rows);
+  if (rc != DUNVALE_RTNORM || rows < 1 || rows > kMaxSetting) rows = storedRows;
+  if (s != storedScale || rows != storedRows)
+    writeScaleSettings(s >= 1 ? static_cast<int>(s) : storedScale, rows);
 
   // Node number drawing.
   double base[3];
@@ -252,8 +253,12 @@ void cmdOutputTables() {
     if (auto at = section.find(L"热钢管"); at != std::wstring::npos) section.replace(at, 3, L"圆管");
     const double dx = bar.secondPoint[0] - bar.firstPoint[0], dy = bar.secondPoint[1] - bar.firstPoint[1],
                  dz = bar.secondPoint[2] - bar.firstPoint[2];
-    const double length = std::floor(std::sqrt(dx * dx + dy * dy + dz * dz) + 0.5);
-    barRows.push_back({std::to_wstring(id), section, std::to_wstring(static_cast<long long>(length))});
+    // Far-out nodes overflow the sum of squares: hypot gives their length,
+    // which then reads as a real.
+    const double squares = dx * dx + dy * dy + dz * dz;
+    const double length =
+        std::floor((std::isfinite(squares) ? std::sqrt(squares) : std::hypot(dx, dy, dz)) + 0.5);
+    barRows.push_back({std::to_wstring(id), section, roundedText(length)});
   }
   drawPagedTable({name + L"杆件截面表", L"杆件编号", L"杆件截面", L"节间长度(mm)"}, barRows, corner, rows, 70 * s, s);
 }

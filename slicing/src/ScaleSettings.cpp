@@ -36,7 +36,7 @@ std::optional<int> positiveInteger(const std::wstring& text) {
   for (; i < e; ++i) {
     if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
     v = v * 10 + (text[i] - L'0');
-    if (v > 1000000000) return std::nullopt;
+    if (v > kMaxSetting) return std::nullopt;
   }
   if (negative) v = -v;
   if (v < 1) return std::nullopt;
@@ -75,6 +75,8 @@ void readScaleSettings(int& rows, int& scale) {
   const std::filesystem::path path = scaleSettingsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
+    // Told like any other failure; the defaults then go into a new file.
+    showMessage(kFailure, L"错误");
     defaultDocument(scale, rows).Save(pathText(path));
     return;
   }

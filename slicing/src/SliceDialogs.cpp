@@ -10,6 +10,7 @@
 #include "DrawingLayers.h"
 #include "SkarnetState.h"
 #include "SliceFiles.h"
+#include "os/codepage.h"
 #include "os/folder.h"
 #include "os/registry.h"
 #include "ui/ui.h"
@@ -51,20 +52,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { if (f) std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-enum class Written { ok, cannotCreate, cannotWrite };
-
-// Replaces <folder>/<name> with the blocks, written one after the other.
-Written writeBlocks(const std::wstring& folder, const std::wstring& name,
-                    std::initializer_list<std::string> blocks) {
-  auto path = slicePath(folder, name);
-  File f(path ? std::fopen(path->c_str(), "wb") : nullptr);
-  if (!f) return Written::cannotCreate;
-  for (const std::string& b : blocks)
-    if (std::fwrite(b.data(), 1, b.size(), f.get()) != b.size()) return Written::cannotWrite;
-  if (std::fclose(f.release()) != 0) return Written::cannotWrite;
-  return Written::ok;
-}
 
 std::wstring currentFolder() {
   std::wstring folder = pathText(os::current_directory());
@@ -109,19 +96,29 @@ class CGetLayerNames : public ui::Dialog {
     }
     // The folder shown (typed or browsed) is the folder used.
     sliceFolder = control<ui::Edit>(kFolder)->text();
-    // A failed write is shown (each file has its own texts) and cancels.
-    const auto written = [this](Written result, const wchar_t* cannotCreate, const wchar_t* cannotWrite) {
-      if (result == Written::ok) return true;
-      showMessage(result == Written::cannotCreate ? cannotCreate : cannotWrite);
+    // The slice number names files: one that is no plain file name, or too
+    // long for name.txt, is refused before anything is written.
+    const auto namePath = slicePath(sliceFolder, L"name.txt");
+    const auto layerPath = slicePath(sliceFolder, slice + L".txt");
+    if (!namePath || !layerPath || !slicePath(sliceFolder, L"bar." + slice) ||
+        !slicePath(sliceFolder, L"sphere." + slice) || os::to_utf16(slice).size() > kMaxSliceChars) {
+      showMessage(!namePath ? L"创建文件出错!" : L"创建文件出错!!");
       endDialog(ui::kIdCancel);
-      return false;
-    };
-    if (!written(writeBlocks(sliceFolder, L"name.txt", {nameFileBytes(slice)}), L"创建文件出错!", L"写入文件出错"))
       return;
-    if (!written(writeBlocks(sliceFolder, slice + L".txt",
-                             {utf16Block(barLayers, kLayerBlockBytes), utf16Block(sphereLayers, kLayerBlockBytes)}),
-                 L"创建文件出错!!", L"写入文件出错!"))
+    }
+    // Both files replace the old ones together once both are written whole,
+    // so name.txt names a slice only when the slice's layer file was made.
+    // A failure is shown with the texts of the file that failed and cancels.
+    const SaveOutcome saved = replaceFiles(
+        {{*namePath, nameFileBytes(slice)},
+         {*layerPath, utf16Block(barLayers, kLayerBlockBytes) + utf16Block(sphereLayers, kLayerBlockBytes)}});
+    if (!saved) {
+      const bool create = saved.failure == SaveOutcome::cannotCreate;
+      if (saved.file == 0) showMessage(create ? L"创建文件出错!" : L"写入文件出错");
+      else showMessage(create ? L"创建文件出错!!" : L"写入文件出错!");
+      endDialog(ui::kIdCancel);
       return;
+    }
     const wchar_t key[] = L"Software\\SKARNET";
     auto opened = os::RegistryKey::open(os::RegistryRoot::user, key);
     if (!opened) opened = os::RegistryKey::create(os::RegistryRoot::user, key);

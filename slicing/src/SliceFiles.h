@@ -15,6 +15,8 @@ constexpr std::size_t kMaxPathChars = 259;
 constexpr std::size_t kNameBlockBytes = 520;
 constexpr std::size_t kLayerBlockBytes = 512;
 constexpr std::size_t kNumberRecordBytes = 60;
+// Longest slice number: what a reader of name.txt's first 512 bytes gets.
+constexpr std::size_t kMaxSliceChars = 255;
 // A number text read from an entity through a buffer of 30 units.
 constexpr int kNumberTextBuffer = 30;
 
@@ -31,6 +33,22 @@ bool writeSliceFolderValue(std::wstring_view folder);
 // <folder>/<file>, or nothing when the path is longer than kMaxPathChars or
 // the file is not a plain name in the folder ("..", a separator, a zero).
 std::optional<std::filesystem::path> slicePath(std::wstring_view folder, std::wstring_view file);
+
+// Replaces files with new contents, all or none. Each file is first written
+// whole to a temporary file beside it (written, flushed to disk and closed);
+// only when every one is complete are they renamed over the old files, the
+// first file last, so a failure (a full disk, a folder in the way) leaves the
+// old files whole. `file` is the index of the file that failed.
+struct FileContent {
+  std::filesystem::path path;
+  std::string bytes;
+};
+struct SaveOutcome {
+  enum Failure { none, cannotCreate, cannotWrite } failure = none;
+  std::size_t file = 0;
+  explicit operator bool() const { return failure == none; }
+};
+SaveOutcome replaceFiles(const std::vector<FileContent>& files);
 
 // The layer names of a list "4;5;6;" (split at ';', empty pieces dropped).
 std::vector<std::wstring> splitLayerList(std::wstring_view list);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <boost/spirit/include/karma.hpp>
 #include <boost/spirit/include/qi.hpp>
 
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "EntityWindow.h"
+#include "NumberText.h"
 #include "TableColumns.h"
 
 namespace skarnet {
@@ -60,25 +60,28 @@ std::optional<double> numericValue(const std::wstring& text) {
 }
 
 std::wstring totalText(double total) {
-  if (std::fabs(total - std::trunc(total)) > 1e-6) {
-    namespace karma = boost::spirit::karma;
-    std::string out;
-    karma::generate(std::back_inserter(out), karma::double_, total);
-    return std::wstring(out.begin(), out.end());
-  }
-  return std::to_wstring(static_cast<long long>(std::trunc(total))) + L" ";
+  if (std::fabs(total - std::trunc(total)) > 1e-6) return realText(total);
+  // Totals beyond the integer range, inf and nan keep the real form.
+  if (auto whole = truncatedInteger(total)) return std::to_wstring(*whole) + L" ";
+  return realText(total);
 }
 
-long long computeColumnValue(double x, wchar_t op, double v) {
-  double r = x;
+double columnResult(double x, wchar_t op, double v) {
   switch (op) {
-    case L'A': r = x + v; break;
-    case L'S': r = x - v; break;
-    case L'M': r = x * v; break;
-    case L'D': r = x / v; break;
-    default: break;
+    case L'A': return x + v;
+    case L'S': return x - v;
+    case L'M': return x * v;
+    case L'D': return x / v;
+    default: return x;
   }
-  return std::llround(r);
+}
+
+std::optional<long long> computeColumnValue(double x, wchar_t op, double v) {
+  return roundedInteger(columnResult(x, op, v));
+}
+
+std::wstring computeColumnText(double x, wchar_t op, double v) {
+  return roundedText(columnResult(x, op, v));
 }
 
 // Deletes column k of one table.
@@ -223,11 +226,11 @@ void cmdTableColumnCompute() {
     if (!t.is(typeDbText)) continue;
     auto x = numericText(t.get());
     if (!x) continue;
-    const long long r = computeColumnValue(*x, code, v);
+    const std::wstring r = computeColumnText(*x, code, v);
     double p[3];
     TextPosition(t.get(), p);
     TextSetPosition(t.get(), p);
-    TextSetString(t.get(), std::to_wstring(r).c_str());
+    TextSetString(t.get(), r.c_str());
     TextSetHorizontalMode(t.get(), 2);
     EntitySetColorIndex(t.get(), 11);
   }

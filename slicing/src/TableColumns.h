@@ -10,8 +10,12 @@ std::optional<double> numericValue(const std::wstring& text);
 // The total as the sum command writes it.
 std::wstring totalText(double total);
 // The computed cell value: x op v rounded to the nearest integer, halves
-// away from zero.
-long long computeColumnValue(double x, wchar_t op, double v);
+// away from zero; none when that does not fit a long long (too large, inf,
+// nan).
+std::optional<long long> computeColumnValue(double x, wchar_t op, double v);
+// The computed cell's text: the value in decimal, or x op v in the real form
+// of the totals when it has no integer value.
+std::wstring computeColumnText(double x, wchar_t op, double v);
 
 class IdSet;
 // Deletes column k (from 1) of one table, closing the gap; nothing changes

@@ -2,9 +2,12 @@
 // processes), the file's place and its replacement as a whole.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -38,10 +41,12 @@ class AppConfig : public ::testing::Test {
   }
 
   // Runs body in a child process (a separate run of the program) and
-  // returns its exit code.
+  // returns its exit code. The child ends as a program does, through exit(),
+  // so the store writes what is pending as the process ends.
   static int inChildProcess(const std::function<int()>& body) {
+    std::fflush(nullptr);
     pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0) std::exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -120,6 +125,7 @@ TEST_F(AppConfig, OneFileInTheConfiguredFolderReplacedAsAWhole) {
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"k", 1));
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"k2", 2));
   fs::path file = folder / "settings.xml";
+  ASSERT_TRUE(AppConfigFlush());
   ASSERT_TRUE(fs::exists(file));
   for (const auto& entry : fs::directory_iterator(folder)) {
     std::string name = entry.path().filename().string();
@@ -135,13 +141,88 @@ TEST_F(AppConfig, OneFileInTheConfiguredFolderReplacedAsAWhole) {
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"k3", 3));
   EXPECT_EQ(AppConfigReadInt(L"s", L"k3", 0), 3);
 
-  // Another folder, another store.
+  // Another folder, another store; changes pending for one folder go into
+  // that folder's file.
   fs::path second = folder.parent_path() / "second";
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"k4", 4));
   setenv("QB_CONFIG_DIR", second.c_str(), 1);
   EXPECT_EQ(AppConfigReadInt(L"s", L"k3", -1), -1);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k4", -1), -1);
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"k3", 30));
   setenv("QB_CONFIG_DIR", folder.c_str(), 1);
   EXPECT_EQ(AppConfigReadInt(L"s", L"k3", 0), 3);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k4", 0), 4);
+  setenv("QB_CONFIG_DIR", second.c_str(), 1);
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k3", 0), 30);
+}
+
+// The file is written once per batch of changes (a batch ends at the next
+// read, at a flush, or when the process ends) and not at all for writes that
+// change nothing; a value written stays readable at once.
+TEST_F(AppConfig, TheFileIsWrittenOncePerBatchOfChanges) {
+  const fs::path file = folder / "settings.xml";
+  const int before = AppConfigFileWrites();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(AppConfigWriteInt(L"batch", L"k" + std::to_wstring(i), i));
+  EXPECT_FALSE(fs::exists(file)) << "nothing written in the middle of a batch";
+  EXPECT_EQ(AppConfigReadInt(L"batch", L"k7", -1), 7);  // ends the batch
+  EXPECT_EQ(AppConfigFileWrites(), before + 1);
+  ASSERT_TRUE(fs::exists(file));
+  const auto stamp = fs::last_write_time(file);
+
+  // The same values again: nothing to write.
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(AppConfigWriteInt(L"batch", L"k" + std::to_wstring(i), i));
+  EXPECT_EQ(AppConfigReadInt(L"batch", L"k0", -1), 0);
+  EXPECT_TRUE(AppConfigFlush());
+  EXPECT_EQ(AppConfigFileWrites(), before + 1);
+  EXPECT_EQ(fs::last_write_time(file), stamp);
+
+  // A value changed and changed back within one batch is still one write.
+  ASSERT_TRUE(AppConfigWriteString(L"batch", L"text", L"a"));
+  ASSERT_TRUE(AppConfigWriteString(L"batch", L"text", L"b"));
+  EXPECT_TRUE(AppConfigFlush());
+  EXPECT_EQ(AppConfigFileWrites(), before + 2);
+
+  // Another run changed the file meanwhile: a pending change goes in beside
+  // its change.
+  ASSERT_TRUE(AppConfigWriteInt(L"batch", L"mine", 1));
+  ASSERT_EQ(inChildProcess([] { return AppConfigWriteInt(L"batch", L"theirs", 2) ? 0 : 1; }), 0);
+  EXPECT_TRUE(AppConfigFlush());
+  ASSERT_EQ(inChildProcess([] {
+              return AppConfigReadInt(L"batch", L"mine", 0) == 1 && AppConfigReadInt(L"batch", L"theirs", 0) == 2 &&
+                             AppConfigReadString(L"batch", L"text", L"") == L"b"
+                         ? 0
+                         : 1;
+            }),
+            0);
+}
+
+// A file that cannot be written (here: a file size limit) is reported by
+// the flush and the writes after it; the old file stays whole and the values
+// are written once that is possible again.
+TEST_F(AppConfig, AFailedWriteIsReportedAndTriedAgain) {
+  ASSERT_TRUE(AppConfigWriteString(L"s", L"first", L"1"));
+  ASSERT_TRUE(AppConfigFlush());
+  const fs::path file = folder / "settings.xml";
+  const auto size = fs::file_size(file);
+  {
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    ASSERT_TRUE(AppConfigWriteString(L"s", L"second", std::wstring(200, L'x')));
+    const bool flushed = AppConfigFlush();
+    const bool nextWrite = AppConfigWriteString(L"s", L"third", L"3");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(flushed);
+    EXPECT_FALSE(nextWrite);
+  }
+  EXPECT_EQ(fs::file_size(file), size) << "the old file stays whole";
+  EXPECT_EQ(AppConfigReadString(L"s", L"second", L""), std::wstring(200, L'x'));  // written now
+  EXPECT_TRUE(AppConfigFlush());
+  ASSERT_EQ(inChildProcess([] { return AppConfigReadString(L"s", L"third", L"") == L"3" ? 0 : 1; }), 0);
 }
 
 }  // namespace

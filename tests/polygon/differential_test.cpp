@@ -1,6 +1,7 @@
-// The indexed loop finder against the plain linear-search form (kept here as
-// the oracle) on random networks: the same vertices, loops, loop order, start
-// vertices, tags and serial numbers.
+// The indexed loop finder against the plain linear-search form of the walk
+// from each vertex (kept here as the oracle) on random networks: the same
+// vertices, tags and serial numbers, and every loop of the walk that is a cell
+// reported in its order, with its start vertex and direction.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,20 +413,74 @@ TEST_P(LoopsAgainstOracle, SameVerticesAndLoops) {
     EXPECT_EQ(f.neighbours.size(), o.neighbours.size()) << "vertex " << i;
   }
 
+  // Every loop the plain walk finds is reported as it was (same start, same
+  // direction), in the same order, ahead of the faces the walk misses.
   // Twice: the second call must give the same again.
   std::vector<Loop> expected = oracle.findLoops();
+  auto equal = [&](const Loop& f, const Loop& o) {
+    if (f.size() != o.size()) return false;
+    for (size_t k = 0; k < f.size(); ++k)
+      if (f[k].serial - base != o[k].serial || f[k].tag != o[k].tag || !same(f[k].x, o[k].x) ||
+          !same(f[k].y, o[k].y) || !same(f[k].z, o[k].z))
+        return false;
+    return true;
+  };
+  // A walk loop may be left out only when it is no cell: it passes a vertex
+  // twice, a reported loop lies on its vertices or has a vertex strictly
+  // inside it, or a segment of the network crosses one of its sides.
+  auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    double o = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return o > 0 ? 1 : o < 0 ? -1 : 0;
+  };
+  auto crossed = [&](const Loop& o) {
+    for (size_t k = 0; k < o.size(); ++k) {
+      const LoopVertex& a = o[k];
+      const LoopVertex& b = o[(k + 1) % o.size()];
+      for (const Segment& s : segments)
+        if (side(a.x, a.y, b.x, b.y, s.x1, s.y1) * side(a.x, a.y, b.x, b.y, s.x2, s.y2) < 0 &&
+            side(s.x1, s.y1, s.x2, s.y2, a.x, a.y) * side(s.x1, s.y1, s.x2, s.y2, b.x, b.y) < 0)
+          return true;
+    }
+    return false;
+  };
+  auto noCell = [&](const Loop& o, const std::vector<Loop>& reported) {
+    if (crossed(o)) return true;
+    std::vector<int> serials;
+    for (const LoopVertex& v : o) serials.push_back(v.serial + base);
+    std::sort(serials.begin(), serials.end());
+    if (std::adjacent_find(serials.begin(), serials.end()) != serials.end()) return true;
+    auto on = [&](int serial) { return std::binary_search(serials.begin(), serials.end(), serial); };
+    std::vector<zanthor::Point2> ring;
+    for (const LoopVertex& v : o) ring.push_back({v.x, v.y});
+    for (const Loop& r : reported) {
+      if (equal(r, o)) continue;
+      if (std::all_of(r.begin(), r.end(), [&](const LoopVertex& v) { return on(v.serial); })) return true;
+      for (const LoopVertex& v : r)
+        if (!on(v.serial) && zanthor::isPointIn(ring, v.x, v.y)) return true;
+    }
+    return false;
+  };
+  std::vector<Loop> first;
   for (int round = 0; round < 2; ++round) {
     std::vector<Loop> loops = fast.findLoops();
-    ASSERT_EQ(loops.size(), expected.size()) << "round " << round;
-    for (size_t i = 0; i < loops.size(); ++i) {
-      ASSERT_EQ(loops[i].size(), expected[i].size()) << "loop " << i;
-      for (size_t k = 0; k < loops[i].size(); ++k) {
-        const LoopVertex& f = loops[i][k];
-        const LoopVertex& o = expected[i][k];
-        EXPECT_EQ(f.serial - base, o.serial) << "loop " << i << " vertex " << k;
-        EXPECT_EQ(f.tag, o.tag);
-        EXPECT_TRUE(same(f.x, o.x) && same(f.y, o.y) && same(f.z, o.z));
+    size_t at = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      size_t j = at;
+      while (j < loops.size() && !equal(loops[j], expected[i])) ++j;
+      if (j < loops.size()) {
+        at = j + 1;
+        continue;
       }
+      EXPECT_TRUE(noCell(expected[i], loops)) << "round " << round << ": walk loop " << i << " lost";
+    }
+    if (round == 0) {
+      first = loops;
+      continue;
+    }
+    ASSERT_EQ(loops.size(), first.size());
+    for (size_t i = 0; i < loops.size(); ++i) {
+      ASSERT_EQ(loops[i].size(), first[i].size());
+      for (size_t k = 0; k < loops[i].size(); ++k) EXPECT_EQ(loops[i][k].serial, first[i][k].serial);
     }
   }
 }

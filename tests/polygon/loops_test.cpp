@@ -158,7 +158,7 @@ TEST_F(Loops, ReportingIsRepeatableAndFollowsReverseRecordingOrder) {
   EXPECT_EQ(run().size(), 5u);
 }
 
-TEST_F(Loops, IslandInsideACellIsReportedAndTheCellIsNot) {
+TEST_F(Loops, IslandInsideACellAndTheCellAreBothReported) {
   grid(1, 1, 0, 0);
   PolygonSetDelete(set_);
   set_ = PolygonSetCreate();
@@ -171,8 +171,23 @@ TEST_F(Loops, IslandInsideACellIsReportedAndTheCellIsNot) {
   edge(5, 4, 5, 5);
   edge(5, 5, 4, 5);
   edge(4, 5, 4, 4);
-  // The outer square holds the island's vertices, so only the island stays.
-  EXPECT_EQ(cellSet(run()), (std::set<std::vector<std::pair<double, double>>>{rect(4, 4, 5, 5)}));
+  // The outer square is a cell with a hole; the walk drops it because it
+  // holds the island's vertices, and it comes back after the walk's loops.
+  const auto& cells = run();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(corners(cells[0]), rect(4, 4, 5, 5));
+  EXPECT_EQ(corners(cells[1]), rect(0, 0, 10, 10));
+  EXPECT_EQ(cells[1][0].x, 0);  // from its earliest vertex
+  EXPECT_EQ(cells[1][0].y, 0);
+  // An island touching the cell at a corner, and one tied to it by a bridge.
+  edge(0, 0, 2, 1);
+  edge(2, 1, 1, 2);
+  edge(1, 2, 0, 0);
+  edge(10, 10, 8, 8);
+  edge(8, 8, 7, 8);
+  edge(7, 8, 8, 7);
+  edge(8, 7, 8, 8);
+  EXPECT_EQ(run().size(), 4u);
 }
 
 TEST_F(Loops, DanglingSegments) {
@@ -187,13 +202,20 @@ TEST_F(Loops, DanglingSegments) {
   edge(0.5, 0.5, 0, 0);
   EXPECT_EQ(cellSet(run()), cellSet(outside));
   // A spur from any other corner of a cell ends the walk round that cell at
-  // its free end: that cell is not reported, its neighbour still is.
+  // its free end; the cell is still reported, after the walk's loops.
   PolygonSetDelete(set_);
   set_ = PolygonSetCreate();
   grid(2, 1);
   edge(0.5, 0.5, 1, 1);
-  EXPECT_EQ(cellSet(run()),
-            (std::set<std::vector<std::pair<double, double>>>{rect(1, 0, 2, 1)}));
+  const auto& cells = run();
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(corners(cells[0]), rect(1, 0, 2, 1));
+  EXPECT_EQ(corners(cells[1]), rect(0, 0, 1, 1));
+  // A spur on that spur, and one outside the grid: still the same two cells.
+  edge(0.5, 0.5, 0.6, 0.2);
+  edge(0.6, 0.2, 0.7, 0.3);
+  edge(2, 1, 2.5, 1.5);
+  EXPECT_EQ(cellSet(run()), cellSet(outside));
 }
 
 TEST_F(Loops, EndpointsWithinToleranceMergeAndOthersDoNot) {

@@ -148,6 +148,53 @@ TEST(ColumnValues, RoundHalfAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(skarnet::computeColumnValue(c.x, c.op, c.v), c.r) << c.x << " " << c.v;
 }
 
+// Values without an integer form (beyond the long long range, inf, nan) are
+// written as reals, never as a wrapped integer; the conversions near the
+// range's ends stay defined (the sanitizer build checks that too).
+TEST(ColumnValues, ValuesBeyondTheIntegerRangeReadAsReals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double x;
+    wchar_t op;
+    double v;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{1e300, L'A', 1, L"1.0e300"},
+                        {-1e300, L'M', 10, L"-1.0e301"},
+                        {1e308, L'M', 10, L"inf"},
+                        {inf, L'S', 1, L"inf"},
+                        {nan, L'A', 1, L"nan"},
+                        {9223372036854775807.0, L'A', 0, L"9.223e18"},
+                        {-9223372036854775808.0, L'A', 0, L"-9223372036854775808"},
+                        {9223372036854774784.0, L'A', 0, L"9223372036854774784"},
+                        {12.4, L'S', 1, L"11"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(skarnet::computeColumnText(c.x, c.op, c.v), c.text) << c.x << " " << c.v;
+  EXPECT_FALSE(skarnet::computeColumnValue(1e300, L'A', 1));
+  EXPECT_FALSE(skarnet::computeColumnValue(nan, L'A', 1));
+  EXPECT_EQ(skarnet::totalText(1e300), L"1.0e300");
+  EXPECT_EQ(skarnet::totalText(inf), L"inf");
+  EXPECT_EQ(skarnet::totalText(-inf), L"-inf");
+  EXPECT_EQ(skarnet::totalText(nan), L"nan");
+  EXPECT_EQ(skarnet::totalText(1e19), L"1.0e19");
+  EXPECT_EQ(skarnet::totalText(-4e18), L"-4000000000000000000 ");
+}
+
+TEST_F(Commands, ComputeKeepsAHugeCellReadable) {
+  frame::drawnTable();
+  frame::text(3000, -70000, L"1e300", L"0", 200);
+  frame::text(3000, -70500, L"inf", L"0", 200);
+  answer({L"select window 2900,-69000 4600,-71000", L"keyword A", L"real 1"});
+  run("qbTableColumnCompute");
+  EXPECT_EQ(textsWith(L"1.0e300").size(), 1u);
+  EXPECT_EQ(textsWith(L"inf").size(), 1u);
+  EXPECT_TRUE(textsWith(L"-9223372036854775808").empty());
+  answer({L"select window 2900,-69000 4600,-71000", L"point 10,20"});
+  run("qbTableColumnTotal");
+  EXPECT_EQ(textsWith(L"inf").size(), 2u);  // the cell and the total
+}
+
 TEST(ColumnValues, NumericTextsAreWholeNumbers) {
   EXPECT_EQ(skarnet::numericValue(L" 3 "), 3);
   EXPECT_EQ(skarnet::numericValue(L"-2.5e1"), -25);

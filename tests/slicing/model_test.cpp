@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Commands.h"
 #include "Model3D3S.h"
 #include "ScaleSettings.h"
 #include "SlicingTestSupport.h"
@@ -68,6 +69,50 @@ TEST_F(Model, NoLayerGetsColourZeroAndUndrawnBarsAreReported) {
   for (int i = 1; i <= 300; ++i) ASSERT_NE(layerColor(L"L" + std::to_wstring(i)), 0) << i;
   EXPECT_EQ(layerColor(L"L256"), 33);
   EXPECT_EQ(prints(), std::vector<std::wstring>{L"\n有1根杆件未能绘制"});
+}
+
+// Nodes whose coordinates are read but cannot be drawn (not finite, or
+// beyond 1e100): their bars are left out, counted and the nodes named; the
+// rest of the model is drawn and the part query still works.
+TEST_F(Model, BarsOnNodesThatCannotBeDrawnAreCountedAndTheNodesNamed) {
+  writeBytes(folder_ / "odd.txt",
+             "N 1 0 0 0\nN 2 1000 0 0\nN 3 nan 0 0\nN 4 1e308 0 0\nN 5 0 -inf 0\nN 6 2000 0 0\n"
+             "N 7 0 0 2e100\nE 1 1 2\nE 2 2 3\nE 3 1 4\nE 4 5 6\nE 5 2 6\nE 6 6 7\n");
+  act({L"path " + (folder_ / "odd.txt").wstring()});
+  run("qbLoad3D3S");
+  const std::vector<Shape> lines = shapesOf(Shape::Line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const Shape& l : lines)
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(l.a[k]) && std::isfinite(l.b[k]));
+  const std::vector<std::wstring> printed = prints();
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed[0], L"\n有4根杆件未能绘制");
+  for (int node : {3, 4, 5, 7})
+    EXPECT_THAT(printed, ::testing::Contains(::testing::HasSubstr(L"节点" + std::to_wstring(node) + L"坐标无效")))
+        << node;
+  EXPECT_EQ(printed.size(), 5u);
+  answer({L"select all"});
+  run("qbGetPartInfo");
+  EXPECT_EQ(modelStore().parts.size(), 2u);
+}
+
+// An export saved in UTF-8 instead of code page 936 is refused before
+// anything is drawn; the model loaded before stays.
+TEST_F(Model, AnExportNotInCodePage936IsRefused) {
+  load();
+  const std::size_t drawn = shapesOf(Shape::Line).size();
+  const std::string utf8 = os::to_utf8(os::from_gbk(readBytes(kGrid)));
+  ASSERT_NE(utf8, readBytes(kGrid));
+  EXPECT_GT(skarnet::invalidGbkSequences(utf8), 0u);
+  EXPECT_EQ(skarnet::invalidGbkSequences(readBytes(kGrid)), 0u);
+  writeBytes(folder_ / "utf8.txt", utf8);
+  act({L"path " + (folder_ / "utf8.txt").wstring()});
+  run("qbLoad3D3S");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_THAT(messages()[0], ::testing::StartsWith(L"错误|"));
+  EXPECT_THAT(messages()[0], ::testing::HasSubstr(L"GBK"));
+  EXPECT_EQ(shapesOf(Shape::Line).size(), drawn);
+  EXPECT_EQ(modelStore().bars.size(), 32u);
 }
 
 TEST_F(Model, NodeInfoShowsTheNodeAtThePickedPoint) {
@@ -141,8 +186,8 @@ TEST_F(Output, DrawingsAndTablesOfTheComponent) {
           L"point 20000,-5000"});
   const std::size_t before = modelSpace().size();
   run("qbOutputTables");
-  EXPECT_TRUE(messages().empty());
-  // The settings were missing: created, then rewritten with the new scale.
+  // The settings were missing: reported, created, then rewritten with the new scale.
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"错误|缺少文件或者文件错误,将使用默认值"});
   XmlNode root;
   ASSERT_TRUE(root.ReadFile(settings().wstring()));
   EXPECT_EQ(root.GetProperty(L"drawingScale"), L"1");
@@ -263,19 +308,28 @@ TEST_P(Settings, ReadsCheckedValues) {
     EXPECT_EQ(messages()[0], L"错误|缺少文件或者文件错误,将使用默认值");
   }
   EXPECT_TRUE(std::filesystem::exists(file)) << "a missing file is created";
+  if (!GetParam().file) {
+    // The created file holds the defaults: read again, without a message.
+    int again = 0, againScale = 0;
+    readScaleSettings(again, againScale);
+    EXPECT_EQ(again, 30);
+    EXPECT_EQ(againScale, 100);
+    EXPECT_EQ(messages().size(), 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Settings,
     ::testing::Values(
-        SettingsCase{"MissingFileIsCreatedWithDefaults", nullptr, 30, 100, false},
+        SettingsCase{"MissingFileIsReportedThenCreatedWithDefaults", nullptr, 30, 100, true},
         SettingsCase{"BothValues", "<S drawingScale=\"50\"><x/><tablelines> 20 </tablelines></S>", 20, 50, false},
         SettingsCase{"NoRowsElementKeepsTheDefault", "<S drawingScale=\"+75\"/>", 30, 75, false},
         SettingsCase{"Malformed", "<S drawingScale=", 30, 100, true},
         SettingsCase{"NoScale", "<S other=\"1\"><tablelines>20</tablelines></S>", 30, 100, true},
         SettingsCase{"ZeroScale", "<S drawingScale=\"0\"><tablelines>20</tablelines></S>", 30, 100, true},
         SettingsCase{"NegativeRows", "<S drawingScale=\"50\"><tablelines>-3</tablelines></S>", 30, 50, true},
-        SettingsCase{"RealRows", "<S drawingScale=\"50\"><tablelines>2.5</tablelines></S>", 30, 50, true}),
+        SettingsCase{"RealRows", "<S drawingScale=\"50\"><tablelines>2.5</tablelines></S>", 30, 50, true},
+        SettingsCase{"ScaleBeyondTheIntegerRange", "<S drawingScale=\"99999999999999999999\"/>", 30, 100, true}),
     [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SlicingTest, SettingsWriterAndReaderAgree) {

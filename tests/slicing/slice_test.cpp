@@ -1,10 +1,18 @@
 // qbSkarnet, qbBarProcess and qbSphereProecess over their dialogs: the slice
 // files, the bar report and the copied sphere drawings.
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <iterator>
+
+#include <gmock/gmock.h>
 
 #include "BarStatistics.h"
+#include "Commands.h"
 #include "FrameDrawing.h"
 #include "SkarnetState.h"
+#include "SliceDialogs.h"
 #include "SliceFiles.h"
 #include "SlicingTestSupport.h"
 #include "os/codepage.h"
@@ -100,9 +108,112 @@ TEST_F(Slices, AFileThatCannotBeMadeIsShownAndEndsTheCommand) {
   act({L"type 7005 " + folder(), L"ok"});
   run("qbSkarnet");
   EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|创建文件出错!!"});
-  EXPECT_EQ(readBytes(folder_ / "name.txt"), nameFileBytes(L"1"));
+  // name.txt names a slice only when the slice was made.
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "name.txt"));
   EXPECT_NE(readSliceFolderValue(), folder());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "bar.1"));
+}
+
+// Slice numbers that are no plain file name, or too long for name.txt, are
+// refused before any file is written: the current slice stays named.
+struct BadSlice {
+  const char* name;
+  std::wstring slice;
+};
+void PrintTo(const BadSlice& c, std::ostream* os) { *os << c.name; }
+
+class BadSliceNumbers : public Slices, public ::testing::WithParamInterface<BadSlice> {};
+
+TEST_P(BadSliceNumbers, AreRefusedBeforeAnythingIsWritten) {
+  writeBytes(folder_ / "name.txt", nameFileBytes(L"7"));
+  act({L"type 7005 " + folder(), L"type 7002 " + GetParam().slice, L"ok"});
+  run("qbSkarnet");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|创建文件出错!!"});
+  EXPECT_EQ(readBytes(folder_ / "name.txt"), nameFileBytes(L"7"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "only name.txt";
+  EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "1.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slices, BadSliceNumbers,
+    ::testing::Values(BadSlice{"ParentFolder", L"../1"}, BadSlice{"SubFolder", L"a/b"},
+                      BadSlice{"Backslash", L"a\\b"},
+                      BadSlice{"TooLongForNameTxt", std::wstring(256, L'9')}),
+    [](const ::testing::TestParamInfo<BadSlice>& i) { return std::string(i.param.name); });
+
+// A full disk (here: a file size limit) while a slice is written: the old
+// files stay whole, and the message names what was not saved.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(Slices, AFullDiskLeavesTheOldNumberListsWhole) {
+  frame::sliceNumbers();
+  std::vector<std::wstring> old;
+  for (int i = 0; i < 120; ++i) old.push_back(std::to_wstring(1000 + i));
+  recorded(old, {L"5"});
+  const std::string oldBars = readBytes(folder_ / "bar.1"), oldSpheres = readBytes(folder_ / "sphere.1");
+  {
+    FileSizeLimit limit(256);  // the new bar list needs 480 bytes
+    answer({L"select window -1000,-1000 10000,6000"});
+    skarnet::recordSlice();
+  }
+  EXPECT_EQ(readBytes(folder_ / "bar.1"), oldBars);
+  EXPECT_EQ(readBytes(folder_ / "sphere.1"), oldSpheres);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_THAT(messages()[0], ::testing::HasSubstr(L"bar.1没有写入成功"));
+  EXPECT_THAT(messages()[0], ::testing::HasSubstr(L"bar.1(8项)"));
+  EXPECT_THAT(messages()[0], ::testing::HasSubstr(L"sphere.1(3项)"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 4) << "no temporary file left";
+  // Without the limit the same slice is written.
+  os::clear_message_box_record();
+  answer({L"select window -1000,-1000 10000,6000"});
+  skarnet::recordSlice();
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(records("bar.1").size(), 8u);
+}
+
+TEST_F(Slices, AFullDiskKeepsTheCurrentSliceNamed) {
+  ASSERT_TRUE(writeSliceFolderValue(folder()));
+  writeBytes(folder_ / "name.txt", nameFileBytes(L"1"));
+  writeBytes(folder_ / "1.txt", layerFileBytes(L"4;5;6;", L"7;8;"));
+  {
+    FileSizeLimit limit(256);  // name.txt needs 520 bytes
+    act({L"type 7005 " + folder(), L"type 7002 2", L"ok"});
+    run("qbSkarnet");
+  }
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|写入文件出错"});
+  EXPECT_EQ(readBytes(folder_ / "name.txt"), nameFileBytes(L"1"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "2.txt"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "no temporary file left";
+}
+
+// The slice-number field takes digits only: what else is typed is refused,
+// so no path can be typed into it.
+TEST_F(Slices, SliceNumberFieldRefusesWhatIsNotADigit) {
+  recorded({L"1"}, {});
+  for (const auto& [typed, taken] : {std::pair<std::wstring, std::wstring>{L"../12", L"12"},
+                                     {L"a/b", L""}, {L"3", L"3"}, {L" 4 5", L"45"}}) {
+    currentSliceNumber = L"unset";
+    act({L"type 7001 " + typed, L"ok"});
+    ASSERT_TRUE(runSliceNumberDialog(L"杆件统计"));
+    EXPECT_EQ(currentSliceNumber, taken) << typed;
+  }
 }
 
 TEST_F(Slices, SliceNumberDialogWithoutFolderShowsTheError) {

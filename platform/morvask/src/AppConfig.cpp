@@ -1,6 +1,7 @@
 // The settings store: one XML file per user,
 //   <settings><section name="..."><entry key="..." value="..."/></section></settings>
-// kept in memory and read again whenever another process replaced the file.
+// kept in memory and read again whenever another process replaced the file;
+// changes are written in batches.
 #include "morvask/AppConfig.h"
 
 #include <fcntl.h>
@@ -51,10 +52,18 @@ std::string configFolder() {
   return base + "/.config/quorbel";
 }
 
+// Values are changed in memory; the file is written once per batch of
+// changes: when the store is next read after some writes, when asked to
+// (AppConfigFlush), and when the library unloads or the process exits. A
+// write that changes nothing writes nothing.
 class Store {
  public:
+  ~Store() { flush(); }
+
   bool read(const std::wstring& section, const std::wstring& key, std::wstring& value) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A read ends a batch of writes.
+    if (!m_pending.empty()) flushLocked();
     refresh();
     auto s = m_sections.find(section);
     if (s == m_sections.end()) return false;
@@ -64,9 +73,34 @@ class Store {
     return true;
   }
 
+  // False when the last attempt to write the file failed (the value is kept
+  // and written with the next batch).
   bool write(const std::wstring& section, const std::wstring& key, const std::wstring& value) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::string folder = configFolder();
+    const std::string path = configFolder() + "/settings.xml";
+    if (path != m_path && !m_pending.empty()) flushLocked();  // changes belong to their folder
+    refresh();
+    auto s = m_sections.find(section);
+    if (s != m_sections.end()) {
+      auto k = s->second.find(key);
+      if (k != s->second.end() && k->second == value) return !m_failed;  // nothing changes
+    }
+    m_sections[section][key] = value;
+    m_pending[{section, key}] = value;
+    return !m_failed;
+  }
+
+  bool flush() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.empty() ? !m_failed : flushLocked();
+  }
+
+  int saves() const { return m_saves; }
+
+ private:
+  // Writes the pending changes over what the file holds now.
+  bool flushLocked() {
+    std::string folder = m_path.empty() ? configFolder() : m_path.substr(0, m_path.rfind('/'));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string path = folder + "/settings.xml";
@@ -74,30 +108,37 @@ class Store {
     // changing and replacing it.
     int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
-    refresh();
-    m_sections[section][key] = value;
+    load(path);
     bool ok = save(path);
     if (lockFd >= 0) ::close(lockFd);  // releases the lock
+    m_failed = !ok;
+    if (ok) m_pending.clear();
     return ok;
   }
 
- private:
   // Reads the file again when it is another one than the one last read.
   void refresh() {
     std::string path = configFolder() + "/settings.xml";
+    if (path == m_path && stampOf(path) == m_stamp) return;
+    load(path);
+  }
+
+  // The file's values with the pending changes over them.
+  void load(const std::string& path) {
     FileStamp stamp = stampOf(path);
-    if (path == m_path && stamp == m_stamp) return;
     m_path = path;
     m_stamp = stamp;
     m_sections.clear();
     XmlNode root;
-    if (!stamp.exists || !root.ReadFile(os::from_utf8(path))) return;
-    for (const XmlNode& s : root.children) {
-      if (s.name != L"section") continue;
-      Section& entries = m_sections[s.GetProperty(L"name")];
-      for (const XmlNode& e : s.children)
-        if (e.name == L"entry") entries[e.GetProperty(L"key")] = e.GetProperty(L"value");
+    if (stamp.exists && root.ReadFile(os::from_utf8(path))) {
+      for (const XmlNode& s : root.children) {
+        if (s.name != L"section") continue;
+        Section& entries = m_sections[s.GetProperty(L"name")];
+        for (const XmlNode& e : s.children)
+          if (e.name == L"entry") entries[e.GetProperty(L"key")] = e.GetProperty(L"value");
+      }
     }
+    for (const auto& [where, value] : m_pending) m_sections[where.first][where.second] = value;
   }
 
   bool save(const std::string& path) {
@@ -112,8 +153,9 @@ class Store {
       }
     }
     bool ok = root.Save(os::from_utf8(path));
+    ++m_saves;
     m_stamp = stampOf(path);
-    if (!ok) m_path.clear();  // not written: read the file again next time
+    if (!ok) m_stamp = FileStamp{};  // not written: read the file again next time
     return ok;
   }
 
@@ -121,16 +163,25 @@ class Store {
   std::string m_path;
   FileStamp m_stamp;
   std::map<std::wstring, Section> m_sections;
+  // Changes not yet in the file, by section and key.
+  std::map<std::pair<std::wstring, std::wstring>, std::wstring> m_pending;
+  bool m_failed = false;
+  int m_saves = 0;
 };
 
 // Made when this library loads and freed when it unloads or the process
 // exits: after every library that uses it, since those start after it and
-// end before it, so the store stays usable while they shut down.
+// end before it, so the store stays usable while they shut down. Freeing it
+// writes what is pending.
 Store g_store;
 
 Store& store() { return g_store; }
 
 }  // namespace
+
+bool AppConfigFlush() { return store().flush(); }
+
+int AppConfigFileWrites() { return store().saves(); }
 
 bool AppConfigReadBoolean(const std::wstring& section, const std::wstring& key,
                           bool defaultValue) {
