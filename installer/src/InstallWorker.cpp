@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -134,10 +135,15 @@ void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product, U
     if (os::is_folder(font)) continue;
     std::error_code ec;
     if (!std::filesystem::is_directory(fonts, ec)) {
-      std::filesystem::path first = fonts;  // the outermost folder made here
-      while (first.has_parent_path() && !std::filesystem::exists(first.parent_path(), ec)) first = first.parent_path();
+      std::vector<std::filesystem::path> missing;  // outermost first
+      std::filesystem::path start = fonts.lexically_normal();
+      if (!start.has_filename()) start = start.parent_path();
+      for (auto up = start; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
+        missing.insert(missing.begin(), up);
+        if (up == up.parent_path()) break;
+      }
       if (!std::filesystem::create_directories(fonts, ec) || ec) continue;
-      undo.folder(first);
+      for (const auto& made : missing) undo.folder(made);
     }
     const std::filesystem::path target = fonts / font.filename();
     if (os::file_exists(target)) continue;
@@ -248,8 +254,11 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   // by force still leaves the uninstaller every file it may have written.
   const std::filesystem::path listFile = resolved / kInstalledList;
   {
+    // Each path once: an entry the payload holds twice is one file.
     std::string text;
-    for (const Target& t : targets) text += os::to_gbk(t.listed) + '\n';
+    std::set<std::wstring> listed;
+    for (const Target& t : targets)
+      if (listed.insert(t.listed).second) text += os::to_gbk(t.listed) + '\n';
     std::optional<std::string> before;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(listFile, ec))) before = os::read_file(listFile);
     if (!os::write_file(listFile, text)) {
@@ -295,8 +304,12 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   }
   // Folder entries of the payload are made too (empty folders it ships).
   for (const std::wstring& name : plan.folders) {
-    const std::filesystem::path place = *reachInside(resolved, base / toPath(name));
-    for (const auto& made : missingFolders(resolved, place / "x")) {
+    const auto place = reachInside(resolved, base / toPath(name));
+    if (!place) {
+      fail(kWriteFailed);
+      return;
+    }
+    for (const auto& made : missingFolders(resolved, *place / "x")) {
       if (!std::filesystem::create_directory(made, ec) || ec) {
         fail(kWriteFailed);
         return;

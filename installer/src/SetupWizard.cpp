@@ -312,7 +312,9 @@ void CKestrumDlg::startInstall() {
   }
   std::vector<std::filesystem::path> made;
   if (!text.empty() && !ec) {
-    for (auto up = folder; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
+    std::filesystem::path start = folder;
+    if (!start.has_filename()) start = start.parent_path();  // a trailing '/'
+    for (auto up = start; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
       made.insert(made.begin(), up);
       if (up == up.parent_path()) break;
     }
@@ -320,6 +322,7 @@ void CKestrumDlg::startInstall() {
     if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
   }
   if (text.empty() || ec) {
+    for (auto f = made.rbegin(); f != made.rend(); ++f) std::filesystem::remove(*f, ec);  // only empty ones go
     os::message_box(this, L"创建路径失败，请确认是否有权限创建路径或路径名称有误。", L"砺衡绘匠宝安装安装",
                     os::box_ok | os::box_icon_error);
     s.installBusy = false;
