@@ -86,17 +86,19 @@ bool registerStartupList(const std::wstring& installFolder, const AcadProductEnt
   return true;
 }
 
-// Takes the bridge lines out of a release-15 host's start-up list.
-void unregisterStartupList(const AcadProductEntry& product) {
+// Takes the bridge lines out of a release-15 host's start-up list; false
+// when they stayed.
+bool unregisterStartupList(const AcadProductEntry& product) {
   std::wstring host = trimText(product.hostFolder);
-  if (host.empty()) return;
+  if (host.empty()) return true;
   const std::filesystem::path list = toPath(withSlash(host)) / kStartupList;
-  if (!os::file_exists(list)) return;
+  if (!os::file_exists(list)) return true;
   // A list that cannot be read is left as it is: rewriting it from nothing
   // would drop the host's other applications.
   auto bytes = os::read_file(list);
-  if (!bytes) return;
-  if (auto kept = withoutBridgeLines(*bytes)) os::write_file(list, *kept);
+  if (!bytes) return true;
+  const auto kept = withoutBridgeLines(*bytes);
+  return !kept || os::write_file(list, *kept);
 }
 
 }  // namespace
@@ -173,14 +175,20 @@ std::string withLineAppended(const std::string& bytes, const std::string& line) 
   return out;
 }
 
-void unregisterBridge() {
+std::vector<std::wstring> unregisterBridge() {
+  std::vector<std::wstring> stayed;
   for (const AcadProductEntry& product : state().products) {
-    if (textToInt(product.releaseText) == 15)
-      unregisterStartupList(product);
-    else
-      os::RegistryKey::remove(os::RegistryRoot::machine,
-                              product.productKeyPath + L"\\Applications\\" + kDemandLoadName);
+    bool ok = true;
+    if (textToInt(product.releaseText) == 15) {
+      ok = unregisterStartupList(product);
+    } else {
+      const std::wstring key = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
+      ok = os::RegistryKey::remove(os::RegistryRoot::machine, key) ||
+           !os::RegistryKey::open(os::RegistryRoot::machine, key);
+    }
+    if (!ok) stayed.push_back(product.productName);
   }
+  return stayed;
 }
 
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Kestrum.h"
 
@@ -37,8 +38,11 @@ bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& p
 // Takes back what a registration wrote; false when something stayed.
 bool undoRegistration(const RegistrationRecord& record);
 
-// Takes the bridge out of every product of the product list.
-void unregisterBridge();
+// Takes the bridge out of every product of the product list; the names of
+// the products it stayed in (a start-up list that could not be rewritten, a
+// demand-load key that could not be deleted). A list that cannot be read is
+// left as it is and not counted: nothing is known to be in it.
+std::vector<std::wstring> unregisterBridge();
 
 // The start-up list without its bridge lines (lines ending in the bridge's
 // file name, without case, after trimming) and without empty lines; every

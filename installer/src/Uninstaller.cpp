@@ -138,8 +138,16 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     std::filesystem::remove(*listPlace, ec);
   removeFolderTree(folder, removed);
   status(L"删除注册表信息...");
-  unregisterBridge();
-  os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey);
+  const std::vector<std::wstring> stayed = unregisterBridge();
+  if (!stayed.empty()) {
+    complete = false;
+    std::wstring text = L"以下AutoCAD版本中的绘匠宝加载项未能删除:";
+    for (const std::wstring& name : stayed) text += L"\n" + name;
+    dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
+  }
+  if (!os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
+      os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
+    complete = false;
   if (!left.empty()) {
     std::wstring text = L"以下文件未找到或未能删除，请手工处理:";
     const std::size_t shown = std::min<std::size_t>(left.size(), 20);
