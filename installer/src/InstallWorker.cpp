@@ -2,10 +2,15 @@
 // registration.
 #include "InstallWorker.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "InstallPaths.h"
 #include "Kestrum.h"
 #include "Payload.h"
 #include "Registration.h"
@@ -13,6 +18,7 @@
 #include "os/file.h"
 #include "os/folder.h"
 #include "os/message_box.h"
+#include "os/registry.h"
 
 namespace kestrum {
 
@@ -69,16 +75,80 @@ void pause(std::chrono::milliseconds ms) {
   if (ms.count() > 0) std::this_thread::sleep_for(ms);
 }
 
+// A message of many lines, cut after the first `shown` of them.
+std::wstring listText(std::wstring head, const std::vector<std::wstring>& lines, std::size_t shown = 20) {
+  const std::size_t n = std::min(lines.size(), shown);
+  for (std::size_t i = 0; i < n; ++i) head += L"\n" + lines[i];
+  if (lines.size() > n) head += L"\n……共 " + std::to_wstring(lines.size()) + L" 项";
+  return head;
+}
+
+// Everything this install wrote, so a failure can take it back: files and
+// folders it made, the Installed list (with what it replaced), the product
+// key, fonts and host registrations.
+class Undo {
+ public:
+  void file(const std::filesystem::path& p) { files_.push_back(p); }
+  void folder(const std::filesystem::path& p) { folders_.push_back(p); }
+  void list(const std::filesystem::path& p, std::optional<std::string> before) {
+    list_ = p;
+    listBefore_ = std::move(before);
+  }
+  void productKey() { productKey_ = true; }
+  void registration(const RegistrationRecord& r) { registrations_.push_back(r); }
+
+  // Takes everything back, newest first; the paths of what stayed.
+  std::vector<std::wstring> run() {
+    std::vector<std::wstring> stayed;
+    std::error_code ec;
+    for (auto r = registrations_.rbegin(); r != registrations_.rend(); ++r)
+      if (!undoRegistration(*r)) stayed.push_back(fromPath(r->startupList.empty() ? r->geometryCopy : r->startupList));
+    if (productKey_ && !os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
+        os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
+      stayed.push_back(kProductKey);
+    for (auto f = files_.rbegin(); f != files_.rend(); ++f) {
+      std::filesystem::remove(*f, ec);
+      if (ec) stayed.push_back(fromPath(*f));
+    }
+    if (!list_.empty()) {
+      const bool ok = listBefore_ ? os::write_file(list_, *listBefore_) : (std::filesystem::remove(list_, ec), !ec);
+      if (!ok) stayed.push_back(fromPath(list_));
+    }
+    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) std::filesystem::remove(*f, ec);
+    return stayed;
+  }
+
+ private:
+  std::vector<std::filesystem::path> files_, folders_;
+  std::filesystem::path list_;
+  std::optional<std::string> listBefore_;
+  bool productKey_ = false;
+  std::vector<RegistrationRecord> registrations_;
+};
+
 // Copies the exe folder's *.shx fonts into the host's Fonts folder, keeping
-// fonts the host already has.
-void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product) {
+// fonts the host already has. A font that cannot be copied is left out (the
+// host has fonts of its own); no partial copy stays.
+void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product, Undo& undo) {
   const std::filesystem::path fonts = toPath(withSlash(product.hostFolder) + L"Fonts/");
   for (const auto& font : os::list_folder(toPath(exeFolder), L"*.shx")) {
     if (os::is_folder(font)) continue;
     std::error_code ec;
-    std::filesystem::create_directories(fonts, ec);
+    if (!std::filesystem::is_directory(fonts, ec)) {
+      std::vector<std::filesystem::path> missing;  // outermost first
+      std::filesystem::path start = fonts.lexically_normal();
+      if (!start.has_filename()) start = start.parent_path();
+      for (auto up = start; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
+        missing.insert(missing.begin(), up);
+        if (up == up.parent_path()) break;
+      }
+      if (!std::filesystem::create_directories(fonts, ec) || ec) continue;
+      for (const auto& made : missing) undo.folder(made);
+    }
     const std::filesystem::path target = fonts / font.filename();
-    if (!os::file_exists(target)) std::filesystem::copy_file(font, target, ec);
+    if (os::file_exists(target)) continue;
+    auto bytes = os::read_file(font);
+    if (bytes && os::write_file(target, *bytes)) undo.file(target);
   }
 }
 
@@ -88,104 +158,187 @@ void makeWritable(const std::filesystem::path& path) {
                                std::filesystem::perm_options::add, ec);
 }
 
+// The folders of `path` below `base` that do not exist yet, outermost first.
+std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& base, const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ec;
+  for (auto up = path.parent_path(); liesInside(base, up); up = up.parent_path()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(up, ec))) break;
+    missing.insert(missing.begin(), up);
+  }
+  return missing;
+}
+
 }  // namespace
 
 void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   WizardPoster ui(wizard);
   const KestrumState& s = state();
   const std::wstring folder = job.installFolder;
+  Undo undo;
+  for (const std::filesystem::path& made : job.madeFolders) undo.folder(made);
+  // An end before anything was written: only the folders the wizard made go.
+  auto stop = [&](const std::wstring& why) {
+    undo.run();
+    ui.error(why);
+    ui.stop();
+  };
 
   auto bytes = os::read_file(toPath(job.exeFolder + L"data.bin"));
   if (!bytes || bytes->size() <= 1) {
     // A missing payload installs nothing: say so, never "安装完成!".
-    ui.error(L"找不到数据文件，或数据文件为空，安装未完成!");
-    ui.stop();
+    stop(L"找不到数据文件，或数据文件为空，安装未完成!");
     return;
   }
   Payload payload;
   if (!payload.open(std::move(*bytes))) {
-    ui.error(L"打开数据文件失败!");
-    ui.stop();
+    stop(L"打开数据文件失败!");
     return;
   }
   int entries = 0;
   if (!payload.count(entries)) {
-    ui.error(L"获取数据文件信息失败!");
-    ui.stop();
+    stop(L"获取数据文件信息失败!");
     return;
   }
-  ui.status(L"复制文件");
-  ui.range(entries);
-  const std::filesystem::path listFile = toPath(folder) / kInstalledList;
-  std::ofstream list(listFile, std::ios::binary | std::ios::trunc);
-  if (!list) {
-    ui.error(kWriteFailed);
-    ui.stop();
-    return;
-  }
-  std::vector<std::wstring> refused;
-  for (int i = 0; i < entries; ++i) {
-    pause(s.entryPause);
-    ui.position(i);
-    std::wstring name;
-    if (!payload.entryName(i, name)) {
-      ui.error(L"获取数据文件信息失败!");
-      ui.stop();
-      return;
-    }
-    ui.currentFile(name);
-    // An entry that would land outside the install folder is refused.
-    const auto safe = safeEntryName(name);
-    if (!safe) {
-      refused.push_back(name);
+  ui.status(L"检查数据文件");
+  // The whole payload is checked before anything is written: names, sizes,
+  // bytes, the room on the disk, and where each file would really land.
+  const std::filesystem::path base = toPath(folder).lexically_normal();
+  const std::filesystem::path resolved = resolvedFolder(base);
+  std::error_code ec;
+  const std::filesystem::space_info space = std::filesystem::space(resolved, ec);
+  const std::uint64_t available = ec ? std::numeric_limits<std::uint64_t>::max() : space.available;
+  PayloadPlan plan = checkPayload(payload, available);
+  struct Target {
+    int index;
+    std::wstring listed;              // the path as the Installed list gives it
+    std::filesystem::path place;      // where it lands, links of its parent followed
+  };
+  std::vector<Target> targets;
+  for (const std::wstring& name : plan.folders)
+    if (!reachInside(resolved, base / toPath(name)))
+      plan.problems.push_back(name + L": 经链接指向安装文件夹以外");
+  for (const PayloadPlan::File& f : plan.files) {
+    const auto place = reachInside(resolved, base / toPath(f.name));
+    if (!place) {
+      plan.problems.push_back(f.name + L": 经链接指向安装文件夹以外");
       continue;
     }
-    if (safe->back() == L'/') continue;
-    const std::wstring full = folder + *safe;
-    list << os::to_gbk(full) << '\n';
-    list.flush();
-    const std::filesystem::path target = toPath(full);
-    std::error_code ec;
-    if (os::file_exists(target) || std::filesystem::is_symlink(target, ec)) {
-      makeWritable(target);
-      if (!std::filesystem::remove(target, ec) || ec) {
-        ui.error(kWriteFailed);
-        ui.stop();
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(*place, ec))) {
+      plan.problems.push_back(f.name + L": 安装文件夹中已有同名文件夹");
+      continue;
+    }
+    targets.push_back({f.index, folder + f.name, *place});
+  }
+  if (resolved.empty()) plan.problems.push_back(folder + L": 无法访问安装文件夹");
+  if (!plan.problems.empty()) {
+    payload.close();
+    stop(listText(L"数据文件未通过检查，未安装任何文件:", plan.problems));
+    return;
+  }
+
+  // Stops the install: everything written is taken back, and the message
+  // says so (and names what could not be taken back).
+  auto fail = [&](const std::wstring& why) {
+    payload.close();
+    const std::vector<std::wstring> stayed = undo.run();
+    std::wstring text = why + L"\n已撤销本次安装写入的文件和注册信息。";
+    if (!stayed.empty()) text = listText(why + L"\n以下内容未能撤销，请手工删除:", stayed);
+    ui.error(text);
+    ui.stop();
+  };
+
+  ui.status(L"复制文件");
+  ui.range(static_cast<int>(targets.size()));
+  // The list first, complete, through a temporary file: an install stopped
+  // by force still leaves the uninstaller every file it may have written.
+  const std::filesystem::path listFile = resolved / kInstalledList;
+  {
+    // Each path once: an entry the payload holds twice is one file.
+    std::string text;
+    std::set<std::wstring> listed;
+    for (const Target& t : targets)
+      if (listed.insert(t.listed).second) text += os::to_gbk(t.listed) + '\n';
+    std::optional<std::string> before;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(listFile, ec))) before = os::read_file(listFile);
+    if (!os::write_file(listFile, text)) {
+      fail(kWriteFailed);
+      return;
+    }
+    undo.list(listFile, std::move(before));
+  }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Target& t = targets[i];
+    pause(s.entryPause);
+    ui.position(static_cast<int>(i));
+    ui.currentFile(t.listed.substr(folder.size()));
+    // An existing file is replaced (also a read-only one); a link there is
+    // removed itself, never followed.
+    const std::filesystem::file_status old = std::filesystem::symlink_status(t.place, ec);
+    if (std::filesystem::exists(old)) {
+      if (std::filesystem::is_regular_file(old)) makeWritable(t.place);
+      if (!std::filesystem::remove(t.place, ec) || ec) {
+        fail(kWriteFailed);
         return;
       }
     }
-    if (!payload.extract(i, target)) {
-      ui.error(kWriteFailed);
-      ui.stop();
-      return;
+    for (const auto& made : missingFolders(resolved, t.place)) {
+      if (!std::filesystem::create_directory(made, ec) || ec) {
+        fail(kWriteFailed);
+        return;
+      }
+      undo.folder(made);
     }
-    makeWritable(target);
-  }
-  list.close();
-  payload.close();
-  if (!refused.empty()) {
-    std::wstring text = L"数据文件中以下路径不在安装文件夹内，未安装:";
-    for (const std::wstring& r : refused) text += L"\n" + r;
-    ui.error(text);
-  }
-  if (!writeInstallInfo(folder)) {
-    ui.error(L"写入注册表失败，安装未完成!");
-    ui.stop();
+    const ReadStatus read = payload.extract(t.index, t.place);
+    if (read == ReadStatus::ok) {
+      undo.file(t.place);
+      continue;
+    }
+    if (read == ReadStatus::sinkFailed) {
+      fail(kWriteFailed);
+    } else {
+      fail(L"数据文件未通过检查: " + t.listed.substr(folder.size()) +
+           (read == ReadStatus::longer ? L": 解压出的数据多于记录的大小" : L": 数据已损坏"));
+    }
     return;
   }
+  // Folder entries of the payload are made too (empty folders it ships).
+  for (const std::wstring& name : plan.folders) {
+    const auto place = reachInside(resolved, base / toPath(name));
+    if (!place) {
+      fail(kWriteFailed);
+      return;
+    }
+    for (const auto& made : missingFolders(resolved, *place / "x")) {
+      if (!std::filesystem::create_directory(made, ec) || ec) {
+        fail(kWriteFailed);
+        return;
+      }
+      undo.folder(made);
+    }
+  }
+  payload.close();
+  if (!writeInstallInfo(folder)) {
+    undo.productKey();
+    fail(L"写入注册表失败，安装未完成!");
+    return;
+  }
+  undo.productKey();
   std::wstring failed;
   for (int j : job.chosen) {
     if (j < 0 || j >= static_cast<int>(s.products.size())) continue;
     const AcadProductEntry& product = s.products[static_cast<std::size_t>(j)];
-    copyFonts(job.exeFolder, product);
-    if (!registerBridge(folder, product)) failed += L"\n" + product.productName;
+    copyFonts(job.exeFolder, product, undo);
+    RegistrationRecord record;
+    const bool registered = registerBridge(folder, product, &record);
+    undo.registration(record);
+    if (!registered) failed += L"\n" + product.productName;
   }
   if (!failed.empty()) {
-    ui.error(L"以下AutoCAD版本未能加载绘匠宝:" + failed);
-    ui.stop();
+    fail(L"以下AutoCAD版本未能加载绘匠宝:" + failed);
     return;
   }
-  ui.position(entries);
+  ui.position(static_cast<int>(targets.size()));
   ui.status(L"完成");
   ui.currentFile(L"");
   pause(s.finishPause);

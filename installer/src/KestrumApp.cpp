@@ -5,7 +5,6 @@
 #include "SetupWizard.h"
 #include "Uninstaller.h"
 #include "os/message_box.h"
-#include "os/registry.h"
 
 namespace kestrum {
 
@@ -14,10 +13,28 @@ namespace {
 RunResult runWizard() {
   CKestrumDlg wizard;
   const int code = wizard.runModal();
-  return code == ui::kIdOk && wizard.currentPage() == 3 ? RunResult::installed : RunResult::stopped;
+  if (code == ui::kIdOk && wizard.currentPage() == 3) return RunResult::installed;
+  return wizard.installFailed() ? RunResult::installFailed : RunResult::stopped;
 }
 
 }  // namespace
+
+int exitStatus(RunResult result) {
+  switch (result) {
+    case RunResult::installed:
+    case RunResult::uninstalled:
+      return 0;
+    case RunResult::uninstalledOnly:
+      return 3;
+    case RunResult::stopped:
+      return 4;
+    case RunResult::installFailed:
+      return 5;
+    case RunResult::uninstallIncomplete:
+      return 6;
+  }
+  return 4;
+}
 
 RunResult initInstance(const std::wstring& exeFolder) {
   resetState();
@@ -33,15 +50,19 @@ RunResult initInstance(const std::wstring& exeFolder) {
   if (!installed.empty()) {
     CKestrumUnInstallDlg uninstall;
     const int code = uninstall.runModal();
-    const bool removed = !os::RegistryKey::open(os::RegistryRoot::machine, kProductKey);
-    if (code != ui::kIdOk || !uninstall.reinstall())
-      return removed ? RunResult::uninstalled : RunResult::stopped;
+    if (!uninstall.uninstalled()) return RunResult::stopped;
+    // Files left behind are the news, whatever follows.
+    const RunResult removed = uninstall.complete() ? RunResult::uninstalled : RunResult::uninstallIncomplete;
+    if (code != ui::kIdOk || !uninstall.reinstall()) return removed;
     if (!hostsFound) {
       os::message_box(nullptr, L"获取AutoCAD信息失败，安装退出!", L"Kestrum", os::box_ok);
-      return RunResult::uninstalled;
+      return removed == RunResult::uninstalled ? RunResult::uninstalledOnly : removed;
     }
-    // The wizard proposes the folder of the install just removed.
-    return runWizard();
+    // The wizard proposes the folder of the install just removed; the
+    // uninstall happened whatever the wizard comes to.
+    const RunResult reinstall = runWizard();
+    if (removed != RunResult::uninstalled) return removed;
+    return reinstall == RunResult::installed ? RunResult::installed : RunResult::uninstalledOnly;
   }
   if (state().products.empty()) {
     os::message_box(nullptr, L"出现错误，可能是未安装AutoCAD!", L"Kestrum", os::box_ok);

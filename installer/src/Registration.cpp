@@ -46,9 +46,16 @@ std::wstring releaseFolder(const std::wstring& installFolder, const AcadProductE
   return installFolder + L"R" + intToText(textToInt(product.releaseText)) + L".x/";
 }
 
+// Copies a file to a new place; a partial copy is removed.
+bool copyChecked(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto bytes = os::read_file(from);
+  if (!bytes) return false;
+  return os::write_file(to, *bytes);
+}
+
 // Release 15: the geometry library beside the host, then the start-up line.
 bool registerStartupList(const std::wstring& installFolder, const AcadProductEntry& product,
-                         const std::wstring& bridge) {
+                         const std::wstring& bridge, RegistrationRecord& record) {
   std::wstring host = trimText(product.hostFolder);
   if (host.empty()) return false;
   host = withSlash(host);
@@ -56,51 +63,42 @@ bool registerStartupList(const std::wstring& installFolder, const AcadProductEnt
     const std::wstring source = releaseFolder(installFolder, product) + kGeometryLibrary;
     if (!os::file_exists(toPath(source))) return false;
     const std::filesystem::path copy = toPath(host + kGeometryLibrary);
-    std::error_code ec;
-    if (!os::file_exists(copy)) std::filesystem::copy_file(toPath(source), copy, ec);
+    if (!os::file_exists(copy)) {
+      if (!copyChecked(toPath(source), copy)) return false;
+      record.geometryCopy = copy;
+    }
   }
   const std::filesystem::path list = toPath(host) / kStartupList;
   // The list is in code page 936, as the host and the uninstaller read it.
   const std::string line = os::to_gbk(bridge);
-  if (os::file_exists(list)) {
-    auto bytes = os::read_file(list);
-    if (!bytes) return false;
-    for (const std::string& l : splitLines(*bytes))
+  std::string bytes;
+  const bool existed = os::file_exists(list);
+  if (existed) {
+    auto read = os::read_file(list);
+    if (!read) return false;
+    bytes = std::move(*read);
+    for (const std::string& l : splitLines(bytes))
       if (l == line) return true;
   }
-  std::ofstream out(list, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << '\n' << line;
-  out.close();
-  return !out.fail();
+  if (!os::write_file(list, withLineAppended(bytes, line))) return false;
+  record.startupList = list;
+  if (existed) record.listBefore = std::move(bytes);
+  return true;
 }
 
-// Takes the bridge lines out of a release-15 host's start-up list.
-void unregisterStartupList(const AcadProductEntry& product) {
+// Takes the bridge lines out of a release-15 host's start-up list; false
+// when they stayed.
+bool unregisterStartupList(const AcadProductEntry& product) {
   std::wstring host = trimText(product.hostFolder);
-  if (host.empty()) return;
+  if (host.empty()) return true;
   const std::filesystem::path list = toPath(withSlash(host)) / kStartupList;
-  if (!os::file_exists(list)) return;
+  if (!os::file_exists(list)) return true;
   // A list that cannot be read is left as it is: rewriting it from nothing
   // would drop the host's other applications.
   auto bytes = os::read_file(list);
-  if (!bytes) return;
-  const std::wstring bridgeTail = lowered(kBridgeFile);
-  std::vector<std::string> kept;
-  bool dropped = false;
-  for (const std::string& line : splitLines(*bytes)) {
-    const std::wstring test = lowered(trimText(os::from_gbk(line)));
-    if (test.empty()) continue;
-    if (endsWith(test, bridgeTail)) {
-      dropped = true;
-      continue;
-    }
-    kept.push_back(line);
-  }
-  if (!dropped) return;
-  std::string text;
-  for (const std::string& line : kept) text += line + "\n";
-  os::write_file(list, text);
+  if (!bytes) return true;
+  const auto kept = withoutBridgeLines(*bytes);
+  return !kept || os::write_file(list, *kept);
 }
 
 }  // namespace
@@ -109,26 +107,88 @@ std::wstring bridgePath(const std::wstring& installFolder, const AcadProductEntr
   return releaseFolder(installFolder, product) + kBridgeFile;
 }
 
-bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& product) {
+bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& product,
+                    RegistrationRecord* record) {
+  RegistrationRecord local;
+  RegistrationRecord& r = record ? *record : local;
   const std::wstring bridge = bridgePath(installFolder, product);
   if (!os::file_exists(toPath(bridge))) return false;
-  if (textToInt(product.releaseText) == 15) return registerStartupList(installFolder, product, bridge);
-  auto key = os::RegistryKey::create(os::RegistryRoot::machine,
-                                     product.productKeyPath + L"\\Applications\\" + kDemandLoadName);
+  if (textToInt(product.releaseText) == 15) return registerStartupList(installFolder, product, bridge, r);
+  const std::wstring keyPath = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
+  auto key = os::RegistryKey::create(os::RegistryRoot::machine, keyPath);
   if (!key) return false;
+  r.demandKey = keyPath;
   const bool ok = key->set_number(L"LOADCTRLS", 2) && key->set_text(L"LOADER", bridge) &&
                   key->set_text(L"DESCRIPTION", kDemandLoadDescription);
   return ok;
 }
 
-void unregisterBridge() {
-  for (const AcadProductEntry& product : state().products) {
-    if (textToInt(product.releaseText) == 15)
-      unregisterStartupList(product);
-    else
-      os::RegistryKey::remove(os::RegistryRoot::machine,
-                              product.productKeyPath + L"\\Applications\\" + kDemandLoadName);
+bool undoRegistration(const RegistrationRecord& record) {
+  bool ok = true;
+  std::error_code ec;
+  if (!record.demandKey.empty() && !os::RegistryKey::remove(os::RegistryRoot::machine, record.demandKey) &&
+      os::RegistryKey::open(os::RegistryRoot::machine, record.demandKey))
+    ok = false;
+  if (!record.startupList.empty()) {
+    if (record.listBefore)
+      ok = os::write_file(record.startupList, *record.listBefore) && ok;
+    else if (std::filesystem::remove(record.startupList, ec); ec)
+      ok = false;
   }
+  if (!record.geometryCopy.empty()) {
+    std::filesystem::remove(record.geometryCopy, ec);
+    if (ec) ok = false;
+  }
+  return ok;
+}
+
+std::optional<std::string> withoutBridgeLines(const std::string& bytes) {
+  const std::wstring bridgeTail = lowered(kBridgeFile);
+  std::string kept;
+  bool dropped = false;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::wstring test = lowered(trimText(os::from_gbk(line)));
+    if (!test.empty() && endsWith(test, bridgeTail))
+      dropped = true;
+    else if (!test.empty())
+      kept += bytes.substr(pos, next - pos);  // with its own line end
+    pos = next;
+  }
+  if (!dropped) return std::nullopt;
+  return kept;
+}
+
+std::string withLineAppended(const std::string& bytes, const std::string& line) {
+  const std::size_t firstBreak = bytes.find('\n');
+  const bool crlf = firstBreak != std::string::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r';
+  const std::string eol = crlf ? "\r\n" : "\n";
+  std::string out = bytes;
+  if (!out.empty() && out.back() != '\n') out += eol;  // the last line keeps its text
+  out += line;
+  out += eol;
+  return out;
+}
+
+std::vector<std::wstring> unregisterBridge() {
+  std::vector<std::wstring> stayed;
+  for (const AcadProductEntry& product : state().products) {
+    bool ok = true;
+    if (textToInt(product.releaseText) == 15) {
+      ok = unregisterStartupList(product);
+    } else {
+      const std::wstring key = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
+      ok = os::RegistryKey::remove(os::RegistryRoot::machine, key) ||
+           !os::RegistryKey::open(os::RegistryRoot::machine, key);
+    }
+    if (!ok) stayed.push_back(product.productName);
+  }
+  return stayed;
 }
 
 }  // namespace kestrum

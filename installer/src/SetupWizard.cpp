@@ -145,6 +145,10 @@ std::wstring licenceText(const std::string& bytes) {
   return os::from_utf16(units);
 }
 
+bool fitsCodePage936(const std::wstring& folder) {
+  return os::from_gbk(os::to_gbk(folder)) == folder;
+}
+
 bool KestrumPage::onKey(ui::Key key) { return swallowed(key) || Dialog::onKey(key); }
 
 CPage1::CPage1() : KestrumPage(kPage1Template) {}
@@ -291,12 +295,34 @@ void CKestrumDlg::startInstall() {
   const std::wstring text = trimText(page3_.itemText(kIdText));
   std::error_code ec;
   std::filesystem::path folder;
-  if (!text.empty()) {
-    folder = std::filesystem::absolute(toPath(text), ec).lexically_normal();
-    if (!ec) std::filesystem::create_directories(folder, ec);
+  if (!text.empty()) folder = std::filesystem::absolute(toPath(text), ec).lexically_normal();
+  // The start-up list of release 15 and the Installed list hold the folder
+  // in code page 936: a folder they cannot hold is refused before anything
+  // is made.
+  if (!text.empty() && !ec && !fitsCodePage936(fromPath(folder))) {
+    page3_.setItemText(kIdStatus, L"文件夹路径含有GBK以外的字符，请另选文件夹");
+    os::message_box(this,
+                    L"安装文件夹的路径中含有AutoCAD无法识别的字符（GBK以外的字符），"
+                    L"请选择只含中文、英文字母、数字和常用符号的文件夹。",
+                    L"砺衡绘匠宝安装", os::box_ok | os::box_icon_error);
+    s.installBusy = false;
+    enableItem(kIdBack, true);
+    enableItem(kIdCancelButton, true);
+    return;
+  }
+  std::vector<std::filesystem::path> made;
+  if (!text.empty() && !ec) {
+    std::filesystem::path start = folder;
+    if (!start.has_filename()) start = start.parent_path();  // a trailing '/'
+    for (auto up = start; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
+      made.insert(made.begin(), up);
+      if (up == up.parent_path()) break;
+    }
+    std::filesystem::create_directories(folder, ec);
     if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
   }
   if (text.empty() || ec) {
+    for (auto f = made.rbegin(); f != made.rend(); ++f) std::filesystem::remove(*f, ec);  // only empty ones go
     os::message_box(this, L"创建路径失败，请确认是否有权限创建路径或路径名称有误。", L"砺衡绘匠宝安装安装",
                     os::box_ok | os::box_icon_error);
     s.installBusy = false;
@@ -305,12 +331,15 @@ void CKestrumDlg::startInstall() {
     return;
   }
   s.installFolder = withSlash(fromPath(folder));
+  page3_.setItemText(kIdStatus, L"等待安装");
+  installFailed_ = false;
   setItemText(kIdNext, L"正在安装...");
   page3_.enableItem(kIdBack, false);
   page3_.enableItem(kIdText, false);
   InstallJob job;
   job.installFolder = s.installFolder;
   job.exeFolder = s.exeFolder;
+  job.madeFolders = made;
   const auto* list = page2_.control<ui::ListBox>(kIdProducts);
   for (int i = 0; list && i < list->count(); ++i)
     if (list->isChecked(i)) job.chosen.push_back(i);
@@ -320,6 +349,7 @@ void CKestrumDlg::startInstall() {
 }
 
 void CKestrumDlg::restoreInstallPage() {
+  installFailed_ = true;
   state().installBusy = false;
   enableItem(kIdBack, true);
   enableItem(kIdCancelButton, true);

@@ -1,6 +1,7 @@
 #pragma once
 // The setup wizard: licence, host products, target folder with the install
 // progress, and the closing page, above the wizard's own three buttons.
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,9 @@ struct InstallJob {
   std::wstring installFolder;   // ending in '/'
   std::wstring exeFolder;       // ending in '/'
   std::vector<int> chosen;      // checked product indexes, in list order
+  // Folders the wizard made for the install folder, outermost first (a
+  // failed install takes them back when they are empty).
+  std::vector<std::filesystem::path> madeFolders;
 };
 
 class CKestrumDlg : public ui::Dialog {
@@ -88,6 +92,8 @@ class CKestrumDlg : public ui::Dialog {
   int currentPage() const { return current_; }
   // After an install that stopped early: the folder page ready for another try.
   void restoreInstallPage();
+  // Whether the last install started stopped early (and was taken back).
+  bool installFailed() const { return installFailed_; }
 
   CPage1& licencePage() { return page1_; }
   CPage2& productPage() { return page2_; }
@@ -113,8 +119,14 @@ class CKestrumDlg : public ui::Dialog {
   CPage4 page4_;
   std::vector<ui::Dialog*> pages_;
   int current_ = 0;
+  bool installFailed_ = false;
   std::thread worker_;
 };
+
+// Whether the install folder can be written into the hosts' start-up lists
+// and the Installed list, which are in code page 936: every character must
+// have a GBK form.
+bool fitsCodePage936(const std::wstring& folder);
 
 // The licence text of license.txt: UTF-16LE bytes; an odd last byte is
 // dropped and a leading byte-order mark skipped; empty for at most one byte.

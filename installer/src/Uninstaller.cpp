@@ -2,9 +2,11 @@
 #include "Uninstaller.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "InstallPaths.h"
 #include "Kestrum.h"
 #include "Registration.h"
 #include "SetupWizard.h"
@@ -41,48 +43,51 @@ void pause(std::chrono::milliseconds ms) {
   if (ms.count() > 0) std::this_thread::sleep_for(ms);
 }
 
-// The named parts of a path ("/" and empty parts left out).
-std::vector<std::filesystem::path> partsOf(const std::filesystem::path& path) {
-  std::vector<std::filesystem::path> parts;
-  for (const auto& part : path)
-    if (!part.empty() && part != "/") parts.push_back(part);
-  return parts;
-}
-
-// True when `path` lies below `folder` (both absolute and normalised).
-bool isInside(const std::filesystem::path& folder, const std::filesystem::path& path) {
-  const auto f = partsOf(folder), p = partsOf(path);
-  return p.size() > f.size() && std::equal(f.begin(), f.end(), p.begin());
-}
-
 }  // namespace
 
 std::filesystem::path recordedPath(const std::wstring& folder, const std::wstring& line) {
   const std::filesystem::path base = toPath(withSlash(folder)).lexically_normal();
   const std::filesystem::path path = toPath(line).lexically_normal();
   if (!base.is_absolute() || !path.is_absolute()) return {};
-  return isInside(base, path) ? path : std::filesystem::path();
+  return liesInside(base, path) ? path : std::filesystem::path();
+}
+
+DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line) {
+  const std::filesystem::path path = recordedPath(folder, line);
+  if (path.empty()) return DeleteResult::refused;
+  const auto reached = reachInside(resolvedFolder(toPath(withSlash(folder))), path);
+  if (!reached) return DeleteResult::refused;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(*reached, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return DeleteResult::missing;
+  if (ec || !std::filesystem::is_regular_file(status)) return DeleteResult::refused;
+  // remove() unlinks the name: the last part is never followed.
+  return std::filesystem::remove(*reached, ec) && !ec ? DeleteResult::deleted : DeleteResult::failed;
 }
 
 bool removeFolderTree(const std::wstring& folder, const std::vector<std::filesystem::path>& recorded) {
   const std::filesystem::path base = toPath(withSlash(trimText(folder))).lexically_normal();
   if (!base.is_absolute()) return true;
+  const std::filesystem::path resolved = resolvedFolder(base);
   std::set<std::filesystem::path> folders;
   for (const auto& file : recorded) {
-    if (!isInside(base, file)) continue;
-    for (auto up = file.parent_path(); isInside(base, up); up = up.parent_path()) folders.insert(up);
+    if (!liesInside(base, file)) continue;
+    for (auto up = file.parent_path(); liesInside(base, up); up = up.parent_path()) folders.insert(up);
   }
   std::vector<std::filesystem::path> order(folders.begin(), folders.end());
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
   });
-  order.push_back(base);
   std::error_code ec;
-  for (const auto& f : order) {
-    if (std::filesystem::is_directory(f, ec) && !std::filesystem::is_symlink(f, ec) &&
-        std::filesystem::is_empty(f, ec))
+  auto removeIfEmptyFolder = [&ec](const std::filesystem::path& f) {
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(f, ec)) && std::filesystem::is_empty(f, ec))
       std::filesystem::remove(f, ec);
-  }
+  };
+  for (const auto& f : order)
+    if (const auto reached = reachInside(resolved, f)) removeIfEmptyFolder(*reached);
+  // The install folder itself, when it is a real folder (a link the user
+  // made to it stays).
+  removeIfEmptyFolder(base.has_filename() ? base : base.parent_path());
   return true;
 }
 
@@ -93,8 +98,15 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
   const std::wstring folder = withSlash(trimText(installedPath));
   const std::filesystem::path listFile = toPath(folder) / kInstalledList;
   std::vector<std::filesystem::path> removed;
-  auto list = os::read_file(listFile);
+  std::vector<std::wstring> left;  // listed files not found or not deleted
+  bool complete = true;
+  // The list itself, reached as every listed file is (never through a link
+  // leading out of the folder).
+  const auto listPlace = reachInside(resolvedFolder(toPath(folder)), listFile);
+  std::optional<std::string> list;
+  if (listPlace && std::filesystem::is_regular_file(std::filesystem::symlink_status(*listPlace))) list = os::read_file(*listPlace);
   if (!list) {
+    complete = false;
     dialog.post([d = &dialog] { os::message_box(d, L"可能部分文件未成功删除。", L"提示", os::box_ok); });
   } else {
     // The list is in code page 936, as the install worker wrote it.
@@ -106,35 +118,44 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
       pos = end + 1;
       pause(state().entryPause);
       if (line.empty()) continue;
-      // Only files inside the install folder are deleted: a damaged list
-      // never reaches anything outside it.
+      // Only files inside the install folder are deleted: a damaged list or
+      // a link never reaches anything outside it.
+      const DeleteResult result = deleteRecorded(folder, line);
       const std::filesystem::path path = recordedPath(folder, line);
-      std::error_code ec;
-      const bool gone = !path.empty() && !std::filesystem::is_directory(path, ec) &&
-                        std::filesystem::remove(path, ec) && !ec;
-      if (gone) {
-        removed.push_back(path);
+      if (!path.empty()) removed.push_back(path);
+      if (result == DeleteResult::deleted) {
         status(L"删除: " + line);
-      } else {
-        if (!path.empty()) removed.push_back(path);
-        status(L"删除失败: " + line);
-        pause(state().finishPause);
+        continue;
       }
+      complete = false;
+      left.push_back(line);
+      status((result == DeleteResult::missing ? L"未找到: " : L"删除失败: ") + line);
+      pause(state().finishPause);
     }
   }
   std::error_code ec;
-  std::filesystem::remove(listFile, ec);
+  if (listPlace && !std::filesystem::is_directory(std::filesystem::symlink_status(*listPlace, ec)))
+    std::filesystem::remove(*listPlace, ec);
   removeFolderTree(folder, removed);
   status(L"删除注册表信息...");
-  unregisterBridge();
-  os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey);
-  dialog.post([d = &dialog, reinstall] {
-    d->showItem(kIdUninstall, false);
-    d->setItemText(kIdClose, reinstall ? L"重新安装(&R)" : L"关闭(&C)");
-    d->enableItem(kIdClose, true);
-    d->setStatus(L"完成卸载!");
-    state().uninstallBusy = false;
-  });
+  const std::vector<std::wstring> stayed = unregisterBridge();
+  if (!stayed.empty()) {
+    complete = false;
+    std::wstring text = L"以下AutoCAD版本中的绘匠宝加载项未能删除:";
+    for (const std::wstring& name : stayed) text += L"\n" + name;
+    dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
+  }
+  if (!os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
+      os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
+    complete = false;
+  if (!left.empty()) {
+    std::wstring text = L"以下文件未找到或未能删除，请手工处理:";
+    const std::size_t shown = std::min<std::size_t>(left.size(), 20);
+    for (std::size_t i = 0; i < shown; ++i) text += L"\n" + left[i];
+    if (left.size() > shown) text += L"\n……共 " + std::to_wstring(left.size()) + L" 个文件";
+    dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
+  }
+  dialog.post([d = &dialog, complete, reinstall] { d->finished(complete, reinstall); });
   dialog.endWork();
 }
 
@@ -161,6 +182,17 @@ bool CKestrumUnInstallDlg::onInit() {
 }
 
 void CKestrumUnInstallDlg::setStatus(const std::wstring& text) { setItemText(kIdUninstallStatus, text); }
+
+void CKestrumUnInstallDlg::finished(bool complete, bool reinstall) {
+  uninstalled_ = true;
+  complete_ = complete;
+  showItem(kIdUninstall, false);
+  setItemText(kIdClose, reinstall ? L"重新安装(&R)" : L"关闭(&C)");
+  enableItem(kIdClose, true);
+  // Success only when every file of the install was found and deleted.
+  setStatus(complete ? L"完成卸载!" : L"卸载未完成，部分文件未能删除!");
+  state().uninstallBusy = false;
+}
 
 void CKestrumUnInstallDlg::uninstall() {
   KestrumState& s = state();

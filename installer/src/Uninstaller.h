@@ -28,6 +28,12 @@ class CKestrumUnInstallDlg : public ui::Dialog {
   ~CKestrumUnInstallDlg() override;
   // Check 1007 as it was when the dialog closed.
   bool reinstall() const { return reinstall_; }
+  // Whether the uninstall ran, and whether it found and deleted every file
+  // of the install (the list was read and each of its files deleted).
+  bool uninstalled() const { return uninstalled_; }
+  bool complete() const { return complete_; }
+  // The worker's end (from the dialog's thread).
+  void finished(bool complete, bool reinstall);
   bool onKey(ui::Key key) override;
   // The status line (from the dialog's thread).
   void setStatus(const std::wstring& text);
@@ -41,6 +47,8 @@ class CKestrumUnInstallDlg : public ui::Dialog {
   void uninstall();
   void closeButton();
   bool reinstall_ = false;
+  bool uninstalled_ = false;
+  bool complete_ = false;
   std::thread worker_;
 };
 
@@ -50,12 +58,20 @@ class CKestrumUnInstallDlg : public ui::Dialog {
 void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& folder, bool reinstall);
 
 // Removes the folders that held the recorded files, deepest first, and then
-// the install folder, each only when it is empty. Only folders inside
-// `folder` are touched; leading separators of `folder` are kept.
+// the install folder, each only when it is empty and a real folder (never a
+// link). Only folders that lie inside `folder` with links followed are
+// touched; leading separators of `folder` are kept.
 bool removeFolderTree(const std::wstring& folder, const std::vector<std::filesystem::path>& recorded);
 
 // The path of a line of the Installed list when it lies inside the install
 // folder (lexically, after "." and ".." are resolved); empty otherwise.
 std::filesystem::path recordedPath(const std::wstring& folder, const std::wstring& line);
+
+// What deleting one listed file came to.
+enum class DeleteResult { deleted, missing, refused, failed };
+// Deletes the file of a listed line: only a plain file whose place, with the
+// links of its parent followed, lies inside the install folder; a link there
+// is not the installer's and is left, as are folders.
+DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line);
 
 }  // namespace kestrum

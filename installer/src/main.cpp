@@ -28,7 +28,9 @@ const char kUsage[] =
     "  --transcript FILE    also write the transcript there (UTF-8)\n"
     "The payload data.bin, license.txt and the fonts (*.shx) are read from the\n"
     "program's own folder. Exit status: 0 installed or uninstalled, 1 script\n"
-    "errors, 2 bad command line, 4 nothing was installed or removed.\n";
+    "errors, 2 bad command line, 3 uninstalled but the reinstall did not\n"
+    "install, 4 nothing was installed or removed, 5 an install failed and was\n"
+    "taken back, 6 the uninstall left files of the install behind.\n";
 
 struct Options {
   fs::path script, dialogPng, transcript;
@@ -139,6 +141,6 @@ int main(int argc, char** argv) {
   }
   os::set_message_box_responder(nullptr);
   ui::setTranscriptSink(nullptr);
-  if (status == 0 && result == kestrum::RunResult::stopped) status = 4;
+  if (status == 0) status = kestrum::exitStatus(result);
   return status;
 }

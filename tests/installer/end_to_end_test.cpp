@@ -10,6 +10,7 @@
 #include "CommandRun.h"
 #include "InstallerFixture.h"
 #include "os/codepage.h"
+#include "os/registry.h"
 
 namespace {
 
@@ -74,6 +75,46 @@ TEST_F(EndToEnd, InstallThenTheHostLoadsTheToolboxFromItsRegistration) {
     const Outcome host = qbhost(release);
     EXPECT_EQ(host.out.find("application: loaded"), std::string::npos) << host.out;
   }
+}
+
+// The exit status tells what happened, as installer/README.md lists them.
+TEST_F(EndToEnd, ExitStatusesSayWhatHappened) {
+  addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  addProduct(L"R17.0", L"ACAD-3", L"AutoCAD 2007");  // the payload has no R17.x
+  const fs::path folder = root_ / "工具箱";
+  const std::string toFolder = "dialog click 下一步\ndialog type 1004 " + folder.string() + "\ndialog click 安装\n";
+  const std::string install = "dialog click 接受\ndialog check 1005 AutoCAD 2006\n" + toFolder;
+  auto productKey = [] { return os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey).has_value(); };
+
+  Outcome r = kestrum("dialog click 取消\n");
+  EXPECT_EQ(r.status, 4) << r.out;
+
+  // A host that cannot be registered: the install is taken back.
+  r = kestrum("dialog click 接受\ndialog check 1005 AutoCAD 2006\ndialog check 1005 AutoCAD 2007\n" + toFolder +
+              "dialog click 取消\n");
+  EXPECT_EQ(r.status, 5) << r.out;
+  EXPECT_NE(r.out.find("已撤销本次安装写入的文件和注册信息"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(productKey());
+
+  r = kestrum(install + "dialog click 完成\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  // Uninstalled, then the reinstall asked for is cancelled: the uninstall
+  // happened all the same.
+  r = kestrum("dialog check 卸载完成后重新安装\ndialog click 卸载\ndialog click 重新安装\ndialog click 取消\n");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(productKey());
+
+  // An uninstall that could not find its files.
+  r = kestrum(install + "dialog click 完成\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  fs::remove(folder / "Installed");
+  r = kestrum("dialog click 卸载\ndialog click 关闭\n");
+  EXPECT_EQ(r.status, 6) << r.out;
+  EXPECT_EQ(r.out.find("完成卸载!"), std::string::npos) << r.out;
+  EXPECT_FALSE(productKey());
 }
 
 TEST_F(EndToEnd, AScriptWithCommandLinesIsRefused) {

@@ -2,8 +2,11 @@
 // read from memory, and what the install worker makes of it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 
+#include "FileBytes.h"
 #include "InstallerFixture.h"
 #include "os/codepage.h"
 #include "os/registry.h"
@@ -57,8 +60,17 @@ TEST_F(InstallerTest, PayloadEntriesReadBackStoredAndDeflated) {
     std::wstring name;
     ASSERT_TRUE(p.entryName(1, name));
     EXPECT_EQ(name, L"a/钢.xml");
-    ASSERT_TRUE(p.extract(1, root_ / "out" / "x.xml"));
-    EXPECT_EQ(slurp(root_ / "out" / "x.xml"), std::string(5000, 'x'));
+    const fs::path out = root_ / "out" / (std::to_string(level) + ".xml");
+    ASSERT_EQ(p.extract(1, out), kestrum::ReadStatus::ok);
+    EXPECT_EQ(slurp(out), std::string(5000, 'x'));
+    // Never written through what is already there, file or link.
+    spit(root_ / "victim.txt", "keep");
+    fs::create_symlink(root_ / "victim.txt", root_ / "out" / "link.xml");
+    EXPECT_EQ(p.extract(1, out), kestrum::ReadStatus::sinkFailed);
+    EXPECT_EQ(p.extract(1, root_ / "out" / "link.xml"), kestrum::ReadStatus::sinkFailed);
+    EXPECT_EQ(slurp(out), std::string(5000, 'x'));
+    EXPECT_EQ(slurp(root_ / "victim.txt"), "keep");
+    fs::remove(root_ / "out" / "link.xml");
     EXPECT_FALSE(p.entryName(2, name));
   }
   kestrum::Payload junk;
@@ -86,27 +98,251 @@ TEST_F(InstallerTest, InstallUnpacksFilesAndListsThemInArchiveOrder) {
   EXPECT_TRUE(messages().empty()) << os::to_utf8(messages()[0]);
 }
 
-TEST_F(InstallerTest, EntriesLeavingTheInstallFolderAreRefusedAndReported) {
-  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+// A payload as bytes, and its headers changed as a hostile packer would.
+std::string zipBytes(const std::vector<kestrum::PackEntry>& entries, const fs::path& scratch, int level) {
+  EXPECT_TRUE(kestrum::packEntries(entries, scratch, level));
+  return qb_test::readBytes(scratch);
+}
+
+void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t get16(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// Sets the inflated size the local and the central header give for `name`.
+void claimSize(std::string& zip, const std::string& name, std::uint32_t size) {
+  for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 1))
+    if (zip.compare(at + 30, name.size(), name) == 0 && get16(zip, at + 26) == name.size()) put32(zip, at + 22, size);
+  for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 1))
+    if (zip.compare(at + 46, name.size(), name) == 0 && get16(zip, at + 28) == name.size()) put32(zip, at + 24, size);
+}
+
+// Flips bytes in the middle of the packed data of `name`.
+void damage(std::string& zip, const std::string& name) {
+  const std::size_t at = zip.find(std::string("PK\x03\x04", 4));
+  for (std::size_t h = at; h != std::string::npos; h = zip.find("PK\x03\x04", h + 1)) {
+    if (zip.compare(h + 30, name.size(), name) != 0) continue;
+    const std::size_t data = h + 30 + get16(zip, h + 26) + get16(zip, h + 28);
+    const std::uint32_t packed = static_cast<unsigned char>(zip[h + 18]) | (static_cast<unsigned char>(zip[h + 19]) << 8) |
+                                 (static_cast<unsigned char>(zip[h + 20]) << 16);
+    for (std::size_t i = data + packed / 3; i < data + packed / 3 + 8; ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+  }
+}
+
+// Bytes that do not compress away, so the packed stream is long.
+std::string noise(std::size_t n) {
+  std::string s(n, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+struct HostileCase {
+  const char* label;
+  // The hostile part of the payload (beside good entries) and how it is
+  // made worse after packing.
+  std::function<std::vector<kestrum::PackEntry>(const fs::path& root)> entries;
+  std::function<void(std::string& zip)> tamper;
+  const wchar_t* named;  // what the message names
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
+
+class HostilePayloads : public InstallerTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// Nothing of a payload with one bad entry is installed: not its good
+// entries, not the list, not the product key, not a registration.
+TEST_P(HostilePayloads, InstallNothingAndSaySo) {
+  addProduct(L"R15.0", L"ACAD-1", L"AutoCAD 2002");
+  const fs::path host16 = addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  spit(hosts_ / "ACAD-1" / "acad.rx", "/opt/other/app.so\n");
+  std::vector<kestrum::PackEntry> entries{{"R15.x/Dunvale.so", "b15"}, {"R15.x/acgex15.so", "g"},
+                                          {"R16.x/Dunvale.so", "b16"}, {"ok.txt", "ok"}};
+  for (auto& e : GetParam().entries(root_)) entries.push_back(e);
+  entries.push_back({"z/last.txt", "last"});
+  std::string zip = zipBytes(entries, root_ / "scratch.zip", 6);
+  if (GetParam().tamper) GetParam().tamper(zip);
+  spit(exe_ / "data.bin", zip);
+  spit(exe_ / "hz.shx", "font");
   const fs::path folder = root_ / "deep" / "inst";
-  writePayload({{"../escape.txt", "x"},
-                {"../../escape2.txt", "x"},
-                {(root_ / "absolute.txt").string(), "x"},
-                {"C:/drive.txt", "x"},
-                {"R16.x/Dunvale.so", "b"},
-                {"ok.txt", "ok"}});
+  script(installActions(folder, {0, 1}));
+  script({L"end"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installFailed);
+  EXPECT_TRUE(shown(L"数据文件未通过检查，未安装任何文件")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_TRUE(shown(GetParam().named)) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_FALSE(fs::exists(root_ / "deep")) << "the folder the wizard made is taken back";
+  for (const char* outside : {"escape.txt", "escape2.txt", "absolute.txt"}) EXPECT_FALSE(fs::exists(root_ / outside));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, std::wstring(kestrum::kAcadRootKey) +
+                                                                     L"\\R16.2\\ACAD-2\\Applications\\qbKestrum"));
+  EXPECT_EQ(slurp(hosts_ / "ACAD-1" / "acad.rx"), "/opt/other/app.so\n");
+  EXPECT_FALSE(fs::exists(hosts_ / "ACAD-1" / "acgex15.so"));
+  EXPECT_FALSE(fs::exists(host16 / "Fonts"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, HostilePayloads,
+    ::testing::Values(
+        HostileCase{"Traversal", [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"../escape.txt", "x"}}; },
+                    nullptr, L"../escape.txt"},
+        HostileCase{"DeepTraversal",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"a/../../../escape2.txt", "x"}}; },
+                    nullptr, L"a/../../../escape2.txt"},
+        HostileCase{"Absolute",
+                    [](const fs::path& root) {
+                      return std::vector<kestrum::PackEntry>{{(root / "absolute.txt").string(), "x"}};
+                    },
+                    nullptr, L"absolute.txt"},
+        HostileCase{"Drive", [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"C:/drive.txt", "x"}}; },
+                    nullptr, L"C:/drive.txt"},
+        HostileCase{"InstalledList",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"Installed", "/etc/passwd\n"}}; },
+                    nullptr, L"Installed: 与安装程序自己的文件同名"},
+        HostileCase{"InstalledListOtherCase",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"./INSTALLED", "x"}}; }, nullptr,
+                    L"./INSTALLED"},
+        HostileCase{"InstalledAsFolder",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"Installed/x", "x"}}; }, nullptr,
+                    L"Installed/x"},
+        HostileCase{"ListTemporary",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{".Installed.tmp1-2", "x"}}; },
+                    nullptr, L".Installed.tmp1-2"},
+        // The header says 2 GiB: refused before a byte is inflated.
+        HostileCase{"Oversized", [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"big.bin", "x"}}; },
+                    [](std::string& zip) { claimSize(zip, "big.bin", 0x80000000u); }, L"big.bin: 大小超过上限 64 MB"},
+        // The header says 10 bytes; the stream yields 100 000.
+        HostileCase{"Lying",
+                    [](const fs::path&) {
+                      return std::vector<kestrum::PackEntry>{{"lying.bin", std::string(100000, 'a')}};
+                    },
+                    [](std::string& zip) { claimSize(zip, "lying.bin", 10); }, L"lying.bin: 解压出的数据多于记录的大小"},
+        HostileCase{"Damaged",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"noise.bin", noise(20000)}}; },
+                    [](std::string& zip) { damage(zip, "noise.bin"); }, L"noise.bin: 数据已损坏"},
+        HostileCase{"ShortStream",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"short.bin", noise(3000)}}; },
+                    [](std::string& zip) { claimSize(zip, "short.bin", 5000); }, L"short.bin: 数据已损坏"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct PlanCase {
+  const char* label;
+  std::uint64_t available;
+  std::uint64_t ceiling;
+  const wchar_t* problem;  // null: no problem
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.label; }
+
+class PayloadPlans : public InstallerTest, public ::testing::WithParamInterface<PlanCase> {};
+
+TEST_P(PayloadPlans, SizesAgainstTheCeilingAndTheFreeSpace) {
+  writePayload({{"a/", ""}, {"a/one.bin", std::string(600, 'x')}, {"two.bin", std::string(400, 'y')}}, 6);
+  kestrum::Payload p;
+  ASSERT_TRUE(p.open(slurp(exe_ / "data.bin")));
+  const kestrum::PayloadPlan plan = kestrum::checkPayload(p, GetParam().available, GetParam().ceiling);
+  EXPECT_EQ(plan.total, GetParam().problem && std::wstring(GetParam().problem).find(L"上限") != std::wstring::npos
+                            ? 400u
+                            : 1000u);
+  if (!GetParam().problem) {
+    EXPECT_TRUE(plan.problems.empty()) << os::to_utf8(plan.problems[0]);
+    ASSERT_EQ(plan.files.size(), 2u);
+    EXPECT_EQ(plan.files[0].name, L"a/one.bin");
+    EXPECT_EQ(plan.folders, std::vector<std::wstring>{L"a/"});
+  } else {
+    ASSERT_EQ(plan.problems.size(), 1u);
+    EXPECT_EQ(plan.problems[0], GetParam().problem);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, PayloadPlans,
+    ::testing::Values(PlanCase{"Fits", 1000, 600, nullptr},
+                      PlanCase{"AboveTheCeiling", 1000, 599, L"a/one.bin: 大小超过上限 0 MB"},
+                      PlanCase{"NoRoom", 999, 600, L"共需 1000 字节，目标磁盘只有 999 字节可用"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(InstallerTest, TheCeilingIsSixtyFourMegabytes) {
+  writePayload({{"at.bin", "x"}, {"above.bin", "y"}});
+  std::string zip = slurp(exe_ / "data.bin");
+  claimSize(zip, "at.bin", 64u << 20);
+  claimSize(zip, "above.bin", (64u << 20) + 1);
+  kestrum::Payload p;
+  ASSERT_TRUE(p.open(zip));
+  const kestrum::PayloadPlan plan = kestrum::checkPayload(p, std::uint64_t{1} << 40);
+  // Within the ceiling the header passes and the short stream is what is wrong.
+  EXPECT_EQ(plan.problems, (std::vector<std::wstring>{L"above.bin: 大小超过上限 64 MB", L"at.bin: 数据已损坏"}));
+}
+
+// Links in the install folder: one leading out refuses the install, one
+// leading to another place inside is followed, one at a file's own place is
+// replaced (never written through).
+TEST_F(InstallerTest, ALinkLeadingOutOfTheFolderRefusesTheInstall) {
+  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+  writePayload({{"R16.x/Dunvale.so", "b"}, {"ok.txt", "ok"}, {"sub/deep/f.txt", "f"}});
+  const fs::path folder = root_ / "inst", elsewhere = root_ / "elsewhere" / "o";
+  fs::create_directories(folder);
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, folder / "sub");
+  script(installActions(folder, {0}));
+  script({L"end"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installFailed);
+  EXPECT_TRUE(shown(L"sub/deep/f.txt: 经链接指向安装文件夹以外"));
+  EXPECT_FALSE(fs::exists(elsewhere / "deep"));
+  EXPECT_FALSE(fs::exists(folder / "ok.txt"));
+  EXPECT_FALSE(fs::exists(folder / "Installed"));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+}
+
+TEST_F(InstallerTest, LinksInsideTheFolderAreFollowedAndLinksAtFilesReplaced) {
+  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+  writePayload({{"R16.x/Dunvale.so", "b"}, {"lib/a.so", "a"}, {"c.xml", "new"}, {"Installed.txt", "not the list"}});
+  const fs::path folder = root_ / "inst";
+  fs::create_directories(folder / "real");
+  fs::create_directory_symlink(folder / "real", folder / "lib");
+  spit(root_ / "victim.txt", "keep");
+  spit(root_ / "old-list.txt", "keep");
+  fs::create_symlink(root_ / "victim.txt", folder / "c.xml");
+  fs::create_symlink(root_ / "old-list.txt", folder / "Installed");
   script(installActions(folder, {0}));
   script({L"click 完成"});
-  runInstaller();
-  EXPECT_FALSE(fs::exists(root_ / "deep" / "escape.txt"));
-  EXPECT_FALSE(fs::exists(root_ / "escape2.txt"));
-  EXPECT_FALSE(fs::exists(root_ / "absolute.txt"));
-  EXPECT_EQ(slurp(folder / "ok.txt"), "ok");
-  EXPECT_TRUE(shown(L"../escape.txt"));
-  EXPECT_TRUE(shown(L"C:/drive.txt"));
-  // Only what was unpacked is listed.
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installed) << (messages().empty() ? "" : os::to_utf8(messages()[0]));
+  EXPECT_EQ(slurp(folder / "real" / "a.so"), "a");
+  EXPECT_EQ(slurp(folder / "c.xml"), "new");
+  EXPECT_FALSE(fs::is_symlink(folder / "c.xml"));
+  EXPECT_EQ(slurp(root_ / "victim.txt"), "keep");
+  EXPECT_EQ(slurp(root_ / "old-list.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(folder / "Installed"));
+  EXPECT_EQ(slurp(folder / "Installed.txt"), "not the list");
   const std::string f = os::to_gbk(wide(folder));
-  EXPECT_EQ(slurp(folder / "Installed"), f + "/R16.x/Dunvale.so\n" + f + "/ok.txt\n");
+  EXPECT_EQ(slurp(folder / "Installed"),
+            f + "/R16.x/Dunvale.so\n" + f + "/lib/a.so\n" + f + "/c.xml\n" + f + "/Installed.txt\n");
+}
+
+// A write that fails half-way (a file of the user's stands where the payload
+// needs a folder) takes back everything the install wrote.
+TEST_F(InstallerTest, AFailedWriteTakesTheInstallBack) {
+  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+  writePayload({{"R16.x/Dunvale.so", "b"}, {"first.txt", "1"}, {"new/x.txt", "x"}, {"a/b.txt", "b"}});
+  const fs::path folder = root_ / "inst";
+  spit(folder / "a", "the user's");
+  spit(folder / "Installed", "the old list\n");
+  script(installActions(folder, {0}));
+  script({L"end"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installFailed);
+  EXPECT_TRUE(shown(L"写文件失败"));
+  EXPECT_TRUE(shown(L"已撤销本次安装写入的文件和注册信息"));
+  EXPECT_FALSE(fs::exists(folder / "R16.x"));
+  EXPECT_FALSE(fs::exists(folder / "first.txt"));
+  EXPECT_FALSE(fs::exists(folder / "new"));
+  EXPECT_EQ(slurp(folder / "a"), "the user's");
+  EXPECT_EQ(slurp(folder / "Installed"), "the old list\n");
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // of later releases, and their removal; read back as the host reads them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <ostream>
+
 #include "InstallerFixture.h"
 #include "Registration.h"
 #include "Startup.h"
@@ -50,7 +53,7 @@ TEST_F(Registration, Release15GetsItsStartupLineOnceAndTheGeometryLibrary) {
   ASSERT_TRUE(kestrum::registerBridge(folder_, p));
   ASSERT_TRUE(kestrum::registerBridge(folder_, p));
   const std::string line = os::to_gbk(folder_ + L"R15.x/Dunvale.so");
-  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(L"/opt/其他/other.so") + "\n" + line);
+  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(L"/opt/其他/other.so") + "\n" + line + "\n");
   EXPECT_EQ(slurp(host / "acgex15.so"), "geometry");
   // The host reads the list in code page 936, install folder name included.
   EXPECT_EQ(qbhost::readStartupList(host / "acad.rx"),
@@ -82,7 +85,7 @@ TEST_F(Registration, ALineInOtherLetterCaseIsNotTheBridge) {
   std::wstring upper = folder_ + L"R15.X/DUNVALE.SO";
   spit(host / "acad.rx", os::to_gbk(upper));
   ASSERT_TRUE(kestrum::registerBridge(folder_, p));
-  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(upper) + "\n" + os::to_gbk(folder_ + L"R15.x/Dunvale.so"));
+  EXPECT_EQ(slurp(host / "acad.rx"), os::to_gbk(upper) + "\n" + os::to_gbk(folder_ + L"R15.x/Dunvale.so") + "\n");
 }
 
 TEST_F(Registration, UnregisteringKeepsTheOtherApplicationsOfTheStartupList) {
@@ -93,7 +96,7 @@ TEST_F(Registration, UnregisteringKeepsTheOtherApplicationsOfTheStartupList) {
   spit(list, os::to_gbk(L"/opt/甲/first.so\r\n\n" + folder_ + L"R15.X/DUNVALE.SO  \n/opt/乙/second.so"));
   ASSERT_TRUE(kestrum::registerBridge(folder_, p16));
   kestrum::unregisterBridge();
-  EXPECT_EQ(slurp(list), os::to_gbk(L"/opt/甲/first.so\n/opt/乙/second.so\n"));
+  EXPECT_EQ(slurp(list), os::to_gbk(L"/opt/甲/first.so\r\n/opt/乙/second.so"));
   EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications\\qbKestrum"));
   EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications"));
 }
@@ -114,6 +117,75 @@ TEST_F(Registration, AStartupListIsRewrittenOnlyWhenTheBridgeLineWasDropped) {
   kestrum::unregisterBridge();
   EXPECT_TRUE(fs::is_directory(list));
   EXPECT_TRUE(fs::exists(list / "keep.so"));
+}
+
+// Another program appending to the list after an install starts a line of
+// its own, and the uninstaller then finds the bridge line and keeps theirs.
+TEST_F(Registration, AnotherProgramsLineAfterOursStaysItsOwn) {
+  const AcadProductEntry p = product(L"15", L"ACAD-1");
+  kestrum::state().products = {p};
+  const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p));
+  std::ofstream(list, std::ios::binary | std::ios::app) << "/opt/other/app.so\n";
+  EXPECT_EQ(qbhost::readStartupList(list),
+            (std::vector<fs::path>{install_ / "R15.x" / "Dunvale.so", "/opt/other/app.so"}));
+  kestrum::unregisterBridge();
+  EXPECT_EQ(slurp(list), "/opt/other/app.so\n");
+}
+
+struct ListCase {
+  const char* label;
+  const char* before;
+  const char* appended;  // with "B" appended
+  const char* without;   // with "B" appended, then the bridge lines dropped
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
+
+class StartupLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(StartupLists, KeepEveryOtherLineAndItsEnd) {
+  const std::string bridge = "/i/R15.x/Dunvale.so";
+  const std::string appended = kestrum::withLineAppended(GetParam().before, bridge);
+  std::string expected = GetParam().appended;
+  for (std::size_t at; (at = expected.find('B')) != std::string::npos;) expected.replace(at, 1, bridge);
+  EXPECT_EQ(appended, expected);
+  EXPECT_EQ(kestrum::withoutBridgeLines(appended).value_or("(unchanged)"), GetParam().without);
+  EXPECT_FALSE(kestrum::withoutBridgeLines(GetParam().before).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, StartupLists,
+    ::testing::Values(ListCase{"Empty", "", "B\n", ""},
+                      ListCase{"EndsWithABreak", "a\n", "a\nB\n", "a\n"},
+                      ListCase{"LastLineWithoutBreak", "a", "a\nB\n", "a\n"},
+                      ListCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\nB\r\n", "a\r\nb\r\n"},
+                      ListCase{"CrLfWithoutLastBreak", "a\r\nb", "a\r\nb\r\nB\r\n", "a\r\nb\r\n"},
+                      ListCase{"MixedEndsKept", "a\r\n\nb\n", "a\r\n\nb\nB\r\n", "a\r\nb\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A registration that fails half-way, or is taken back, leaves the host as
+// it was.
+TEST_F(Registration, UndoLeavesTheHostAsItWas) {
+  const AcadProductEntry p15 = product(L"15", L"ACAD-1");
+  const AcadProductEntry p16 = product(L"16.2", L"ACAD-2");
+  const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
+  spit(list, "a\r\nb");
+  kestrum::RegistrationRecord r15, r16;
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &r15));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p16, &r16));
+  EXPECT_TRUE(kestrum::undoRegistration(r15));
+  EXPECT_TRUE(kestrum::undoRegistration(r16));
+  EXPECT_EQ(slurp(list), "a\r\nb");
+  EXPECT_FALSE(fs::exists(hosts_ / "ACAD-1" / "acgex15.so"));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications\\qbKestrum"));
+
+  // Without a list before, the list made goes again.
+  fs::remove(list);
+  kestrum::RegistrationRecord made;
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &made));
+  EXPECT_TRUE(kestrum::undoRegistration(made));
+  EXPECT_FALSE(fs::exists(list));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
 #include "InstallerFixture.h"
 #include "Uninstaller.h"
 #include "os/codepage.h"
@@ -15,6 +19,8 @@
 namespace {
 
 using kestrum::state;
+
+std::wstring wideOf(const fs::path& path) { return os::from_utf8(path.string()); }
 
 class Uninstall : public InstallerTest {
  protected:
@@ -64,7 +70,7 @@ TEST_F(Uninstall, RemovesWhatWasInstalledAndTheRegistrationsOnly) {
   EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
   EXPECT_TRUE(fs::exists(folder_ / "R16.x" / "Dunvale.so"));
   EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
-  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n\n" + os::to_gbk(wide(folder_) + L"/R15.x/Dunvale.so"));
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n" + os::to_gbk(wide(folder_) + L"/R15.x/Dunvale.so") + "\n");
 }
 
 TEST_F(Uninstall, EmptyFoldersAreRemovedOnlyWhenTheInstallMadeThem) {
@@ -105,10 +111,19 @@ TEST_F(Uninstall, TheFolderKeepsItsLeadingSeparators) {
   EXPECT_FALSE(fs::exists(folder_));
 }
 
+TEST_F(Uninstall, EveryFileFoundAndDeletedIsSuccess) {
+  ASSERT_TRUE(kestrum::discoverAcadProducts());
+  kestrum::CKestrumUnInstallDlg dialog;
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(dialog.runModal(), ui::kIdOk);
+  EXPECT_TRUE(dialog.uninstalled() && dialog.complete());
+  EXPECT_EQ(dialog.itemText(kestrum::kIdUninstallStatus), L"完成卸载!");
+}
+
 TEST_F(Uninstall, AMissingListIsReportedAndTheRestStillGoes) {
   fs::remove(folder_ / "Installed");
   script({L"click 卸载", L"click 关闭"});
-  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstallIncomplete);
   EXPECT_EQ(messages(), std::vector<std::wstring>{L"[提示] 可能部分文件未成功删除。"});
   EXPECT_TRUE(fs::exists(folder_ / "Morvask.so"));
   EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n");
@@ -134,6 +149,77 @@ TEST_F(Uninstall, ReinstallOpensTheWizardWithThePreviousFolder) {
   EXPECT_EQ(state().installFolder, wide(folder_) + L"/");
   EXPECT_TRUE(fs::exists(folder_ / "R16.x" / "Dunvale.so"));
   EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n");
+}
+
+// What a hostile or damaged install folder tries against the uninstaller:
+// nothing outside the folder is deleted, and files it cannot find or delete
+// make the uninstall incomplete, never "完成卸载!".
+struct LeftCase {
+  const char* label;
+  // Changes the installed folder; gives the line added to the list.
+  std::function<std::wstring(const fs::path& folder, const fs::path& outside)> prepare;
+};
+
+void PrintTo(const LeftCase& c, std::ostream* os) { *os << c.label; }
+
+class UninstallLeftovers : public Uninstall, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(UninstallLeftovers, AreReportedAndNothingOutsideIsTouched) {
+  const fs::path outside = root_ / "elsewhere";
+  spit(outside / "victim.txt", "keep");
+  fs::create_directories(outside / "sub");
+  const std::wstring line = GetParam().prepare(folder_, outside);
+  spit(folder_ / "Installed", slurp(folder_ / "Installed") + os::to_gbk(line) + "\n");
+  ASSERT_TRUE(kestrum::discoverAcadProducts());
+  kestrum::CKestrumUnInstallDlg dialog;
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(dialog.runModal(), ui::kIdOk);
+  EXPECT_TRUE(dialog.uninstalled());
+  EXPECT_FALSE(dialog.complete());
+  EXPECT_EQ(dialog.itemText(kestrum::kIdUninstallStatus), L"卸载未完成，部分文件未能删除!");
+  EXPECT_EQ(slurp(outside / "victim.txt"), "keep");
+  EXPECT_TRUE(fs::is_directory(outside / "sub"));
+  EXPECT_TRUE(shown(L"以下文件未找到或未能删除")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_TRUE(shown(line));
+  // The rest of the install goes all the same.
+  EXPECT_FALSE(fs::exists(folder_ / "Morvask.so"));
+  EXPECT_FALSE(productKey());
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, UninstallLeftovers,
+    ::testing::Values(
+        // A folder link leading out: the listed file behind it stays.
+        LeftCase{"ThroughAFolderLink",
+                 [](const fs::path& folder, const fs::path& outside) {
+                   fs::create_directory_symlink(outside, folder / "lnk");
+                   return wideOf(folder / "lnk" / "victim.txt");
+                 }},
+        // An empty folder behind a link is not the installer's either.
+        LeftCase{"AnEmptyFolderThroughALink",
+                 [](const fs::path& folder, const fs::path& outside) {
+                   fs::create_directory_symlink(outside, folder / "lnk");
+                   return wideOf(folder / "lnk" / "sub" / "gone.txt");
+                 }},
+        // A link standing at a listed file's place: the link is not ours.
+        LeftCase{"ALinkAtAListedFile",
+                 [](const fs::path& folder, const fs::path& outside) {
+                   fs::create_symlink(outside / "victim.txt", folder / "link.so");
+                   return wideOf(folder / "link.so");
+                 }},
+        // A line written lossily (a character outside GBK became '?').
+        LeftCase{"ALossyLine",
+                 [](const fs::path& folder, const fs::path&) {
+                   return wideOf(folder / "tool?box" / "a.so");
+                 }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Uninstall, ReinstallCancelledStillReportsTheUninstall) {
+  script({L"check 卸载完成后重新安装", L"click 卸载", L"click 重新安装", L"click 取消"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalledOnly);
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_FALSE(productKey());
 }
 
 TEST_F(Uninstall, CancelBeforeUninstallingChangesNothing) {

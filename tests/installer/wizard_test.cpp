@@ -170,6 +170,60 @@ TEST_F(Wizard, TheCloseBoxDuringAnInstallIsRefused) {
   EXPECT_TRUE(messages().empty());
 }
 
+TEST(FolderText, FitsTheHostsCodePage) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"/opt/qbKestrum/", true},     {L"/opt/工具箱/", true},    {L"/opt/tool é box/", true},
+      {L"/opt/tool😀é box/", false}, {L"/opt/한글/", false},     {L"/opt/what?/", true},
+  };
+  for (const auto& [folder, fits] : cases) EXPECT_EQ(kestrum::fitsCodePage936(folder), fits) << os::to_utf8(folder);
+}
+
+// A folder the hosts' lists cannot hold is refused on the folder page before
+// anything is made or written.
+TEST_F(Wizard, AFolderOutsideTheHostsCodePageIsRefusedOnTheFolderPage) {
+  const fs::path folder = root_ / "tool😀é box";
+  kestrum::CKestrumDlg wizard;
+  script(installActions(folder, {0, 1}));
+  script({L"end"});
+  wizard.runModal();
+  EXPECT_TRUE(shown(L"安装文件夹的路径中含有AutoCAD无法识别的字符")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_EQ(wizard.currentPage(), 2);
+  EXPECT_EQ(wizard.folderPage().itemText(kestrum::kIdStatus), L"文件夹路径含有GBK以外的字符，请另选文件夹");
+  EXPECT_EQ(wizard.itemText(kestrum::kIdNext), L"安装(&I)");
+  EXPECT_TRUE(wizard.item(kestrum::kIdBack)->isEnabled());
+  EXPECT_FALSE(state().installBusy);
+  EXPECT_FALSE(wizard.installFailed());
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(hosts_ / "ACAD-1" / "acad.rx"));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+}
+
+// A host that cannot be registered takes back the whole install: the files,
+// the list, the product key, the fonts and the other hosts' registrations.
+TEST_F(Wizard, AFailedRegistrationTakesTheInstallBack) {
+  const fs::path host17 = addProduct(L"R17.0", L"ACAD-3", L"AutoCAD 2007");
+  ASSERT_TRUE(kestrum::discoverAcadProducts());
+  const fs::path host15 = hosts_ / "ACAD-1", host16 = hosts_ / "ACAD-2";
+  spit(host15 / "acad.rx", "/opt/other/app.so");
+  spit(exe_ / "hz.shx", "font");
+  const fs::path folder = root_ / "inst";
+  kestrum::CKestrumDlg wizard;
+  script(installActions(folder, {0, 1, 2}));
+  script({L"end"});
+  wizard.runModal();
+  EXPECT_TRUE(wizard.installFailed());
+  EXPECT_TRUE(shown(L"以下AutoCAD版本未能加载绘匠宝:\nAutoCAD 2007\n已撤销本次安装写入的文件和注册信息。"))
+      << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_EQ(wizard.currentPage(), 2);
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(slurp(host15 / "acad.rx"), "/opt/other/app.so");
+  EXPECT_FALSE(fs::exists(host15 / "acgex15.so"));
+  for (const fs::path& host : {host15, host16, host17}) EXPECT_FALSE(fs::exists(host / "Fonts")) << host;
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine,
+                                     state().products[1].productKeyPath + L"\\Applications\\qbKestrum"));
+}
+
 TEST_F(Wizard, OnlyCheckedProductsGetFontsAndARegistration) {
   const fs::path host1 = hosts_ / "ACAD-1", host2 = hosts_ / "ACAD-2";
   spit(exe_ / "txt.shx", "new font");

@@ -1,6 +1,9 @@
 // Modal runs: end codes, running out of actions, keys, nested dialogs and
 // how actions are bound to them, messages posted from another thread, idle
 // painting of invalidated windows, the path chooser and the wizard.
+#include <cstdint>
+#include <functional>
+#include <new>
 #include <thread>
 
 #include "ProbeDialog.h"
@@ -158,6 +161,66 @@ TEST_F(UiTest, MessageToADestroyedWindowIsDropped) {
   EXPECT_EQ(ui::pumpMessages(), 1);
   EXPECT_EQ(calls, 0);
 }
+
+// A window made at the address of a destroyed one is another window: what was
+// posted to the first never reaches it.
+TEST_F(UiTest, MessageToADestroyedWindowSkipsANewWindowAtTheSameAddress) {
+  alignas(ui::Window) unsigned char storage[sizeof(ui::Window)];
+  auto* first = new (storage) ui::Window;
+  first->post(5);
+  first->post([] { ADD_FAILURE() << "a task of the destroyed window ran"; });
+  const std::uint64_t firstSerial = first->serial();
+  first->~Window();
+  auto* second = new (storage) ui::Window;
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(storage));
+  EXPECT_NE(second->serial(), firstSerial);
+  int calls = 0;
+  second->handleMessage(5, [&](ui::Param, ui::Param) { return ++calls; });
+  EXPECT_EQ(ui::pumpMessages(), 2);
+  EXPECT_EQ(calls, 0);
+  second->post(5);
+  EXPECT_EQ(ui::pumpMessages(), 1);
+  EXPECT_EQ(calls, 1);
+  second->~Window();
+}
+
+// What a worker thread does to a dialog's window instead of posting.
+struct ForeignCallCase {
+  const char* name;
+  std::function<void(ProbeDialog&)> call;
+};
+
+std::ostream& operator<<(std::ostream& os, const ForeignCallCase& c) { return os << c.name; }
+
+class ForeignThreadTest : public UiTest, public ::testing::WithParamInterface<ForeignCallCase> {};
+
+TEST_P(ForeignThreadTest, AbortsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ProbeDialog dlg;
+  EXPECT_DEATH(
+      {
+        std::thread worker([&] { GetParam().call(dlg); });
+        worker.join();
+      },
+      "from a thread that did not make it");
+}
+
+TEST_P(ForeignThreadTest, IsFineOnTheWindowsOwnThread) {
+  ProbeDialog dlg;
+  GetParam().call(dlg);
+  EXPECT_TRUE(dlg.onOwnThread());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, ForeignThreadTest,
+    ::testing::Values(
+        ForeignCallCase{"Send", [](ProbeDialog& d) { d.send(ui::kUserMessage + 7); }},
+        ForeignCallCase{"SetText", [](ProbeDialog& d) { d.control<ui::Edit>(kEdit)->setText(L"x"); }},
+        ForeignCallCase{"Enable", [](ProbeDialog& d) { d.enableItem(kEdit, false); }},
+        ForeignCallCase{"Show", [](ProbeDialog& d) { d.showItem(kEdit, false); }},
+        ForeignCallCase{"SetCheck", [](ProbeDialog& d) { d.setItemChecked(kCheck, true); }},
+        ForeignCallCase{"SetStyle", [](ProbeDialog& d) { d.control<ui::Edit>(kEdit)->setReadOnly(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A canvas that reports each paint to its parent, as a preview that computes
 // on paint does.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <set>
+#include <unordered_map>
 
 #include "WindowInternal.h"
 #include "gfx/RecordingSurface.h"
@@ -18,6 +20,7 @@ namespace {
 
 struct Posted {
   const Window* target = nullptr;
+  std::uint64_t serial = 0;  // the target's identity: an address may be reused
   unsigned message = 0;
   Param wparam = 0, lparam = 0;
   std::function<void()> task;
@@ -27,7 +30,9 @@ struct Queue {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Posted> posted;
-  std::set<const Window*> live;
+  // Live windows and their serial numbers.
+  std::unordered_map<const Window*, std::uint64_t> live;
+  std::uint64_t lastSerial = 0;
 };
 
 Queue& queue() {
@@ -49,7 +54,8 @@ bool deliverOne() {
     if (queue().posted.empty()) return false;
     p = std::move(queue().posted.front());
     queue().posted.pop_front();
-    if (!queue().live.count(p.target)) return true;  // dropped
+    const auto it = queue().live.find(p.target);
+    if (it == queue().live.end() || it->second != p.serial) return true;  // dropped
   }
   Window* target = const_cast<Window*>(p.target);
   guarded("posted message", [&] {
@@ -109,7 +115,8 @@ void PaintScheduler::clear(Window& w) { w.dirty_ = false; }
 
 Window::Window(Kind kind) : kind_(kind) {
   std::lock_guard lock(queue().mutex);
-  queue().live.insert(this);
+  serial_ = ++queue().lastSerial;
+  queue().live[this] = serial_;
 }
 
 Window::~Window() {
@@ -225,7 +232,30 @@ void Window::setFocus() {
 bool Window::hasFocus() const { return gFocus == this; }
 Window* Window::focused() { return gFocus; }
 
+void Window::requireOwnThread(const char* what) const {
+  if (onOwnThread()) return;
+  // Touching a window from a worker races with its own thread; it is a fault
+  // of the caller, caught where it happens rather than as damage later.
+  std::fprintf(stderr,
+               "ui: %s on window %d (serial %llu) from a thread that did not make it; "
+               "a worker thread must post to the window instead\n",
+               what, id_, static_cast<unsigned long long>(serial_));
+  std::fflush(stderr);
+  std::abort();
+}
+
+void Window::setStyle(unsigned style) {
+  requireOwnThread("a setter");
+  style_ = style;
+}
+
+void Window::invalidate() {
+  requireOwnThread("a setter");
+  dirty_ = true;
+}
+
 Param Window::send(unsigned message, Param wparam, Param lparam) {
+  requireOwnThread("send");
   Param result = 0;
   guarded("message handler", [&] { result = onMessage(message, wparam, lparam); });
   return result;
@@ -233,13 +263,13 @@ Param Window::send(unsigned message, Param wparam, Param lparam) {
 
 void Window::post(unsigned message, Param wparam, Param lparam) {
   std::lock_guard lock(queue().mutex);
-  queue().posted.push_back(Posted{this, message, wparam, lparam, {}});
+  queue().posted.push_back(Posted{this, serial_, message, wparam, lparam, {}});
   queue().wake.notify_all();
 }
 
 void Window::post(std::function<void()> task) {
   std::lock_guard lock(queue().mutex);
-  queue().posted.push_back(Posted{this, 0, 0, 0, std::move(task)});
+  queue().posted.push_back(Posted{this, serial_, 0, 0, 0, std::move(task)});
   queue().wake.notify_all();
 }
 

@@ -78,33 +78,36 @@ QB_FUZZ_TARGET(installer_lists) {
     const fs::path list = fuzz::writeInput(root / "host" / "acad.rx", data, size);
     kestrum::unregisterBridge();
     const std::string after = os::read_file(list).value_or("");
-    std::vector<std::string> kept;
-    for (const std::string& line : lines(bytes)) {
-        std::string l = line;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (!kestrum::trimText(os::from_gbk(l)).empty() && !namesBridge(l)) kept.push_back(l);
-    }
+    // Each line with its own line end, as the file holds it.
+    std::string expected;
     bool dropped = false;
-    for (std::string line : lines(bytes)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        dropped = dropped || namesBridge(line);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t end = bytes.find('\n', pos);
+        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        std::string l = bytes.substr(pos, (end == std::string::npos ? bytes.size() : end) - pos);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (namesBridge(l))
+            dropped = true;
+        else if (!kestrum::trimText(os::from_gbk(l)).empty())
+            expected += bytes.substr(pos, next - pos);
+        pos = next;
     }
-    if (dropped) {
-        std::string expected;
-        for (const std::string& l : kept) expected += l + "\n";
-        fuzz::require(after == expected, "the bridge lines are taken out, the others kept in order");
-    } else {
+    if (dropped)
+        fuzz::require(after == expected, "the bridge lines are taken out, the others kept in order with their ends");
+    else
         fuzz::require(after == bytes, "a list without the bridge stays as it is");
-    }
     const std::wstring installFolder = fuzz::widePath(root / "install") + L"/";
     fuzz::require(kestrum::registerBridge(installFolder, product), "the bridge is registered");
     const std::string line = os::to_gbk(kestrum::bridgePath(installFolder, product));
+    const std::string registered = os::read_file(list).value_or("");
     bool listed = false;
-    for (std::string l : lines(os::read_file(list).value_or(""))) {
+    for (std::string l : lines(registered)) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         listed = listed || l == line;
     }
     fuzz::require(listed, "the list names the bridge");
+    fuzz::require(registered == after || (registered.rfind(after, 0) == 0 && registered.back() == '\n'),
+                  "registering appends a whole line to the list as it was");
     kestrum::state().products.clear();
     return 0;
 }

@@ -2,6 +2,8 @@
 // as the install worker does, into an install folder three levels below the
 // scratch folder; nothing may appear beside it, and it is emptied after each
 // input.
+#include <cstdint>
+#include <string_view>
 #include <system_error>
 
 #include "FuzzSupport.h"
@@ -49,6 +51,24 @@ QB_FUZZ_TARGET(installer_payload) {
         kestrum::Payload payload;
         int entries = 0;
         if (payload.open(std::string(reinterpret_cast<const char*>(data), size)) && payload.count(entries)) {
+            // The whole check the worker makes first: what it passes is named
+            // inside the folder, never an installer file, within the ceiling,
+            // and reads back whole.
+            const kestrum::PayloadPlan plan = kestrum::checkPayload(payload, std::uint64_t{256} << 20);
+            std::uint64_t total = 0;
+            for (const kestrum::PayloadPlan::File& f : plan.files) {
+                fuzz::require(kestrum::safeEntryName(f.name) == f.name && !kestrum::installerOwnsName(f.name),
+                              "a planned file has a safe name of its own");
+                fuzz::require(f.size <= kestrum::kEntryCeiling, "a planned file is within the ceiling");
+                std::uint64_t read = 0;
+                fuzz::require(payload.read(f.index, [&read](std::string_view b) {
+                    read += b.size();
+                    return true;
+                }) == kestrum::ReadStatus::ok && read == f.size,
+                              "a planned file reads back whole");
+                total += f.size;
+            }
+            fuzz::require(total == plan.total, "the plan's total is the sum of its files");
             const std::wstring base = fuzz::widePath(folder) + L"/";
             std::intmax_t extracted = 0;
             for (int i = 0; i < entries; ++i) {
@@ -66,7 +86,7 @@ QB_FUZZ_TARGET(installer_payload) {
                 fuzz::require(target.lexically_normal().string().rfind(folder.string() + "/", 0) == 0,
                               "entry lands inside the folder");
                 if (fs::exists(target, ec) && !fs::remove(target, ec)) break;
-                if (!payload.extract(i, target)) break;
+                if (payload.extract(i, target) != kestrum::ReadStatus::ok) break;
                 // A damaged archive may inflate far: stop before the disk fills.
                 extracted += static_cast<std::intmax_t>(fs::file_size(target, ec));
                 if (ec || extracted > (256 << 20)) break;

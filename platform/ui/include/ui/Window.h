@@ -2,10 +2,12 @@
 // Windows: ids, parent and children, text, enabled/visible state, focus,
 // synchronous messages (send) and queued messages (post), notification and
 // command handlers, painting into a gfx surface.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,7 +69,7 @@ class QBUI_API Window {
   // Enabled with all its ancestors.
   bool isUsable() const;
   unsigned style() const { return style_; }
-  void setStyle(unsigned style) { style_ = style; }
+  void setStyle(unsigned style);
   bool hasStyle(unsigned bits) const { return (style_ & bits) == bits; }
   // Position and size in the parent's client pixels.
   const Rect& rect() const { return rect_; }
@@ -83,11 +85,16 @@ class QBUI_API Window {
   static Window* focused();
 
   // --- Messages ------------------------------------------------------------
+  // A window belongs to the thread that made it: send, the setters and
+  // invalidate run only there. Called from another thread they abort the
+  // process at once with a message on standard error (a worker posts).
   // Sends a message and returns the answer of its handler (0 when none).
   Param send(unsigned message, Param wparam = 0, Param lparam = 0);
   // Queues a message for this window; it is delivered by the running modal
   // loop (or pumpMessages) on the dialog's thread. Safe from any thread; a
-  // message for a window destroyed meanwhile is dropped.
+  // message for a window destroyed meanwhile is dropped, also when another
+  // window has since been made at the same address (the queue holds the
+  // window's serial number, never reused).
   void post(unsigned message, Param wparam = 0, Param lparam = 0);
   // Queues a task to run on the dialog's thread while this window lives.
   void post(std::function<void()> task);
@@ -113,7 +120,7 @@ class QBUI_API Window {
   virtual void paint(gfx::Surface& surface);
   // Marks the window for painting: the running modal loop paints marked
   // windows when it is idle, as a desktop would.
-  void invalidate() { dirty_ = true; }
+  void invalidate();
   bool needsPaint() const { return dirty_; }
   // Paints a marked window (and marked descendants) at once, off screen.
   void update();
@@ -137,6 +144,10 @@ class QBUI_API Window {
 
   // Whether the window is alive (not destroyed); safe to call with any pointer.
   static bool isLive(const Window* window);
+  // The window's serial number: unique in the process, never reused.
+  std::uint64_t serial() const { return serial_; }
+  // True on the thread that made the window.
+  bool onOwnThread() const { return std::this_thread::get_id() == owner_; }
 
  protected:
   // Dispatch of a message; the default calls the registered handler.
@@ -147,7 +158,11 @@ class QBUI_API Window {
 
  private:
   friend class PaintScheduler;
+  // Aborts with a message naming `what` when called off the window's thread.
+  void requireOwnThread(const char* what) const;
   Kind kind_;
+  std::uint64_t serial_ = 0;
+  std::thread::id owner_ = std::this_thread::get_id();
   int id_ = 0;
   Window* parent_ = nullptr;
   std::vector<Window*> children_;
