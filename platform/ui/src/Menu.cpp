@@ -105,6 +105,7 @@ void MenuBar::setMenu(const Menu& menu) {
   if (DropDown* d = DropDown::active(); d && d->owner() == this) d->closeSilently();
   menu_ = menu;
   tracked_ = -1;
+  menuMode_ = false;
   invalidate();
 }
 
@@ -162,11 +163,18 @@ void MenuBar::openRows(const std::vector<MenuItem>& items, const Rect& anchor) {
       openRows(m.items, Rect{lastDrop_.right() - me.x, lastDrop_.y + 1 + row * DropDown::kRowHeight - me.y, 0, 0});
       return;
     }
+    menuMode_ = false;
     invalidate();
     if (m.id != 0) run(m.id);
   };
-  events.dismissed = [this] { invalidate(); };
-  DropDown* d = DropDown::open(*this, anchor, std::move(rows), 30, std::move(events));
+  events.dismissed = [this] {
+    menuMode_ = false;
+    invalidate();
+  };
+  // A menu is at least as wide as a desktop's (the rows' texts may widen it).
+  Rect wide = anchor;
+  wide.width = std::max(wide.width, 140);
+  DropDown* d = DropDown::open(*this, wide, std::move(rows), 30, std::move(events));
   lastDrop_ = d->rect();
   invalidate();
 }
@@ -181,8 +189,10 @@ bool MenuBar::userOpen(int index) {
   invalidate();
   if (!item.items.empty()) {
     openRows(item.items, buttonRect(index));
+    menuMode_ = true;
     return true;
   }
+  menuMode_ = false;
   if (item.id == 0) return false;
   run(item.id);
   return true;
@@ -254,6 +264,7 @@ void MenuBar::onMouse(const MouseEvent& e) {
     if (b < 0) {
       tracked_ = -1;
       if (isDroppedDown()) DropDown::active()->dismiss();
+      menuMode_ = false;
       invalidate();
       return;
     }
@@ -264,17 +275,18 @@ void MenuBar::onMouse(const MouseEvent& e) {
     userOpen(b);
     return;
   }
-  if (e.action != MouseAction::Move || !isDroppedDown()) return;
+  if (e.action != MouseAction::Move || !menuMode_) return;
   if (e.point == lastMove_) return;
   lastMove_ = e.point;
   const int c = buttonAt(e.point);
   if (c < 0 || c == tracked_) return;
   const MenuItem& item = menu_.items()[static_cast<std::size_t>(c)];
   if (!item.enabled) return;
-  DropDown::active()->closeSilently();
+  if (isDroppedDown()) DropDown::active()->closeSilently();
   tracked_ = c;
   invalidate();
-  // Passing over a button without a drop-down only highlights it.
+  // Passing over a button without a drop-down only highlights it; the bar
+  // stays in menu mode.
   if (!item.items.empty()) openRows(item.items, buttonRect(c));
 }
 
@@ -286,7 +298,7 @@ void MenuBar::paint(gfx::Surface& s) {
   fill(s, gfx::RectF{0, 0, w, h}, 0xFFF5F6F7);
   line(s, 0, h - 0.5, w, h - 0.5, kGroupLine);
   const auto rects = layout();
-  const bool open = isDroppedDown();
+  const bool open = isDroppedDown() || menuMode_;
   for (std::size_t k = 0; k < rects.size(); ++k) {
     const MenuItem& i = menu_.items()[k];
     const gfx::RectF r{double(rects[k].x), 0, double(rects[k].width), h};

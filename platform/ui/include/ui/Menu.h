@@ -93,6 +93,7 @@ class QBUI_API MenuBar : public Window {
   Menu menu_;
   std::function<bool(int)> hook_;
   int tracked_ = -1;
+  bool menuMode_ = false;  // a drop-down was opened and nothing ended it yet
   Point lastMove_{-1, -1};
   Rect lastDrop_;  // the last drop-down opened, in top-level pixels
 };
