@@ -30,6 +30,7 @@ void CPropList::setUp() {
     showHeader(true, L"参数", L"值");
     showDescription(true, 3);
     setBooleanTexts(L"是", L"否");
+    setMarkModified(true);
     setChangeMessage(kPropertyChanged);
     setNameColumnWidth(rect().width / 2);
 }

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kRow = 20.0;
+constexpr double kRow = 18.0;  // a desktop grid's row at the 8-point dialog font
 constexpr double kMargin = 14.0;
 constexpr std::uint32_t kGroupFace = 0xFFE4E8EE;
 

@@ -564,7 +564,9 @@ bool applyAction(Dialog& d, const Action& a) {
   }
   // Acting anywhere else closes the open list first, as a click elsewhere
   // would; choosing from the list's own combo box takes it.
-  if (open && !((v == L"choose" || v == L"select" || v == L"dropdown") && findControl(d, a.control) == open->owner()))
+  // `end` leaves it open for the run's picture.
+  if (open && v != L"end" &&
+      !((v == L"choose" || v == L"select" || v == L"dropdown") && findControl(d, a.control) == open->owner()))
     open->dismiss();
   if (v == L"ok") {
     Window* ok = d.item(kIdOk);
