@@ -123,6 +123,32 @@ bool CComboBoxExProp::setValueFromText(const std::wstring& text) {
     return true;
 }
 
+std::vector<ui::DropRow> CComboBoxExProp::dropDownRows() const {
+    std::vector<ui::DropRow> rows;
+    const int listed = std::min(static_cast<int>(options().size()), kMaxChecks);
+    for (int i = 0; i < listed; ++i) {
+        ui::DropRow row;
+        row.text = options()[static_cast<std::size_t>(i)];
+        row.checkBox = true;
+        row.checked = checks[static_cast<std::size_t>(i)] != 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int CComboBoxExProp::dropDownMaxRows() const { return 400 / ui::DropDown::kRowHeight; }
+
+void CComboBoxExProp::onDropDownToggled(int row) {
+    const int tracked = std::min(static_cast<int>(options().size()), kMaxChecks);
+    if (row < 0 || row >= tracked) return;
+    checks[static_cast<std::size_t>(row)] = checks[static_cast<std::size_t>(row)] ? 0 : 1;
+}
+
+void CComboBoxExProp::onDropDownClosed() {
+    updateText();
+    notifyChanged();
+}
+
 CPointList::CPointList(const std::wstring& name, const std::wstring& text, const std::wstring& description,
                        ui::Param data)
     : PropertyItem(name, text, description, data) {
