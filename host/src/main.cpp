@@ -173,7 +173,7 @@ bool chooseMenu(const std::string& item) {
         if (!byId && texts.size() > 1 && !ui::pictureFolder().empty() &&
             bar->userOpenPath(std::vector<std::wstring>(texts.begin(), texts.end() - 1)))
           ui::writeNumberedPicture(ui::mainWindow(), 0, ui::mainWindow().text());
-        return bar->userChoose(found->id);
+        return byId ? bar->userChoose(found->id) : bar->userChoosePath(texts);
       }
     }
     for (ui::Window* c : w->children()) todo.push_back(c);
