@@ -25,7 +25,11 @@ App::~App() {
   if (g_menuApp == this) g_menuApp = nullptr;
 }
 
-int App::showMenu() { return menuBar_ ? showMenuBar(*menuBar_) : 0; }
+bool App::showMenu() {
+  if (!menuBar_) return false;
+  showMenuBar(*menuBar_);
+  return true;
+}
 
 int App::onMessage(int message, const std::filesystem::path& bridgeFile) {
   switch (message) {
@@ -63,8 +67,13 @@ bool App::buildMenuBar() {
   } catch (...) {
     menu = nullptr;
   }
-  if (!menuBar_->loadMenu(menu)) menuBar_.reset();
-  return menuBar_ != nullptr;
+  if (!menuBar_->loadMenu(menu)) {
+    menuBar_.reset();
+    return false;
+  }
+  // Docked at the top of the host's main window, where it stays.
+  showMenuBar(*menuBar_);
+  return true;
 }
 
 void App::unload() {

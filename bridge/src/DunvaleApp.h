@@ -30,7 +30,8 @@ class App {
   int onMessage(int message, const std::filesystem::path& bridgeFile);
 
   // Start-up: fills the globals, scans the plug-in folder of the bridge file,
-  // builds the menu bar when a provider exists, registers QBMenu.
+  // builds the menu bar when a provider exists and docks it in the host's
+  // main window, registers QBMenu.
   void start(const std::filesystem::path& bridgeFile);
   // Unload: tells every plug-in 2; release 16 frees the libraries, release 15
   // keeps them loaded. The bridge's own command group goes too, so that
@@ -41,9 +42,9 @@ class App {
   PluginLoader& loader() { return loader_; }
   bool hasMenuBar() const { return menuBar_ != nullptr; }
   CMenuBar* menuBar() const { return menuBar_.get(); }
-  // QBMenu: shows the menu bar when there is one; gives the frame's end
-  // code, 0 without a bar.
-  int showMenu();
+  // QBMenu: shows the menu bar docked in the host's main window when there
+  // is one; false without a bar.
+  bool showMenu();
 
  private:
   // Asks the provider for its menu and loads it into a menu bar; false when

@@ -1,42 +1,11 @@
-// The menu bar: loading the provider's menu, the command hook and the frame
-// that shows the bar.
+// The menu bar: loading the provider's menu, the command hook, and the bar
+// docked in the host's main window.
 #include "MenuBar.h"
 
-#include <algorithm>
-
 #include "MenuCommand.h"
-#include "ui/Dialog.h"
+#include "ui/Window.h"
 
 namespace dunvale {
-
-namespace {
-
-// The host's frame as far as the bar needs it: a window titled like the bar
-// whose client area the bar fills.
-class MenuFrame : public ui::Dialog {
- public:
-  explicit MenuFrame(CMenuBar& bar) : ui::Dialog(frameTemplate(bar)), bar_(bar) {
-    adoptChild(&bar_);
-    bar_.setRect({0, 0, clientWidth(), clientHeight()});
-    bar_.show(true);
-  }
-
- private:
-  // Wide enough for the bar's buttons at about 6 dialog units a character.
-  static ui::DialogTemplate frameTemplate(const CMenuBar& bar) {
-    int chars = 0;
-    for (const ui::MenuItem& item : bar.menu().items()) chars += static_cast<int>(item.text.size()) + 3;
-    ui::DialogTemplate t;
-    t.id = kMenuBarId;
-    t.caption = kMenuBarTitle;
-    t.width = std::clamp(chars * 8, 120, 600);
-    t.height = 16;
-    return t;
-  }
-  CMenuBar& bar_;
-};
-
-}  // namespace
 
 bool CMenuBar::loadMenu(const void* menuHandle) {
   if (!menuHandle) return false;
@@ -55,13 +24,9 @@ bool CMenuBar::onMenuCommand(int id) {
 
 int CMyMenuBar::commandHook(unsigned menuItemId) { return runMenuCommand(getCommandById_, menuItemId); }
 
-int showMenuBar(CMenuBar& bar) {
-  try {
-    MenuFrame frame(bar);
-    return frame.runModal();
-  } catch (...) {
-    return -1;
-  }
+void showMenuBar(CMenuBar& bar) {
+  if (bar.parent() != &ui::mainWindow()) ui::dockInMainWindow(bar);
+  bar.show(true);
 }
 
 }  // namespace dunvale

@@ -37,9 +37,8 @@ class CMyMenuBar : public CMenuBar {
   GetCommandByIdFunction getCommandById_;
 };
 
-// Shows the bar in the host's frame until the user leaves it: a modal frame
-// window titled "QBMenu" holding the bar, where the scripted user chooses
-// items. Gives the frame's end code.
-int showMenuBar(CMenuBar& bar);
+// Shows the bar docked at the top of the host's main window (docking it
+// again when it was taken out, showing it when the user had closed it).
+void showMenuBar(CMenuBar& bar);
 
 }  // namespace dunvale

@@ -168,7 +168,12 @@ bool chooseMenu(const std::string& item) {
       const ui::MenuItem* found = byId ? bar->menu().find(id) : bar->menu().findPath(texts);
       if (found && found->enabled && found->items.empty()) {
         ui::writeTranscript(L"menu " + path);
-        return bar->userChoose(found->id);
+        // With a picture folder: the main window with the item's drop-down
+        // open, as the user sees it just before the click.
+        if (!byId && texts.size() > 1 && !ui::pictureFolder().empty() &&
+            bar->userOpenPath(std::vector<std::wstring>(texts.begin(), texts.end() - 1)))
+          ui::writeNumberedPicture(ui::mainWindow(), 0, ui::mainWindow().text());
+        return byId ? bar->userChoose(found->id) : bar->userChoosePath(texts);
       }
     }
     for (ui::Window* c : w->children()) todo.push_back(c);

@@ -29,7 +29,7 @@ const ui::DialogTemplate kWizardTemplate{
         {kIdBack, Kind::Button, {178, 220, 50, 14}, L"上一步(&P)"},
         {kIdNext, Kind::Button, {237, 220, 50, 14}, L"接受(&A)"},
         {kIdCancelButton, Kind::Button, {294, 220, 50, 14}, L"取消(&C)"},
-        {kIdLink, Kind::Link, {10, 211, 40, 8}, L"查看更新"},
+        {kIdLink, Kind::Link, {10, 211, 28, 8}, L"查看更新"},
     }};
 
 const ui::DialogTemplate kPage1Template{

@@ -91,6 +91,7 @@ bool CSectionPropDlg::onInit() {
   grid_->showHeader(true, L"特性", L"值");
   grid_->showDescription(true);
   grid_->setBooleanTexts(L"是", L"否");
+  grid_->setMarkModified(true);
   for (const Group& g : groups()) {
     auto group = std::make_unique<ui::PropertyItem>(g.caption);
     for (const Row& r : g.rows) {

@@ -55,13 +55,13 @@ ui::DialogTemplate steelSectionTemplate() {
   t.height = 353;
   t.controls = {
       control(-1, Kind::Static, 6, 7, 17, 8, L"类型"),
-      control(IDC_SECTION_TYPE, Kind::ComboBox, 28, 5, 149, 12),
+      control(IDC_SECTION_TYPE, Kind::ComboBox, 28, 5, 149, 30),
       control(-1, Kind::GroupBox, 6, 23, 171, 61, L"可选截面"),
       control(IDC_STANDARD_LIBRARY, Kind::RadioButton, 14, 43, 40, 10, L"标准库", ui::style_group),
       control(IDC_CUSTOM_LIBRARY, Kind::RadioButton, 79, 43, 40, 10, L"自定义"),
       control(IDC_ADD_SECTION, Kind::Button, 121, 41, 24, 14, L"+"),
       control(IDC_REMOVE_SECTION, Kind::Button, 147, 41, 24, 14, L"-"),
-      control(IDC_SECTION_LIST, Kind::ComboBox, 14, 60, 157, 12),
+      control(IDC_SECTION_LIST, Kind::ComboBox, 14, 60, 157, 30),
       control(IDC_PARAMETER_GRID, Kind::PropertyGrid, 6, 93, 172, 180),
       control(IDC_PREVIEW, Kind::Custom, 180, 3, 266, 270),
       control(-1, Kind::GroupBox, 3, 274, 275, 74, L"3D实体"),
@@ -113,6 +113,7 @@ bool CSteelSectionDlg::onInit() {
     grid_->showHeader(true, L"参数", L"值");
     grid_->showDescription(true);
     grid_->setBooleanTexts(L"是", L"否");
+    grid_->setMarkModified(true);
     for (int i = 0; i < 3; ++i)
       control<ui::Edit>(IDC_UP_X + i)->setText(lexical_cast<std::wstring>(up_[i]));
 

@@ -85,12 +85,12 @@ TEST_F(EndToEnd, StartUpConvertsTheShippedArchiveAndEveryCommandRuns) {
         "> point 0,0\n"
         "> cancel\n"
         "QBMenu\n"
-        "dialog menu 模块绘图/连接节点\n"
+        "menu 模块绘图/连接节点\n"
         "dialog [6002] ok\n"
         "> point 20000,0\n"
         "> cancel\n"
         "QBMenu\n"
-        "dialog menu 快速绘制/轴号\n"
+        "menu 快速绘制/轴号\n"
         "> string B\n"
         "> point 0,20000\n"
         "qbOptions\n"
@@ -222,7 +222,7 @@ TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
     ASSERT_EQ(r.status, 0) << r.out;
     r = host(
         "QBMenu\n"
-        "dialog menu 快速绘制/轴号\n"
+        "menu 快速绘制/轴号\n"
         "> none\n"
         "> point 0,0\n",
         "--dxf " + quote((root_ / "out.dxf").string()));

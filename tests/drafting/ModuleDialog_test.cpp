@@ -197,6 +197,43 @@ TEST(CheckList, ToggleOutsideTheOptionsChangesNothing) {
     EXPECT_EQ(std::get<std::wstring>(item.value()), L"平面,侧面");
 }
 
+// The check-list item's drop-down lists the options with their check boxes
+// (at most 100); the user's boxes stay open until the list closes, which
+// makes the checked captions the value and reports the change (3006).
+TEST(CheckList, DropDownChecksOptionsAndReportsTheCaptionsWhenItCloses) {
+    ui::resetDialogLayer();
+    ui::Dialog dlg(ui::DialogTemplate{7000, L"清单", 200, 150, {{6000, ui::Kind::PropertyGrid, {0, 0, 200, 150}, L""}}});
+    auto* grid = dlg.attach<tessary::CPropList>(6000);
+    grid->setUp();
+    auto* views = static_cast<tessary::CComboBoxExProp*>(
+        grid->addProperty(std::make_unique<tessary::CComboBoxExProp>(L"绘制内容", L"平面", L"", 0)));
+    for (const wchar_t* o : {L"平面", L"侧面", L"材料表"}) views->addOption(o);
+    views->checks[0] = 1;
+    auto* many = static_cast<tessary::CComboBoxExProp*>(
+        grid->addProperty(std::make_unique<tessary::CComboBoxExProp>(L"编号", L"", L"", 0)));
+    for (int i = 0; i < 120; ++i) many->addOption(std::to_wstring(i));
+    int reports = 0;
+    dlg.handleMessage(tessary::kPropertyChanged, [&](ui::Param item, ui::Param) {
+        reports += item == reinterpret_cast<ui::Param>(views);
+        return 0;
+    });
+    EXPECT_EQ(many->dropDownRows().size(), 100u);
+    ASSERT_EQ(views->dropDownRows().size(), 3u);
+    EXPECT_TRUE(views->dropDownRows()[0].checkBox);
+    EXPECT_TRUE(views->dropDownRows()[0].checked);
+    for (const wchar_t* a : {L"dropdown 6000 编号", L"key escape", L"dropdown 6000 绘制内容", L"drop 侧面",
+                             L"drop 材料表", L"drop 材料表", L"ok"})
+        ASSERT_TRUE(ui::scriptedUser().add(a)) << os::to_utf8(a);
+    EXPECT_EQ(dlg.runModal(), ui::kIdOk);
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());
+    EXPECT_EQ(std::get<std::wstring>(views->value()), L"平面,侧面");
+    EXPECT_EQ(reports, 1) << "reported once, when the list closed";
+    EXPECT_TRUE(views->valueBold());
+    EXPECT_EQ(std::get<std::wstring>(many->value()), L"") << "closed without a check";
+    EXPECT_EQ(ui::DropDown::active(), nullptr);
+    ui::resetDialogLayer();
+}
+
 // The section row shows the section library's text of the chosen section.
 TEST(SectionText, RowShowsNameElseTypeAndParametersElseUndefined) {
     tessary::CSectionProp row(L"柱截面", L"", L"", 0);

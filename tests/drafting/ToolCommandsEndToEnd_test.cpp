@@ -210,11 +210,11 @@ namespace {
 // qbLockSelectedLayers typed after an item that is not its own.
 TEST_F(ToolCommandsEndToEnd, MenuArgumentsReachOnlyTheCommandTheyName) {
     const Outcome r = host(
-        "QBMenu\ndialog menu 工具/画线\n"
+        "menu 工具/画线\n"
         "> point 0,0\n"
         "> point 100,0\n"
         "> none\n"
-        "QBMenu\ndialog menu 工具/文字中下\n"
+        "menu 工具/文字中下\n"
         "> cancel\n"
         "qbExecuateCommand\n"
         "qbLockSelectedLayers\n"
@@ -238,7 +238,7 @@ TEST_F(ToolCommandsEndToEnd, VisibilityLockAndCurrentLayer) {
                            "> select window -1,49 101,51\n"
                            "qbShowBySelectedTypes\n"
                            "> select window -1,49 101,51\n"
-                           "QBMenu\ndialog menu 工具/锁定图层\n"
+                           "menu 工具/锁定图层\n"
                            "> select window -1,49 101,51\n"
                            "qbSetCurrentLayer\n"
                            "> select window -1,49 101,51\n");
@@ -349,7 +349,7 @@ TEST_F(ToolCommandsEndToEnd, PipeIntersectionCurve) {
     ASSERT_FALSE(branchPipe.empty());
     std::string script = pipes;
     for (const char* item : {"相贯线", "相贯线平面"})
-        script += std::string("QBMenu\ndialog menu 工具/") + item + "\n> pick " + mainPipe + "\n> pick " +
+        script += std::string("menu 工具/") + item + "\n> pick " + mainPipe + "\n> pick " +
                   branchPipe + "\n> real 50\n> real 100\n> point 0,200\n> int 5\n";
     // Typed after the flat item: the same argument again; the remembered radii
     // are offered, main pipe the larger.

@@ -130,16 +130,22 @@ TEST_F(DialogsEndToEnd, SettingsDialogWritesTheFileBackWithoutLosingWhatItDoesNo
   EXPECT_EQ(pictureNames().size(), 1u);
 }
 
-TEST_F(DialogsEndToEnd, MenuBarItemRunsItsCommandWithItsArguments) {
+TEST_F(DialogsEndToEnd, DockedMenuBarItemRunsItsCommandWithItsArguments) {
   const Outcome r = host(
-      "QBMenu\n"
-      "dialog menu 测试/参数\n"
-      "QBMenu\n"
-      "dialog menu 全局设置\n"
-      "dialog [全局设置] cancel\n");
+      "menu 测试/参数\n"
+      "menu 全局设置\n"
+      "dialog [全局设置] cancel\n"
+      "QBMenu\n");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("菜单命令: [qbTestMenuArgs 钢梁 12.5]"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("全局设置对话框: 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("command: QBMenu"), std::string::npos) << r.out;
+  // The item in a drop-down leaves the picture of the main window with the
+  // drop-down open; the button without one does not; the dialog its own.
+  const auto names = pictureNames();
+  ASSERT_EQ(names.size(), 2u) << r.out;
+  EXPECT_EQ(names[0], "001_0_主窗口.png");
+  EXPECT_NE(names[1].find("全局设置"), std::string::npos);
 }
 
 TEST_F(DialogsEndToEnd, MalformedMenuFileGivesNoMenuBar) {
@@ -147,10 +153,10 @@ TEST_F(DialogsEndToEnd, MalformedMenuFileGivesNoMenuBar) {
     SCOPED_TRACE(text);
     menu(text);
     fs::remove_all(pictures());
-    const Outcome r = host("QBMenu\ndialog menu 测试/参数\nqbTestMenuArgs\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    // There was no bar to take the action.
-    EXPECT_NE(r.out.find("1 dialog action(s) left unused"), std::string::npos) << r.out;
+    const Outcome r = host("menu 测试/参数\nQBMenu\nqbTestMenuArgs\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    // There was no bar to click.
+    EXPECT_NE(r.out.find("line 1: no menu item 测试/参数"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("菜单命令: [qbTestMenuArgs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("菜单命令: []"), std::string::npos) << r.out;
     EXPECT_TRUE(pictureNames().empty());

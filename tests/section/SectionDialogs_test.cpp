@@ -122,6 +122,28 @@ TEST_F(SectionDialogTest, EditedValueReachesResultAndPreview)
     EXPECT_NEAR(prop(dialog.preview()->value(), L"Area"), 80 * 200, 1e-6);
 }
 
+// The grid marks what the user changed: the typed real-number row is drawn
+// in bold, the rows the template filled are not.
+TEST_F(SectionDialogTest, TypedRealRowIsDrawnBold)
+{
+    user({L"prop 6005 w = 80"});
+    CBaseSectionDlg dialog;
+    dialog.runModal();
+    CPropList* grid = dialog.grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->marksModified());
+    gfx::RecordingSurface surface(grid->width(), grid->height());
+    grid->paint(surface);
+    int bold80 = 0, plain200 = 0;
+    for (const gfx::Record& r : surface.RecordsOf(gfx::RecordKind::String)) {
+        const bool bold = (r.font.style & gfx::FontStyleBold) != 0;
+        if (r.text == L"80" && bold) ++bold80;
+        if (r.text == L"200" && !bold) ++plain200;
+    }
+    EXPECT_EQ(bold80, 1);
+    EXPECT_EQ(plain200, 1);
+}
+
 TEST_F(SectionDialogTest, NonNumberTypedIntoARealRowChangesNothing)
 {
     ASSERT_TRUE(ui::scriptedUser().add(L"prop 6005 w = 宽"));

@@ -14,6 +14,8 @@
 #include "os/message_box.h"
 #include "os/profile.h"
 #include "os/registry.h"
+#include "ui/DropDown.h"
+#include "ui/Lists.h"
 #include "ui/PropertyGrid.h"
 #include "ui/Script.h"
 
@@ -239,9 +241,9 @@ TEST_F(DialogsTest, TemplatePropertiesShowUnderOthers) {
   EXPECT_EQ(none.control<CPropList>(IDC_PROPERTY_GRID)->find(L"其它"), nullptr);
 }
 
-// The property dialog at its layout's height: rows that do not fit are
-// reached by scrolling the grid, and a selected row is scrolled into view.
-TEST_F(DialogsTest, PropertyDialogAtItsLayoutHeightScrollsTheWeightRowIntoView) {
+// The property dialog at its layout's height shows the table's four groups
+// whole, the weight group included: selecting the last row scrolls nothing.
+TEST_F(DialogsTest, PropertyDialogAtItsLayoutHeightShowsTheWeightGroupWhole) {
   ASSERT_TRUE(ui::scriptedUser().add(L"choose 2000 矩形"));
   ASSERT_TRUE(ui::scriptedUser().add(L"ok"));
   CSteelSectionDlg source;
@@ -253,8 +255,68 @@ TEST_F(DialogsTest, PropertyDialogAtItsLayoutHeightScrollsTheWeightRowIntoView) 
   EXPECT_EQ(dlg.dialogTemplate().height, 367);
   auto* grid = dlg.control<ui::PropertyGrid>(IDC_PROPERTY_GRID);
   ASSERT_NE(grid, nullptr);
-  EXPECT_LT(grid->visibleRowCount(), static_cast<int>(grid->allItems().size()))
-      << "the rows do not all fit; the grid scrolls";
+  int tableRows = 0;  // the groups of the table and their items
+  for (ui::PropertyItem* p : grid->allItems())
+    if (p->caption() != L"其它" && (!p->parentItem() || p->parentItem()->caption() != L"其它")) ++tableRows;
+  EXPECT_GE(grid->visibleRowCount(), tableRows);
   EXPECT_EQ(grid->selected(), dlg.item(L"weight"));
-  EXPECT_GT(grid->topRow(), 0) << "the weight row was scrolled into view";
+  EXPECT_EQ(grid->topRow(), 0) << "nothing had to scroll";
+}
+
+// The section dialog's grid shows every row of the types with the most
+// parameters (six, then the placement group) without scrolling.
+TEST_F(DialogsTest, SectionDialogGridShowsTheLargestTemplatesWhole) {
+  for (const wchar_t* type : {L"工字钢", L"槽钢"}) {
+    SCOPED_TRACE(os::to_utf8(type));
+    act({std::wstring(L"choose 2000 ") + type, L"end"});
+    CSteelSectionDlg dlg;
+    dlg.runModal();
+    auto* grid = dlg.control<ui::PropertyGrid>(IDC_PARAMETER_GRID);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GE(grid->allItems().size(), 11u);
+    EXPECT_GE(grid->visibleRowCount(), static_cast<int>(grid->allItems().size()));
+  }
+}
+
+// Values the user typed are marked (bold); values set by the dialog (a
+// library section, the computed results) are not.
+TEST_F(DialogsTest, ValuesTheUserChangedAreBoldInBothGrids) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 50", L"prop 2006 h = 80", L"ok"});
+  CSteelSectionDlg source;
+  source.runModal();
+  auto* grid = source.control<ui::PropertyGrid>(IDC_PARAMETER_GRID);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->marksModified());
+  EXPECT_TRUE(grid->find(L"b")->valueBold());
+  EXPECT_FALSE(grid->find(L"angle")->valueBold());
+
+  act({L"prop 2006 density = 7800", L"end"});
+  CSectionPropDlg dlg(&source);
+  dlg.runModal();
+  EXPECT_TRUE(dlg.item(L"density")->valueBold());
+  EXPECT_FALSE(dlg.item(L"Area")->valueBold()) << "a result set by the dialog";
+  EXPECT_NEAR(dlg.item(L"Area")->realValue(), 4000, 1e-9);
+}
+
+// The type and section lists are 30 dialog units high (their face and the
+// dropped list) and open below their face, listing every entry.
+TEST_F(DialogsTest, DropDownListsOpenBelowTheirFace) {
+  act({L"dropdown 2000", L"end"});
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  for (int id : {IDC_SECTION_TYPE, IDC_SECTION_LIST}) {
+    const ui::ControlTemplate* t = nullptr;
+    for (const ui::ControlTemplate& c : dlg.dialogTemplate().controls)
+      if (c.id == id) t = &c;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rect.height, 30) << id;
+  }
+  // The picture was taken with the type list open; the run's end closed it.
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
+  auto* types = dlg.control<ui::ComboBox>(IDC_SECTION_TYPE);
+  act({L"dropdown 2000", L"drop 槽钢", L"end"});
+  CSteelSectionDlg again;
+  again.runModal();
+  EXPECT_EQ(again.control<ui::ComboBox>(IDC_SECTION_TYPE)->currentText(), L"槽钢");
+  EXPECT_GT(types->count(), 1);
 }

@@ -30,6 +30,7 @@ void CPropList::setUp() {
     showHeader(true, L"参数", L"值");
     showDescription(true, 3);
     setBooleanTexts(L"是", L"否");
+    setMarkModified(true);
     setChangeMessage(kPropertyChanged);
     setNameColumnWidth(rect().width / 2);
 }
@@ -120,6 +121,32 @@ bool CComboBoxExProp::setValueFromText(const std::wstring& text) {
     }
     updateText();
     return true;
+}
+
+std::vector<ui::DropRow> CComboBoxExProp::dropDownRows() const {
+    std::vector<ui::DropRow> rows;
+    const int listed = std::min(static_cast<int>(options().size()), kMaxChecks);
+    for (int i = 0; i < listed; ++i) {
+        ui::DropRow row;
+        row.text = options()[static_cast<std::size_t>(i)];
+        row.checkBox = true;
+        row.checked = checks[static_cast<std::size_t>(i)] != 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int CComboBoxExProp::dropDownMaxRows() const { return 400 / ui::DropDown::kRowHeight; }
+
+void CComboBoxExProp::onDropDownToggled(int row) {
+    const int tracked = std::min(static_cast<int>(options().size()), kMaxChecks);
+    if (row < 0 || row >= tracked) return;
+    checks[static_cast<std::size_t>(row)] = checks[static_cast<std::size_t>(row)] ? 0 : 1;
+}
+
+void CComboBoxExProp::onDropDownClosed() {
+    updateText();
+    notifyChanged();
 }
 
 CPointList::CPointList(const std::wstring& name, const std::wstring& text, const std::wstring& description,

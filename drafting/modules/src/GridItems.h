@@ -60,6 +60,14 @@ public:
     void updateText();
     // Typed text: the captions to check, separated by ",".
     bool setValueFromText(const std::wstring& text) override;
+    // The in-place list: the options (at most 100) with their check boxes,
+    // 400 pixels high; a click on a box toggles its flag and the list stays
+    // open; when it closes, the checked captions become the value and the
+    // change is reported to the grid.
+    std::vector<ui::DropRow> dropDownRows() const override;
+    int dropDownMaxRows() const override;
+    void onDropDownToggled(int row) override;
+    void onDropDownClosed() override;
 };
 
 // The text of a point list; its button asks the dialog to let the user pick

@@ -94,7 +94,7 @@ bool Cell::setValueFromText(const std::wstring& text) {
 }
 
 void Cell::paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t textColor) const {
-  paint::drawText(surface, valueText(), area, textColor);
+  paint::drawText(surface, valueText(), area, textColor, paint::Align::Left, valueBold());
 }
 
 void Cell::addOption(const std::wstring& text) { options_.push_back(text); }

@@ -8,6 +8,7 @@
 #include "Paint.h"
 #include "WindowInternal.h"
 #include "ui/DataGrid.h"
+#include "ui/DropDown.h"
 #include "ui/Lists.h"
 #include "ui/Menu.h"
 #include "ui/PropertyGrid.h"
@@ -228,10 +229,14 @@ int Dialog::runModal(Window* owner) {
   endCode_ = kIdCancel;
   dialogOpened(*this);
   bool initThrew = true;
+  bool initResult = true;
   guarded("init handler", [&] {
-    onInit();
+    initResult = onInit();
     initThrew = false;
   });
+  // As on a desktop, false only says the dialog placed the focus itself (or
+  // stopped its start early); the dialog shows and runs all the same.
+  if (!initThrew && !initResult) writeTranscript(L"[" + label() + L"] init gave false");
   if (initThrew) {
     ended_ = true;
     endCode_ = -1;
@@ -259,7 +264,14 @@ int Dialog::runModal(Window* owner) {
     writeTranscript(L"[" + label() + L"] " + action.text);
     applyAction(*this, action);
   }
-  dialogEnded(*this);
+  dialogEnded(*this);  // the picture shows a list left open
+  if (DropDown* open = DropDown::active()) {
+    for (Window* w = open->owner(); w && Window::isLive(w); w = w->parent())
+      if (w == this) {
+        open->closeSilently();
+        break;
+      }
+  }
   guarded("destroy handler", [&] { onDestroy(); });
   running_ = false;
   return endCode_;

@@ -7,6 +7,7 @@
 
 #include "Paint.h"
 #include "Scroll.h"
+#include "ui/DropDown.h"
 
 namespace ui {
 
@@ -100,15 +101,69 @@ std::wstring ComboBox::currentText() const {
   return itemText(curSel());
 }
 
+ComboBox::~ComboBox() {
+  if (DropDown* d = DropDown::active(); d && d->owner() == this) d->closeSilently();
+}
+
+int ComboBox::droppedHeight() const {
+  return droppedHeight_ >= 0 ? droppedHeight_ : std::max(0, height() - kFaceHeight);
+}
+
+bool ComboBox::isDroppedDown() const {
+  const DropDown* d = DropDown::active();
+  return d && d->owner() == this;
+}
+
+void ComboBox::openList(bool notify) {
+  if (notify) notifyParent(Notify::DropDown);
+  std::vector<DropRow> rows;
+  for (const ListItem& i : items_) rows.push_back(DropRow{i.text});
+  const int maxRows = std::max(minVisible_, droppedHeight() / DropDown::kRowHeight);
+  DropDown::Events events;
+  events.chosen = [this](int row) {
+    const bool changed = row != curSel();
+    setCurSel(row);
+    if (changed) notifyParent(Notify::SelChange);
+    notifyParent(Notify::CloseUp);
+  };
+  events.dismissed = [this, notify] {
+    if (notify) notifyParent(Notify::CloseUp);
+  };
+  DropDown* d = DropDown::open(*this, Rect{0, 0, width(), std::min(height(), kFaceHeight)}, std::move(rows),
+                               maxRows, std::move(events));
+  d->setHotRow(curSel());
+}
+
+void ComboBox::showDropDown(bool on) {
+  if (on == isDroppedDown()) return;
+  if (on) {
+    openList(false);
+  } else if (DropDown* d = DropDown::active()) {
+    d->dismiss();
+  }
+}
+
+bool ComboBox::userDropDown() {
+  setFocus();
+  if (isDroppedDown()) {
+    DropDown::active()->dismiss();  // CloseUp
+    return true;
+  }
+  openList(true);
+  return true;
+}
+
 bool ComboBox::userChoose(int index) {
   if (!inRange(index, items_.size())) return false;
-  setFocus();
-  notifyParent(Notify::DropDown);
-  const bool changed = index != curSel();
-  setCurSel(index);
-  if (changed) notifyParent(Notify::SelChange);
-  notifyParent(Notify::CloseUp);
-  return true;
+  if (!isDroppedDown()) {
+    setFocus();
+    openList(true);
+  }
+  return DropDown::active()->userChoose(index);
+}
+
+void ComboBox::onMouse(const MouseEvent& e) {
+  if (e.action == MouseAction::Down && e.button == MouseButton::Left && e.point.y < kFaceHeight) userDropDown();
 }
 
 bool ComboBox::userType(const std::wstring& text) {
@@ -124,7 +179,7 @@ bool ComboBox::userType(const std::wstring& text) {
 void ComboBox::paint(gfx::Surface& s) {
   using namespace paint;
   const double w = width();
-  const double h = std::min(height(), 22);
+  const double h = std::min(height(), kFaceHeight);
   const bool on = isUsable();
   if (isEditable()) {
     field(s, gfx::RectF{0, 0, w, h}, on, false);

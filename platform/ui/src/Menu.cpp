@@ -1,9 +1,12 @@
 // Menus and the menu bar: finding items, the user's choice, the picture.
 #include "ui/Menu.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Paint.h"
+#include "gfx/CairoSurface.h"
+#include "ui/DropDown.h"
 
 namespace ui {
 
@@ -53,21 +56,238 @@ const MenuItem* Menu::findPath(const std::vector<std::wstring>& texts) const {
   return at;
 }
 
-bool MenuBar::userChoose(int id) {
-  const MenuItem* item = menu_.find(id);
-  if (!item || !item->enabled || id == 0) return false;
+// --- MenuBar ----------------------------------------------------------------------
+
+namespace {
+
+// The indexes leading to the item with the id (empty when none).
+bool pathOf(const std::vector<MenuItem>& items, int id, std::vector<int>& path) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MenuItem& m = items[i];
+    if (m.separator) continue;
+    path.push_back(static_cast<int>(i));
+    if ((m.items.empty() && m.id == id) || pathOf(m.items, id, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+// The indexes leading to the item reached by texts (empty when none).
+std::vector<int> pathOfTexts(const std::vector<MenuItem>& top, const std::vector<std::wstring>& texts) {
+  std::vector<int> path;
+  const std::vector<MenuItem>* level = &top;
+  for (const std::wstring& t : texts) {
+    int found = -1;
+    for (std::size_t i = 0; i < level->size(); ++i)
+      if (!(*level)[i].separator && captionMatches((*level)[i].text, t)) {
+        found = static_cast<int>(i);
+        break;
+      }
+    if (found < 0) return {};
+    path.push_back(found);
+    level = &(*level)[static_cast<std::size_t>(found)].items;
+  }
+  return path;
+}
+
+double textWidthOf(const std::wstring& text) {
+  gfx::CairoSurface measure(4, 4);
+  return measure.IsValid() ? paint::textWidth(measure, stripMnemonic(text)) : 7.0 * text.size();
+}
+
+}  // namespace
+
+MenuBar::~MenuBar() {
+  if (DropDown* d = DropDown::active(); d && d->owner() == this) d->closeSilently();
+}
+
+void MenuBar::setMenu(const Menu& menu) {
+  if (DropDown* d = DropDown::active(); d && d->owner() == this) d->closeSilently();
+  menu_ = menu;
+  tracked_ = -1;
+  menuMode_ = false;
+  invalidate();
+}
+
+std::vector<Rect> MenuBar::layout() const {
+  std::vector<Rect> rects;
+  int x = 4;
+  for (const MenuItem& i : menu_.items()) {
+    if (i.separator) {
+      rects.push_back(Rect{x, 0, 8, height()});
+      x += 8;
+      continue;
+    }
+    const int w = static_cast<int>(textWidthOf(i.text) + 16.5);
+    rects.push_back(Rect{x, 0, w, height()});
+    x += w;
+  }
+  return rects;
+}
+
+Rect MenuBar::buttonRect(int index) const {
+  const auto rects = layout();
+  if (index < 0 || index >= static_cast<int>(rects.size()) || menu_.items()[static_cast<std::size_t>(index)].separator)
+    return Rect{0, 0, -1, -1};
+  return rects[static_cast<std::size_t>(index)];
+}
+
+int MenuBar::buttonAt(Point p) const {
+  const auto rects = layout();
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    if (!menu_.items()[i].separator && rects[i].contains(p)) return static_cast<int>(i);
+  return -1;
+}
+
+bool MenuBar::isDroppedDown() const {
+  const DropDown* d = DropDown::active();
+  return d && d->owner() == this;
+}
+
+void MenuBar::openRows(const std::vector<MenuItem>& items, const Rect& anchor) {
+  std::vector<DropRow> rows;
+  for (const MenuItem& m : items) {
+    DropRow r;
+    r.text = stripMnemonic(m.text);
+    r.enabled = m.enabled;
+    r.separator = m.separator;
+    r.subMenu = !m.items.empty();
+    rows.push_back(r);
+  }
+  DropDown::Events events;
+  events.chosen = [this, items](int row) {
+    const MenuItem& m = items[static_cast<std::size_t>(row)];
+    if (!m.items.empty()) {
+      // A sub-menu opens in its parent's place, beside the chosen row.
+      const Rect me = rectInTopLevel();
+      openRows(m.items, Rect{lastDrop_.right() - me.x, lastDrop_.y + 1 + row * DropDown::kRowHeight - me.y, 0, 0});
+      return;
+    }
+    menuMode_ = false;
+    invalidate();
+    if (m.id != 0) run(m.id);
+  };
+  events.dismissed = [this] {
+    menuMode_ = false;
+    invalidate();
+  };
+  // A menu is at least as wide as a desktop's (the rows' texts may widen it).
+  Rect wide = anchor;
+  wide.width = std::max(wide.width, 140);
+  DropDown* d = DropDown::open(*this, wide, std::move(rows), 30, std::move(events));
+  lastDrop_ = d->rect();
+  invalidate();
+}
+
+bool MenuBar::userOpen(int index) {
+  if (index < 0 || index >= static_cast<int>(menu_.items().size())) return false;
+  const MenuItem& item = menu_.items()[static_cast<std::size_t>(index)];
+  if (item.separator || !item.enabled) return false;
+  setFocus();
+  if (DropDown* d = DropDown::active(); d && d->owner() == this) d->closeSilently();
+  tracked_ = index;
+  invalidate();
+  if (!item.items.empty()) {
+    openRows(item.items, buttonRect(index));
+    menuMode_ = true;
+    return true;
+  }
+  menuMode_ = false;
+  if (item.id == 0) return false;
+  run(item.id);
+  return true;
+}
+
+void MenuBar::run(int id) {
   setFocus();
   if (!onMenuCommand(id) && parent()) {
     // Reported as the command of the item's id.
     parent()->dispatchNotification(Notification{this, id, Notify::Clicked, -1, -1});
   }
+}
+
+bool MenuBar::userOpenPath(const std::vector<std::wstring>& texts) {
+  const std::vector<int> path = pathOfTexts(menu_.items(), texts);
+  if (path.empty()) return false;
+  const MenuItem* m = &menu_.items()[static_cast<std::size_t>(path[0])];
+  if (m->items.empty() || !userOpen(path[0])) return false;
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    m = &m->items[static_cast<std::size_t>(path[k])];
+    DropDown* d = DropDown::active();
+    if (m->items.empty() || !d || d->owner() != this || !d->userChoose(path[k])) {
+      if (DropDown* open = DropDown::active(); open && open->owner() == this) open->closeSilently();
+      return false;
+    }
+  }
   return true;
 }
 
+namespace {
+
+bool choosePath(MenuBar& bar, const std::vector<int>& path) {
+  const std::vector<MenuItem>* level = &bar.menu().items();
+  const MenuItem* item = nullptr;
+  for (int i : path) {
+    item = &(*level)[static_cast<std::size_t>(i)];
+    if (item->separator || !item->enabled) return false;
+    level = &item->items;
+  }
+  if (!item || !item->items.empty() || item->id == 0) return false;
+  if (path.size() == 1) return bar.userOpen(path[0]);
+  if (!bar.userOpen(path[0])) return false;
+  for (std::size_t k = 1; k < path.size(); ++k) {
+    DropDown* d = DropDown::active();
+    if (!d || d->owner() != &bar || !d->userChoose(path[k])) {
+      if (DropDown* open = DropDown::active(); open && open->owner() == &bar) open->closeSilently();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MenuBar::userChoose(int id) {
+  std::vector<int> path;
+  if (id == 0 || !pathOf(menu_.items(), id, path)) return false;
+  return choosePath(*this, path);
+}
+
 bool MenuBar::userChoosePath(const std::vector<std::wstring>& texts) {
-  const MenuItem* item = menu_.findPath(texts);
-  if (!item || !item->items.empty()) return false;
-  return userChoose(item->id);
+  const std::vector<int> path = pathOfTexts(menu_.items(), texts);
+  return !path.empty() && choosePath(*this, path);
+}
+
+void MenuBar::onMouse(const MouseEvent& e) {
+  if (e.action == MouseAction::Down && e.button == MouseButton::Left) {
+    const int b = buttonAt(e.point);
+    if (b < 0) {
+      tracked_ = -1;
+      if (isDroppedDown()) DropDown::active()->dismiss();
+      menuMode_ = false;
+      invalidate();
+      return;
+    }
+    if (isDroppedDown() && tracked_ == b) {
+      DropDown::active()->dismiss();  // a second click closes it
+      return;
+    }
+    userOpen(b);
+    return;
+  }
+  if (e.action != MouseAction::Move || !menuMode_) return;
+  if (e.point == lastMove_) return;
+  lastMove_ = e.point;
+  const int c = buttonAt(e.point);
+  if (c < 0 || c == tracked_) return;
+  const MenuItem& item = menu_.items()[static_cast<std::size_t>(c)];
+  if (!item.enabled) return;
+  if (isDroppedDown()) DropDown::active()->closeSilently();
+  tracked_ = c;
+  invalidate();
+  // Passing over a button without a drop-down only highlights it; the bar
+  // stays in menu mode.
+  if (!item.items.empty()) openRows(item.items, buttonRect(c));
 }
 
 bool MenuBar::onMenuCommand(int id) { return hook_ ? hook_(id) : false; }
@@ -77,18 +297,31 @@ void MenuBar::paint(gfx::Surface& s) {
   const double w = width(), h = height();
   fill(s, gfx::RectF{0, 0, w, h}, 0xFFF5F6F7);
   line(s, 0, h - 0.5, w, h - 0.5, kGroupLine);
-  double x = 4;
-  for (const auto& i : menu_.items()) {
+  const auto rects = layout();
+  const bool open = isDroppedDown() || menuMode_;
+  for (std::size_t k = 0; k < rects.size(); ++k) {
+    const MenuItem& i = menu_.items()[k];
+    const gfx::RectF r{double(rects[k].x), 0, double(rects[k].width), h};
     if (i.separator) {
-      line(s, x + 3.5, 4, x + 3.5, h - 4, kGroupLine);
-      x += 8;
+      line(s, r.x + 3.5, 4, r.x + 3.5, h - 4, kGroupLine);
       continue;
     }
-    const std::wstring t = stripMnemonic(i.text);
-    const double tw = textWidth(s, t) + 16;
-    drawText(s, t, gfx::RectF{x, 0, tw, h}, i.enabled ? kText : kGrayText, Align::Center);
-    x += tw;
+    if (open && static_cast<int>(k) == tracked_) {
+      fill(s, gfx::RectF{r.x, 1, r.width, h - 2}, 0xFFCCE4F7);
+      frame(s, gfx::RectF{r.x, 1, r.width, h - 2}, 0xFF99C9EF);
+    }
+    drawText(s, stripMnemonic(i.text), r, i.enabled ? kText : kGrayText, Align::Center);
   }
+}
+
+void dockInMainWindow(Window& bar, int height) {
+  Window& main = mainWindow();
+  int y = 0;
+  for (Window* c : main.children())
+    if (c != &bar && c->kind() == Kind::MenuBar && c->isVisible()) y = std::max(y, c->rect().bottom());
+  main.adoptChild(&bar);
+  bar.setRect(Rect{0, y, main.width(), height});
+  bar.show(true);
 }
 
 }  // namespace ui

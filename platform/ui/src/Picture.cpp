@@ -6,6 +6,7 @@
 #include "Paint.h"
 #include "WindowInternal.h"
 #include "gfx/CairoSurface.h"
+#include "ui/DropDown.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -18,6 +19,7 @@ bool isFramed(const Window& w) {
 
 // Windows whose painting the layer does not control.
 bool paintsOffscreen(const Window& w) {
+  if (w.kind() == Kind::Window && (dynamic_cast<const DropDown*>(&w) || &w == &mainWindow())) return false;
   return w.kind() == Kind::Custom || w.kind() == Kind::Picture || w.kind() == Kind::Window;
 }
 

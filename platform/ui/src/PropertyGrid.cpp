@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <typeinfo>
 
 #include "Paint.h"
 #include "Scroll.h"
@@ -14,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kRow = 20.0;
+constexpr double kRow = 18.0;  // a desktop grid's row at the 8-point dialog font
 constexpr double kMargin = 14.0;
 constexpr std::uint32_t kGroupFace = 0xFFE4E8EE;
 
@@ -53,12 +52,30 @@ PropertyItem* PropertyItem::subItem(int index) const {
 PropertyGrid* PropertyItem::grid() const { return grid_; }
 
 void PropertyItem::notifyChanged() {
+  userChanged();
   if (grid_) grid_->onPropertyChanged(this);
 }
 
 void PropertyItem::changed() {
-  modified_ = !group_ && value() != original_;
   if (grid_) grid_->invalidate();
+}
+
+bool PropertyItem::valueBold() const { return grid_ && grid_->marksModified() && modified_; }
+
+std::vector<DropRow> PropertyItem::dropDownRows() const {
+  std::vector<DropRow> rows;
+  for (const std::wstring& o : options()) rows.push_back(DropRow{o});
+  if (rows.empty() && value().index() == 1) {
+    rows.push_back(DropRow{trueText()});
+    rows.push_back(DropRow{falseText()});
+  }
+  return rows;
+}
+
+void PropertyItem::onDropDownChosen(int row) {
+  const std::vector<DropRow> rows = dropDownRows();
+  if (grid_ && row >= 0 && row < static_cast<int>(rows.size()))
+    grid_->userEdit(this, rows[static_cast<std::size_t>(row)].text);
 }
 
 // --- ColorItem ----------------------------------------------------------------------
@@ -107,7 +124,8 @@ void ColorItem::paintValue(gfx::Surface& s, const gfx::RectF& area, std::uint32_
   const gfx::RectF swatch{area.x, area.y + 3, 20, area.height - 6};
   paint::fill(s, swatch, gfx::Color::FromColorRef(c).argb);
   paint::frame(s, swatch, 0xFF404040);
-  paint::drawText(s, valueText(), gfx::RectF{area.x + 25, area.y, area.width - 25, area.height}, textColor);
+  paint::drawText(s, valueText(), gfx::RectF{area.x + 25, area.y, area.width - 25, area.height}, textColor,
+                  paint::Align::Left, valueBold());
 }
 
 // --- PathItem ------------------------------------------------------------------------
@@ -294,7 +312,40 @@ bool PropertyGrid::userEdit(PropertyItem* item, const std::wstring& text) {
   }
   userSelect(item);
   if (!item->setValueFromText(text)) return false;
+  item->userChanged();
   onPropertyChanged(item);
+  return true;
+}
+
+Rect PropertyGrid::valueRect(PropertyItem* item) const {
+  const auto all = rows();
+  const int fit = visibleRowCount();
+  const bool bar = static_cast<int>(all.size()) > fit;
+  const int w = bar ? width() - static_cast<int>(scroll::kBarWidth) : width();
+  const int top = header_ ? static_cast<int>(kRow) + 2 : 1;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const int shown = static_cast<int>(i) - top_;
+    if (all[i].first != item || shown < 0 || shown >= fit) continue;
+    const int x = nameColumnWidth() + 1;
+    return Rect{x, top + shown * static_cast<int>(kRow), std::max(0, w - 1 - x), static_cast<int>(kRow)};
+  }
+  return Rect{};
+}
+
+bool PropertyGrid::userDropDown(PropertyItem* item) {
+  if (!item || item->grid() != this || item->isGroup() || !usable(item) || !isUsable()) return false;
+  std::vector<DropRow> rows = item->dropDownRows();
+  if (rows.empty()) return false;
+  userSelect(item);  // scrolls the row into view
+  const Rect cell = valueRect(item);
+  DropDown::Events events;
+  events.chosen = [item](int row) { item->onDropDownChosen(row); };
+  events.toggled = [item](int row) { item->onDropDownToggled(row); };
+  events.dismissed = [item] { item->onDropDownClosed(); };
+  DropDown* d = DropDown::open(*this, cell, std::move(rows), item->dropDownMaxRows(), std::move(events));
+  const std::wstring current = item->valueText();
+  for (int i = 0; i < d->rowCount(); ++i)
+    if (d->rows()[static_cast<std::size_t>(i)].text == current) d->setHotRow(i);
   return true;
 }
 
@@ -379,10 +430,9 @@ void PropertyGrid::paint(gfx::Surface& s) {
       valueRight = w - 21;
     }
     const gfx::RectF area{nameW + 5, y, valueRight - nameW - 5, kRow};
-    if (markModified_ && p->isModified() && typeid(*p) == typeid(PropertyItem))
-      drawText(s, p->valueText(), area, on ? kText : kGrayText, Align::Left, true);
-    else
-      p->paintValue(s, area, on ? kText : kGrayText);
+    // Modified values come out bold through the item's own painting
+    // (valueBold), so derived items are marked too.
+    p->paintValue(s, area, on ? kText : kGrayText);
     line(s, kMargin, y + kRow - 0.5, w - 1, y + kRow - 0.5, kGridLine);
     line(s, nameW + 0.5, y, nameW + 0.5, y + kRow, kGridLine);
     y += kRow;

@@ -15,6 +15,7 @@
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialog.h"
+#include "ui/DropDown.h"
 #include "ui/Lists.h"
 #include "ui/Menu.h"
 #include "ui/Picture.h"
@@ -105,10 +106,10 @@ std::vector<std::wstring> splitPath(const std::wstring& t) {
 }
 
 const std::vector<std::wstring> kNoControl = {L"ok", L"cancel", L"close", L"next", L"back",
-                                              L"finish", L"end", L"key", L"menu", L"path"};
+                                              L"finish", L"end", L"key", L"menu", L"path", L"drop"};
 const std::vector<std::wstring> kWithControl = {L"click", L"check", L"uncheck", L"type", L"choose",
                                                 L"select", L"dblclick", L"prop", L"button", L"cell",
-                                                L"cellbutton", L"spin", L"mouse"};
+                                                L"cellbutton", L"spin", L"mouse", L"dropdown"};
 
 bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
@@ -289,6 +290,19 @@ bool applyToControl(Dialog& d, const Action& a) {
     if (dynamic_cast<CustomControl*>(w) == nullptr) w->notifyParent(Notify::DoubleClicked);
     return true;
   }
+  if (v == L"dropdown") {
+    if (auto* c = dynamic_cast<ComboBox*>(w)) {
+      if (!item.empty()) return fail(d, a, L"a combo box opens without an item");
+      return c->isDroppedDown() || c->userDropDown();
+    }
+    if (auto* g = dynamic_cast<PropertyGrid*>(w)) {
+      if (item.empty()) return fail(d, a, L"which property?");
+      PropertyItem* p = g->find(item);
+      if (!p) return fail(d, a, L"no property " + item);
+      return g->userDropDown(p) ? true : fail(d, a, L"property " + item + L" has no drop-down");
+    }
+    return wrongKind();
+  }
   if (v == L"prop" || v == L"button") {
     auto* g = dynamic_cast<PropertyGrid*>(w);
     if (!g) return wrongKind();
@@ -374,8 +388,8 @@ bool Action::parse(std::wstring_view line, Action& out, std::wstring* error) {
                                                      L"delete", L"up", L"down", L"left", L"right"};
       if (!contains(keys, lower(rest))) return bad(L"unknown key: " + rest);
       a.args.push_back(lower(rest));
-    } else if (a.verb == L"menu" || a.verb == L"path") {
-      if (rest.empty() && a.verb == L"menu") return bad(L"menu needs an item");
+    } else if (a.verb == L"menu" || a.verb == L"path" || a.verb == L"drop") {
+      if (rest.empty() && a.verb != L"path") return bad(a.verb + L" needs an item");
       a.args.push_back(rest);
     } else if (!rest.empty()) {
       return bad(a.verb + L" takes nothing more");
@@ -505,8 +519,55 @@ void ScriptedUser::reportError(const std::wstring& text) {
   writeTranscript(text);
 }
 
+namespace {
+
+// The open drop-down when its owner lies in the dialog.
+DropDown* openDropDownIn(Dialog& d) {
+  DropDown* open = DropDown::active();
+  if (!open) return nullptr;
+  for (Window* w = open->owner(); w && Window::isLive(w); w = w->parent())
+    if (w == &d) return open;
+  return nullptr;
+}
+
+int dropRowIndex(const DropDown& drop, const std::wstring& item) {
+  if (item.size() > 1 && item[0] == L'#') {
+    int i = -1;
+    return isNumber(item.substr(1), i) ? i : -1;
+  }
+  for (int i = 0; i < drop.rowCount(); ++i)
+    if (!drop.rows()[static_cast<std::size_t>(i)].separator && captionMatches(drop.rows()[static_cast<std::size_t>(i)].text, item))
+      return i;
+  return -1;
+}
+
+}  // namespace
+
 bool applyAction(Dialog& d, const Action& a) {
   const std::wstring& v = a.verb;
+  DropDown* open = openDropDownIn(d);
+  if (v == L"drop") {
+    if (!open) return fail(d, a, L"no drop-down is open");
+    const int row = dropRowIndex(*open, a.args[0]);
+    if (row < 0) return fail(d, a, L"no item " + a.args[0]);
+    const bool ok = open->rows()[static_cast<std::size_t>(row)].checkBox ? open->userToggle(row) : open->userChoose(row);
+    return ok ? true : fail(d, a, L"item " + a.args[0] + L" is disabled");
+  }
+  if (open && v == L"key") {
+    for (const auto& [name, key] : std::vector<std::pair<std::wstring, Key>>{
+             {L"enter", Key::Enter}, {L"escape", Key::Escape}, {L"esc", Key::Escape}, {L"space", Key::Space},
+             {L"up", Key::Up}, {L"down", Key::Down}})
+      if (a.args[0] == name) {
+        open->onKey(key);
+        return true;
+      }
+  }
+  // Acting anywhere else closes the open list first, as a click elsewhere
+  // would; choosing from the list's own combo box takes it.
+  // `end` leaves it open for the run's picture.
+  if (open && v != L"end" &&
+      !((v == L"choose" || v == L"select" || v == L"dropdown") && findControl(d, a.control) == open->owner()))
+    open->dismiss();
   if (v == L"ok") {
     Window* ok = d.item(kIdOk);
     if (!ok) {
@@ -636,8 +697,7 @@ void resetDialogLayer() {
 
 void dialogOpened(Dialog& dialog) { writeTranscript(L"[" + dialog.label() + L"] open"); }
 
-void dialogEnded(Dialog& dialog) {
-  DialogRun run{dialog.templateId(), dialog.text(), dialog.endCode(), {}};
+std::string writeNumberedPicture(Window& window, int id, const std::wstring& caption) {
   std::string folder;
   int number = 0;
   {
@@ -645,18 +705,21 @@ void dialogEnded(Dialog& dialog) {
     folder = state().pictureFolder;
     if (!folder.empty()) number = ++state().pictureNumber;
   }
-  if (!folder.empty()) {
-    std::wstring caption = dialog.text();
-    for (auto& c : caption)
-      if (c < 0x20 || std::wstring_view(L"/\\:*?\"<>| ").find(c) != std::wstring_view::npos) c = L'_';
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "%03d_%d_", number, dialog.templateId());
-    const std::string path = folder + "/" + prefix + os::to_utf8(caption) + ".png";
-    if (writePicture(dialog, path))
-      run.picture = path;
-    else
-      writeTranscript(L"[" + dialog.label() + L"] cannot write the picture " + os::from_utf8(path));
-  }
+  if (folder.empty()) return {};
+  std::wstring name = caption;
+  for (auto& c : name)
+    if (c < 0x20 || std::wstring_view(L"/\\:*?\"<>| ").find(c) != std::wstring_view::npos) c = L'_';
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%03d_%d_", number, id);
+  const std::string path = folder + "/" + prefix + os::to_utf8(name) + ".png";
+  if (writePicture(window, path)) return path;
+  writeTranscript(L"[" + caption + L"#" + std::to_wstring(id) + L"] cannot write the picture " + os::from_utf8(path));
+  return {};
+}
+
+void dialogEnded(Dialog& dialog) {
+  DialogRun run{dialog.templateId(), dialog.text(), dialog.endCode(), {}};
+  run.picture = writeNumberedPicture(dialog, dialog.templateId(), dialog.text());
   writeTranscript(L"[" + dialog.label() + L"] end " + std::to_wstring(dialog.endCode()));
   std::lock_guard lock(state().mutex);
   state().runs.push_back(std::move(run));

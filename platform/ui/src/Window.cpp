@@ -338,9 +338,23 @@ Point Window::cursorPos() { return gCursor; }
 
 bool Window::onKey(Key key) { return parent_ ? parent_->onKey(key) : false; }
 
+namespace {
+
+// The host's main window: its docked bars at the top, the drawing area (a
+// dark model-space view) below them.
+class MainWindow : public Window {
+ public:
+  MainWindow() : Window(Kind::Window) {}
+  void paint(gfx::Surface& s) override {
+    s.FillRectangle(gfx::Brush(gfx::Color{0xFF212830}), gfx::RectF{0, 0, double(width()), double(height())});
+  }
+};
+
+}  // namespace
+
 Window& mainWindow() {
   static Window* main = [] {
-    auto* w = new Window(Kind::Window);  // lives as long as the process
+    auto* w = new MainWindow;  // lives as long as the process
     w->setText(L"主窗口");
     w->setRect(Rect{0, 0, 1024, 768});
     return w;

@@ -8,6 +8,7 @@ void setUpSectionGrid(CPropList& grid)
 {
     grid.showHeader(true, L"参数", L"值");
     grid.showDescription(true);
+    grid.setMarkModified(true);
 }
 
 void fillStandardSections(ui::ComboBox& box, std::vector<const section*>& sections,

@@ -45,8 +45,10 @@ class QBUI_API Cell {
   // GridCell::notifyChanged) when the parent should hear of it.
   virtual void onButton() {}
   // Paints the value into `area` (pixels of the owning control); the default
-  // draws valueText() in `textColor`.
+  // draws valueText() in `textColor`, in bold when valueBold().
   virtual void paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t textColor) const;
+  // Whether the value is drawn in bold (a grid marking modified values).
+  virtual bool valueBold() const { return false; }
 
   // Options of a choice list, shown as a drop-down.
   void addOption(const std::wstring& text);

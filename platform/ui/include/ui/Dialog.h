@@ -107,7 +107,11 @@ class QBUI_API Dialog : public Window {
   void paint(gfx::Surface& surface) override;
 
  protected:
-  // After the controls exist, before the first action; false is noted.
+  // After the controls exist, before the first action. The answer means
+  // what it means on a desktop (false: the dialog placed the focus itself,
+  // or stopped its start early); either way the dialog shows and runs.
+  // False is written to the transcript ("init gave false"); `create`
+  // returns it.
   virtual bool onInit() { return true; }
   // Button 1 clicked without a handler of its own: ends with IDOK.
   virtual void onOk() { endDialog(kIdOk); }

@@ -49,17 +49,45 @@ class QBUI_API ItemList : public Window {
 
 // A drop-down list, or with style_editable an editable combo box whose text
 // is its edit field.
+//
+// Its rectangle is the template's: the closed face takes the top (at most
+// kFaceHeight pixels) and the rest is the height of the dropped list, as a
+// desktop template gives it. The list opens in a drop-down window (DropDown)
+// below the face and shows its items up to the larger of the rows that fit
+// the dropped height and the minimum visible count (30, the desktop's
+// default), scrolling beyond.
 class QBUI_API ComboBox : public ItemList {
  public:
+  static constexpr int kFaceHeight = 22;
   ComboBox() : ItemList(Kind::ComboBox) {}
+  ~ComboBox() override;
   bool isEditable() const { return hasStyle(style_editable); }
   // The text shown: the edit field, or the selected item's text.
   std::wstring currentText() const;
-  // Choosing an item: DropDown, SelChange, CloseUp go to the parent.
+  // The dropped list's height in pixels: set, or the rectangle below the face.
+  int droppedHeight() const;
+  void setDroppedHeight(int pixels) { droppedHeight_ = pixels; }
+  // Rows the open list shows at least (when there are as many items).
+  int minVisible() const { return minVisible_; }
+  void setMinVisible(int rows) { minVisible_ = rows > 0 ? rows : 1; }
+  bool isDroppedDown() const;
+  // Opens or closes the list by code (nothing is notified).
+  void showDropDown(bool on);
+  // A click on the face: the list opens (DropDown to the parent); a second
+  // click closes it (CloseUp).
+  bool userDropDown();
+  // Choosing an item: DropDown (when the list was closed), SelChange (when
+  // the selection changed), CloseUp go to the parent.
   bool userChoose(int index);
   // Typing into an editable combo box: TextChange; false for a drop-down list.
   bool userType(const std::wstring& text);
   void paint(gfx::Surface& surface) override;
+  void onMouse(const MouseEvent& event) override;
+
+ private:
+  void openList(bool notify);
+  int droppedHeight_ = -1;
+  int minVisible_ = 30;
 };
 
 // A list box; with style_checks each item has a check box.

@@ -37,25 +37,69 @@ class QBUI_API Menu {
   std::vector<MenuItem> items_;
 };
 
+// A row of text buttons, one per top-level item. A click on a button with
+// sub-items opens its drop-down (a DropDown below the button); moving the
+// mouse along the bar while a drop-down is open switches to the drop-down of
+// the button under the mouse, as on a desktop menu bar. A row with sub-items
+// opens them in its place; choosing a row with an id runs it. A button
+// without sub-items runs its id at once.
 class QBUI_API MenuBar : public Window {
  public:
+  // Height of a docked bar in pixels.
+  static constexpr int kBarHeight = 24;
   MenuBar() : Window(Kind::MenuBar) {}
-  void setMenu(const Menu& menu) { menu_ = menu; invalidate(); }
+  ~MenuBar() override;
+  void setMenu(const Menu& menu);
   const Menu& menu() const { return menu_; }
   // Called with the chosen item's id; true when it handled the command.
   void setCommandHook(std::function<bool(int id)> hook) { hook_ = std::move(hook); }
-  // The user chooses an item: false for an unknown, disabled or drop-down item.
+
+  // The buttons in the bar's pixels (separators take no button: -1).
+  Rect buttonRect(int index) const;
+  // The top-level item under a point of the bar; -1 when none.
+  int buttonAt(Point p) const;
+  // The top-level item whose drop-down is open or was tracked last (-1: none).
+  int trackedItem() const { return tracked_; }
+  // Whether one of the bar's drop-downs is open.
+  bool isDroppedDown() const;
+
+  // A person's click on top-level item `index`: opens its drop-down (closing
+  // another), or runs a button without sub-items. False for a missing,
+  // disabled or separator item.
+  bool userOpen(int index);
+  // The user chooses an item by id or by texts, as clicks on the bar and
+  // down its drop-downs would: false for an unknown, disabled or drop-down
+  // item (nothing stays open).
   bool userChoose(int id);
   bool userChoosePath(const std::vector<std::wstring>& texts);
+  // Opens the drop-downs along the texts and leaves the last one open (a
+  // picture then shows it): false when the path does not lead to a
+  // drop-down.
+  bool userOpenPath(const std::vector<std::wstring>& texts);
+
   void paint(gfx::Surface& surface) override;
+  void onMouse(const MouseEvent& event) override;
 
  protected:
   // The default calls the hook.
   virtual bool onMenuCommand(int id);
 
  private:
+  // Runs the item: the command hook, else Clicked to the parent.
+  void run(int id);
+  // Opens the drop-down of `items` below `anchor` (bar pixels).
+  void openRows(const std::vector<MenuItem>& items, const Rect& anchor);
+  std::vector<Rect> layout() const;
   Menu menu_;
   std::function<bool(int)> hook_;
+  int tracked_ = -1;
+  bool menuMode_ = false;  // a drop-down was opened and nothing ended it yet
+  Point lastMove_{-1, -1};
+  Rect lastDrop_;  // the last drop-down opened, in top-level pixels
 };
+
+// Docks a bar at the top of the host's main window, across its width and
+// below the bars docked there already; the bar stays the caller's.
+QBUI_API void dockInMainWindow(Window& bar, int height = MenuBar::kBarHeight);
 
 }  // namespace ui

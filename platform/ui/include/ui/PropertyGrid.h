@@ -16,6 +16,7 @@
 
 #include "QbuiApi.h"
 #include "ui/Cell.h"
+#include "ui/DropDown.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -53,9 +54,25 @@ class QBUI_API PropertyItem : public Cell {
 
   bool isShown() const { return shown_; }
   void show(bool on = true) { shown_ = on; changed(); }
-  // Whether the value differs from the one the item was made with.
+  // Whether the value differs from the one the item was made with, as of
+  // the last change the user made to it (an edit, a drop-down choice, or a
+  // change the item reports with notifyChanged); values set by code leave
+  // the mark as it was, as on a desktop grid.
   bool isModified() const { return modified_; }
   const Value& originalValue() const { return original_; }
+  // Drawn in bold: modified, in a grid that marks modified values.
+  bool valueBold() const override;
+
+  // The in-place drop-down of the value. Its rows (default: the options, or
+  // the true and false texts of a truth value; none: the item has no
+  // drop-down), the rows it shows at most, and what a chosen row, a toggled
+  // check box and the closing without a choice do (default: the chosen
+  // row's text is typed into the value; nothing; nothing).
+  virtual std::vector<DropRow> dropDownRows() const;
+  virtual int dropDownMaxRows() const { return 30; }
+  virtual void onDropDownChosen(int row);
+  virtual void onDropDownToggled(int row) { (void)row; }
+  virtual void onDropDownClosed() {}
 
   // The grid the item belongs to (null until added).
   PropertyGrid* grid() const;
@@ -71,6 +88,8 @@ class QBUI_API PropertyItem : public Cell {
 
  private:
   friend class PropertyGrid;
+  // The user's change: the modified mark follows the value.
+  void userChanged() { modified_ = !group_ && value() != original_; }
   bool group_ = false;
   std::wstring caption_, name_, description_;
   Param data_ = 0;
@@ -180,6 +199,12 @@ class QBUI_API PropertyGrid : public Window {
   // The user clicks the item's button: false when it has none (or is hidden
   // or disabled); otherwise the item's onButton runs.
   bool userButton(PropertyItem* item);
+  // The user opens the item's drop-down (below its value): false when it has
+  // none (or is hidden or disabled). The scripted user then picks its rows
+  // (`drop ITEM`).
+  bool userDropDown(PropertyItem* item);
+  // The value cell of a shown item in the grid's pixels (empty when it has no row shown).
+  Rect valueRect(PropertyItem* item) const;
 
   void paint(gfx::Surface& surface) override;
 

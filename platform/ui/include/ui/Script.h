@@ -18,6 +18,7 @@
 namespace ui {
 
 class Dialog;
+class Window;
 
 struct QBUI_API Action {
   std::wstring target;   // dialog id or caption; empty: any dialog
@@ -91,6 +92,10 @@ QBUI_API void clearDialogRuns();
 // NNN_<id>_<caption>.png (NNN: 001, 002 ... in run order). Empty: none.
 QBUI_API void setPictureFolder(const std::string& folder);
 QBUI_API std::string pictureFolder();
+// Writes the next numbered picture of any window (the main window with an
+// open menu, say) into the picture folder as NNN_<id>_<caption>.png; its
+// path, empty when no folder is set or writing failed.
+QBUI_API std::string writeNumberedPicture(Window& window, int id, const std::wstring& caption);
 
 // Back to a fresh state: script, errors, log, runs, picture folder, sink.
 QBUI_API void resetDialogLayer();

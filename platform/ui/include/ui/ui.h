@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialog.h"
+#include "ui/DropDown.h"
 #include "ui/Lists.h"
 #include "ui/Menu.h"
 #include "ui/Picture.h"
