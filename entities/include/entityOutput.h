@@ -2,7 +2,9 @@
 // The interpreter of script modules: runs the statements of a module's Output
 // element one by one against an expression evaluator and a copy of the
 // drawing-settings node, and produces entities into an EntityContainer.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "BrivaneApi.h"
 #include "Morvask.h"
@@ -16,6 +18,25 @@ enum ParserResult {
     prBreak = 2,       // leave the innermost while
     prContinue = 3,    // end this pass of the innermost while
     prTerminate = 4,   // stop the whole module, referencing modules included
+};
+
+// A statement that failed (its expression could not be evaluated) and was
+// skipped; the run went on with the next statement.
+struct StatementFailure {
+    // The referenced module the statement belongs to (its refNode fileName
+    // and moduleName); both empty for a statement of the module being run.
+    std::wstring referencedFile;
+    std::wstring referencedModule;
+    // The statement's start tag with its attributes.
+    std::wstring statement;
+    // What the evaluator said, without the expression text.
+    std::wstring message;
+    // The expression the fault lies in (empty when unknown) and the offset of
+    // the fault in it (npos when unknown).
+    std::wstring expression;
+    std::size_t position = static_cast<std::size_t>(-1);
+    // How often this statement failed (a statement in a loop fails each pass).
+    long long count = 0;
 };
 
 class BRIVANE_API entityOutput {
@@ -60,6 +81,11 @@ public:
     // since the last call (statements go on as not handled); empty when none.
     // Taking it empties it.
     static std::wstring TakeLastError();
+
+    // Every statement that failed since the last call, each once in the order
+    // of its first failure (at most a hundred; later ones are left out).
+    // Taking them empties the list.
+    static std::vector<StatementFailure> TakeStatementFailures();
 
     // Material-table statements.
     ParserResult ParserMatTable(XmlNode& statement);

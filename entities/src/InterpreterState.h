@@ -3,21 +3,31 @@
 #include <filesystem>
 
 #include "Morvask.h"
+#include "RunLimits.h"
 #include "entityOutput.h"
 
 class EntityContainer;
 
 namespace interpreter {
 
-// Keeps the message of the exception being handled as the last statement
-// error (the first one kept until entityOutput::TakeLastError takes it).
-// Call only inside a catch block.
+// Keeps the exception being handled as the error of the statement running
+// now (the innermost failure of a statement counts). Call only inside a
+// catch block.
 void noteStatementError();
 
-// Statements one run may execute into one container (a module's drawing with
-// every loop and referenced module in it). Far above what any real module
-// runs; a hostile or broken module stops here instead of running for hours.
-constexpr long long kStatementBudget = 10'000'000;
+// Adds the error kept by noteStatementError, if any, to the failures that
+// entityOutput::TakeStatementFailures hands out, as a failure of `statement`
+// in the referenced module running now. Parse calls it after each statement.
+void attachStatementError(const XmlNode& statement);
+
+// While it lives, failing statements belong to this referenced module.
+class ReferencedModuleScope {
+public:
+    ReferencedModuleScope(const std::wstring& fileName, const std::wstring& moduleName);
+    ~ReferencedModuleScope();
+    ReferencedModuleScope(const ReferencedModuleScope&) = delete;
+    ReferencedModuleScope& operator=(const ReferencedModuleScope&) = delete;
+};
 
 // Counts one statement (or `cost` statements) against the container's budget.
 // False once the budget is spent: the run must stop. The first refusal adds
@@ -25,10 +35,13 @@ constexpr long long kStatementBudget = 10'000'000;
 bool chargeStatements(EntityContainer& container, long long cost = 1);
 extern const wchar_t* const kBudgetMessage;
 
-// The budget in force; tests lower it to keep hostile modules quick (exported
-// so that tests of the plug-ins over the shared library can lower it too).
-BRIVANE_API long long statementBudget();
-BRIVANE_API void setStatementBudget(long long budget);
+// The message of a run stopped at the entity ceiling (RunLimits.h).
+extern const wchar_t* const kEntityCeilingMessage;
+
+// False once the container holds the ceiling's number of entities: the run
+// must stop. The first refusal adds kEntityCeilingMessage and spends the
+// statement budget, so every level stops at once.
+bool withinEntityCeiling(EntityContainer& container);
 
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.
@@ -57,8 +70,9 @@ bool applyProperty(XmlNode& settings, const XmlNode& statement);
 void loadArchivesOnce();
 
 // The folder that holds the Modules folder: the library's own folder unless
-// a test has set another one.
-std::filesystem::path libraryFolder();
-void setLibraryFolder(const std::filesystem::path& folder);
+// a test has set another one (exported for the tests of the plug-ins over the
+// shared library, whose referenced modules live in a folder of their own).
+BRIVANE_API std::filesystem::path libraryFolder();
+BRIVANE_API void setLibraryFolder(const std::filesystem::path& folder);
 
 }  // namespace interpreter

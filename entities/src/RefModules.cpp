@@ -298,6 +298,7 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         }
 
         {
+            interpreter::ReferencedModuleScope scope(fileName, moduleName);
             entityOutput child(moduleExpression, moduleSettings, container);
             // The module's statements are read from the cache, which no statement changes.
             for (XmlNode& statementOfModule : const_cast<XmlNode*>(output)->children)

@@ -1,7 +1,9 @@
-// The last evaluation error of a statement, kept for the callers that report
-// which statement of a module failed.
+// The evaluation errors of statements, kept for the callers that report which
+// statement of a module failed (the run itself goes on with the next one).
 #include <exception>
+#include <tuple>
 #include <string>
+#include <vector>
 
 #include "InterpreterState.h"
 #include "entityOutput.h"
@@ -9,8 +11,40 @@
 
 namespace {
 
-std::wstring& lastError() {
-    static std::wstring text;
+// Distinct failing statements kept until taken; a module failing in many
+// places is reported by its first ones.
+constexpr std::size_t kMaxFailures = 100;
+
+struct Pending {
+    bool set = false;
+    std::wstring message;
+    std::wstring expression;
+    std::size_t position = xExpressionError::npos;
+};
+
+struct Store {
+    Pending pending;  // the error of the statement running now
+    std::vector<StatementFailure> failures;
+    std::vector<const XmlNode*> nodes;  // the statement of each failure
+    // The referenced modules running now, innermost last (fileName, moduleName).
+    std::vector<std::pair<std::wstring, std::wstring>> modules;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// The statement's start tag, cut to a length that fits a command-line line.
+std::wstring describe(const XmlNode& statement) {
+    std::wstring text = L"<" + statement.name;
+    for (const auto& [key, value] : statement.properties) {
+        if (!statement.HasProperty(key)) continue;
+        text += L" " + key + L"=\"" + value + L"\"";
+    }
+    text += L">";
+    constexpr std::size_t kLimit = 160;
+    if (text.size() > kLimit) text = text.substr(0, kLimit - 3) + L"...";
     return text;
 }
 
@@ -19,21 +53,82 @@ std::wstring& lastError() {
 namespace interpreter {
 
 void noteStatementError() {
-    if (!lastError().empty()) return;
+    Pending& pending = store().pending;
+    if (pending.set) return;  // the innermost failure of a statement counts
+    pending.set = true;
     try {
         throw;
+    } catch (const xExpressionError& error) {
+        pending.message = error.message();
+        pending.expression = error.expression();
+        pending.position = error.position();
     } catch (const std::exception& error) {
-        lastError() = os::from_utf8(error.what());
+        pending.message = os::from_utf8(error.what());
     } catch (...) {
-        lastError() = L"?";
     }
-    if (lastError().empty()) lastError() = L"?";
+    if (pending.message.empty()) pending.message = L"?";
 }
+
+void attachStatementError(const XmlNode& statement) {
+    Store& s = store();
+    if (!s.pending.set) return;
+    Pending pending = std::move(s.pending);
+    s.pending = Pending();
+    std::wstring file, module;
+    if (!s.modules.empty()) std::tie(file, module) = s.modules.back();
+    for (std::size_t i = 0; i < s.failures.size(); ++i) {
+        StatementFailure& known = s.failures[i];
+        if (s.nodes[i] == &statement && known.referencedFile == file && known.referencedModule == module &&
+            known.message == pending.message) {
+            ++known.count;
+            return;
+        }
+    }
+    if (s.failures.size() >= kMaxFailures) return;
+    StatementFailure failure;
+    failure.referencedFile = std::move(file);
+    failure.referencedModule = std::move(module);
+    failure.statement = describe(statement);
+    failure.message = std::move(pending.message);
+    failure.expression = std::move(pending.expression);
+    failure.position = pending.position;
+    failure.count = 1;
+    s.failures.push_back(std::move(failure));
+    s.nodes.push_back(&statement);
+}
+
+ReferencedModuleScope::ReferencedModuleScope(const std::wstring& fileName, const std::wstring& moduleName) {
+    store().modules.emplace_back(fileName, moduleName);
+}
+
+ReferencedModuleScope::~ReferencedModuleScope() { store().modules.pop_back(); }
 
 }  // namespace interpreter
 
+std::vector<StatementFailure> entityOutput::TakeStatementFailures() {
+    Store& s = store();
+    s.pending = Pending();
+    s.nodes.clear();
+    std::vector<StatementFailure> failures;
+    failures.swap(s.failures);
+    return failures;
+}
+
 std::wstring entityOutput::TakeLastError() {
-    std::wstring text;
-    text.swap(lastError());
+    Store& s = store();
+    Pending pending = s.pending;
+    std::vector<StatementFailure> failures = TakeStatementFailures();
+    if (!failures.empty()) {
+        pending.set = true;
+        pending.message = failures.front().message;
+        pending.expression = failures.front().expression;
+        pending.position = failures.front().position;
+    }
+    if (!pending.set) return std::wstring();
+    std::wstring text = pending.message;
+    if (!pending.expression.empty()) {
+        text += L" in \"" + pending.expression + L"\"";
+        if (pending.position != xExpressionError::npos) text += L" at offset " + std::to_wstring(pending.position);
+    }
     return text;
 }

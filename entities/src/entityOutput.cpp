@@ -25,6 +25,7 @@ XmlNode* g_registeredSettings = nullptr;
 constexpr int kLoopBudget = 1000;
 
 long long g_statementBudget = interpreter::kStatementBudget;
+long long g_entityCeiling = interpreter::kEntityCeiling;
 
 bool isElseBranch(const std::wstring& name) {
     return name == L"else" || name == L"ELSE" || name == L"Else" || is_false(name);
@@ -42,6 +43,7 @@ ParserResult pushEntity(EntityContainer& container, Entity* entity) {
 namespace interpreter {
 
 const wchar_t* const kBudgetMessage = L"模块运行的语句数超过上限，已停止运行";
+const wchar_t* const kEntityCeilingMessage = L"模块运行生成的图元数超过上限，已停止运行";
 
 long long statementBudget() { return g_statementBudget; }
 void setStatementBudget(long long budget) { g_statementBudget = budget; }
@@ -52,6 +54,18 @@ bool chargeStatements(EntityContainer& container, long long cost) {
     container.statementsRun += cost;
     if (container.statementsRun <= budget) return true;
     container.messages.emplace_back(kBudgetMessage);
+    return false;
+}
+
+long long entityCeiling() { return g_entityCeiling; }
+void setEntityCeiling(long long ceiling) { g_entityCeiling = ceiling; }
+
+bool withinEntityCeiling(EntityContainer& container) {
+    if (container.size() < g_entityCeiling) return true;
+    if (container.statementsRun <= g_statementBudget) {
+        container.messages.emplace_back(kEntityCeilingMessage);
+        container.statementsRun = g_statementBudget + 1;  // every level stops without another message
+    }
     return false;
 }
 
@@ -94,16 +108,21 @@ entityOutput::~entityOutput() {
 }
 
 ParserResult entityOutput::Parse(XmlNode& statement) {
-    // A spent budget stops the whole run: every level returns at once.
-    if (container && !interpreter::chargeStatements(*container)) return prTerminate;
+    // A spent budget or a full container stops the whole run: every level
+    // returns at once.
+    if (container && (!interpreter::chargeStatements(*container) || !interpreter::withinEntityCeiling(*container)))
+        return prTerminate;
+    ParserResult result = prNotHandled;
     try {
-        return dispatch(statement);
+        result = dispatch(statement);
     } catch (...) {
         // An expression that cannot be evaluated (or any other failure) ends
         // this statement only.
         interpreter::noteStatementError();
-        return prNotHandled;
     }
+    // The innermost statement that failed is named (nested ones come back first).
+    interpreter::attachStatementError(statement);
+    return result;
 }
 
 ParserResult entityOutput::dispatch(XmlNode& statement) {

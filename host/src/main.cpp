@@ -196,8 +196,10 @@ std::vector<fs::path> applicationsToLoad(const Options& o) {
   return qbhost::startupApplications(o.release, product);
 }
 
-// The GBK form of a file-system path, as the host's file functions take it.
-std::string hostPath(const fs::path& p) { return os::to_gbk(os::from_utf8(p.string())); }
+// The bytes of a path as the file system takes them. File names on Linux are
+// UTF-8 and the options hold them as given; a GBK form would write a file
+// whose name no one asked for (every Chinese character garbled).
+std::string fileSystemPath(const fs::path& p) { return p.string(); }
 
 bool prepareFolder(const fs::path& file) {
   std::error_code ec;
@@ -284,13 +286,13 @@ int main(int argc, char** argv) {
 
   cad::Database* db = host.workingDatabase();
   if (!o.dxf.empty()) {
-    if (!db || !prepareFolder(o.dxf) || !db->saveDxf(hostPath(o.dxf))) {
+    if (!db || !prepareFolder(o.dxf) || !db->saveDxf(fileSystemPath(o.dxf))) {
       std::cerr << "qbhost: cannot save " << o.dxf.string() << "\n";
       status = 1;
     }
   }
   if (!o.png.empty()) {
-    if (!db || !prepareFolder(o.png) || !db->renderPng(hostPath(o.png), o.pngWidth, o.pngHeight, o.pngWindow)) {
+    if (!db || !prepareFolder(o.png) || !db->renderPng(fileSystemPath(o.png), o.pngWidth, o.pngHeight, o.pngWindow)) {
       std::cerr << "qbhost: cannot render " << o.png.string() << "\n";
       status = 1;
     }

@@ -1,6 +1,6 @@
 // Drawing a module: the drag road (one point input), the point road (two or
-// more), user coordinates turned into world ones, failing statements, and
-// quick draw on the command line.
+// more), user coordinates turned into world ones, and quick draw on the
+// command line.
 #include <gtest/gtest.h>
 
 #include "DraftingTestSupport.h"
@@ -25,9 +25,6 @@ const char kModules[] =
     "<Module Name=\"常数\"><Input><point name=\"p1\" caption=\"起点\"/><point name=\"p2\" caption=\"终点\"/>"
     "</Input><Output><if condition=\"M_PI == 3.141592653589193 and drawingMode == 1 and drawingScale == 100\">"
     "<line startPoint=\"p1\" endPoint=\"p2\"/></if></Output></Module>"
-    "<Module Name=\"出错\"><Input><point name=\"p1\" caption=\"起点\"/><point name=\"p2\" caption=\"终点\"/>"
-    "</Input><Output><line startPoint=\"p1\" endPoint=\"p2\"/><if condition=\"1\">"
-    "<line startPoint=\"p1\" endPoint=\"p2 + Pont(1, 0)\"/></if></Output></Module>"
     "<Module Name=\"标注\"><Input><string name=\"label\" caption=\"标注文字\" defaultValue=\"GL-1\"/>"
     "<point name=\"p\" caption=\"位置\"/></Input>"
     "<Output><text propName=\"文字\" textValue=\"label\" position=\"p\"/></Output></Module>"
@@ -162,16 +159,6 @@ TEST_F(DrawModuleTest, PickedAndDraggedPointsAreTurnedIntoWorldCoordinates) {
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_DOUBLE_EQ(lines()[1].first.x, 1100);
     EXPECT_DOUBLE_EQ(lines()[1].first.y, 500);
-}
-
-TEST_F(DrawModuleTest, FailingStatementDrawsNothingAndIsNamed) {
-    answer({L"point 0,0", L"point 10,0", L"point 5,5"});
-    draw(L"出错");
-    EXPECT_TRUE(modelSpace().empty());
-    EXPECT_TRUE(printed(L"出错")) << "the module is named";
-    EXPECT_TRUE(printed(L"<line endPoint=\"p2 + Pont(1, 0)\"")) << "the statement is named";
-    EXPECT_TRUE(printed(L"Pont")) << "the error is given";
-    EXPECT_EQ(prompts().size(), 2u) << "the command ended";
 }
 
 TEST_F(DrawModuleTest, PointPickingConvertsEveryPointAndStopsOnCancel) {

@@ -153,6 +153,45 @@ TEST_F(ModuleDrawings, AnchorHooksHangBelowTheirEnds) {
 
 // The purlin spacing dimensions run in one chain from axis A over the ridge
 // to axis B, without a gap or an overlap.
+// The bolts of the material tables are as long as the plies the drawing
+// shows, each group its own: a splice has an outer plate on each flange and
+// plates on both faces of the web; a truss member's bolts grip its own two
+// angle legs and the gusset. Defaults: 梁拼接 tfp 12 + tf 16 and 2 x 8 + tw 10,
+// 柱拼接 12 + 21 and 2 x 8 + 13, 桁架节点板 2 x 6 + 10 and 2 x 5 + 10, each
+// plus the allowance for nut, washers and projection, rounded up to 5 mm.
+struct BoltCase {
+    const char* label;
+    const wchar_t* category;
+    const wchar_t* name;
+    std::vector<std::string> specs;  // the bolt rows' specifications, in order
+};
+
+void PrintTo(const BoltCase& c, std::ostream* out) { *out << c.label; }
+
+class BoltLengths : public ModuleDrawings, public ::testing::WithParamInterface<BoltCase> {};
+
+TEST_P(BoltLengths, FollowThePliesDrawn) {
+    const Picture pic = draw(GetParam().category, GetParam().name);
+    std::vector<std::pair<double, std::string>> specs;  // by height in the table, top first
+    for (const Picture::Text& t : pic.texts) {
+        const std::string text = t.utf8();
+        if (text.find("M2") != std::string::npos && text.find('x') != std::string::npos &&
+            text.find(' ') == std::string::npos)
+            specs.emplace_back(-t.at.y, text);
+    }
+    std::sort(specs.begin(), specs.end());
+    std::vector<std::string> found;
+    for (const auto& s : specs) found.push_back(s.second);
+    EXPECT_EQ(found, GetParam().specs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BoltLengths,
+    ::testing::Values(BoltCase{"BeamSplice", L"连接节点", L"梁拼接", {"10.9级M20x80", "10.9级M20x80"}},
+                      BoltCase{"ColumnSplice", L"连接节点", L"柱拼接", {"10.9级M20x85", "10.9级M20x80"}},
+                      BoltCase{"TrussNode", L"钢结构节点", L"桁架节点板", {"M20x50", "M20x45"}}),
+    [](const ::testing::TestParamInfo<BoltCase>& info) { return std::string(info.param.label); });
+
 TEST_F(ModuleDrawings, PurlinSpacingChainCoversTheWholeSpan) {
     draw(L"围护与楼梯", L"檩条布置");
     const double W = 4 * 6000, span = 18000, chainX = W + 1000;

@@ -44,7 +44,8 @@ struct ExpressionCase {
 
 class ExpressionDialog : public DialogTest, public ::testing::WithParamInterface<ExpressionCase> {};
 
-// A typo shows the evaluator's message; the dialog and the host go on.
+// A typo shows what went wrong, in Chinese, with the expression and the place
+// of the fault; the dialog and the host go on.
 TEST_P(ExpressionDialog, ShowsTheValueOrWhatWentWrong) {
     tessary::CExpressionEvalDlg dialog;
     if (!GetParam().typed.empty()) act({L"type 6006 " + GetParam().typed});
@@ -59,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExpressionCase{"ExactPi", L"M_PI * 1", L"3.141592653589793"},
                       ExpressionCase{"ModuleFunctions", L"sqrt(16) + Modul(Point(3, 4))", L"9"},
                       ExpressionCase{"Blank", L"   ", L"表示为空"},
-                      ExpressionCase{"Typo", L"2 * cso(1)", L"cso"},
-                      ExpressionCase{"Unfinished", L"(1 + ", L"1 +"}),
+                      ExpressionCase{"Typo", L"2 * cso(1)", L"未知的函数 cso，表达式 \"2 * cso(1)\" 第 5 个字符处"},
+                      ExpressionCase{"UnknownName", L"foo+1", L"未知的名称 foo，表达式 \"foo+1\" 第 1 个字符处"},
+                      ExpressionCase{"Unfinished", L"(1 + ", L"表达式不完整，表达式 \"(1 +\" 末尾处"}),
     [](const ::testing::TestParamInfo<ExpressionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, ExpressionDialogStartsWithTheDefaultExpression) {

@@ -3,11 +3,14 @@
 // DXF reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CommandRun.h"
 #include "Startup.h"
@@ -97,6 +100,33 @@ TEST_F(EndToEnd, DemoPluginAppendsEntitiesThatAnIndependentReaderFinds) {
   EXPECT_EQ(count("ENTITY LINE 钢梁"), 8u);
   EXPECT_EQ(count("ENTITY CIRCLE 钢梁"), 4u);
   EXPECT_EQ(count("ENTITY TEXT"), 4u);
+}
+
+// Every file option takes and writes UTF-8 names as given: the script is
+// read and the drawing, picture, transcript and picture folder land under
+// exactly the Chinese names asked for.
+TEST_F(EndToEnd, ChineseFileNamesAreUsedAsGiven) {
+  const fs::path out = root_ / "输出 甲";
+  const fs::path scriptFile = root_ / "脚本 门式钢架.scr";
+  std::ofstream(scriptFile, std::ios::binary) << kDemo;
+  const fs::path dxf = out / "图纸.dxf", png = out / "图纸.png", transcript = out / "记录.txt",
+                 pictures = out / "对话框图片";
+  const Outcome r = host("--release 16 --install " + quote(install_.string()) + " --script " +
+                         quote(scriptFile.string()) + " --dxf " + quote(dxf.string()) + " --png " +
+                         quote(png.string()) + " --transcript " + quote(transcript.string()) +
+                         " --dialog-png " + quote(pictures.string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("第二榀: 已绘制 8 个实体"), std::string::npos) << "the script was read\n" << r.out;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"图纸.dxf", "图纸.png", "对话框图片", "记录.txt"}));
+  std::ifstream drawing(dxf, std::ios::binary);
+  const std::string dxfText((std::istreambuf_iterator<char>(drawing)), std::istreambuf_iterator<char>());
+  EXPECT_NE(dxfText.find("ENTITIES"), std::string::npos) << "a DXF file";
+  std::ifstream written(transcript, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("第二榀: 已绘制 8 个实体"), std::string::npos);
 }
 
 TEST_F(EndToEnd, WrongKindOfAnswerAndExhaustedScriptCancelThePrompt) {

@@ -48,12 +48,8 @@ bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& s
     std::vector<ObjectIdHandle> ids;
     {
         ModuleRun run(context, settings);
-        const bool ran = run.run(output);
-        reportRunMessages(run);
-        if (!ran) {
-            reportModuleFailure(module.GetProperty(L"Name"), run.failure());
-            return false;
-        }
+        run.run(output);
+        reportRun(module.GetProperty(L"Name"), run);
         for (qbEntityBase& entity : *run.container) {
             ObjectIdHandle id = AddPliskowDataBase(&entity, db);
             if (!id) continue;
@@ -196,12 +192,8 @@ void drawModule(XmlNode* module, const InputRecords& records) {
         }
         if (toAsk >= 2) {
             ModuleRun run(context, settings);
-            const bool ran = run.run(*output);
-            reportRunMessages(run);
-            if (!ran) {
-                reportModuleFailure(moduleName, run.failure());
-                return;
-            }
+            run.run(*output);
+            reportRun(moduleName, run);
             AddEntitiesToCADDataBase(run.container, CurrentDataBase());
         }
     }

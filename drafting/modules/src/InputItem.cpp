@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "InputGrid.h"
+#include "ScriptErrors.h"
 #include "ScriptValues.h"
 #include "xPointList.h"
 #include "xSection.h"
@@ -238,8 +239,6 @@ void loadInputValue(const std::wstring& section, xVariant& value) {
         if (!stored.empty() && node.ReadMemory(stored)) s.sec.fromXml(node);
     }
 }
-
-std::wstring errorText(const std::exception& error) { return os::from_utf8(error.what()); }
 
 void applyInputConditions(InputItems& items, std::vector<std::wstring>& errors) {
     xExpression context;

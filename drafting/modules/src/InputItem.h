@@ -67,7 +67,4 @@ void loadInputValue(const std::wstring& section, xVariant& value);
 // the input and the error to `errors`.
 void applyInputConditions(InputItems& items, std::vector<std::wstring>& errors);
 
-// The error text of an evaluation failure, for the command line.
-std::wstring errorText(const std::exception& error);
-
 }  // namespace tessary

@@ -1,59 +1,59 @@
-// Module evaluation with the first failing statement noted.
+// Module evaluation with failing statements skipped and noted.
 #include "ModuleRun.h"
+
+#include <algorithm>
 
 #include "Dunvale.h"
 #include "EntityContainer.h"
 #include "ModuleLibrary.h"
+#include "RunLimits.h"
+#include "ScriptErrors.h"
 #include "os/codepage.h"
 
 namespace tessary {
 
 namespace {
 
-// The statement's start tag, cut to a length that fits a command-line line.
-std::wstring describe(const XmlNode& statement) {
-    std::wstring text = L"<" + statement.name;
-    for (const auto& [key, value] : statement.properties) {
-        if (!statement.HasProperty(key)) continue;
-        text += L" " + key + L"=\"" + value + L"\"";
-    }
-    text += L">";
-    constexpr std::size_t kLimit = 120;
-    if (text.size() > kLimit) text = text.substr(0, kLimit - 3) + L"...";
-    return text;
-}
+// Failed statements written out one by one; the rest are counted.
+constexpr std::size_t kFailuresShown = 5;
 
 }  // namespace
 
 ModuleRun::ModuleRun(xExpression& context, XmlNode& settings) : entityOutput(context, settings, nullptr) {
-    TakeLastError();  // an error left by an earlier evaluation is not this run's
+    TakeStatementFailures();  // failures left by an earlier evaluation are not this run's
 }
 
-ParserResult ModuleRun::Parse(XmlNode& statement) {
-    const ParserResult result = entityOutput::Parse(statement);
-    // Nested statements come through here first, so the innermost failing
-    // statement takes the error.
-    std::wstring error = TakeLastError();
-    if (!error.empty() && failure_.empty()) failure_ = describe(statement) + L": " + error;
-    return result;
-}
-
-bool ModuleRun::run(XmlNode& output) {
+void ModuleRun::run(XmlNode& output) {
     for (XmlNode& statement : output.children)
         if (Parse(statement) == prTerminate) break;
-    return failure_.empty();
+    failures_ = TakeStatementFailures();
 }
 
-void reportModuleFailure(const std::wstring& moduleName, const std::wstring& failure) {
-    std::wstring text = failure;
-    if (text.size() > 200) text = text.substr(0, 197) + L"...";
-    qbPrintf(L"\n模块 %ls 的语句出错，未绘制: %ls", moduleName.c_str(), text.c_str());
+bool ModuleRun::stopped() const { return container && container->statementsRun > interpreter::statementBudget(); }
+
+void reportRun(const std::wstring& moduleName, const ModuleRun& run) {
+    if (run.container) {
+        for (const std::wstring& message : run.container->messages) {
+            // The interpreter's messages speak of "模块"; say which one.
+            std::wstring text = message;
+            if (text.compare(0, 2, L"模块") == 0) text = L"模块 " + moduleName + L" " + text.substr(2);
+            qbPrintf(L"\n%ls", text.c_str());
+        }
+    }
+    const auto& failures = run.failures();
+    for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i)
+        qbPrintf(L"\n%ls", failureText(moduleName, failures[i]).c_str());
+    if (failures.size() > kFailuresShown)
+        qbPrintf(L"\n模块 %ls 另有 %d 条语句出错，已跳过", moduleName.c_str(),
+                 static_cast<int>(failures.size() - kFailuresShown));
 }
 
-void reportRunMessages(const entityOutput& run) {
-    if (!run.container) return;
-    for (const std::wstring& message : run.container->messages) qbPrintf(L"\n%ls", message.c_str());
+StatementBudgetScope::StatementBudgetScope(long long budget)
+    : saved_(interpreter::statementBudget()), budget_(std::min(budget, saved_)) {
+    interpreter::setStatementBudget(budget_);
 }
+
+StatementBudgetScope::~StatementBudgetScope() { interpreter::setStatementBudget(saved_); }
 
 bool readDrawingSettings(XmlNode& settings, std::wstring& drawingScale) {
     const std::filesystem::path file = pluginFolder() / "Vantrel.xml";

@@ -1,8 +1,10 @@
 #pragma once
-// One evaluation of a module's Output statements, noting the first statement
-// that failed (an expression that could not be evaluated), so that a failing
-// module draws nothing and the user learns which statement to mend.
+// One evaluation of a module's Output statements. A statement that fails (an
+// expression that cannot be evaluated) is skipped and the run goes on, so
+// everything else the module makes is drawn; the failures are kept so that
+// the user learns which statements to mend.
 #include <string>
+#include <vector>
 
 #include "Morvask.h"
 #include "entityOutput.h"
@@ -17,25 +19,40 @@ public:
     // An interpreter over the context and settings that owns its container.
     ModuleRun(xExpression& context, XmlNode& settings);
 
-    // Runs every statement of `output` in order until one terminates. True
-    // when no statement failed.
-    bool run(XmlNode& output);
+    // Runs every statement of `output` in order until one terminates.
+    void run(XmlNode& output);
 
-    ParserResult Parse(XmlNode& statement) override;
+    // The statements that failed and were skipped, referenced modules' included.
+    const std::vector<StatementFailure>& failures() const { return failures_; }
 
-    // "<name attr=...>: error" of the first failed statement; empty when none.
-    const std::wstring& failure() const { return failure_; }
+    // True when the run was stopped by the statement budget or the entity
+    // ceiling rather than ending on its own.
+    bool stopped() const;
 
 private:
-    std::wstring failure_;
+    std::vector<StatementFailure> failures_;
 };
 
-// Writes the failure of a module's statement to the command line.
-void reportModuleFailure(const std::wstring& moduleName, const std::wstring& failure);
+// Writes to the command line what the run of `moduleName` reports: a stop by
+// the budget or the ceiling, naming the module, then each failed statement
+// (the first few; the number of the others).
+void reportRun(const std::wstring& moduleName, const ModuleRun& run);
 
-// Writes each message the run left in its container (a run stopped by the
-// statement budget says so) to the command line, one line each.
-void reportRunMessages(const entityOutput& run);
+// Lowers the statement budget while it lives (never raises it).
+class StatementBudgetScope {
+public:
+    explicit StatementBudgetScope(long long budget);
+    ~StatementBudgetScope();
+    StatementBudgetScope(const StatementBudgetScope&) = delete;
+    StatementBudgetScope& operator=(const StatementBudgetScope&) = delete;
+
+    // True when this scope lowered the budget below the one in force.
+    bool lowered() const { return budget_ < saved_; }
+
+private:
+    long long saved_;
+    long long budget_;
+};
 
 // Reads Vantrel.xml of the plug-in folder; false when it cannot be read or
 // its drawingScale is empty.

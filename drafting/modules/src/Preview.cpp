@@ -43,24 +43,36 @@ void CDbShowWnd::show(void* database) {
 
 void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
     std::lock_guard<std::recursive_mutex> lock(previewMutex());
-    void* database = CreateDataBase(true, true);
-    if (!database) return;
-    TextStyleAdd(database, L"romans.shx", L"hztxt.shx", L"qb_文字样式");
-    XmlNode settings;
-    std::wstring scaleText;
     if (!module) {
+        void* database = CreateDataBase(true, true);
+        if (!database) return;
+        TextStyleAdd(database, L"romans.shx", L"hztxt.shx", L"qb_文字样式");
+        renderedKey_.clear();
+        truncated_ = false;
         show(database);
         return;
     }
-    if (!readDrawingSettings(settings, scaleText)) {
-        FreeDataBase(database);
-        return;
-    }
+    XmlNode settings;
+    std::wstring scaleText;
+    if (!readDrawingSettings(settings, scaleText)) return;
     XmlNode* output = childNamed(*module, L"Output");
-    if (!output) {
-        FreeDataBase(database);
+    if (!output) return;
+
+    // The dialog refreshes the preview for many reasons (paint, size, focus):
+    // the picture of the same module, inputs and drawing scale is kept, and
+    // what a run reports is printed once for each of them.
+    std::wstring key = module->GetProperty(L"Name") + L'\n' +
+                       std::to_wstring(reinterpret_cast<std::uintptr_t>(module)) + L'\n' + scaleText;
+    for (const auto& input : inputs)
+        if (input->value) key += L'\n' + input->value->GetName() + L'=' + inputValueText(*input->value);
+    if (key == renderedKey_) {
+        if (!initialised && sideDatabase_) show(sideDatabase_);
         return;
     }
+
+    void* database = CreateDataBase(true, true);
+    if (!database) return;
+    TextStyleAdd(database, L"romans.shx", L"hztxt.shx", L"qb_文字样式");
     xExpression context;
     for (const auto& input : inputs)
         if (input->value) context.AddVariant(input->value->Clone());
@@ -68,26 +80,24 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
     context.AddVariant(new xReal(L"M_PI", kScriptPi));
     context.AddVariant(new xReal(L"drawingScale", lexical_cast<double>(scaleText, 0.0)));
     {
+        // A preview is a quick look: its own, smaller budget keeps the dialog
+        // responsive whatever the module does; what was made so far is shown.
+        StatementBudgetScope budget(kPreviewStatementBudget);
         ModuleRun run(context, settings);
-        // A module whose statement fails shows nothing, as it would draw nothing.
-        const bool ran = run.run(*output);
-        // The dialog refreshes the preview for many reasons; what a run
-        // reports goes to the command line once for each module and inputs.
-        std::wstring runKey = module->GetProperty(L"Name") + L'\n' +
-                              std::to_wstring(reinterpret_cast<std::uintptr_t>(module));
-        for (const auto& input : inputs)
-            if (input->value) runKey += L'\n' + inputValueText(*input->value);
-        if (runKey != reportedRun_) {
-            reportRunMessages(run);
-            reportedRun_ = std::move(runKey);
+        run.run(*output);
+        truncated_ = run.stopped();
+        if (truncated_ && budget.lowered()) {
+            // Stopped by the preview's own budget, not the drawing's: no fault
+            // to report, the note on the picture says it.
+            run.container->messages.clear();
         }
-        if (ran) {
-            DataBaseHandle working = CurrentDataBase();
-            qbSetWorkingDatabase(database);
-            AddEntitiesToCADDataBase(run.container, database);
-            qbSetWorkingDatabase(working);
-        }
+        reportRun(module->GetProperty(L"Name"), run);
+        DataBaseHandle working = CurrentDataBase();
+        qbSetWorkingDatabase(database);
+        AddEntitiesToCADDataBase(run.container, database);
+        qbSetWorkingDatabase(working);
     }
+    renderedKey_ = std::move(key);
     show(database);
 }
 
@@ -100,6 +110,10 @@ void CDbShowWnd::paint(gfx::Surface& surface) {
     }
     cad::SurfaceContext context(surface, cad::Matrix3d::identity());
     DrawView(context);
+    if (truncated_) {
+        const gfx::Font font(L"宋体", 9, gfx::FontStyleRegular, gfx::FontUnit::Point);
+        surface.DrawString(kTruncatedNote, font, gfx::Brush(gfx::Color::FromRgb(200, 0, 0)), gfx::PointF{4, 4});
+    }
 }
 
 void CDbShowWnd::onMouse(const ui::MouseEvent& event) {

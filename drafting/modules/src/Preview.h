@@ -14,6 +14,13 @@
 
 namespace tessary {
 
+// Statements one preview may run: enough for every real module (the largest
+// shipped ones run a few thousand), small enough that a dialog opens at once
+// on a module that would draw for seconds.
+inline constexpr long long kPreviewStatementBudget = 100'000;
+// Written over a picture whose run was stopped before its end.
+inline constexpr const wchar_t* kTruncatedNote = L"预览已截断";
+
 class CDbShowWnd : public ui::CustomControl, public DataBaseShow {
 public:
     CDbShowWnd();
@@ -21,9 +28,14 @@ public:
 
     // Draws `module` (null: an empty picture) with the inputs' values; keeps
     // the previous picture when the settings or the Output element are
-    // missing. What the run reports is printed once for each module and
-    // inputs: a refresh with the same ones prints nothing again.
+    // missing. The module runs under kPreviewStatementBudget; a run stopped
+    // there shows what it made with the note kTruncatedNote. A refresh with
+    // the same module, inputs and drawing scale keeps the picture without
+    // running the module again, so what a run reports is printed once.
     void renderModule(XmlNode* module, const InputItems& inputs);
+
+    // True when the picture shows a run that was stopped before its end.
+    bool truncated() const { return truncated_; }
 
     void paint(gfx::Surface& surface) override;
     void onMouse(const ui::MouseEvent& event) override;
@@ -41,7 +53,8 @@ private:
     int lastY_ = 0;
     double zoom_ = 1.0;
     std::unique_ptr<gfx::RecordingSurface> window_;  // the surface the view is bound to (its size)
-    std::wstring reportedRun_;  // module and inputs whose run messages were printed last
+    std::wstring renderedKey_;  // module, drawing scale and inputs of the picture shown
+    bool truncated_ = false;
 };
 
 // The one lock of every preview operation (re-entrant, process-wide).

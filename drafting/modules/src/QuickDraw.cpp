@@ -107,12 +107,8 @@ void runQuickDraw(const std::wstring& menuText) {
     if (asked == 0) return;
 
     ModuleRun run(context, settings);
-    const bool ran = run.run(*output);
-    reportRunMessages(run);
-    if (!ran) {
-        reportModuleFailure(moduleName, run.failure());
-        return;
-    }
+    run.run(*output);
+    reportRun(moduleName, run);
     ensureModuleTextStyle(CurrentDataBase());
     AddEntitiesToCADDataBase(run.container, CurrentDataBase());
 }

@@ -5,6 +5,7 @@
 #include "GuardedCommand.h"
 #include "InputItem.h"
 #include "Morvask.h"
+#include "ScriptErrors.h"
 #include "SmallDialogs.h"
 
 namespace tessary {
@@ -15,13 +16,16 @@ constexpr int kExpression = 6006, kResult = 6007, kEvaluate = 6035;
 
 const ui::DialogTemplate& expressionTemplate() {
     static const ui::DialogTemplate tpl{
-        6055, L"表达式求值", 364, 49,
+        // The result field wraps and is tall enough for a whole error message
+        // (what went wrong, the expression and the place of the fault).
+        6055, L"表达式求值", 364, 72,
         {
             {-1, ui::Kind::Static, {5, 12, 24, 8}, L"表达式"},
             {kExpression, ui::Kind::Edit, {33, 10, 322, 13}, L"", ui::style_border},
             {kEvaluate, ui::Kind::DefaultButton, {305, 25, 50, 14}, L"求值"},
             {-1, ui::Kind::Static, {5, 29, 24, 8}, L"结果"},
-            {kResult, ui::Kind::Edit, {33, 27, 133, 13}, L"", ui::style_border | ui::style_readonly},
+            {kResult, ui::Kind::Edit, {33, 27, 266, 38}, L"",
+             ui::style_border | ui::style_readonly | ui::style_multiline},
         }};
     return tpl;
 }
