@@ -43,18 +43,21 @@ void showPointsAsCrosses() { sendToCurrentDocument(L"PDMODE 3 "); }
 }  // namespace
 
 double roundToModulus(double value, int modulus) {
-    const long m = modulus < 1 ? 1 : modulus;
-    const long t = static_cast<long>(value);
-    double best = 0;
-    bool found = false;
-    for (long c = t - m; c <= t + m; ++c) {
-        if (c % m != 0) continue;
-        if (!found || std::fabs(value - static_cast<double>(c)) < std::fabs(value - best)) {
-            best = static_cast<double>(c);
-            found = true;
-        }
-    }
-    return best;
+    if (!std::isfinite(value)) return value;
+    const double m = modulus < 1 ? 1.0 : static_cast<double>(modulus);
+    // The nearest multiple is the one at or below the value or the next one
+    // up; the lower wins a tie. floor and fmod are exact, and so is the
+    // remainder r of the whole part below the value.
+    const double below = std::floor(value);
+    double r = std::fmod(below, m);
+    if (r < 0) r += m;
+    const double downDistance = (value - below) + r;
+    const bool up = m - downDistance < downDistance;
+    // Below 2^53 the multiples are exact doubles; above, the value is a whole
+    // number and the multiple is the value moved by a whole distance less
+    // than m, rounded once.
+    if (std::fabs(value) < 9007199254740992.0) return up ? below - r + m : below - r;
+    return up ? value + (m - r) : value - r;
 }
 
 void cmdMoveDupLineSeg() {

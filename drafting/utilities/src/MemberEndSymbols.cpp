@@ -1,6 +1,7 @@
 // Member end symbols: a member drawn as a thick line or arc with a hinge ring
 // or a fixed-end wedge at each end, sized by the drawing scale.
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -131,14 +132,26 @@ bool arcThroughThreePoints(const double last[3], const double passing[3], const 
            arc.radius > 0;
 }
 
+// True when the symbols of size unit `a` about the given points stay in the
+// drawing's range (every point drawn lies within 4a of one of them, or of
+// the arc's centre, which the caller passes too); otherwise said once and
+// nothing is drawn.
+bool symbolsFit(std::initializer_list<const double*> points, double a) {
+    bool fits = storable(4 * a);
+    for (const double* p : points) fits = fits && storable(std::fabs(p[0]) + 4 * a) && storable(std::fabs(p[1]) + 4 * a);
+    if (!fits) printText(L"\n超出范围，未绘制");
+    return fits;
+}
+
 void drawLineMemberSymbols(const double end[3], int condition, const double start[3]) {
     const double dx = end[0] - start[0], dy = end[1] - start[1], dz = end[2] - start[2];
     const double squared = dx * dx + dy * dy + dz * dz;
+    double a = symbolUnit();
+    if (!(a >= 0.0001)) a = 1;
+    if (!symbolsFit({start, end}, a)) return;
     if (squared < 0.0001) return;
     const double length = std::sqrt(squared);
     const double ux = dx / length, uy = dy / length;
-    double a = symbolUnit();
-    if (!(a >= 0.0001)) a = 1;
     const double sx = start[0], sy = start[1], ex = end[0], ey = end[1];
     wideSegment(ex - 3 * a * ux, ey - 3 * a * uy, sx + 3 * a * ux, sy + 3 * a * uy, a, a);
     if (startIsFixed(condition)) wideSegment(sx + 3 * a * ux, sy + 3 * a * uy, sx + a * ux, sy + a * uy, a, 2.5 * a);
@@ -152,6 +165,8 @@ void drawArcMemberSymbols(const double passing[3], const double end[3], int cond
     if (!arcThroughThreePoints(end, passing, start, arc)) return;
     const double alpha = arc.startAngle, beta = arc.endAngle, r = arc.radius;
     const double a = symbolUnit();
+    const double centre[2] = {arc.center[0], arc.center[1]};
+    if (!symbolsFit({start, end, passing, centre}, a + r)) return;
     auto at = [&](double theta, double out[2]) {
         out[0] = arc.center[0] + r * std::cos(theta);
         out[1] = arc.center[1] + r * std::sin(theta);

@@ -16,6 +16,9 @@ namespace tessary {
 namespace {
 
 int iterationCount = 5;
+// Largest bar difference, in per cent of the bar, of a development that
+// counts as exact.
+constexpr double kResidualPercent = 0.1;
 
 MeshPoint minus(const MeshPoint& a, const MeshPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const MeshPoint& a, const MeshPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -83,7 +86,8 @@ void drawDevelopment(const MeshStruct& mesh, const std::vector<MeshPoint>& posit
                                 ensureLayerId(L"编号_展开后", database, 3)};
     const int count = static_cast<int>(positions.size());
     for (const bar& b : mesh.bars) {
-        if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count) continue;
+        // A bar of no length (both ends on one node) was left out.
+        if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count || b.first == b.second) continue;
         const MeshPoint s = mesh.toWorld(positions[static_cast<std::size_t>(b.first)]);
         const MeshPoint e = mesh.toWorld(positions[static_cast<std::size_t>(b.second)]);
         const double start[3] = {s.x, s.y, s.z}, end[3] = {e.x, e.y, e.z};
@@ -135,13 +139,27 @@ void developMesh(MeshStruct& mesh) {
         });
     switch (outcome.status) {
         case DevelopmentStatus::Done: break;
-        case DevelopmentStatus::EmptyColumn:
-            qbPrintf(L"\n错误：节点%d不在任何杆件上，无法展开。", outcome.badNode + 1);
-            return;
         case DevelopmentStatus::NotPositive:
-            qbPrintf(L"\n错误：第%d次迭代的刚度矩阵不正定，网格不稳定，展开停止。", outcome.iteration);
+            if (outcome.pointBars > 0)
+                qbPrintf(L"\n错误：第%d次迭代有%d根杆件在投影中长度接近0（与所选三角形垂直），无法展开，请选择其他三角形。",
+                         outcome.iteration, outcome.pointBars);
+            else
+                qbPrintf(L"\n错误：第%d次迭代的刚度矩阵不正定，网格不稳定，展开停止。", outcome.iteration);
             return;
         case DevelopmentStatus::OutOfMemory: qbPrintf(L"\n错误：内存不足，无法展开网格。"); return;
+    }
+    if (outcome.zeroLengthBars > 0 || outcome.isolatedNodes > 0)
+        qbPrintf(L"\n已忽略%d根长度为0的杆件和%d个不在任何杆件上的节点（孤立节点留在投影位置）。",
+                 outcome.zeroLengthBars, outcome.isolatedNodes);
+    // Bar lengths alone cannot tell a triangle from its mirror image: a
+    // pattern folded over itself is refused whatever its residual.
+    if (outcome.foldedEdges > 0) {
+        qbPrintf(L"\n错误：展开结果有%d处相邻三角形翻折重叠，不是有效的展开图，未绘制。", outcome.foldedEdges);
+        return;
+    }
+    if (!(outcome.largestPercent <= kResidualPercent)) {
+        qbPrintf(L"\n警告：单根线段最大差值比例%.3lf%%超过%.1lf%%，网格不可展开，结果不是精确的展开图。",
+                 outcome.largestPercent, kResidualPercent);
     }
     drawDevelopment(mesh, positions);
 }
