@@ -521,8 +521,12 @@ INSTANTIATE_TEST_SUITE_P(
                      L"\n网格太密:1000×1000>250000"},
         BadInputCase{"TangentCircleOfHugeRadius", kOneLine, "qbCurveEndPointTangent", {L"real 1e300"},
                      L"\n半径太大"},
-        BadInputCase{"MemberSymbolsAtAHugePoint", kOneLine, "qbSDBByTwoPts",
-                     {L"point 1e300,0", L"point 0,0", L"cancel"}, L"\n超出范围，未绘制"}),
+        BadInputCase{"MemberSymbolsAtAHugePoint", kOneLine, "qbSDBByTwoPts", {L"point 1e300,0"},
+                     L"\n点的坐标超出范围"},
+        BadInputCase{"SplitAtAHugePoint", kOneLine, "qbPointsSplitCurve", {L"select all", L"point 5,0", L"point 1e300,0"},
+                     L"\n点的坐标超出范围"},
+        BadInputCase{"MergeWithinAHugeDistance", kTwoLines, "qbMergeLineSegNearEndPoints", {L"select all", L"real 1e300"},
+                     L"\n距离超出范围"}),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {

@@ -397,7 +397,7 @@ void cmdPointsSplitCurve() {
     double previous[3] = {0, 0, 0};  // the rubber band starts at the last pick (user coordinates)
     for (;;) {
         double picked[3] = {0, 0, 0};
-        const int status = qbGetPoint(points.empty() ? nullptr : previous, L"\n选取曲线上的点：", picked);
+        const int status = askPoint(points.empty() ? nullptr : previous, L"\n选取曲线上的点：", picked);
         if (status == DUNVALE_RTCAN) return;
         if (status != DUNVALE_RTNORM) break;
         std::copy(picked, picked + 3, previous);
@@ -548,7 +548,7 @@ void cmdZoomDrawingNode() {
     ToolSelection selection;
     if (!selection.select(L"\n选择节点图:")) return;
     double base[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n输入基点:", base) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n输入基点:", base) != DUNVALE_RTNORM) return;
     toWorld(base);
     wchar_t prompt[128];
     if (std::fabs(g_zoomFactor) < 1e-6) std::swprintf(prompt, 128, L"\n输入缩放比例:");

@@ -117,6 +117,15 @@ bool storablePoint(const double point[3]) {
     return storable(point[0]) && storable(point[1]) && storable(point[2]);
 }
 
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]) {
+    const int status = qbGetPoint(basePoint, prompt, point);
+    if (status == DUNVALE_RTNORM && !storablePoint(point)) {
+        printText(L"\n点的坐标超出范围");
+        return DUNVALE_RTCAN;
+    }
+    return status;
+}
+
 bool storableAfter(DbObjectHandle entity, const double offset[3], double factor, const double base[3]) {
     double corners[2][3];
     if (!entity || !EntityGeomExtents(entity, corners[0], corners[1])) return true;

@@ -101,6 +101,9 @@ constexpr double kMaxStorable = 1e100;
 // True for a finite number of at most kMaxStorable in size.
 bool storable(double value);
 bool storablePoint(const double point[3]);
+// qbGetPoint for the tool commands: a point the drawing cannot store is
+// told ("点的坐标超出范围") and answered as a cancel, so nothing is made of it.
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]);
 // True when the entity's extents, moved by `offset` (or scaled by `factor`
 // about `base` first), stay storable; true too when the entity has no
 // extents to tell.

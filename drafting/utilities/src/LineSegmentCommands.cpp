@@ -27,12 +27,19 @@ double squared(const double a[3], const double b[3]) {
 }
 
 // The distance prompt: a normal answer stores its absolute value, an empty
-// one keeps the remembered distance; false on a cancel.
+// one keeps the remembered distance; false on a cancel and on a distance
+// that is not storable (told).
 bool askDistance(const std::wstring& prompt, double& distance, bool absolute) {
     double answer = 0;
     const int status = qbGetReal(prompt.c_str(), &answer);
     if (status == DUNVALE_RTCAN) return false;
-    if (status == DUNVALE_RTNORM) distance = absolute ? std::fabs(answer) : answer;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(answer)) {
+            printText(L"\n距离超出范围");
+            return false;
+        }
+        distance = absolute ? std::fabs(answer) : answer;
+    }
     return true;
 }
 

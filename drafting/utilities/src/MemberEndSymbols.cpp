@@ -69,7 +69,7 @@ int askStartPoint(int& condition, double point[3]) {
         wchar_t prompt[128];
         std::swprintf(prompt, 128, L"\n输入起始点/铰-铰[F]/铰-固[FX]/固-铰[XF]/固-固[X] <%ls>: ",
                       kConditionKeywords[condition]);
-        const int status = qbGetPoint(nullptr, prompt, point);
+        const int status = askPoint(nullptr, prompt, point);
         if (status != DUNVALE_RTKWORD) return status;
         wchar_t keyword[DUNVALE_REPLY_CHARS] = {0};
         qbGetInput(keyword);
@@ -222,7 +222,7 @@ void drawArcMemberSymbols(const double passing[3], const double end[3], int cond
 void cmdSDBByTwoPts() {
     double start[3], end[3];
     while (askStartPoint(twoPointsCondition, start) == DUNVALE_RTNORM) {
-        if (qbGetPoint(start, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
+        if (askPoint(start, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
         double s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
         ucsToWcs(s);
         ucsToWcs(e);
@@ -234,8 +234,8 @@ void cmdSDBByTwoPts() {
 void cmdSDBByThreePtsArc() {
     double start[3], passing[3], end[3];
     while (askStartPoint(threePointsCondition, start) == DUNVALE_RTNORM) {
-        if (qbGetPoint(start, L"\n输入通过点:", passing) != DUNVALE_RTNORM) return;
-        if (qbGetPoint(passing, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
+        if (askPoint(start, L"\n输入通过点:", passing) != DUNVALE_RTNORM) return;
+        if (askPoint(passing, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
         double s[3] = {start[0], start[1], start[2]}, p[3] = {passing[0], passing[1], passing[2]},
                e[3] = {end[0], end[1], end[2]};
         ucsToWcs(s);

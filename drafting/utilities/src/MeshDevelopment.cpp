@@ -168,9 +168,9 @@ void developTriMesh() {
     ToolSelection selection;
     if (!selection.select(L"\n选择三角网格:")) return;
     double p[3][3];
-    if (qbGetPoint(nullptr, L"\n在三角网格中选取一个三角形的第一个点(1/3):", p[0]) != DUNVALE_RTNORM) return;
-    if (qbGetPoint(p[0], L"\n此三角形的第二个点(2/3):", p[1]) != DUNVALE_RTNORM) return;
-    if (qbGetPoint(p[1], L"\n此三角形的第三个点(3/3):", p[2]) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n在三角网格中选取一个三角形的第一个点(1/3):", p[0]) != DUNVALE_RTNORM) return;
+    if (askPoint(p[0], L"\n此三角形的第二个点(2/3):", p[1]) != DUNVALE_RTNORM) return;
+    if (askPoint(p[1], L"\n此三角形的第三个点(3/3):", p[2]) != DUNVALE_RTNORM) return;
     for (auto& point : p) ucsToWcs(point);
     const MeshPoint P1{p[0][0], p[0][1], p[0][2]}, P2{p[1][0], p[1][1], p[1][2]}, P3{p[2][0], p[2][1], p[2][2]};
     const MeshPoint d2 = minus(P2, P1), d3 = minus(P3, P1);

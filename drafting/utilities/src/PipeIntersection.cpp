@@ -121,7 +121,7 @@ void cmdDrawPerforation() {
     if (g_mainRadius < 0.00001 || g_branchRadius < 0.00001) return;
     if (g_mainRadius < g_branchRadius) std::swap(g_mainRadius, g_branchRadius);
     double reference[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n在次管上选择参考点:", reference) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n在次管上选择参考点:", reference) != DUNVALE_RTNORM) return;
     ucsToWcs(reference);
     const V cr = cross(sub(m1, m0), sub(b1, b0));
     if (dot(cr, cr) < 1e-12) return;

@@ -198,7 +198,7 @@ void sweep(Divisions& d, bool throughSplines) {
     DbObjectHandle profile = askCurve(L"\n选择扫略曲线:");
     if (!profile) return;
     double base[3];
-    if (qbGetPoint(nullptr, L"\n扫略曲线基点:", base) != DUNVALE_RTNORM) {
+    if (askPoint(nullptr, L"\n扫略曲线基点:", base) != DUNVALE_RTNORM) {
         CloseDbObject(profile);
         return;
     }
