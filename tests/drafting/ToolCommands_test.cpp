@@ -553,3 +553,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   L"\n命令qbSomeCommand执行失败：未定义的变量 a"},
                       FailureCase{"Unknown", [] { throw 42; }, L"\n命令qbSomeCommand执行失败：未知错误"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The member symbols' unit comes from the drawing scale of the settings: a
+// scale whose symbols the drawing cannot store draws nothing and says so.
+TEST_F(ToolCommandTest, MemberSymbolsOfAHugeDrawingScaleAreNotDrawn) {
+    drafting_test::writeText(folder_.path() / "Vantrel.xml", "<drawingSettings drawingScale=\"1e300\"/>");
+    addLine(0, 0, 1000, 0);
+    run("qbSDBByLines", {L"none", L"select all"});
+    EXPECT_TRUE(printed(L"\n超出范围，未绘制"));
+    EXPECT_EQ(modelSpace().size(), 1u) << "only the member";
+}
