@@ -257,7 +257,8 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 100,100\n> int 4\n"
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 0,0\n> point 5,5\n"
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 200,0\n"
-        "qbDevelopTriMesh\n> select all\n> point 5,5\n> point 100,0\n> point 100,100\n> none\n";
+        "qbDevelopTriMesh\n> select all\n> point 5,5\n> point 100,0\n> point 100,100\n> none\n"
+        "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 100,100\n> int 32767\n";
     const tool_script::HostRun r = host(script, "mesh_development");
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* prompt : {"选择三角网格:", "在三角网格中选取一个三角形的第一个点(1/3):", "此三角形的第二个点(2/3):",
@@ -268,6 +269,7 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
     EXPECT_TRUE(r.has("错误：第一个点和第二个点不能重合！"));
     EXPECT_TRUE(r.has("错误：三个点必须不共线"));
     EXPECT_TRUE(r.has("固定点必须在三角网格上"));
+    EXPECT_TRUE(r.has("迭代次数太多:32767>1000"));
     const auto bars = r.onLayer("杆件_展开后");
     ASSERT_EQ(bars.size(), 9u);
     double maxX = 0;

@@ -19,6 +19,8 @@ int iterationCount = 5;
 // Largest bar difference, in per cent of the bar, of a development that
 // counts as exact.
 constexpr double kResidualPercent = 0.1;
+// Most iterations of one run (each solves the whole mesh once).
+constexpr int kMaxIterations = 1000;
 
 MeshPoint minus(const MeshPoint& a, const MeshPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const MeshPoint& a, const MeshPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -112,7 +114,14 @@ void developMesh(MeshStruct& mesh) {
     }
     wchar_t prompt[64];
     std::swprintf(prompt, 64, L"\n迭代次数<%d>:", iterationCount);
-    if (qbGetInt(prompt, &iterationCount) == DUNVALE_RTCAN || iterationCount < 1) return;
+    int asked = iterationCount;
+    if (qbGetInt(prompt, &asked) == DUNVALE_RTCAN) return;
+    if (asked > kMaxIterations) {
+        qbPrintf(L"\n迭代次数太多:%d>%d", asked, kMaxIterations);
+        return;
+    }
+    iterationCount = asked;
+    if (iterationCount < 1) return;
 
     const int nodeCount = static_cast<int>(mesh.nodes.size());
     const int barCount = static_cast<int>(mesh.bars.size());
