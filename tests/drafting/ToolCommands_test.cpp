@@ -563,3 +563,16 @@ TEST_F(ToolCommandTest, MemberSymbolsOfAHugeDrawingScaleAreNotDrawn) {
     EXPECT_TRUE(printed(L"\n超出范围，未绘制"));
     EXPECT_EQ(modelSpace().size(), 1u) << "only the member";
 }
+
+// A table text that is no number a weight can be made of gives no weight
+// text, and the row is named.
+TEST_F(ToolCommandTest, PipeWeightsSkipRowsThatAreNotNumbers) {
+    const wchar_t* const row[5] = {L"P1", L"100x10", L"2000", L"inf", L"-"};
+    for (int c = 0; c < 5; ++c) {
+        const double at[3] = {1000.0 * c, 0, 0};
+        AppendEntityToCurDbs1(TextCreate2(at, row[c], nullObjectId, 100, 0));
+    }
+    run("qbMyTest2", {L"select all"});
+    EXPECT_TRUE(printed(L"\n数值无效:0--100x10"));
+    EXPECT_EQ(modelSpace().size(), 5u) << "no weight text";
+}
