@@ -484,6 +484,7 @@ TEST_P(BadInput, IsToldAndChangesNothing) {
     EXPECT_TRUE(printed(k.message)) << os::to_utf8(k.message);
     EXPECT_FALSE(printed(L"分段成功"));
     EXPECT_EQ(lines(), before);
+    EXPECT_EQ(modelSpace().size(), before.size()) << "nothing added";
 }
 
 INSTANTIATE_TEST_SUITE_P(
