@@ -1,5 +1,7 @@
-// Development of a 10 000-triangle mesh: a half cylinder of 100 x 50 quads,
-// each split into two triangles (goal: one second for five iterations).
+// Development of triangle meshes over a half cylinder, quads each split into
+// two triangles: 10 000 triangles (100 x 50 quads; goal: one second for five
+// iterations) and 100 000 triangles (500 x 100 quads; goal: four seconds for
+// five iterations).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -50,8 +52,8 @@ long peakResidentKiB() {
     return usage.ru_maxrss;
 }
 
-void BM_DevelopTenThousandTriangles(benchmark::State& state) {
-    const int columns = 100, rows = 50;  // 2 x 100 x 50 = 10 000 triangles
+// columns x rows quads, five iterations.
+void developHalfCylinder(benchmark::State& state, int columns, int rows) {
     const Mesh m = halfCylinder(columns, rows);
     const tessary::MeshStruct mesh = frame(m, columns);
     const int a = columns / 2, b = a + columns + 1;
@@ -74,6 +76,11 @@ void BM_DevelopTenThousandTriangles(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peakResidentKiB() / 1024.0;
     state.counters["rss_growth_MiB"] = (peakResidentKiB() - before) / 1024.0;
 }
+
+void BM_DevelopTenThousandTriangles(benchmark::State& state) { developHalfCylinder(state, 100, 50); }
 BENCHMARK(BM_DevelopTenThousandTriangles)->Unit(benchmark::kMillisecond);
+
+void BM_DevelopHundredThousandTriangles(benchmark::State& state) { developHalfCylinder(state, 500, 100); }
+BENCHMARK(BM_DevelopHundredThousandTriangles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -22,6 +22,9 @@ void cross(const double a[3], const double b[3], double out[3]) {
   out[0] = x, out[1] = y, out[2] = z;
 }
 
+// Largest coordinate the drawing stores (its file writer's limit).
+constexpr double kMaxCoordinate = 1e100;
+
 double norm(const double a[3]) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 void freeAll(std::vector<DbObjectHandle>& objects) {
@@ -125,8 +128,15 @@ void placementUp(const double T[3], const double D[3], double U[3]) {
 
 void sweepRegions(const std::vector<DbObjectHandle>& regions, DbObjectHandle path, const double P[3],
                   const double T[3], const double D[3]) {
+  // A path of no length, or one the drawing cannot hold, gives no solid:
+  // said as a failed sweep, once per region, as the sweep itself would.
   const double t = norm(T);
-  if (!(t > 0)) return;
+  bool placeable = std::isfinite(t) && t > 0;
+  for (int i = 0; i < 3; ++i) placeable = placeable && std::abs(P[i]) <= kMaxCoordinate;
+  if (!placeable) {
+    for (std::size_t i = 0; i < regions.size(); ++i) print(L"\n形成实体失败，可能是CAD版本太低引起的。");
+    return;
+  }
   const double Z[3] = {T[0] / t, T[1] / t, T[2] / t};
   double U[3], X[3];
   placementUp(Z, D, U);
@@ -141,7 +151,11 @@ void sweepRegions(const std::vector<DbObjectHandle>& regions, DbObjectHandle pat
     FreeMatrix(m);
     DbObjectHandle solid = Solid3dCreate();
     if (solid && Solid3dExtrudeAlongPath(solid, copy, path)) {
-      AppendEntityToCurDbs1(solid);
+      // The solid counts only once the drawing kept it.
+      if (ObjectIdHandle id = AppendEntityToCurDbs2(solid))
+        FreeObjectId(id);
+      else
+        print(L"\n形成实体失败，可能是CAD版本太低引起的。");
     } else {
       if (solid) FreeDbObject(solid);
       print(L"\n形成实体失败，可能是CAD版本太低引起的。");

@@ -45,6 +45,10 @@ CRostemiApp theApp;
 DUNVALE_PLUGIN_ENTRY int DunvaleEntry(int message, int /*reserved*/) {
   if (message == DUNVALE_MSG_LOAD) {
     qbAddCommand(L"MyGroup2", L"qbShowSectionDlg", L"qbShowSectionDlg", 0, cmdShowSectionDlg);
+    // Start-up is where the user learns that the custom library will be left
+    // as it is (the libraries were read when the library was loaded).
+    const std::wstring notice = customLibraryNotice();
+    if (!notice.empty()) qbPrintf(L"\n%ls", notice.c_str());
   } else if (message == DUNVALE_MSG_UNLOAD) {
     qbRemoveGroup(L"MyGroup2");
     // No dialog can change the custom library after this message.

@@ -5,6 +5,7 @@
 
 #include "DrawSection.h"
 #include "PropertyDialog.h"
+#include "SectionDimensions.h"
 #include "SectionLibraries.h"
 #include "TemplateInterpreter.h"
 #include "morvask/TextFunctions.h"
@@ -173,6 +174,14 @@ double CSteelSectionDlg::placement(const wchar_t* key) const {
   return it == placements_.end() ? 0 : it->second->realValue();
 }
 
+std::wstring CSteelSectionDlg::dimensionProblem() const {
+  if (!template_) return {};
+  std::wstring problem = checkSectionDimensions(*template_, parameterValues());
+  for (const auto& [key, item] : placements_)
+    if (problem.empty()) problem = checkPlacementValue(item->caption(), item->realValue());
+  return problem;
+}
+
 void CSteelSectionDlg::OnSelChangeType() {
   const int sel = types_->curSel();
   if (sel < 0 || sel >= static_cast<int>(templatesByType.size())) return;
@@ -256,6 +265,10 @@ void CSteelSectionDlg::OnAddSection() {
   if (!template_) return;
   const std::wstring type = trimmed(template_->GetProperty(L"type"));
   if (type.empty()) return;
+  if (const std::wstring problem = dimensionProblem(); !problem.empty()) {
+    os::message_box(nullptr, problem, L"提示", os::box_ok);
+    return;
+  }
   LibrarySection s;
   s.libName = L"自定义";
   s.type = type;
@@ -265,6 +278,12 @@ void CSteelSectionDlg::OnAddSection() {
     s.params.push_back({in.name, item->second->realValue()});
     if (!s.name.empty()) s.name += L"x";
     s.name += lexical_cast<std::wstring>(item->second->realValue());
+  }
+  // A custom library that will not be written is named again before the
+  // first section of this dialog run is added to it.
+  if (!customLibraryWritable && !libraryNoticeShown_) {
+    libraryNoticeShown_ = true;
+    os::message_box(nullptr, customLibraryNotice(), L"提示", os::box_ok);
   }
   std::vector<LibrarySection>& list = customSections[type];
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -292,11 +311,22 @@ void CSteelSectionDlg::OnRemoveSection() {
 }
 
 void CSteelSectionDlg::OnSectionProperties() {
+  if (const std::wstring problem = dimensionProblem(); !problem.empty()) {
+    os::message_box(nullptr, problem, L"提示", os::box_ok);
+    return;
+  }
   CSectionPropDlg dlg(this);
   dlg.runModal(this);
 }
 
 void CSteelSectionDlg::OnDrawButton(int id) {
+  // Picking the up direction draws nothing; every other button draws the
+  // section, which needs sound dimensions.
+  if (id != IDC_PICK_DIRECTION)
+    if (const std::wstring problem = dimensionProblem(); !problem.empty()) {
+      os::message_box(nullptr, problem, L"提示", os::box_ok);
+      return;
+    }
   double up[3];
   for (int i = 0; i < 3; ++i) {
     std::wstring text = control<ui::Edit>(IDC_UP_X + i)->text();
@@ -313,6 +343,17 @@ void CSteelSectionDlg::OnDrawButton(int id) {
 
 void CSteelSectionDlg::updatePreview() {
   if (!template_) return;
+  if (const std::wstring problem = dimensionProblem(); !problem.empty()) {
+    // Wrong dimensions show no outline and leave no properties behind.
+    props_.reset();
+    {
+      std::lock_guard<std::recursive_mutex> guard(canvas_->lock());
+      canvas_->container().clear();
+    }
+    canvas_->invalidate();
+    os::message_box(nullptr, problem, L"提示", os::box_ok);
+    return;
+  }
   try {
     xExpression context;
     entityOutput output(context);

@@ -50,6 +50,9 @@ class CSteelSectionDlg : public ui::Dialog {
   const XmlNode* currentTemplate() const { return template_; }
   std::vector<std::pair<std::wstring, double>> parameterValues() const;
   double placement(const wchar_t* key) const;
+  // Empty when the parameter and placement values make a section; else the
+  // message naming the wrong value. Nothing is drawn or calculated then.
+  std::wstring dimensionProblem() const;
 
   // Handlers (public for tests and the property dialog).
   void OnSelChangeType();
@@ -78,6 +81,7 @@ class CSteelSectionDlg : public ui::Dialog {
   quorbel::SectionProperties props_;
   int library_ = IDC_STANDARD_LIBRARY;
   bool firstFill_ = true;
+  bool libraryNoticeShown_ = false;
   double up_[3] = {0, 0, 1};
   int action_ = 0;
 };

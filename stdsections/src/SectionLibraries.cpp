@@ -2,8 +2,13 @@
 // library at unload.
 #include "SectionLibraries.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
@@ -15,6 +20,10 @@ SectionMap standardSections;
 SectionMap customSections;
 std::map<std::wstring, XmlNode> templatesByType;
 bool customLibraryWritable = true;
+std::wstring customLibraryProblem;
+std::wstring customLibraryFile;
+std::wstring customSideFile;
+bool customSideFileWritable = false;
 
 namespace {
 
@@ -22,6 +31,9 @@ namespace fs = std::filesystem;
 
 const wchar_t* const kStandardFile = L"Sections/截面库_GB.xml";
 const wchar_t* const kCustomFile = L"Sections/截面库_自定义.xml";
+// Where sections added in the dialog go while the custom library itself is
+// kept untouched because it did not read.
+const wchar_t* const kSideFile = L"Sections/截面库_自定义_新增.xml";
 // Group element of a type whose text cannot be an element name; the reader
 // files sections by their own type attribute, so any group name reads back.
 const wchar_t* const kFallbackGroup = L"截面";
@@ -57,13 +69,53 @@ bool nameChar(wchar_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// True for a file of nothing but white space (and a byte-order mark), such as
+// The bytes of a file, or nothing with the reason when it cannot be read
+// (no permission, a folder in its place, a read error).
+std::optional<std::string> readBytes(const fs::path& file, std::wstring& reason) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = errno == EACCES ? L"没有读取权限" : L"无法打开";
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      reason = errno == EISDIR ? L"不是文件" : L"读取失败";
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// True for bytes of nothing but white space (and a byte-order mark), such as
 // the empty file the first start leaves.
-bool blankFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool blankBytes(std::string bytes) {
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+enum class LibraryRead { Read, Blank, Failed };
+
+// Reads a library file into the map. A file that does not read (and is not
+// blank) is the user's data: the reason is set and the map left as it was.
+LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason) {
+  const std::optional<std::string> bytes = readBytes(file, reason);
+  if (!bytes) return LibraryRead::Failed;
+  if (blankBytes(*bytes)) return LibraryRead::Blank;
+  XmlNode root;
+  if (!root.ReadFile(fromPath(file))) {
+    reason = L"文件已损坏，不是完整的XML";
+    return LibraryRead::Failed;
+  }
+  fileSections(root, into);
+  return LibraryRead::Read;
 }
 
 }  // namespace
@@ -127,16 +179,25 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
   const fs::path customPath = toPath(dataFolder + kCustomFile);
   customLibraryWritable = true;
+  customLibraryProblem.clear();
+  customLibraryFile = fromPath(customPath);
+  customSideFile.clear();
+  customSideFileWritable = false;
   if (!fs::exists(customPath, ec)) {
     std::ofstream(customPath, std::ios::binary | std::ios::trunc);
   } else {
-    XmlNode custom;
-    if (custom.ReadFile(fromPath(customPath)))
-      fileSections(custom, customSections);
-    else if (!blankFile(customPath))
-      // A file with content that does not read is the user's data: keep it
-      // rather than replace it with what is in memory at unload.
+    std::wstring reason;
+    if (readLibraryFile(customPath, customSections, reason) == LibraryRead::Failed) {
+      // Never written over; what the dialog adds goes to the side file,
+      // whose own earlier sections are read so that they are kept too.
       customLibraryWritable = false;
+      customLibraryProblem = reason;
+      const fs::path side = toPath(dataFolder + kSideFile);
+      customSideFile = fromPath(side);
+      std::wstring sideReason;
+      customSideFileWritable = !fs::exists(side, ec) ||
+                               readLibraryFile(side, customSections, sideReason) != LibraryRead::Failed;
+    }
   }
 
   for (const fs::path& file : os::list_folder(toPath(libraryFolder) / "Templates" / "V2", L"*.xml")) {
@@ -150,8 +211,9 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
 
 void loadSectionLibraries() { loadSectionLibrariesFrom(getLibraryFolder(), getDataFolder()); }
 
-bool saveCustomSectionsTo(const std::wstring& dataFolder) {
-  if (!customLibraryWritable) return false;
+namespace {
+
+XmlNode customLibraryXml() {
   XmlNode root;
   root.name = L"自定义";
   for (const auto& [type, sections] : customSections) {
@@ -160,9 +222,33 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
     for (const LibrarySection& s : sections) group.children.push_back(sectionToXml(s));
     root.children.push_back(group);
   }
+  return root;
+}
+
+}  // namespace
+
+bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   std::error_code ec;
+  if (!customLibraryWritable) {
+    if (!customSideFileWritable) return false;
+    const fs::path side = toPath(dataFolder + kSideFile);
+    // No side file is left behind by a run that had nothing to keep.
+    if (customSections.empty() && !fs::exists(side, ec)) return false;
+    fs::create_directories(toPath(dataFolder) / "Sections", ec);
+    return customLibraryXml().Save(dataFolder + kSideFile);
+  }
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
-  return root.Save(dataFolder + kCustomFile);
+  return customLibraryXml().Save(dataFolder + kCustomFile);
 }
 
 void saveCustomSections() { saveCustomSectionsTo(getDataFolder()); }
+
+std::wstring customLibraryNotice() {
+  if (customLibraryWritable) return {};
+  std::wstring text = L"自定义截面库“" + customLibraryFile + L"”无法读取（" + customLibraryProblem + L"），不会被改写；";
+  if (customSideFileWritable)
+    text += L"新增的截面将保存到“" + customSideFile + L"”。";
+  else
+    text += L"新增的截面将不会被保存（“" + customSideFile + L"”也无法读取）。";
+  return text;
+}

@@ -22,9 +22,19 @@ using SectionMap = std::map<std::wstring, std::vector<LibrarySection>>;
 extern SectionMap standardSections;
 extern SectionMap customSections;
 extern std::map<std::wstring, XmlNode> templatesByType;
-// False when an existing custom library file did not read: it is then never
-// written over.
+// False when an existing custom library file did not read (no permission,
+// damaged): it is then never written over, and the custom sections go to the
+// side file instead, which is read too when it exists. The side file is not
+// written either when it exists and does not read.
 extern bool customLibraryWritable;
+extern std::wstring customLibraryProblem;  // why the custom library did not read
+extern std::wstring customLibraryFile;
+extern std::wstring customSideFile;
+extern bool customSideFileWritable;
+
+// What the user is told about a custom library that will not be written
+// (file, reason, where new sections go); empty when it is written as usual.
+std::wstring customLibraryNotice();
 
 // Folder of the library file itself, ending in a separator.
 std::wstring getLibraryFolder();

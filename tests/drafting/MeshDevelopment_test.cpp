@@ -80,6 +80,8 @@ TEST_P(CylinderDevelopment, DevelopsIntoAStripOfTheChordsLength) {
     const int mid = k.facets / 2, top = k.facets + 1;
     const Developed d = develop(c.world, c.lines, mid, top + mid, mid + 1);
     ASSERT_EQ(d.outcome.status, tessary::DevelopmentStatus::Done);
+    EXPECT_EQ(d.outcome.foldedEdges, 0);
+    EXPECT_LT(d.outcome.largestPercent, 1e-6);
     const double width = k.facets * 2 * k.R * std::sin(kPi / k.division);
     const MeshPoint& first = d.positions[d.node[0]];
     const MeshPoint& last = d.positions[d.node[k.facets]];
@@ -123,6 +125,7 @@ TEST_P(ConeDevelopment, DevelopsIntoASectorOfTheSlantRadius) {
     const int mid = k.facets / 2 + 1;
     const Developed d = develop(world, lines, 0, mid, mid + 1);
     ASSERT_EQ(d.outcome.status, tessary::DevelopmentStatus::Done);
+    EXPECT_EQ(d.outcome.foldedEdges, 0);
     const double s = std::hypot(k.R, k.H);
     const MeshPoint& apex = d.positions[d.node[0]];
     for (int i = 1; i <= k.facets + 1; ++i) EXPECT_NEAR(dist(apex, d.positions[d.node[i]]), s, 1e-6 * s);
@@ -186,15 +189,46 @@ TEST(MeshDevelopment, ZeroLengthAndRepeatedBarsAreLeftOut) {
     }
 }
 
-// A node that no bar holds leaves its column of the matrix empty: the
-// development stops and names it instead of solving a singular system.
-TEST(MeshDevelopment, ANodeWithoutBarsStops) {
-    const std::vector<MeshPoint> nodes{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0}};
+// A node that no bar holds (a stray zero-length line) stays where the
+// projection put it and is counted with the zero-length bar; the rest of the
+// mesh develops as without it.
+TEST(MeshDevelopment, ANodeWithoutBarsIsCountedAndLeftInPlace) {
+    const std::vector<MeshPoint> nodes{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 3}};
     const std::vector<bar> bars{{0, 1}, {1, 2}, {2, 0}, {3, 3}};
     std::vector<MeshPoint> positions;
     const auto outcome = tessary::developPositions(nodes, bars, 0, 1, 2, positions);
-    EXPECT_EQ(outcome.status, tessary::DevelopmentStatus::EmptyColumn);
-    EXPECT_EQ(outcome.badNode, 3);
+    ASSERT_EQ(outcome.status, tessary::DevelopmentStatus::Done);
+    EXPECT_EQ(outcome.isolatedNodes, 1);
+    EXPECT_EQ(outcome.zeroLengthBars, 1);
+    EXPECT_EQ(positions[3].x, 5);
+    EXPECT_EQ(positions[3].y, 5);
+    EXPECT_NEAR(dist(positions[1], positions[2]), std::sqrt(2.0), 1e-12);
+}
+
+// Bar lengths cannot tell a triangle from its mirror image: a cylinder of 11
+// facets over 330 degrees, projected onto its middle facet, comes back with
+// its far facets mirrored and every bar at its length. The fold is found
+// (and the strip is not as wide as the chords), so it is never taken for a
+// development.
+TEST(MeshDevelopment, AFoldedPatternIsFound) {
+    const double R = 100, h = 100;
+    const Cylinder c = cylinder(R, h, 12, 11);
+    const int top = 12;
+    const Developed d = develop(c.world, c.lines, 5, top + 5, 6, 5);
+    ASSERT_EQ(d.outcome.status, tessary::DevelopmentStatus::Done);
+    EXPECT_GT(d.outcome.foldedEdges, 0);
+    const double width = 11 * 2 * R * std::sin(kPi / 12);
+    EXPECT_GT(std::fabs(dist(d.positions[d.node[0]], d.positions[d.node[11]]) - width), 1.0);
+}
+
+// The fold check on its own: two triangles on an edge lie on opposite sides
+// of it in a development, on the same side when one is mirrored over it.
+TEST(MeshDevelopment, FoldedEdgesCountsTrianglesOnOneSide) {
+    const std::vector<bar> bars{{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}};
+    EXPECT_EQ(tessary::foldedEdges(bars, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, -1, 0}}), 0);
+    EXPECT_EQ(tessary::foldedEdges(bars, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}), 1);
+    // A sliver lies on neither side.
+    EXPECT_EQ(tessary::foldedEdges(bars, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}), 0);
 }
 
 // A quad without its diagonal is a mechanism: its matrix has a zero pivot,
@@ -223,7 +257,8 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 100,100\n> int 4\n"
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 0,0\n> point 5,5\n"
         "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 200,0\n"
-        "qbDevelopTriMesh\n> select all\n> point 5,5\n> point 100,0\n> point 100,100\n> none\n";
+        "qbDevelopTriMesh\n> select all\n> point 5,5\n> point 100,0\n> point 100,100\n> none\n"
+        "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 100,100\n> int 32767\n";
     const tool_script::HostRun r = host(script, "mesh_development");
     ASSERT_EQ(r.status, 0) << r.out;
     for (const char* prompt : {"选择三角网格:", "在三角网格中选取一个三角形的第一个点(1/3):", "此三角形的第二个点(2/3):",
@@ -234,6 +269,7 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
     EXPECT_TRUE(r.has("错误：第一个点和第二个点不能重合！"));
     EXPECT_TRUE(r.has("错误：三个点必须不共线"));
     EXPECT_TRUE(r.has("固定点必须在三角网格上"));
+    EXPECT_TRUE(r.has("迭代次数太多:32767>1000"));
     const auto bars = r.onLayer("杆件_展开后");
     ASSERT_EQ(bars.size(), 9u);
     double maxX = 0;
@@ -281,6 +317,46 @@ TEST_F(MeshDevelopmentCommand, DrawnCylinderDevelopsIntoItsStrip) {
             widest = std::max(widest, std::hypot(std::hypot(p[0] - q[0], p[1] - q[1]), p[2] - q[2]));
     const double width = facets * 2 * R * std::sin(kPi / division);
     EXPECT_NEAR(widest, std::hypot(width, h), 1e-4) << "the strip's diagonal";
+}
+
+// Through the command: a stray zero-length line is left out with a count
+// and the roof still develops; the folded cylinder, and a projection that
+// turns bars into points, are refused with their reason and draw nothing.
+TEST_F(MeshDevelopmentCommand, StrayPointsAreCountedAndFoldsRefused) {
+    using tool_script::line;
+    std::string roof;
+    const char* lines[][2] = {{"0,0,0", "100,0,0"}, {"100,0,0", "100,100,0"}, {"100,100,0", "0,100,0"},
+                              {"0,100,0", "0,0,0"}, {"0,0,0", "100,100,0"},   {"300,300,0", "300,300,0"}};
+    for (const auto& l : lines) roof += line(l[0], l[1]);
+    roof += "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 100,0\n> point 100,100\n> int 2\n";
+    const tool_script::HostRun r = host(roof, "mesh_stray");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.has("已忽略1根长度为0的杆件和1个不在任何杆件上的节点")) << r.out;
+    EXPECT_FALSE(r.has("错误")) << r.out;
+    EXPECT_EQ(r.onLayer("杆件_展开后").size(), 5u) << "the zero-length line is not drawn";
+
+    const double R = 100, h = 100;
+    const Cylinder c = cylinder(R, h, 12, 11);
+    auto at = [&](int i) {
+        const MeshPoint& p = c.world[static_cast<std::size_t>(i)];
+        return std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+    };
+    std::string drawn;
+    for (const auto& l : c.lines) drawn += tool_script::line(at(l.first), at(l.second));
+    // Projected onto the plane of facet 5, the chords of facet 2 are points:
+    // the reason is told. Through a third point off the facet no bar is, and
+    // the pattern comes back folded.
+    const std::string pick = "qbDevelopTriMesh\n> select all\n> point " + at(5) + "\n> point " + at(12 + 5);
+    const tool_script::HostRun p = host(drawn + pick + "\n> point " + at(6) + "\n> int 5\n", "mesh_point_bars");
+    ASSERT_EQ(p.status, 0) << p.out;
+    EXPECT_TRUE(p.has("根杆件在投影中长度接近0")) << p.out;
+    EXPECT_TRUE(p.onLayer("杆件_展开后").empty());
+    const double t = 160 * kPi / 180;
+    const std::string off = std::to_string(R * std::cos(t)) + "," + std::to_string(R * std::sin(t)) + ",0";
+    const tool_script::HostRun f = host(drawn + pick + "\n> point " + off + "\n> int 5\n", "mesh_folded");
+    ASSERT_EQ(f.status, 0) << f.out;
+    EXPECT_TRUE(f.has("不是有效的展开图，未绘制")) << f.out;
+    EXPECT_TRUE(f.onLayer("杆件_展开后").empty());
 }
 
 }  // namespace

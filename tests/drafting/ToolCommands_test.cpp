@@ -7,16 +7,20 @@
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DraftingTestSupport.h"
 #include "Dunvale.h"
+#include "EntityAccess.h"
 #include "LineSegmentRounding.h"
 #include "MenuCommand.h"
 #include "PipeGeometry.h"
 #include "ToolCommands.h"
 #include "cad/cad.h"
+#include "morvask/xExpression.h"
 #include "os/codepage.h"
 
 namespace {
@@ -203,8 +207,18 @@ TEST_P(RoundToModulus, GivesTheNearestMultiple) {
 INSTANTIATE_TEST_SUITE_P(Values, RoundToModulus,
                          ::testing::Values(RoundCase{"Down", 12.4, 5, 10}, RoundCase{"Up", 13, 5, 15},
                                            RoundCase{"TieToLower", 12.5, 5, 10}, RoundCase{"Negative", -12.4, 5, -10},
+                                           RoundCase{"NegativeTieToLower", -12.5, 5, -15},
+                                           RoundCase{"NegativeUp", -13, 5, -15},
                                            RoundCase{"ZeroModulusIsOne", 7.6, 0, 8},
-                                           RoundCase{"ExactMultiple", 20, 5, 20}),
+                                           RoundCase{"ExactMultiple", 20, 5, 20},
+                                           // Beyond the range of a long: no cast, the nearest multiple.
+                                           RoundCase{"Huge", 1e300, 1, 1e300}, RoundCase{"HugeNegative", -1e300, 7, -1e300},
+                                           RoundCase{"AboveTwoTo63", 1e19, 3, 1e19},
+                                           // 2^53 + 6 lies 2 below a multiple of 8.
+                                           RoundCase{"AboveTwoTo53", 9007199254740998.0, 8, 9007199254741000.0},
+                                           RoundCase{"SmallFraction", 0.3, 5, 0},
+                                           RoundCase{"SmallNegativeFraction", -0.3, 5, 0},
+                                           RoundCase{"LargeModulus", 1e9 + 0.5, 1000000000, 1e9}),
                          [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
 struct CylinderCase {
@@ -440,3 +454,126 @@ TEST_F(ToolCommandTest, ExecuteCommandWithoutMenuItemDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BadInputCase {
+    const char* name;
+    std::vector<std::array<double, 4>> lines;  // the drawing before
+    const char* command;
+    std::vector<std::wstring> answers;
+    std::wstring message;  // printed; the drawing stays as it was
+};
+
+class BadInput : public ToolCommandTest, public ::testing::WithParamInterface<BadInputCase> {};
+
+const std::vector<std::array<double, 4>> kOneLine{{0, 0, 10, 0}};
+const std::vector<std::array<double, 4>> kTwoLines{{0, 0, 10, 0}, {0, 20, 10, 20}};
+
+}  // namespace
+
+// Every number a command takes is checked before anything changes: a value
+// the drawing cannot store, a count beyond the limit or a result out of range
+// gives the command's message, and the drawing is left as it was (no line
+// moved, split, added or lost); nothing is reported as done.
+TEST_P(BadInput, IsToldAndChangesNothing) {
+    const BadInputCase& k = GetParam();
+    for (const auto& l : k.lines) addLine(l[0], l[1], l[2], l[3]);
+    const auto before = lines();
+    run(k.command, k.answers);
+    EXPECT_TRUE(printed(k.message)) << os::to_utf8(k.message);
+    EXPECT_FALSE(printed(L"分段成功"));
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(modelSpace().size(), before.size()) << "nothing added";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BadInput,
+    ::testing::Values(
+        BadInputCase{"ExtendByHugeLength", kOneLine, "qbDualExtendLine", {L"dist 1e300", L"select all"},
+                     L"\n延伸量超出范围"},
+        BadInputCase{"ExtendBeyondTheRange", {{0, 0, 1e100, 0}}, "qbDualExtendLine", {L"dist 1e99", L"select all"},
+                     L"\n1个对象的结果超出范围，未修改"},
+        BadInputCase{"OffsetByHugeDistance", kOneLine, "qbDualOffsetCurve", {L"dist 1e300", L"select all"},
+                     L"\n偏移量超出范围"},
+        BadInputCase{"ZoomByHugeFactor", kOneLine, "qbZoomDrawingNode", {L"select all", L"point 0,0", L"real 1e300"},
+                     L"\n比例太大"},
+        BadInputCase{"ZoomBeyondTheRange", {{0, 0, 1e99, 0}}, "qbZoomDrawingNode",
+                     {L"select all", L"point 0,0", L"real 100"}, L"\n缩放后超出范围，未缩放"},
+        BadInputCase{"ArrangeByHugeSpacing", kTwoLines, "qbEntityArrange", {L"select all", L"real 1e300"},
+                     L"\n间距超出范围"},
+        BadInputCase{"ArrangeBeyondTheRange", {{0, 0, 10, 0}, {0, 20, 1e99, 20}}, "qbEntityArrange",
+                     {L"select all", L"real 1e100", L"keyword H"}, L"\n排列后超出范围，未排列"},
+        BadInputCase{"SplitIntoTooManyParts", kOneLine, "qbSplitCurve", {L"select all", L"int 32767", L"cancel"},
+                     L"\n分段太多:32767>10000"},
+        BadInputCase{"SplitByInfiniteRatio", kOneLine, "qbSplitCurve",
+                     {L"select all", L"keyword F", L"string inf,1", L"cancel"}, L"\n比例系数无效:inf"},
+        BadInputCase{"SplitByNanRatio", kOneLine, "qbSplitCurve",
+                     {L"select all", L"keyword F", L"string 1,nan", L"cancel"}, L"\n比例系数无效:nan"},
+        BadInputCase{"SplitByHugeRatios", kOneLine, "qbSplitCurve",
+                     {L"select all", L"keyword F", L"string 1e308,1e308", L"cancel"}, L"\n比例系数无效:1e308"},
+        BadInputCase{"SplitByRatiosTooFarApart", kOneLine, "qbSplitCurve",
+                     {L"select all", L"keyword F", L"string 1e90,1"}, L"\n分段失败"},
+        BadInputCase{"SplitAZeroLengthLine", {{5, 5, 5, 5}}, "qbSplitCurve", {L"select all", L"int 3"},
+                     L"\n分段失败"},
+        BadInputCase{"MeshWithTooManyDivisions", kTwoLines, "qbGenTriMeshByCurves", {L"int 32767"},
+                     L"\n分段数目太多:32767>10000"},
+        BadInputCase{"MeshTooDense", kTwoLines, "qbGenTriMeshByCurves", {L"int 1000", L"int 1000"},
+                     L"\n网格太密:1000×1000>250000"},
+        BadInputCase{"TangentCircleOfHugeRadius", kOneLine, "qbCurveEndPointTangent", {L"real 1e300"},
+                     L"\n半径太大"},
+        BadInputCase{"MemberSymbolsAtAHugePoint", kOneLine, "qbSDBByTwoPts", {L"point 1e300,0"},
+                     L"\n点的坐标超出范围"},
+        BadInputCase{"SplitAtAHugePoint", kOneLine, "qbPointsSplitCurve", {L"select all", L"point 5,0", L"point 1e300,0"},
+                     L"\n点的坐标超出范围"},
+        BadInputCase{"MergeWithinAHugeDistance", kTwoLines, "qbMergeLineSegNearEndPoints", {L"select all", L"real 1e300"},
+                     L"\n距离超出范围"}),
+    [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    void (*body)();
+    std::wstring line;
+};
+
+class GuardedCommand : public ToolCommandTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// A command that fails on an exception says so in one line naming the
+// command and the failure; the host goes on.
+TEST_P(GuardedCommand, TellsTheFailureInOneLine) {
+    tessary::guardedToolCommand(L"qbSomeCommand", GetParam().body);
+    EXPECT_TRUE(printed(GetParam().line)) << os::to_utf8(GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, GuardedCommand,
+    ::testing::Values(FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, L"\n命令qbSomeCommand执行失败：内存不足"},
+                      FailureCase{"Standard", [] { throw std::runtime_error("坏了"); },
+                                  L"\n命令qbSomeCommand执行失败：坏了"},
+                      FailureCase{"Expression", [] { throw xExpressionError(L"未定义的变量 a"); },
+                                  L"\n命令qbSomeCommand执行失败：未定义的变量 a"},
+                      FailureCase{"Unknown", [] { throw 42; }, L"\n命令qbSomeCommand执行失败：未知错误"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The member symbols' unit comes from the drawing scale of the settings: a
+// scale whose symbols the drawing cannot store draws nothing and says so.
+TEST_F(ToolCommandTest, MemberSymbolsOfAHugeDrawingScaleAreNotDrawn) {
+    drafting_test::writeText(folder_.path() / "Vantrel.xml", "<drawingSettings drawingScale=\"1e300\"/>");
+    addLine(0, 0, 1000, 0);
+    run("qbSDBByLines", {L"none", L"select all"});
+    EXPECT_TRUE(printed(L"\n超出范围，未绘制"));
+    EXPECT_EQ(modelSpace().size(), 1u) << "only the member";
+}
+
+// A table text that is no number a weight can be made of gives no weight
+// text, and the row is named.
+TEST_F(ToolCommandTest, PipeWeightsSkipRowsThatAreNotNumbers) {
+    const wchar_t* const row[5] = {L"P1", L"100x10", L"2000", L"inf", L"-"};
+    for (int c = 0; c < 5; ++c) {
+        const double at[3] = {1000.0 * c, 0, 0};
+        AppendEntityToCurDbs1(TextCreate2(at, row[c], nullObjectId, 100, 0));
+    }
+    run("qbMyTest2", {L"select all"});
+    EXPECT_TRUE(printed(L"\n数值无效:0--100x10"));
+    EXPECT_EQ(modelSpace().size(), 5u) << "no weight text";
+}

@@ -186,3 +186,34 @@ TEST_F(DrawingTest, SolidAlongSelectedCurves) {
   expectBox(solids[0], -10, 0, -20, 10, 300, 20, 1e-3);
   EXPECT_EQ(entitiesOf<cad::Line>().size(), 1u) << "the path stays";
 }
+
+struct BadPathCase {
+  const char* name;
+  std::array<double, 3> start, end;
+};
+
+class SolidAlongABadPath : public DrawingTest, public ::testing::WithParamInterface<BadPathCase> {};
+
+// A path of no length, or one out of the drawing's range, gives no solid and
+// says so as a failed sweep does; the path stays as it was.
+TEST_P(SolidAlongABadPath, SaysTheSweepFailed) {
+  const quorbel::CurveList curves = rectangle(20, 40);
+  ObjectIdHandle id = AppendEntityToCurDbs2(LineCreate(GetParam().start.data(), GetParam().end.data()));
+  ASSERT_TRUE(idCounts(id));
+  const cad::Handle handle = static_cast<cad::ObjectId*>(id)->handle;
+  FreeObjectId(id);
+  char line[64];
+  std::snprintf(line, sizeof line, "select %llx", static_cast<unsigned long long>(handle));
+  answer({line});
+  drawSolidAlongCurves(curves, std::array<double, 3>{0, 0, 1}.data());
+  EXPECT_TRUE(entitiesOf<cad::Solid3d>().empty());
+  ASSERT_FALSE(prints().empty());
+  EXPECT_EQ(prints().back(), L"\n形成实体失败，可能是CAD版本太低引起的。");
+  EXPECT_EQ(entitiesOf<cad::Line>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SolidAlongABadPath,
+    ::testing::Values(BadPathCase{"ZeroLength", {5, 5, 0}, {5, 5, 0}},
+                      BadPathCase{"HugeLength", {0, 0, 0}, {1e300, 0, 0}}),
+    [](const ::testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });

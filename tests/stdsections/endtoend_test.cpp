@@ -71,3 +71,27 @@ TEST_P(EndToEnd, UserSectionIsSavedAtUnloadAndReadBackAtTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(Releases, EndToEnd, ::testing::Values(15, 16),
                          [](const auto& info) { return "Release" + std::to_string(info.param); });
+
+// A damaged custom library is named at start-up and again at "+"; it is left
+// byte for byte, and the section added goes to the side file named.
+TEST_P(EndToEnd, DamagedCustomLibraryIsToldAndKept) {
+  const int release = GetParam();
+  const fs::path root = rostemi_test::scratchFolder("host_damaged");
+  const fs::path sections = root / "shell" / "Documents" / "QuorbelInfo" / "Sections";
+  const fs::path library = sections / "截面库_自定义.xml";
+  const std::string damaged = "<自定义><矩形><section name='mine' type='矩形'><b>1</b>";
+  fs::create_directories(sections);
+  qb_test::writeBytes(library, damaged);
+
+  const HostRun run = runHost(root, release, "damaged_library.scr", root / "pictures");
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  EXPECT_FALSE(has(run.transcript, "script error")) << run.transcript;
+  std::size_t told = 0;
+  for (std::size_t at = run.transcript.find("无法读取（文件已损坏"); at != std::string::npos;
+       at = run.transcript.find("无法读取（文件已损坏", at + 1))
+    ++told;
+  EXPECT_EQ(told, 2u) << "at start-up and at +: " << run.transcript;
+  EXPECT_TRUE(has(run.transcript, "截面库_自定义_新增.xml")) << run.transcript;
+  EXPECT_EQ(readFile(library), damaged);
+  EXPECT_TRUE(has(readFile(sections / "截面库_自定义_新增.xml"), "name=\"70x140\""));
+}

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "SectionLibraries.h"
 #include "StdSectionsTestSupport.h"
 #include "os/codepage.h"
@@ -123,4 +125,109 @@ TEST_F(LibrariesTest, ABlankCustomLibraryIsWrittenOver) {
   addLibrarySection(customSections, s);
   EXPECT_TRUE(saveCustomSectionsTo(data()));
   EXPECT_NE(read(customFile()).find("name=\"20\""), std::string::npos);
+}
+
+namespace {
+
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+};
+
+class DamagedCustomLibrary : public LibrariesTest, public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+    fs::path sideFile() const { return root_ / "data" / "Sections" / "截面库_自定义_新增.xml"; }
+    static LibrarySection section(const std::wstring& name) {
+        LibrarySection s;
+        s.type = L"圆钢";
+        s.name = name;
+        s.libName = L"自定义";
+        s.params = {{L"d", 20}};
+        return s;
+    }
+};
+
+const std::string kMine = "<自定义><工字钢><section name='mine' type='工字钢'><h>1</h></section></工字钢></自定义>";
+
+}  // namespace
+
+// A custom library that does not read is the user's: kept byte for byte,
+// named with its reason, and what this run adds goes to the side file, which
+// the next start reads back, so no section is lost either way.
+TEST_P(DamagedCustomLibrary, IsKeptAndNewSectionsGoToTheSideFile) {
+    write(customFile(), GetParam().bytes);
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_FALSE(customLibraryWritable);
+    const std::wstring notice = customLibraryNotice();
+    EXPECT_NE(notice.find(os::from_utf8(customFile().string())), std::wstring::npos) << os::to_utf8(notice);
+    EXPECT_NE(notice.find(L"文件已损坏"), std::wstring::npos) << os::to_utf8(notice);
+    EXPECT_NE(notice.find(os::from_utf8(sideFile().string())), std::wstring::npos) << os::to_utf8(notice);
+
+    // Nothing added: no side file is left behind.
+    EXPECT_FALSE(saveCustomSectionsTo(data()));
+    EXPECT_FALSE(fs::exists(sideFile()));
+
+    addLibrarySection(customSections, section(L"20"));
+    EXPECT_TRUE(saveCustomSectionsTo(data()));
+    EXPECT_EQ(read(customFile()), GetParam().bytes);
+
+    // The next start reads the side file and keeps adding to it.
+    customSections.clear();
+    loadSectionLibrariesFrom(lib(), data());
+    ASSERT_EQ(customSections[L"圆钢"].size(), 1u);
+    addLibrarySection(customSections, section(L"30"));
+    EXPECT_TRUE(saveCustomSectionsTo(data()));
+    EXPECT_EQ(read(customFile()), GetParam().bytes);
+    customSections.clear();
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_EQ(customSections[L"圆钢"].size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedCustomLibrary,
+    ::testing::Values(DamagedCase{"Truncated", kMine.substr(0, kMine.size() - 20)},
+                      DamagedCase{"Garbage", std::string("\x01\x02garbage\xff\xfe", 12)},
+                      DamagedCase{"MissingEndTag", kMine.substr(0, kMine.size() - std::string("</自定义>").size())},
+                      DamagedCase{"GarbageAppended", kMine + "garbage<"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// A custom library that cannot be opened at all (here a folder stands where
+// the file should be) is not taken for an empty one: never written, and
+// named with its reason.
+TEST_F(LibrariesTest, ACustomLibraryThatCannotBeOpenedIsNeverWritten) {
+    fs::create_directories(customFile());
+    write(customFile() / "inside.txt", "mine");
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_FALSE(customLibraryWritable);
+    EXPECT_NE(customLibraryNotice().find(os::from_utf8(customFile().string())), std::wstring::npos);
+    LibrarySection s;
+    s.type = L"圆钢";
+    s.name = L"20";
+    addLibrarySection(customSections, s);
+    EXPECT_TRUE(saveCustomSectionsTo(data()));
+    EXPECT_TRUE(fs::is_directory(customFile()));
+    EXPECT_EQ(read(customFile() / "inside.txt"), "mine");
+}
+
+// Without read permission (not testable as the superuser, who reads
+// anything): the file, its mode and its bytes stay.
+TEST_F(LibrariesTest, ACustomLibraryWithoutReadPermissionIsNeverWritten) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    write(customFile(), kMine);
+    fs::permissions(customFile(), fs::perms::owner_write);
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_FALSE(customLibraryWritable);
+    EXPECT_NE(customLibraryNotice().find(L"没有读取权限"), std::wstring::npos);
+    saveCustomSectionsTo(data());
+    EXPECT_EQ(fs::status(customFile()).permissions() & fs::perms::all, fs::perms::owner_write);
+    fs::permissions(customFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read(customFile()), kMine);
+}
+
+// A library that reads, or a blank one, says nothing.
+TEST_F(LibrariesTest, AReadableCustomLibraryHasNoNotice) {
+    write(customFile(), kMine);
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_TRUE(customLibraryWritable);
+    EXPECT_TRUE(customLibraryNotice().empty());
 }

@@ -57,20 +57,29 @@ struct DevelopmentStep {
 
 enum class DevelopmentStatus {
     Done,
-    EmptyColumn,   // a node that no bar holds: `badNode` names it
     NotPositive,   // the stiffness matrix lost positive definiteness
     OutOfMemory,
 };
 
 struct DevelopmentOutcome {
     DevelopmentStatus status = DevelopmentStatus::Done;
-    int badNode = -1;
-    int iteration = 0;  // the iteration that stopped (from 1)
+    int iteration = 0;        // the iteration that stopped (from 1)
+    int zeroLengthBars = 0;   // bars of no length in the mesh, left out
+    int isolatedNodes = 0;    // nodes no usable bar holds, left where projected
+    double largestPercent = 0;  // the last iteration's largest bar difference, %
+    int foldedEdges = 0;      // see foldedEdges
+    int pointBars = 0;        // with NotPositive: bars of (nearly) no length in the plane
 };
 
 // The bars that take part: both indices inside the node list, a rest length
 // above zero, and each node pair once (in either direction).
 std::vector<bar> usableBars(const std::vector<bar>& bars, const std::vector<MeshPoint>& nodes);
+
+// The inner edges of the mesh (two triangles of bars on them) whose two
+// triangles lie on the same side of the edge in the plane at `positions`:
+// the pattern is folded there, one triangle mirrored over the other. Zero
+// for a true development.
+int foldedEdges(const std::vector<bar>& bars, const std::vector<MeshPoint>& positions);
 
 // Develops the nodes (local coordinates, z ignored) into the plane z = 0:
 // positions start as the nodes projected onto the plane and are moved

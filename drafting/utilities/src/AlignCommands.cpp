@@ -1,6 +1,7 @@
 // Alignment and arrangement commands: line a selection up on an edge of its
 // first entity, set it out in a row or a column, and lay texts along curves.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -190,7 +191,13 @@ void cmdEntityArrange() {
     double spacing = 0;
     int status = qbGetReal(spacingPrompt.c_str(), &spacing);
     if (status == DUNVALE_RTCAN) return;
-    if (status == DUNVALE_RTNORM) g_spacing = spacing;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(spacing)) {
+            printText(L"\n间距超出范围");
+            return;
+        }
+        g_spacing = spacing;
+    }
     qbInitGet(0, L"H V");
     wchar_t prompt[120];
     std::swprintf(prompt, 120, L"\n排列方式/水平[H]/竖直[V]<%ls>: ", kArrangeNames[g_arrangeMode]);
@@ -210,6 +217,9 @@ void cmdEntityArrange() {
     }
     selection.release();
     if (records.empty()) return;
+    // The moves are worked out first and made only when every entity stays in
+    // the drawing's range: an arrangement is made whole or not at all.
+    std::vector<std::array<double, 3>> moves(records.size(), std::array<double, 3>{0, 0, 0});
     if (g_arrangeMode == 0) {
         std::stable_sort(records.begin(), records.end(),
                          [](const Record& a, const Record& b) { return a.box.min[0] < b.box.min[0]; });
@@ -217,7 +227,7 @@ void cmdEntityArrange() {
         for (std::size_t i = 1; i < records.size(); ++i) {
             const Box& b = records[i].box;
             cursorX += g_spacing;
-            moveBy(records[i].entity.get(), cursorX - b.min[0], 0, -b.min[2]);
+            moves[i] = {cursorX - b.min[0], 0, -b.min[2]};
             cursorX += b.max[0] - b.min[0];
         }
     } else {
@@ -228,9 +238,16 @@ void cmdEntityArrange() {
         for (std::size_t i = 1; i < records.size(); ++i) {
             const Box& b = records[i].box;
             cursorY -= (b.max[1] - b.min[1]) + g_spacing;
-            moveBy(records[i].entity.get(), 0, cursorY - b.min[1], cursorZ - b.min[2]);
+            moves[i] = {0, cursorY - b.min[1], cursorZ - b.min[2]};
         }
     }
+    for (std::size_t i = 1; i < records.size(); ++i)
+        if (!storablePoint(moves[i].data()) || !storableAfter(records[i].entity.get(), moves[i].data())) {
+            printText(L"\n排列后超出范围，未排列");
+            return;
+        }
+    for (std::size_t i = 1; i < records.size(); ++i)
+        moveBy(records[i].entity.get(), moves[i][0], moves[i][1], moves[i][2]);
 }
 
 void cmdTextAlignCurve() {

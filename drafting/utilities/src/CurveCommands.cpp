@@ -22,6 +22,9 @@ namespace tessary {
 
 namespace {
 
+// Most pieces a curve is split into, by count or by ratios.
+constexpr int kMaxDivisions = 10000;
+
 double g_offsetDistance = 0;
 double g_extendLength = 0;
 double g_zoomFactor = 1;
@@ -39,6 +42,11 @@ bool splitCurve(DbObjectHandle curve, const std::vector<double>& params) {
     int count = 0;
     if (params.empty() || !CurveSplit1(curve, params.data(), static_cast<int>(params.size()), &pieces, &count))
         return false;
+    // One piece is the curve itself: nothing was split.
+    if (count < 2) {
+        if (pieces) FreeCurves(pieces, count);
+        return false;
+    }
     for (int i = 0; i < count; ++i) AppendEntityToCurDbs1(pieces[i]);
     FreePointArray(pieces);
     EraseDbObject(curve);
@@ -52,12 +60,21 @@ bool distanceRange(DbObjectHandle curve, double& startParam, double& endParam, d
            CurveDistAtParam(curve, startParam, &startDist) && CurveDistAtParam(curve, endParam, &endDist);
 }
 
-// Parameters at the given distances from the start.
-std::vector<double> cutParams(DbObjectHandle curve, const std::vector<double>& distances) {
+// Parameters at the given distances from the start, all of them or none: a
+// cut that is not finite, not strictly between the ends or not beyond the
+// one before would leave a piece of no length (a curve of no length, ratios
+// too far apart), so the division cannot be made.
+std::vector<double> cutParams(DbObjectHandle curve, const std::vector<double>& distances, double startDist,
+                              double endDist) {
     std::vector<double> params;
+    const double gap = 1e-9 * std::max(1.0, std::fabs(endDist - startDist));
+    double previous = startDist;
     for (double d : distances) {
+        if (!std::isfinite(d) || !(d - previous > gap) || !(endDist - d > gap)) return {};
         double p = 0;
-        if (CurveParamAtDist(curve, d, &p)) params.push_back(p);
+        if (!CurveParamAtDist(curve, d, &p) || !std::isfinite(p)) return {};
+        params.push_back(p);
+        previous = d;
     }
     return params;
 }
@@ -74,6 +91,10 @@ bool splitDivided(DbObjectHandle curve, const std::vector<double>& params) {
     DbObjectHandle* pieces = nullptr;
     int count = 0;
     if (!CurveSplit1(curve, params.data(), static_cast<int>(params.size()), &pieces, &count)) return false;
+    if (count < 1) {
+        if (pieces) FreeCurves(pieces, count);
+        return false;
+    }
     std::vector<DbObjectHandle> result;
     for (int i = 0; i < count; ++i) {
         double s[3], e[3];
@@ -112,7 +133,7 @@ void divideEqually(const ToolSelection& selection, int parts) {
         const double step = (ed - sd) / parts;
         std::vector<double> distances;
         for (int k = 1; k < parts; ++k) distances.push_back(sd + step * k);
-        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances)));
+        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances, sd, ed)));
     }
 }
 
@@ -134,7 +155,7 @@ void divideByRatios(const ToolSelection& selection, const std::vector<double>& r
             running += ratios[k];
             distances.push_back(sd + running / sum * length);
         }
-        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances)));
+        reportSplit(splitDivided(curve.get(), cutParams(curve.get(), distances, sd, ed)));
     }
 }
 
@@ -146,6 +167,10 @@ bool askDivision(int& parts, std::vector<double>& ratios) {
         int n = 0;
         const int status = qbGetInt(L"\n均分段数/或各分段比例[F]:", &n);
         if (status == DUNVALE_RTNORM) {
+            if (n > kMaxDivisions) {
+                qbPrintf(L"\n分段太多:%d>%d", n, kMaxDivisions);
+                continue;
+            }
             if (n > 1) {
                 parts = n;
                 return true;
@@ -164,11 +189,24 @@ bool askDivision(int& parts, std::vector<double>& ratios) {
             qbPrintf(L"\n分段太少:%d<2", static_cast<int>(pieces.size()));
             continue;
         }
+        if (pieces.size() > static_cast<std::size_t>(kMaxDivisions)) {
+            qbPrintf(L"\n分段太多:%d>%d", static_cast<int>(pieces.size()), kMaxDivisions);
+            continue;
+        }
         ratios.clear();
+        // Ratios are finite and at most kMaxStorable, so that their sum (of
+        // at most kMaxDivisions) and every cut is a number.
+        bool valid = true;
         for (const std::wstring& piece : pieces) {
             const double value = lexical_cast<double>(piece, 0.0);
+            if (!std::isfinite(value) || value > kMaxStorable) {
+                qbPrintf(L"\n比例系数无效:%ls", piece.c_str());
+                valid = false;
+                break;
+            }
             if (value > 0) ratios.push_back(value);
         }
+        if (!valid) continue;
         if (ratios.size() < 2) {
             qbPrintf(L"\n分段太少:%d<2", static_cast<int>(ratios.size()));
             continue;
@@ -212,16 +250,29 @@ void addIntersections(DbObjectHandle a, DbObjectHandle b, std::vector<Point>& on
 }
 
 // The distance prompt of the offset and extend commands: the remembered value
-// as default unless it counts as none. False on a cancel.
-bool askDistance(const wchar_t* plain, const wchar_t* withDefault, double& value) {
+// as default unless it counts as none. False on a cancel, and on a distance
+// the drawing cannot store (told with `tooLarge`; the remembered value stays).
+bool askDistance(const wchar_t* plain, const wchar_t* withDefault, const wchar_t* tooLarge, double& value) {
     wchar_t prompt[128];
     if (std::fabs(value) < 1e-6) std::swprintf(prompt, 128, L"%ls", plain);
     else std::swprintf(prompt, 128, withDefault, value);
     double answer = 0;
     const int status = qbGetDist(nullptr, prompt, &answer);
     if (status == DUNVALE_RTCAN) return false;
-    if (status == DUNVALE_RTNORM) value = answer;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(answer)) {
+            printText(tooLarge);
+            return false;
+        }
+        value = answer;
+    }
     return true;
+}
+
+// Tells how many entities were left as they were because their result would
+// be out of the drawing's range.
+void reportOutOfRange(int count) {
+    if (count > 0) qbPrintf(L"\n%d个对象的结果超出范围，未修改", count);
 }
 
 bool toWorld(double point[3]) { return ucsToWcs(point); }
@@ -346,7 +397,7 @@ void cmdPointsSplitCurve() {
     double previous[3] = {0, 0, 0};  // the rubber band starts at the last pick (user coordinates)
     for (;;) {
         double picked[3] = {0, 0, 0};
-        const int status = qbGetPoint(points.empty() ? nullptr : previous, L"\n选取曲线上的点：", picked);
+        const int status = askPoint(points.empty() ? nullptr : previous, L"\n选取曲线上的点：", picked);
         if (status == DUNVALE_RTCAN) return;
         if (status != DUNVALE_RTNORM) break;
         std::copy(picked, picked + 3, previous);
@@ -433,9 +484,10 @@ void cmdLinkIntersectionWithLineSeg() {
 }
 
 void cmdDualOffsetCurve() {
-    if (!askDistance(L"\n偏移量:", L"\n偏移量<%lf>:", g_offsetDistance)) return;
+    if (!askDistance(L"\n偏移量:", L"\n偏移量<%lf>:", L"\n偏移量超出范围", g_offsetDistance)) return;
     ToolSelection selection;
     if (!selection.select(L"\n选择曲线:")) return;
+    int outOfRange = 0;
     for (long i = 0; i < selection.size(); ++i) {
         OpenObject curve(selection.openAt(i, false));
         if (!curve || !isCurve(curve.get())) continue;
@@ -446,16 +498,27 @@ void cmdDualOffsetCurve() {
                 printText(L"\n偏移失败");
                 break;
             }
-            for (int k = 0; k < count; ++k) AppendEntityToCurDbs1(pieces[k]);
+            // Pieces beyond the drawing's range are not added.
+            const double none[3] = {0, 0, 0};
+            for (int k = 0; k < count; ++k) {
+                if (storableAfter(pieces[k], none)) {
+                    AppendEntityToCurDbs1(pieces[k]);
+                } else {
+                    FreeDbObject(pieces[k]);
+                    ++outOfRange;
+                }
+            }
             FreePointArray(pieces);
         }
     }
+    reportOutOfRange(outOfRange);
 }
 
 void cmdDualExtendLine() {
-    if (!askDistance(L"\n延伸量:", L"\n延伸量<%lf>:", g_extendLength)) return;
+    if (!askDistance(L"\n延伸量:", L"\n延伸量<%lf>:", L"\n延伸量超出范围", g_extendLength)) return;
     ToolSelection selection;
     if (!selection.select(L"\n选择线段:")) return;
+    int outOfRange = 0;
     for (long i = 0; i < selection.size(); ++i) {
         OpenObject line(selection.openAt(i, true));
         if (!line || !isKind(line.get(), typeDbLine)) continue;
@@ -471,16 +534,21 @@ void cmdDualExtendLine() {
             s[k] -= g_extendLength * u[k];
             e[k] += g_extendLength * u[k];
         }
+        if (!storablePoint(s) || !storablePoint(e)) {
+            ++outOfRange;
+            continue;
+        }
         LineSetStartPoint(line.get(), s);
         LineSetEndPoint(line.get(), e);
     }
+    reportOutOfRange(outOfRange);
 }
 
 void cmdZoomDrawingNode() {
     ToolSelection selection;
     if (!selection.select(L"\n选择节点图:")) return;
     double base[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n输入基点:", base) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n输入基点:", base) != DUNVALE_RTNORM) return;
     toWorld(base);
     wchar_t prompt[128];
     if (std::fabs(g_zoomFactor) < 1e-6) std::swprintf(prompt, 128, L"\n输入缩放比例:");
@@ -488,12 +556,28 @@ void cmdZoomDrawingNode() {
     double answer = 0;
     const int status = qbGetReal(prompt, &answer);
     if (status == DUNVALE_RTCAN) return;
-    if (status == DUNVALE_RTNORM) g_zoomFactor = answer;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(answer)) {
+            printText(L"\n比例太大");
+            return;
+        }
+        g_zoomFactor = answer;
+    }
     if (std::fabs(g_zoomFactor) < 1e-6) {
         printText(L"\n比例太小");
         return;
     }
     const double factor = g_zoomFactor;
+    // The whole node drawing is scaled or none of it: every entity must stay
+    // in the drawing's range.
+    const double none[3] = {0, 0, 0};
+    for (long i = 0; i < selection.size(); ++i) {
+        OpenObject entity(selection.openAt(i, false));
+        if (entity && !storableAfter(entity.get(), none, factor, base)) {
+            printText(L"\n缩放后超出范围，未缩放");
+            return;
+        }
+    }
     const double minus[3] = {-base[0], -base[1], -base[2]};
     MatrixHandle toOrigin = MatrixSetToTranslation(CreateMatrix(nullptr), minus);
     MatrixHandle scaling = MatrixSetToScaling(CreateMatrix(nullptr), factor);

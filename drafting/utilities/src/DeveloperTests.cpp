@@ -140,8 +140,15 @@ void cmdMyTest2() {
                 (radius * radius - (radius - thickness) * (radius - thickness)) * 3.141592653589193 * 7850 * 1e-6;
             const double lengthM = lexical_cast<double>(c2[r].text, 0.0) * 0.001;
             const double quantity = lexical_cast<double>(c3[r].text, 0.0);
+            // Texts that are not numbers a weight can be made of ("inf",
+            // "1e308" ...) give no weight text.
+            const double total = quantity * lengthM * perMetre;
+            if (!std::isfinite(total) || std::fabs(total) > 1e15) {
+                qbPrintf(L"\n数值无效:%d--%ls", static_cast<int>(r), c1[r].text.c_str());
+                continue;
+            }
             wchar_t weight[64];
-            std::swprintf(weight, 64, L"%.2lf", quantity * lengthM * perMetre);
+            std::swprintf(weight, 64, L"%.2lf", total);
             const double at[3] = {c4[r].point.x, c4[r].point.y, c4[r].point.z};
             AppendEntityToCurDbs1(TextCreate2(at, weight, nullObjectId, 100, 0));
         }

@@ -1,7 +1,12 @@
 // Selections, id cells and entity access shared by the tool commands.
 #include "EntityAccess.h"
 
+#include <cmath>
+#include <exception>
+#include <new>
+
 #include "Morvask.h"
+#include "os/codepage.h"
 
 namespace tessary {
 
@@ -83,12 +88,53 @@ bool isCurve(DbObjectHandle entity) {
 
 void printText(const std::wstring& text) { qbPrintf(L"%ls", text.c_str()); }
 
-void guardedToolCommand(void (*body)()) {
+void guardedToolCommand(const wchar_t* commandName, void (*body)()) {
+    // What the command changed before the failure stays; the user is told
+    // that it stopped and why.
+    std::wstring reason;
     try {
         body();
+        return;
+    } catch (const std::bad_alloc&) {
+        reason = L"内存不足";
+    } catch (const xExpressionError& error) {
+        reason = error.message();
+    } catch (const std::exception& error) {
+        reason = os::from_utf8(error.what());
+        if (reason.empty()) reason = L"未知错误";
     } catch (...) {
-        // A command ends quietly on an unexpected failure; what it changed stays.
+        reason = L"未知错误";
     }
+    try {
+        qbPrintf(L"\n命令%ls执行失败：%ls", commandName ? commandName : L"", reason.c_str());
+    } catch (...) {
+    }
+}
+
+bool storable(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxStorable; }
+
+bool storablePoint(const double point[3]) {
+    return storable(point[0]) && storable(point[1]) && storable(point[2]);
+}
+
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]) {
+    const int status = qbGetPoint(basePoint, prompt, point);
+    if (status == DUNVALE_RTNORM && !storablePoint(point)) {
+        printText(L"\n点的坐标超出范围");
+        return DUNVALE_RTCAN;
+    }
+    return status;
+}
+
+bool storableAfter(DbObjectHandle entity, const double offset[3], double factor, const double base[3]) {
+    double corners[2][3];
+    if (!entity || !EntityGeomExtents(entity, corners[0], corners[1])) return true;
+    for (auto& c : corners)
+        for (int k = 0; k < 3; ++k) {
+            const double b = base ? base[k] : 0;
+            c[k] = (c[k] - b) * factor + b + offset[k];
+        }
+    return storablePoint(corners[0]) && storablePoint(corners[1]);
 }
 
 std::wstring numberText(double value) { return lexical_cast<std::wstring>(value); }

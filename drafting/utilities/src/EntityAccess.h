@@ -91,8 +91,24 @@ bool isKind(DbObjectHandle entity, ClassDescriptor type);
 // Prints a text on the host command line as it stands.
 void printText(const std::wstring& text);
 
-// Runs a command body; nothing it throws leaves the callback.
-void guardedToolCommand(void (*body)());
+// Runs a command body; nothing it throws leaves the callback. A failure is
+// told on the command line in one line naming the command and the failure.
+void guardedToolCommand(const wchar_t* commandName, void (*body)());
+
+// Largest size of a coordinate, length or distance the drawing can store
+// (its file writer's limit).
+constexpr double kMaxStorable = 1e100;
+// True for a finite number of at most kMaxStorable in size.
+bool storable(double value);
+bool storablePoint(const double point[3]);
+// qbGetPoint for the tool commands: a point the drawing cannot store is
+// told ("点的坐标超出范围") and answered as a cancel, so nothing is made of it.
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]);
+// True when the entity's extents, moved by `offset` (or scaled by `factor`
+// about `base` first), stay storable; true too when the entity has no
+// extents to tell.
+bool storableAfter(DbObjectHandle entity, const double offset[3], double factor = 1,
+                   const double base[3] = nullptr);
 
 // The number as the base library writes it.
 std::wstring numberText(double value);

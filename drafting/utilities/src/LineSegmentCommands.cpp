@@ -27,12 +27,19 @@ double squared(const double a[3], const double b[3]) {
 }
 
 // The distance prompt: a normal answer stores its absolute value, an empty
-// one keeps the remembered distance; false on a cancel.
+// one keeps the remembered distance; false on a cancel and on a distance
+// that is not storable (told).
 bool askDistance(const std::wstring& prompt, double& distance, bool absolute) {
     double answer = 0;
     const int status = qbGetReal(prompt.c_str(), &answer);
     if (status == DUNVALE_RTCAN) return false;
-    if (status == DUNVALE_RTNORM) distance = absolute ? std::fabs(answer) : answer;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(answer)) {
+            printText(L"\n距离超出范围");
+            return false;
+        }
+        distance = absolute ? std::fabs(answer) : answer;
+    }
     return true;
 }
 
@@ -43,18 +50,21 @@ void showPointsAsCrosses() { sendToCurrentDocument(L"PDMODE 3 "); }
 }  // namespace
 
 double roundToModulus(double value, int modulus) {
-    const long m = modulus < 1 ? 1 : modulus;
-    const long t = static_cast<long>(value);
-    double best = 0;
-    bool found = false;
-    for (long c = t - m; c <= t + m; ++c) {
-        if (c % m != 0) continue;
-        if (!found || std::fabs(value - static_cast<double>(c)) < std::fabs(value - best)) {
-            best = static_cast<double>(c);
-            found = true;
-        }
-    }
-    return best;
+    if (!std::isfinite(value)) return value;
+    const double m = modulus < 1 ? 1.0 : static_cast<double>(modulus);
+    // The nearest multiple is the one at or below the value or the next one
+    // up; the lower wins a tie. floor and fmod are exact, and so is the
+    // remainder r of the whole part below the value.
+    const double below = std::floor(value);
+    double r = std::fmod(below, m);
+    if (r < 0) r += m;
+    const double downDistance = (value - below) + r;
+    const bool up = m - downDistance < downDistance;
+    // Below 2^53 the multiples are exact doubles; above, the value is a whole
+    // number and the multiple is the value moved by a whole distance less
+    // than m, rounded once.
+    if (std::fabs(value) < 9007199254740992.0) return up ? below - r + m : below - r;
+    return up ? value + (m - r) : value - r;
 }
 
 void cmdMoveDupLineSeg() {

@@ -1,6 +1,7 @@
 // Member end symbols: a member drawn as a thick line or arc with a hinge ring
 // or a fixed-end wedge at each end, sized by the drawing scale.
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -68,7 +69,7 @@ int askStartPoint(int& condition, double point[3]) {
         wchar_t prompt[128];
         std::swprintf(prompt, 128, L"\n输入起始点/铰-铰[F]/铰-固[FX]/固-铰[XF]/固-固[X] <%ls>: ",
                       kConditionKeywords[condition]);
-        const int status = qbGetPoint(nullptr, prompt, point);
+        const int status = askPoint(nullptr, prompt, point);
         if (status != DUNVALE_RTKWORD) return status;
         wchar_t keyword[DUNVALE_REPLY_CHARS] = {0};
         qbGetInput(keyword);
@@ -131,14 +132,26 @@ bool arcThroughThreePoints(const double last[3], const double passing[3], const 
            arc.radius > 0;
 }
 
+// True when the symbols of size unit `a` about the given points stay in the
+// drawing's range (every point drawn lies within 4a of one of them, or of
+// the arc's centre, which the caller passes too); otherwise said once and
+// nothing is drawn.
+bool symbolsFit(std::initializer_list<const double*> points, double a) {
+    bool fits = storable(4 * a);
+    for (const double* p : points) fits = fits && storable(std::fabs(p[0]) + 4 * a) && storable(std::fabs(p[1]) + 4 * a);
+    if (!fits) printText(L"\n超出范围，未绘制");
+    return fits;
+}
+
 void drawLineMemberSymbols(const double end[3], int condition, const double start[3]) {
     const double dx = end[0] - start[0], dy = end[1] - start[1], dz = end[2] - start[2];
     const double squared = dx * dx + dy * dy + dz * dz;
+    double a = symbolUnit();
+    if (!(a >= 0.0001)) a = 1;
+    if (!symbolsFit({start, end}, a)) return;
     if (squared < 0.0001) return;
     const double length = std::sqrt(squared);
     const double ux = dx / length, uy = dy / length;
-    double a = symbolUnit();
-    if (!(a >= 0.0001)) a = 1;
     const double sx = start[0], sy = start[1], ex = end[0], ey = end[1];
     wideSegment(ex - 3 * a * ux, ey - 3 * a * uy, sx + 3 * a * ux, sy + 3 * a * uy, a, a);
     if (startIsFixed(condition)) wideSegment(sx + 3 * a * ux, sy + 3 * a * uy, sx + a * ux, sy + a * uy, a, 2.5 * a);
@@ -152,6 +165,8 @@ void drawArcMemberSymbols(const double passing[3], const double end[3], int cond
     if (!arcThroughThreePoints(end, passing, start, arc)) return;
     const double alpha = arc.startAngle, beta = arc.endAngle, r = arc.radius;
     const double a = symbolUnit();
+    const double centre[2] = {arc.center[0], arc.center[1]};
+    if (!symbolsFit({start, end, passing, centre}, a + r)) return;
     auto at = [&](double theta, double out[2]) {
         out[0] = arc.center[0] + r * std::cos(theta);
         out[1] = arc.center[1] + r * std::sin(theta);
@@ -207,7 +222,7 @@ void drawArcMemberSymbols(const double passing[3], const double end[3], int cond
 void cmdSDBByTwoPts() {
     double start[3], end[3];
     while (askStartPoint(twoPointsCondition, start) == DUNVALE_RTNORM) {
-        if (qbGetPoint(start, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
+        if (askPoint(start, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
         double s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
         ucsToWcs(s);
         ucsToWcs(e);
@@ -219,8 +234,8 @@ void cmdSDBByTwoPts() {
 void cmdSDBByThreePtsArc() {
     double start[3], passing[3], end[3];
     while (askStartPoint(threePointsCondition, start) == DUNVALE_RTNORM) {
-        if (qbGetPoint(start, L"\n输入通过点:", passing) != DUNVALE_RTNORM) return;
-        if (qbGetPoint(passing, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
+        if (askPoint(start, L"\n输入通过点:", passing) != DUNVALE_RTNORM) return;
+        if (askPoint(passing, L"\n输入终点:", end) != DUNVALE_RTNORM) return;
         double s[3] = {start[0], start[1], start[2]}, p[3] = {passing[0], passing[1], passing[2]},
                e[3] = {end[0], end[1], end[2]};
         ucsToWcs(s);

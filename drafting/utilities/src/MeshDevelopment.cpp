@@ -16,6 +16,11 @@ namespace tessary {
 namespace {
 
 int iterationCount = 5;
+// Largest bar difference, in per cent of the bar, of a development that
+// counts as exact.
+constexpr double kResidualPercent = 0.1;
+// Most iterations of one run (each solves the whole mesh once).
+constexpr int kMaxIterations = 1000;
 
 MeshPoint minus(const MeshPoint& a, const MeshPoint& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const MeshPoint& a, const MeshPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -83,7 +88,8 @@ void drawDevelopment(const MeshStruct& mesh, const std::vector<MeshPoint>& posit
                                 ensureLayerId(L"编号_展开后", database, 3)};
     const int count = static_cast<int>(positions.size());
     for (const bar& b : mesh.bars) {
-        if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count) continue;
+        // A bar of no length (both ends on one node) was left out.
+        if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count || b.first == b.second) continue;
         const MeshPoint s = mesh.toWorld(positions[static_cast<std::size_t>(b.first)]);
         const MeshPoint e = mesh.toWorld(positions[static_cast<std::size_t>(b.second)]);
         const double start[3] = {s.x, s.y, s.z}, end[3] = {e.x, e.y, e.z};
@@ -108,7 +114,14 @@ void developMesh(MeshStruct& mesh) {
     }
     wchar_t prompt[64];
     std::swprintf(prompt, 64, L"\n迭代次数<%d>:", iterationCount);
-    if (qbGetInt(prompt, &iterationCount) == DUNVALE_RTCAN || iterationCount < 1) return;
+    int asked = iterationCount;
+    if (qbGetInt(prompt, &asked) == DUNVALE_RTCAN) return;
+    if (asked > kMaxIterations) {
+        qbPrintf(L"\n迭代次数太多:%d>%d", asked, kMaxIterations);
+        return;
+    }
+    iterationCount = asked;
+    if (iterationCount < 1) return;
 
     const int nodeCount = static_cast<int>(mesh.nodes.size());
     const int barCount = static_cast<int>(mesh.bars.size());
@@ -135,13 +148,27 @@ void developMesh(MeshStruct& mesh) {
         });
     switch (outcome.status) {
         case DevelopmentStatus::Done: break;
-        case DevelopmentStatus::EmptyColumn:
-            qbPrintf(L"\n错误：节点%d不在任何杆件上，无法展开。", outcome.badNode + 1);
-            return;
         case DevelopmentStatus::NotPositive:
-            qbPrintf(L"\n错误：第%d次迭代的刚度矩阵不正定，网格不稳定，展开停止。", outcome.iteration);
+            if (outcome.pointBars > 0)
+                qbPrintf(L"\n错误：第%d次迭代有%d根杆件在投影中长度接近0（与所选三角形垂直），无法展开，请选择其他三角形。",
+                         outcome.iteration, outcome.pointBars);
+            else
+                qbPrintf(L"\n错误：第%d次迭代的刚度矩阵不正定，网格不稳定，展开停止。", outcome.iteration);
             return;
         case DevelopmentStatus::OutOfMemory: qbPrintf(L"\n错误：内存不足，无法展开网格。"); return;
+    }
+    if (outcome.zeroLengthBars > 0 || outcome.isolatedNodes > 0)
+        qbPrintf(L"\n已忽略%d根长度为0的杆件和%d个不在任何杆件上的节点（孤立节点留在投影位置）。",
+                 outcome.zeroLengthBars, outcome.isolatedNodes);
+    // Bar lengths alone cannot tell a triangle from its mirror image: a
+    // pattern folded over itself is refused whatever its residual.
+    if (outcome.foldedEdges > 0) {
+        qbPrintf(L"\n错误：展开结果有%d处相邻三角形翻折重叠，不是有效的展开图，未绘制。", outcome.foldedEdges);
+        return;
+    }
+    if (!(outcome.largestPercent <= kResidualPercent)) {
+        qbPrintf(L"\n警告：单根线段最大差值比例%.3lf%%超过%.1lf%%，网格不可展开，结果不是精确的展开图。",
+                 outcome.largestPercent, kResidualPercent);
     }
     drawDevelopment(mesh, positions);
 }
@@ -150,9 +177,9 @@ void developTriMesh() {
     ToolSelection selection;
     if (!selection.select(L"\n选择三角网格:")) return;
     double p[3][3];
-    if (qbGetPoint(nullptr, L"\n在三角网格中选取一个三角形的第一个点(1/3):", p[0]) != DUNVALE_RTNORM) return;
-    if (qbGetPoint(p[0], L"\n此三角形的第二个点(2/3):", p[1]) != DUNVALE_RTNORM) return;
-    if (qbGetPoint(p[1], L"\n此三角形的第三个点(3/3):", p[2]) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n在三角网格中选取一个三角形的第一个点(1/3):", p[0]) != DUNVALE_RTNORM) return;
+    if (askPoint(p[0], L"\n此三角形的第二个点(2/3):", p[1]) != DUNVALE_RTNORM) return;
+    if (askPoint(p[1], L"\n此三角形的第三个点(3/3):", p[2]) != DUNVALE_RTNORM) return;
     for (auto& point : p) ucsToWcs(point);
     const MeshPoint P1{p[0][0], p[0][1], p[0][2]}, P2{p[1][0], p[1][1], p[1][2]}, P3{p[2][0], p[2][1], p[2][2]};
     const MeshPoint d2 = minus(P2, P1), d3 = minus(P3, P1);

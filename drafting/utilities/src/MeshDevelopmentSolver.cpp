@@ -1,5 +1,7 @@
 // The mesh in the frame of a picked triangle and its development: sparse
-// stiffness assembly, incomplete-Cholesky preconditioned conjugate gradients.
+// stiffness assembly on a pattern fixed once, conjugate gradients
+// preconditioned by the matrix's Cholesky factor (pattern analysed once,
+// factorised numerically in every iteration), and the fold check.
 #include "MeshDevelopment.h"
 
 #include <Eigen/SparseCholesky>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <set>
 #include <utility>
@@ -150,6 +153,90 @@ std::vector<bar> usableBars(const std::vector<bar>& bars, const std::vector<Mesh
     return kept;
 }
 
+namespace {
+
+// The stiffness matrix with a pattern fixed before the first iteration: every
+// bar's 4 x 4 block and every diagonal, whether or not a bar contributes this
+// time round. Each bar knows the 16 places of its block in the value array,
+// so an iteration only refills values and the factorisation reuses the
+// analysis of the pattern.
+struct FixedPatternMatrix {
+    SparseMatrix K;
+    std::vector<int> blockSlots;  // 16 per bar, row by row of the block
+    std::vector<int> diagonalSlots;
+
+    FixedPatternMatrix(int H, const std::vector<bar>& bars) : K(H, H) {
+        std::vector<Eigen::Triplet<double, int>> entries;
+        entries.reserve(bars.size() * 16 + static_cast<std::size_t>(H));
+        for (const bar& b : bars) {
+            const int u[4] = {2 * b.first, 2 * b.first + 1, 2 * b.second, 2 * b.second + 1};
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) entries.emplace_back(u[i], u[j], 0.0);
+        }
+        for (int d = 0; d < H; ++d) entries.emplace_back(d, d, 0.0);
+        K.setFromTriplets(entries.begin(), entries.end());
+        K.makeCompressed();
+        blockSlots.reserve(bars.size() * 16);
+        for (const bar& b : bars) {
+            const int u[4] = {2 * b.first, 2 * b.first + 1, 2 * b.second, 2 * b.second + 1};
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) blockSlots.push_back(slot(u[i], u[j]));
+        }
+        diagonalSlots.resize(static_cast<std::size_t>(H));
+        for (int d = 0; d < H; ++d) diagonalSlots[static_cast<std::size_t>(d)] = slot(d, d);
+    }
+
+    // Index into the value array of entry (row, column), which the pattern holds.
+    int slot(int row, int column) const {
+        const int* rows = K.innerIndexPtr();
+        const int* begin = rows + K.outerIndexPtr()[column];
+        const int* end = rows + K.outerIndexPtr()[column + 1];
+        return static_cast<int>(std::lower_bound(begin, end, row) - rows);
+    }
+};
+
+}  // namespace
+
+int foldedEdges(const std::vector<bar>& bars, const std::vector<MeshPoint>& positions) {
+    const int count = static_cast<int>(positions.size());
+    std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(count));
+    for (const bar& b : bars) {
+        if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count || b.first == b.second) continue;
+        neighbours[static_cast<std::size_t>(b.first)].push_back(b.second);
+        neighbours[static_cast<std::size_t>(b.second)].push_back(b.first);
+    }
+    for (auto& n : neighbours) {
+        std::sort(n.begin(), n.end());
+        n.erase(std::unique(n.begin(), n.end()), n.end());
+    }
+    auto side = [&](int a, int b, int c) {
+        const MeshPoint& pa = positions[static_cast<std::size_t>(a)];
+        const MeshPoint& pb = positions[static_cast<std::size_t>(b)];
+        const MeshPoint& pc = positions[static_cast<std::size_t>(c)];
+        const double ux = pb.x - pa.x, uy = pb.y - pa.y, vx = pc.x - pa.x, vy = pc.y - pa.y;
+        const double area = ux * vy - uy * vx;
+        // Sliver triangles lie on neither side.
+        const double scale = std::hypot(ux, uy) * std::hypot(vx, vy);
+        return std::fabs(area) > 1e-9 * scale ? (area > 0 ? 1 : -1) : 0;
+    };
+    int folded = 0;
+    std::vector<int> common;
+    for (int a = 0; a < count; ++a)
+        for (int b : neighbours[static_cast<std::size_t>(a)]) {
+            if (b <= a) continue;
+            // The triangles on edge (a, b): the nodes joined to both ends.
+            common.clear();
+            const auto& na = neighbours[static_cast<std::size_t>(a)];
+            const auto& nb = neighbours[static_cast<std::size_t>(b)];
+            std::set_intersection(na.begin(), na.end(), nb.begin(), nb.end(), std::back_inserter(common));
+            // An edge inside the mesh has a triangle on each side; in a
+            // development the two lie on opposite sides of it.
+            if (common.size() != 2) continue;
+            if (side(a, b, common[0]) * side(a, b, common[1]) > 0) ++folded;
+        }
+    return folded;
+}
+
 DevelopmentOutcome developPositions(const std::vector<MeshPoint>& nodes, const std::vector<bar>& allBars, int fixedA,
                                     int fixedB, int iterations, std::vector<MeshPoint>& positions,
                                     const std::function<void(int, const DevelopmentStep&)>& report) {
@@ -160,16 +247,17 @@ DevelopmentOutcome developPositions(const std::vector<MeshPoint>& nodes, const s
         const int H = 2 * nodeCount;
         positions = nodes;
         for (MeshPoint& p : positions) p.z = 0;
+        for (const bar& b : allBars)
+            if (b.first >= 0 && b.second >= 0 && b.first < nodeCount && b.second < nodeCount &&
+                !(barLength(nodes, b, true) > 0))
+                ++outcome.zeroLengthBars;
 
-        // A node without a bar leaves its two columns empty: nothing holds it.
+        // A node without a bar has nothing to hold it: it stays where the
+        // projection put it (its unknowns pinned) and is counted.
         std::vector<char> held(static_cast<std::size_t>(nodeCount), 0);
         for (const bar& b : bars) held[static_cast<std::size_t>(b.first)] = held[static_cast<std::size_t>(b.second)] = 1;
         for (int i = 0; i < nodeCount; ++i)
-            if (!held[static_cast<std::size_t>(i)]) {
-                outcome.status = DevelopmentStatus::EmptyColumn;
-                outcome.badNode = i;
-                return outcome;
-            }
+            if (!held[static_cast<std::size_t>(i)]) ++outcome.isolatedNodes;
 
         std::vector<double> rest(bars.size());
         double restTotal = 0;
@@ -178,13 +266,16 @@ DevelopmentOutcome developPositions(const std::vector<MeshPoint>& nodes, const s
             restTotal += rest[k];
         }
 
-        std::vector<Eigen::Triplet<double, int>> entries;
-        entries.reserve(bars.size() * 16 + 4);
-        SparseMatrix K(H, H);
+        FixedPatternMatrix matrix(H, bars);
+        SparseMatrix& K = matrix.K;
+        double* values = K.valuePtr();
+        const std::size_t valueCount = static_cast<std::size_t>(K.nonZeros());
+        Preconditioner M;
+        M.analyzePattern(K);
         Vector F(H), X(H);
         for (int iteration = 1; iteration <= iterations; ++iteration) {
             outcome.iteration = iteration;
-            entries.clear();
+            std::fill(values, values + valueCount, 0.0);
             F.setZero();
             X.setZero();
             for (std::size_t k = 0; k < bars.size(); ++k) {
@@ -197,36 +288,41 @@ DevelopmentOutcome developPositions(const std::vector<MeshPoint>& nodes, const s
                 if (!(L > 0)) continue;
                 const double cx = dx / L, cy = dy / L;
                 const double c[4] = {-cx, -cy, cx, cy};
-                const int u[4] = {2 * b.first, 2 * b.first + 1, 2 * b.second, 2 * b.second + 1};
+                const int* slots = &matrix.blockSlots[k * 16];
                 for (int i = 0; i < 4; ++i)
-                    for (int j = 0; j < 4; ++j) entries.emplace_back(u[i], u[j], c[i] * c[j] / L);
+                    for (int j = 0; j < 4; ++j) values[slots[4 * i + j]] += c[i] * c[j] / L;
+                const int u[4] = {2 * b.first, 2 * b.first + 1, 2 * b.second, 2 * b.second + 1};
                 const double s = rest[k] / L - 1;
                 F[u[0]] -= s * cx;
                 F[u[1]] -= s * cy;
                 F[u[2]] += s * cx;
                 F[u[3]] += s * cy;
             }
-            K.setFromTriplets(entries.begin(), entries.end());
             double kmax = 0;
-            for (int j = 0; j < K.outerSize(); ++j)
-                for (SparseMatrix::InnerIterator it(K, j); it; ++it) kmax = std::max(kmax, std::fabs(it.value()));
+            for (std::size_t v = 0; v < valueCount; ++v) kmax = std::max(kmax, std::fabs(values[v]));
             for (int f : {fixedA, fixedB})
-                for (int u : {2 * f, 2 * f + 1}) K.coeffRef(u, u) += kmax * kPinFactor;
-            K.makeCompressed();
-
-            Preconditioner M;
-            M.compute(K);
-            if (M.info() != Eigen::Success) {
-                outcome.status = DevelopmentStatus::NotPositive;
-                return outcome;
+                for (int u : {2 * f, 2 * f + 1}) values[matrix.diagonalSlots[static_cast<std::size_t>(u)]] += kmax * kPinFactor;
+            // An unknown that no bar reaches this time round (an isolated
+            // node, or one whose bars all project to a point) keeps its place.
+            for (int d = 0; d < H; ++d) {
+                double& diagonal = values[matrix.diagonalSlots[static_cast<std::size_t>(d)]];
+                if (diagonal == 0) diagonal = 1;
             }
+
+            // A matrix that is not positive: counted with it are the bars the
+            // projection turned (nearly) into points, the usual cause.
+            auto notPositive = [&] {
+                outcome.status = DevelopmentStatus::NotPositive;
+                for (std::size_t k = 0; k < bars.size(); ++k)
+                    if (!(barLength(positions, bars[k], false) > 1e-6 * rest[k])) ++outcome.pointBars;
+                return outcome;
+            };
+            M.factorize(K);
+            if (M.info() != Eigen::Success) return notPositive();
             int limit = 500;
             double tolerance = 1e-6;
             const auto result = solvePcg(F, K, X, M, limit, tolerance);
-            if (result == PcgResult::NotPositive) {
-                outcome.status = DevelopmentStatus::NotPositive;
-                return outcome;
-            }
+            if (result == PcgResult::NotPositive) return notPositive();
             for (int p = 0; p < nodeCount; ++p) {
                 positions[static_cast<std::size_t>(p)].x += X[2 * p];
                 positions[static_cast<std::size_t>(p)].y += X[2 * p + 1];
@@ -243,8 +339,10 @@ DevelopmentOutcome developPositions(const std::vector<MeshPoint>& nodes, const s
                     step.largestPercent = difference / rest[k] * 100;
                 }
             }
+            outcome.largestPercent = step.largestPercent;
             if (report) report(iteration, step);
         }
+        outcome.foldedEdges = foldedEdges(bars, positions);
     } catch (const std::bad_alloc&) {
         outcome.status = DevelopmentStatus::OutOfMemory;
     }

@@ -17,6 +17,8 @@ namespace {
 double g_mainRadius = 100;
 double g_branchRadius = 50;
 int g_samples = 18;
+// Most points of the intersection curve (the spline through them).
+constexpr int kMaxSamples = 10000;
 
 using V = PipeVector;
 
@@ -49,7 +51,13 @@ bool askRadius(const wchar_t* label, double& radius) {
     double answer = 0;
     const int status = qbGetReal(prompt.c_str(), &answer);
     if (status == DUNVALE_RTCAN) return false;
-    if (status == DUNVALE_RTNORM) radius = answer;
+    if (status == DUNVALE_RTNORM) {
+        if (!storable(answer)) {
+            printText(L"\n半径超出范围");
+            return false;
+        }
+        radius = answer;
+    }
     return true;
 }
 
@@ -113,7 +121,7 @@ void cmdDrawPerforation() {
     if (g_mainRadius < 0.00001 || g_branchRadius < 0.00001) return;
     if (g_mainRadius < g_branchRadius) std::swap(g_mainRadius, g_branchRadius);
     double reference[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n在次管上选择参考点:", reference) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n在次管上选择参考点:", reference) != DUNVALE_RTNORM) return;
     ucsToWcs(reference);
     const V cr = cross(sub(m1, m0), sub(b1, b0));
     if (dot(cr, cr) < 1e-12) return;
@@ -121,7 +129,13 @@ void cmdDrawPerforation() {
     int count = 0;
     const int status = qbGetInt(countPrompt.c_str(), &count);
     if (status == DUNVALE_RTCAN) return;
-    if (status == DUNVALE_RTNORM) g_samples = count;
+    if (status == DUNVALE_RTNORM) {
+        if (count > kMaxSamples) {
+            qbPrintf(L"\n插值点太多:%d>%d", count, kMaxSamples);
+            return;
+        }
+        g_samples = count;
+    }
     if (g_samples < 18) g_samples = 18;
     const std::vector<V> points = perforationPoints(m0, m1, b0, b1, g_mainRadius, g_branchRadius,
                                                     {reference[0], reference[1], reference[2]}, g_samples,

@@ -50,7 +50,7 @@ void unitOrX(double v[3]) {
 
 // A point in world coordinates: the prompts answer in the user's.
 int getWorldPoint(const double* base, const wchar_t* prompt, double out[3]) {
-    const int status = qbGetPoint(base, prompt, out);
+    const int status = askPoint(base, prompt, out);
     if (status == DUNVALE_RTNORM) ucsToWcs(out);
     return status;
 }
@@ -110,7 +110,7 @@ void cmdCopyRotationSource() {
     if (copies.empty()) return;
     double base[3] = {0, 0, 0}, towards[3] = {0, 0, 0};
     double picked[3] = {0, 0, 0};
-    if (qbGetPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM ||
+    if (askPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM ||
         getWorldPoint(picked, L"\n方向点:", towards) != DUNVALE_RTNORM) {
         // A cancelled copy leaves the source as it was.
         for (DbObjectHandle copy : copies) FreeDbObject(copy);
@@ -134,7 +134,7 @@ void cmdPasteRotationSource1() {
     if (!sourceReady()) return;
     for (;;) {
         double picked[3], base[3], towards[3];
-        if (qbGetPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM) return;
+        if (askPoint(nullptr, L"\n基点:", picked) != DUNVALE_RTNORM) return;
         if (getWorldPoint(picked, L"\n方向点:", towards) != DUNVALE_RTNORM) return;
         std::copy(picked, picked + 3, base);
         ucsToWcs(base);
@@ -147,7 +147,7 @@ void cmdPasteRotationSource1() {
 void cmdPasteRotationSource2() {
     if (!sourceReady()) return;
     double picked[3], towards[3];
-    if (qbGetPoint(nullptr, L"\n方向点:", picked) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n方向点:", picked) != DUNVALE_RTNORM) return;
     std::copy(picked, picked + 3, towards);
     ucsToWcs(towards);
     for (;;) {

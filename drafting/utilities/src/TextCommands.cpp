@@ -93,7 +93,7 @@ void cmdTextAccumulate() {
     if (!clone) return;
     TextSetString(clone, lexical_cast<std::wstring>(sum).c_str());
     double point[3];
-    if (qbGetPoint(nullptr, L"\n插入点：", point) != DUNVALE_RTNORM) {
+    if (askPoint(nullptr, L"\n插入点：", point) != DUNVALE_RTNORM) {
         FreeDbObject(clone);
         return;
     }
@@ -110,7 +110,7 @@ void cmdPointsSplitText() {
     for (;;) {
         double point[3];
         const int status =
-            qbGetPoint(points.empty() ? nullptr : points.back().data(), L"\n选取文本上的点：", point);
+            askPoint(points.empty() ? nullptr : points.back().data(), L"\n选取文本上的点：", point);
         if (status == DUNVALE_RTCAN) return;
         if (status != DUNVALE_RTNORM) break;
         points.push_back({point[0], point[1], point[2]});
@@ -179,7 +179,7 @@ void cmdTextNumberAccumulate() {
     ToolSelection selection;
     if (!selection.select(L"\n选择参考文字:")) return;
     double reference[3];
-    if (qbGetPoint(nullptr, L"\n参考点:", reference) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n参考点:", reference) != DUNVALE_RTNORM) return;
     ucsToWcs(reference);
     IdCell id(selection.idAt(0));
     selection.release();
@@ -195,7 +195,7 @@ void cmdTextNumberAccumulate() {
     CTextNumAccuDlg dialog(s, spans);
     if (dialog.runModal() != ui::kIdOk) return;
     double point[3];
-    while (qbGetPoint(nullptr, L"\n插入点:", point) == DUNVALE_RTNORM) {
+    while (askPoint(nullptr, L"\n插入点:", point) == DUNVALE_RTNORM) {
         ucsToWcs(point);
         DbObjectHandle clone = DbObjectClone(text.get());
         if (!clone) continue;
@@ -237,7 +237,7 @@ void cmdTextStatistics() {
         return;
     }
     double point[3];
-    if (qbGetPoint(nullptr, L"\n结果插入点:", point) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n结果插入点:", point) != DUNVALE_RTNORM) return;
     ucsToWcs(point);
     for (const auto& [value, count] : tally) {
         const std::wstring line = value + L":" + std::to_wstring(count);

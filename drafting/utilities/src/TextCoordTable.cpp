@@ -78,14 +78,14 @@ void cmdTextCoordTable() {
     if (labels.empty()) return;
 
     double base[3];
-    if (qbGetPoint(nullptr, L"\n输入文本基点：", base) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n输入文本基点：", base) != DUNVALE_RTNORM) return;
     ucsToWcs(base);
     std::map<int, Point> relative;
     for (const auto& [key, p] : labels)
         relative[key] = {zeroSmall(p.x - base[0]), zeroSmall(p.y - base[1]), zeroSmall(p.z - base[2])};
 
     double T[3];
-    if (qbGetPoint(nullptr, L"\n输入表格基点：", T) != DUNVALE_RTNORM) return;
+    if (askPoint(nullptr, L"\n输入表格基点：", T) != DUNVALE_RTNORM) return;
     ucsToWcs(T);
     const double h = defaultTextHeight();
 

@@ -112,7 +112,7 @@ template <std::size_t I>
 void runToolCommand() {
     const wchar_t* outer = g_runningCommand;
     g_runningCommand = kToolCommands[I].name;
-    guardedToolCommand(kToolCommands[I].callback);
+    guardedToolCommand(kToolCommands[I].name, kToolCommands[I].callback);
     g_runningCommand = outer;
 }
 

@@ -34,14 +34,31 @@ bool acceptedCurve(DbObjectHandle entity) {
     return false;
 }
 
-// Asks U and V; false when either prompt is cancelled.
+// Most divisions in one direction, and of a whole mesh (U x V cells, three
+// lines each): beyond them a mesh is more lines than a drawing can take in
+// reasonable time.
+constexpr int kMaxDivisions = 10000;
+constexpr long long kMaxCells = 250000;
+
+// Asks U and V; false when either prompt is cancelled or the counts are too
+// many (told, the remembered counts kept).
 bool askDivisions(Divisions& d) {
-    for (int* value : {&d.u, &d.v}) {
+    Divisions asked = d;
+    for (int* value : {&asked.u, &asked.v}) {
         wchar_t prompt[64];
-        std::swprintf(prompt, 64, value == &d.u ? L"\nU分段数目<%d>:" : L"\nV分段数目<%d>:", *value);
+        std::swprintf(prompt, 64, value == &asked.u ? L"\nU分段数目<%d>:" : L"\nV分段数目<%d>:", *value);
         if (qbGetInt(prompt, value) == DUNVALE_RTCAN) return false;
         if (*value < 2) *value = 2;
+        if (*value > kMaxDivisions) {
+            qbPrintf(L"\n分段数目太多:%d>%d", *value, kMaxDivisions);
+            return false;
+        }
     }
+    if (static_cast<long long>(asked.u) * asked.v > kMaxCells) {
+        qbPrintf(L"\n网格太密:%d×%d>%lld", asked.u, asked.v, kMaxCells);
+        return false;
+    }
+    d = asked;
     return true;
 }
 
@@ -181,7 +198,7 @@ void sweep(Divisions& d, bool throughSplines) {
     DbObjectHandle profile = askCurve(L"\n选择扫略曲线:");
     if (!profile) return;
     double base[3];
-    if (qbGetPoint(nullptr, L"\n扫略曲线基点:", base) != DUNVALE_RTNORM) {
+    if (askPoint(nullptr, L"\n扫略曲线基点:", base) != DUNVALE_RTNORM) {
         CloseDbObject(profile);
         return;
     }
@@ -270,6 +287,10 @@ void cmdCurveEndPointTangent() {
     double radius = 0;
     if (qbGetReal(L"\n输入半径:", &radius) != DUNVALE_RTNORM) return;
     if (radius <= 0) radius = 1;
+    if (!storable(radius)) {
+        printText(L"\n半径太大");
+        return;
+    }
     ToolSelection selection;
     if (!selection.select(L"\n选择曲线:")) return;
     for (long i = 0, n = selection.size(); i < n; ++i) {
