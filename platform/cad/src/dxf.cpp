@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 #include <cstdio>
 #include <fstream>
@@ -145,6 +146,7 @@ class DxfWriter {
     dw->dxfString(9, "$ACADVER");
     dw->dxfString(1, "AC1015");
     dw->dxfString(9, "$HANDSEED");
+    const std::size_t seedAt = dw->offset() + 4;  // after the group code "  5\n"
     dw->dxfString(5, kSeedPlaceholder);
     dw->dxfString(9, "$DWGCODEPAGE");
     dw->dxfString(3, db_.codePage());
@@ -162,6 +164,8 @@ class DxfWriter {
       }
     dw->dxfString(9, "$TILEMODE");
     dw->dxfInt(70, db_.tilemode());
+    dw->dxfString(9, "$INSUNITS");
+    dw->dxfInt(70, db_.insunits());
     dw->sectionEnd();
 
     dw->sectionTables();
@@ -263,13 +267,16 @@ class DxfWriter {
       }
     dw->sectionEnd();
 
+    dw->trackOwners(true);
     dxf.writeObjects(*dw);
     dxf.writeObjectsEnd(*dw);
+    dw->trackOwners(false);
     dw->dxfEOF();
-    unsigned long seed = dw->getNextHandle();
-    if (!dw->close()) return false;
-    dw.reset();  // everything on disk before the seed is patched in
-    return patchSeed(path, seed);
+    char seed[16];
+    std::snprintf(seed, sizeof seed, "%08lX", dw->getNextHandle());
+    if (std::strlen(seed) != std::strlen(kSeedPlaceholder)) return false;
+    dw->patch(seedAt, seed);
+    return dw->close();
   }
 
   // Entities left out because a value could not be written.
@@ -280,7 +287,6 @@ class DxfWriter {
 
   // Eight hex digits in the header, replaced by the handle seed at the end.
   static constexpr const char* kSeedPlaceholder = "0000FFFF";
-  static bool patchSeed(const std::string& path, unsigned long seed);
 
   void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
@@ -318,7 +324,8 @@ class DxfWriter {
       c24 = (r << 16) | (g << 8) | b;
     }
     std::string lt = db_.recordName(HostPeek::linetype(e));
-    DL_Attributes a(db_.recordName(HostPeek::layer(e)), index, c24, -1, lt.empty() ? "BYLAYER" : lt);
+    DL_Attributes a(db_.recordName(HostPeek::layer(e)), index, c24, HostPeek::lineWeight(e),
+                    lt.empty() ? "BYLAYER" : lt);
     a.setLinetypeScale(HostPeek::linetypeScale(e));
     return a;
   }
@@ -351,41 +358,34 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
   dxf.writeLinetype(dw, d);
 }
 
-void DxfWriter::writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l) {
+void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
   ReadScope scope(db_, l.id());
+  // The record in full (dxflib's own drops the weight and a true colour):
+  // frozen and locked in the flags, off as a negative colour.
+  const std::string name = nameOf(l);
   int flags = (l.isFrozen() ? 1 : 0) | (l.isLocked() ? 4 : 0);
   int index = l.color().index();
+  if (index < 1 || index > 255) index = 7;
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
-  DL_Attributes a("", index, -1, -1, lt.empty() ? "Continuous" : lt);
-  dxf.writeLayer(dw, DL_LayerData(nameOf(l), flags, l.isOff()), a);
-  // What dxflib's record leaves out: a true colour and "not plotted".
+  dw.dxfString(0, "LAYER");
+  if (name == "0") dw.dxfHex(5, 0x10);  // dxflib's fixed handle of layer 0
+  else dw.handle();
+  dw.dxfHex(330, 2);
+  dw.dxfString(100, "AcDbSymbolTableRecord");
+  dw.dxfString(100, "AcDbLayerTableRecord");
+  dw.dxfString(2, name);
+  dw.dxfInt(70, flags);
+  dw.dxfInt(62, index);
   if (l.color().method() == Color::Method::Rgb) {
     std::uint8_t r, g, b;
     l.color().rgb(r, g, b);
     dw.dxfInt(420, (r << 16) | (g << 8) | b);
   }
-  if (!l.isPlottable() && !detail::equalNoCase(nameOf(l), "defpoints")) dw.dxfInt(290, 0);
-}
-
-bool DxfWriter::patchSeed(const std::string& path, unsigned long seed) {
-  // The placeholder sits in the header, within the first few hundred bytes.
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) return false;
-  std::string head(1024, '\0');
-  f.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(f.gcount()));
-  std::size_t at = head.find(std::string("$HANDSEED"));
-  if (at == std::string::npos) return false;
-  at = head.find(kSeedPlaceholder, at);
-  if (at == std::string::npos) return false;
-  char value[16];
-  std::snprintf(value, sizeof value, "%08lX", seed);
-  if (std::string(value).size() != std::string(kSeedPlaceholder).size()) return false;
-  f.clear();
-  f.seekp(static_cast<std::streamoff>(at));
-  f.write(value, 8);
-  return static_cast<bool>(f);
+  dw.dxfString(6, lt.empty() ? "Continuous" : lt);
+  if (!l.isPlottable() || detail::equalNoCase(name, "defpoints")) dw.dxfInt(290, 0);
+  dw.dxfInt(370, l.lineWeight());
+  dw.dxfHex(390, 0xF);
 }
 
 void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
@@ -1489,11 +1489,11 @@ class DxfReader : public DL_CreationAdapter {
     } else if (db_.openAs<LayerTableRecord>(id, OpenMode::Write, rec) != Status::Ok) {
       return;
     }
-    int color = attributes.getColor();
-    if (color < 0) {
-      rec->setOff(true);
-      color = -color;
-    }
+    // Off is a negative colour in the record's own group (dxflib keeps only
+    // the colour's size).
+    int color = done_.type == "LAYER" && done_.has(62) ? done_.integer(62) : attributes.getColor();
+    rec->setOff(color < 0 || d.off);
+    color = std::abs(color);
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
     if (done_.type == "LAYER") {
       if (done_.has(420)) {
@@ -1501,10 +1501,11 @@ class DxfReader : public DL_CreationAdapter {
         rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
       }
       rec->setPlottable(done_.integer(290, 1) != 0);
+      const int weight = done_.integer(370, kLnWtDefault);
+      if (isValidLineWeight(weight)) rec->setLineWeight(weight);
     }
     rec->setFrozen((d.flags & 1) != 0);
     rec->setLocked((d.flags & 4) != 0);
-    if (d.off) rec->setOff(true);
     ObjectId lt = db_.linetypeId(attributes.getLinetype());
     if (!lt.isNull()) rec->setLinetypeId(lt);
     rec->close();
@@ -1889,6 +1890,7 @@ class DxfReader : public DL_CreationAdapter {
     if (auto it = doubles_.find("$LTSCALE"); it != doubles_.end()) db_.setLtscale(it->second);
     if (auto it = doubles_.find("$TEXTSIZE"); it != doubles_.end()) db_.setTextsize(it->second);
     if (auto it = ints_.find("$TILEMODE"); it != ints_.end()) db_.setTilemode(it->second);
+    if (auto it = ints_.find("$INSUNITS"); it != ints_.end()) db_.setInsunits(it->second);
   }
 
  private:
@@ -1943,7 +1945,7 @@ class DxfReader : public DL_CreationAdapter {
 
   // Layer, linetype, colour, linetype scale and visibility from the groups.
   void readProperties(Entity& e, const Groups& g) {
-    DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, -1,
+    DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, g.integer(370, -1),
                     g.has(6) ? g.text(6) : "BYLAYER");
     a.setLinetypeScale(g.real(48, 1));
     applyAttributes(e, a);
@@ -2317,6 +2319,7 @@ class DxfReader : public DL_CreationAdapter {
       e.setColorIndex(c);
     }
     if (a.getLinetypeScale() > 0) e.setLinetypeScale(a.getLinetypeScale());
+    if (isValidLineWeight(a.getWidth())) e.setLineWeight(a.getWidth());
     if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 

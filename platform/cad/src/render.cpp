@@ -13,6 +13,7 @@
 #include "geom_internal.h"
 #include "internal.h"
 #include "os/codepage.h"
+#include "os/file.h"
 
 #ifdef QBCAD_WITH_GFX
 #include "cad/surfacecontext.h"
@@ -154,7 +155,10 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
       ReadScope scope(*this, e->id());
       e->draw(ctx);
     }
-    return surface.WritePng(path);
+    // The whole picture replaces the file at once (a failed write leaves
+    // the old picture).
+    std::string png;
+    return surface.EncodePng(png) && os::write_file(path, png);
   } catch (...) {
     return false;
   }

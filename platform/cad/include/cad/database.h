@@ -129,6 +129,10 @@ class QBCAD_API Database {
   Status setTextsize(double size);
   int cecolor() const { return cecolor_; }  // colour index of new entities (256 ByLayer)
   Status setCecolor(int index);
+  // Units of the drawing (INSUNITS): 0 none, 1 inches, 2 feet, 4 millimetres
+  // (the default), 5 centimetres, 6 metres ... up to 24.
+  int insunits() const { return insunits_; }
+  Status setInsunits(int units);
   // Drawing code page written to DXF.
   const std::string& codePage() const { return codePage_; }
 
@@ -174,7 +178,7 @@ class QBCAD_API Database {
   ObjectId clayer_, celtype_, textstyle_, dimstyle_, cmlstyle_;
   std::vector<Handle> mlineStyles_;
   double celtscale_ = 1.0, ltscale_ = 1.0, textsize_ = 2.5;
-  int tilemode_ = 1, cecolor_ = 256;
+  int tilemode_ = 1, cecolor_ = 256, insunits_ = 4;
   std::string codePage_ = "ANSI_936";
   std::string fileName_;
 
