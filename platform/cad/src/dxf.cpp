@@ -12,6 +12,7 @@
 #include <tuple>
 #include <cstdio>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,7 @@
 #include "cad/text.h"
 #include "cad/transcript.h"
 #include "dxf_stream.h"
+#include "dxf_text.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -1308,37 +1310,29 @@ bool Database::saveDxf(const std::string& path) {
 
 namespace {
 
+// What the checking pass learns of a file: handles of invisible entities,
+// the version and code page its texts are written in, and what is wrong
+// with it ("" when it is well formed).
+struct FileFacts {
+  std::set<long> invisible;
+  std::string acadver, codePage;
+  std::string problem;
+};
+
 // A DXF file is a sequence of (group code, value) line pairs ending with the
 // pair (0, EOF). Anything else is damaged. Counts that the reader allocates
 // by (vertices, knots, control and fit points, loops and edges) must be
-// sensible: none can exceed the number of pairs in the file.
-bool wellFormed(const std::string& path, std::set<long>& invisible) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  struct Pair {
-    long code;
-    std::string value;
-  };
-  std::vector<Pair> pairs;
-  std::string code, value;
-  bool sawEof = false;
-  while (std::getline(in, code)) {
-    if (!code.empty() && code.back() == '\r') code.pop_back();
-    std::size_t a = code.find_first_not_of(' ');
-    if (a == std::string::npos) return false;
-    char* end = nullptr;
-    long c = std::strtol(code.c_str() + a, &end, 10);
-    while (end && *end == ' ') ++end;
-    if (!end || *end != 0 || c < -5 || c > 1071) return false;
-    if (!std::getline(in, value)) return false;
-    if (!value.empty() && value.back() == '\r') value.pop_back();
-    pairs.push_back({c, value});
-    if (c == 0 && value == "EOF") {
-      sawEof = true;
-      break;
-    }
+// sensible: none can exceed the number of pairs in the file. The file is
+// checked as it streams past: only the largest count is kept, compared with
+// the number of pairs at the end.
+bool wellFormed(const std::string& path, FileFacts& facts) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    facts.problem = "the file cannot be opened";
+    return false;
   }
-  if (!sawEof) return false;
+  detail::DecodingLineBuf buf(file, nullptr);
+  std::istream in(&buf);
   auto isCount = [](const std::string& type, long c) {
     if (type == "LWPOLYLINE") return c == 90;
     if (type == "SPLINE") return c == 72 || c == 73 || c == 74;
@@ -1346,23 +1340,55 @@ bool wellFormed(const std::string& path, std::set<long>& invisible) {
     if (type == "HATCH") return c >= 91 && c <= 98 && c != 92;
     return false;
   };
-  std::string type;
-  long handle = -1;
-  const long limit = static_cast<long>(pairs.size());
-  for (const Pair& p : pairs) {
-    if (p.code == 0) {
-      type = p.value;
+  std::string code, value, type, variable;
+  long handle = -1, pairs = 0, largestCount = 0, line = 0;
+  bool sawEof = false;
+  auto fail = [&](const std::string& why) {
+    facts.problem = why;
+    std::fclose(file);
+    return false;
+  };
+  while (std::getline(in, code)) {
+    ++line;
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    std::size_t a = code.find_first_not_of(' ');
+    char* end = nullptr;
+    long c = a == std::string::npos ? -100 : std::strtol(code.c_str() + a, &end, 10);
+    while (end && *end == ' ') ++end;
+    if (!end || *end != 0 || c < -5 || c > 1071)
+      return fail("line " + std::to_string(line) + " is not a group code");
+    if (!std::getline(in, value)) return fail("the file ends inside a group");
+    ++line;
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    ++pairs;
+    if (c == 0) {
+      if (value == "EOF") {
+        sawEof = true;
+        break;
+      }
+      type = value;
       handle = -1;
       continue;
     }
+    if (c == 9) variable = value;
+    else if (variable == "$ACADVER" && c == 1) facts.acadver = value;
+    else if (variable == "$DWGCODEPAGE" && c == 3) facts.codePage = value;
     // Handles of invisible entities (group 60), which the reader applies.
-    if (p.code == 5) handle = std::strtol(p.value.c_str(), nullptr, 16);
-    if (p.code == 60 && handle >= 0 && std::strtol(p.value.c_str(), nullptr, 10) != 0)
-      invisible.insert(handle);
-    if (!isCount(type, p.code)) continue;
-    char* end = nullptr;
-    long v = std::strtol(p.value.c_str(), &end, 10);
-    if (end == p.value.c_str() || v < 0 || v > limit) return false;
+    if (c == 5) handle = std::strtol(value.c_str(), nullptr, 16);
+    if (c == 60 && handle >= 0 && std::strtol(value.c_str(), nullptr, 10) != 0) facts.invisible.insert(handle);
+    if (!isCount(type, c)) continue;
+    long v = std::strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || v < 0) return fail("line " + std::to_string(line) + ": a count is not a number");
+    largestCount = std::max(largestCount, v);
+  }
+  std::fclose(file);
+  if (!sawEof) {
+    facts.problem = pairs == 0 ? "the file is empty" : "the file ends without EOF";
+    return false;
+  }
+  if (largestCount > pairs) {
+    facts.problem = "a count exceeds the size of the file";
+    return false;
   }
   return true;
 }
@@ -2411,29 +2437,70 @@ class DxfReader : public DL_CreationAdapter {
   bool refused_ = false;
 };
 
-bool Database::readDxf(const std::string& path) {
-  std::set<long> invisible;
-  if (!wellFormed(path, invisible)) return false;
+bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
+  readError_.clear();
+  FileFacts facts;
+  if (!wellFormed(path, facts)) {
+    readError_ = facts.problem.empty() ? "not a DXF file" : facts.problem;
+    return false;
+  }
+  // Texts become the host's GBK: from UTF-8 in 2007 files and later, else
+  // from the file's code page; without conversion they are taken as bytes.
+  std::unique_ptr<detail::DxfTextDecoder> decoder;
+  if (allowCodePageConversion) {
+    decoder = std::make_unique<detail::DxfTextDecoder>(detail::charsetOfFile(facts.acadver, facts.codePage));
+    if (!decoder->valid()) decoder.reset();
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    readError_ = "the file cannot be opened";
+    return false;
+  }
+  bool ok = true;
   try {
     // A database made without its default drawing gets the default records
     // first: the file's records and entities join them.
     if (!modelSpace_) buildDefaults();
-    DxfReader reader(*this, std::move(invisible));
-    DL_Dxf dxf;
-    if (!dxf.in(path, &reader)) return false;
-    reader.finish();
-    if (reader.refusedSome()) {
-      detail::reportError("block inserting itself in " + path + ": the insert was left out");
-      return false;
+    DxfReader reader(*this, std::move(facts.invisible));
+    // dxflib reads a C stream (its stream reader skips the groups' hook);
+    // this one gives the decoded lines.
+    detail::DecodingLineBuf buf(file, decoder.get());
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, std::size_t size) -> ssize_t {
+      return static_cast<std::streambuf*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));
+    };
+    std::FILE* decoded = fopencookie(&buf, "r", io);
+    if (!decoded) {
+      readError_ = "the file cannot be read";
+      ok = false;
+    } else {
+      std::locale previous = std::locale::global(std::locale::classic());
+      DL_Dxf dxf;
+      while (dxf.readDxfGroups(decoded, &reader)) {
+      }
+      std::locale::global(previous);
+      std::fclose(decoded);
+
+      reader.finish();
+      if (reader.refusedSome()) {
+        // The user's file is at fault, not the program: a plain error for
+        // the user, the rest of the drawing kept.
+        readError_ = "a block inserts itself; the insert was left out";
+        if (detail::hostAvailable())
+          host().transcript().add(TranscriptEntry::Kind::Error, "\n" + path + ": " + readError_);
+        ok = false;
+      }
     }
   } catch (...) {
     // Whatever was read stays; the file was not fully understood.
     for (const ObjectId& id : openObjects())
       if (Object* o = peek(id)) o->close();
-    return false;
+    readError_ = "the file cannot be read";
+    ok = false;
   }
-  fileName_ = path;
-  return true;
+  std::fclose(file);
+  if (ok) fileName_ = path;
+  return ok;
 }
 
 }  // namespace cad
