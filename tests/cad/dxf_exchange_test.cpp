@@ -224,3 +224,93 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Drawings made by ezdxf in other encodings (tests/cad/data/
+// make_coded_drawings.py) are read into GBK texts: what GBK holds as GBK,
+// the rest as \U+XXXX escapes, which other readers show as the characters.
+// Saved again, every text is what the maker wrote.
+struct CodedCase {
+  const char* file;
+  const wchar_t *text, *layer, *mtext;  // as the host holds them (GBK with escapes)
+  const char *shownText, *shownLayer, *shownMtext;  // as the maker wrote them (UTF-8)
+};
+
+class CodedDrawings : public DxfExchange, public ::testing::WithParamInterface<CodedCase> {
+ protected:
+  // The drawings made by ezdxf into the test's folder; false when ezdxf is
+  // not installed.
+  bool make() {
+    const std::string python = pythonWithEzdxf();
+    if (python.empty()) return false;
+    const std::string cmd = python + " " QB_TEST_DATA "/make_coded_drawings.py '" + dir.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return true;
+  }
+  std::vector<Entity*> entities(Database& d) {
+    auto* ms = open<BlockTableRecord>(d.modelSpaceId());
+    std::vector<Entity*> r;
+    for (const ObjectId& id : ms->entityIds()) r.push_back(open<Entity>(id));
+    ms->close();
+    return r;
+  }
+};
+
+TEST_P(CodedDrawings, TextsAreReadAsTheFileMeansThemAndSurviveASave) {
+  const CodedCase& c = GetParam();
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  const fs::path file = dir / c.file;
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf(file.string())) << d.readError();
+  EXPECT_FALSE(d.layerId(gbk(c.layer)).isNull());
+  auto ents = entities(d);
+  ASSERT_EQ(ents.size(), 2u);
+  auto* text = dynamic_cast<Text*>(ents[0]);
+  auto* mtext = dynamic_cast<MText*>(ents[1]);
+  ASSERT_TRUE(text && mtext);
+  EXPECT_EQ(text->textString(), gbk(c.text));
+  EXPECT_EQ(mtext->contents(), gbk(c.mtext));
+  EXPECT_EQ(text->layerName(), gbk(c.layer));
+  for (Entity* e : ents) e->close();
+
+  const fs::path saved = dir / "saved.dxf";
+  ASSERT_TRUE(d.saveDxf(saved.string()));
+  const std::string bytes = readAll(saved);
+  EXPECT_NE(bytes.find("ANSI_936"), std::string::npos);
+  std::string skip;
+  const std::string report = ezdxfReport({saved}, skip);
+  EXPECT_NE(report.find(std::string("TEXT ") + c.shownText + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("TEXT ") + c.shownMtext + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("LAYER ") + c.shownLayer + " "), std::string::npos) << report;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CodedDrawings,
+    ::testing::Values(
+        CodedCase{"ansi_1252.dxf", L"\\U+00D820 ±5° Müller", L"Stütze", L"Gr\\U+00F6\\U+00DFe \\U+00D812",
+                  "Ø20 ±5° Müller", "Stütze", "Größe Ø12"},
+        CodedCase{"ansi_936.dxf", L"钢梁 \\U+00D820 ±5°", L"图层一", L"柱脚 \\U+00D830", "钢梁 Ø20 ±5°", "图层一",
+                  "柱脚 Ø30"},
+        CodedCase{"utf8_2018.dxf", L"钢梁 \\U+00D820 Müller \\U+20AC", L"图层一", L"第一行 \\U+00D812",
+                  "钢梁 Ø20 Müller €", "图层一", "第一行 Ø12"}),
+    [](const ::testing::TestParamInfo<CodedCase>& info) {
+      std::string n = info.param.file;
+      return n.substr(0, n.find('.'));
+    });
+
+// Without code-page conversion the texts are taken as the file's bytes.
+TEST_F(CodedDrawings, WithoutConversionTextsAreTheFilesBytes) {
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf((dir / "utf8_2018.dxf").string(), false));
+  auto ents = entities(d);
+  ASSERT_EQ(ents.size(), 2u);
+  auto* text = dynamic_cast<Text*>(ents[0]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textString(), "钢梁 Ø20 Müller €");
+  for (Entity* e : ents) e->close();
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // Whether the text holds "\U+" followed by four hex digits.
 bool hasEscape(const std::string& s) {
-  for (std::size_t i = s.find('\\'); i != std::string::npos && i + 6 < s.size() + 0; i = s.find('\\', i + 1))
+  for (std::size_t i = s.find('\\'); i != std::string::npos && i + 6 < s.size(); i = s.find('\\', i + 1))
     if ((s[i + 1] == 'U' || s[i + 1] == 'u') && s[i + 2] == '+' && isHex(s[i + 3]) && isHex(s[i + 4]) &&
         isHex(s[i + 5]) && isHex(s[i + 6]))
       return true;
@@ -83,8 +83,12 @@ void DxfTextDecoder::appendGbk(char32_t c, std::string& out) {
       char* dst = buf;
       std::size_t inLeft = 4, outLeft = sizeof buf;
       iconv(toGbk_, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(toGbk_, &src, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0)
-        bytes.assign(buf, static_cast<std::size_t>(dst - buf));
+      // Only double-byte characters: the one single byte above 0x7F that
+      // some converters give (0x80 for the euro sign) is no GBK character
+      // for other readers.
+      if (iconv(toGbk_, &src, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+          dst - buf == 2)
+        bytes.assign(buf, 2);
     }
     it = gbk_.emplace(c, bytes).first;
   }
@@ -147,7 +151,7 @@ void DxfTextDecoder::decode(std::string& text) {
   };
   auto isHexAt = [&cps](std::size_t k) { return k < cps.size() && cps[k] < 0x80 && isHex(static_cast<char>(cps[k])); };
   auto escapeAt = [&](std::size_t i) {
-    return i + 6 < cps.size() + 0 && cps[i] == '\\' && (cps[i + 1] == 'U' || cps[i + 1] == 'u') && cps[i + 2] == '+' &&
+    return i + 6 < cps.size() && cps[i] == '\\' && (cps[i + 1] == 'U' || cps[i + 1] == 'u') && cps[i + 2] == '+' &&
            isHexAt(i + 3) && isHexAt(i + 4) && isHexAt(i + 5) && isHexAt(i + 6);
   };
   for (std::size_t i = 0; i < cps.size(); ++i) {
