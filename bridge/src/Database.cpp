@@ -88,8 +88,7 @@ DUNVALE_API DataBaseHandle CreateDataBase(bool buildDefaultDrawing, bool noDocum
 DUNVALE_API bool DataBaseReadDwgFile(DataBaseHandle h, const wchar_t* fileName, int shareMode,
                                      bool allowCodePageConversion) {
   (void)shareMode;
-  (void)allowCodePageConversion;
-  return database(h)->readDxf(dunvale::toHost(fileName));
+  return database(h)->readDxf(dunvale::toHost(fileName), allowCodePageConversion);
 }
 
 DUNVALE_API void FreeDataBase(DataBaseHandle h) { delete database(h); }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dxf_stream.h"
+#include "file_limit.h"
 
 namespace fs = std::filesystem;
 using cad::detail::DxfFileStream;
@@ -176,12 +177,23 @@ TEST(DxfStream, ANullTextIsLeftOut) {
   fs::remove(file);
 }
 
-TEST(DxfStream, AFailedWriteIsReportedAtClose) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  DxfFileStream stream("/dev/full", DL_Codes::AC1015);
-  ASSERT_TRUE(stream.isOpen());
-  for (int i = 0; i < 1000; ++i) stream.dxfString(0, "LINE");
-  EXPECT_FALSE(stream.close());
+// A write that fails (a full disk) is reported at close, and the file that
+// was there stays as it was, with no temporary file left beside it.
+TEST(DxfStream, AFailedWriteIsReportedAndLeavesTheOldFile) {
+  const fs::path folder = fs::temp_directory_path() / ("qbcad_dxf_full_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "old.dxf";
+  std::ofstream(file, std::ios::binary) << "  0\nEOF\n";
+  {
+    cadtest::FileSizeLimit full(4096);
+    DxfFileStream stream(file.string(), DL_Codes::AC1015);
+    ASSERT_TRUE(stream.isOpen());
+    for (int i = 0; i < 300000; ++i) stream.dxfString(0, "LINE");
+    EXPECT_FALSE(stream.close());
+  }
+  EXPECT_EQ(readAll(file), "  0\nEOF\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1011,19 +1011,23 @@ TEST_F(DxfTest, DamagedFilesGiveFalse) {
   ASSERT_TRUE(db()->saveDxf(good));
   std::ifstream in(good, std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each says what is wrong (the reason a user is shown).
   struct Case {
     const char* name;
     std::string content;
+    const char* says;
   };
   const Case cases[] = {
-      {"empty", ""},
-      {"truncated", all.substr(0, all.size() / 2)},
-      {"not a group code", "  0\nSECTION\nabc\nHEADER\n  0\nEOF\n"},
-      {"binary junk", std::string("\x01\x02\xff\xfe garbage\n", 13)},
-      {"odd line count", "  0\nSECTION\n  2\n"},
-      {"missing EOF", all.substr(0, all.rfind("EOF"))},
-      {"absurd knot count", "  0\nSECTION\n  2\nENTITIES\n  0\nSPLINE\n 72\n2147483647\n  0\nENDSEC\n  0\nEOF\n"},
-      {"negative vertex count", "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n-4\n  0\nENDSEC\n  0\nEOF\n"},
+      {"empty", "", "empty"},
+      {"truncated", all.substr(0, all.size() / 2), "ends"},
+      {"not a group code", "  0\nSECTION\nabc\nHEADER\n  0\nEOF\n", "line 3 is not a group code"},
+      {"binary junk", std::string("\x01\x02\xff\xfe garbage\n", 13), "line 1 is not a group code"},
+      {"odd line count", "  0\nSECTION\n  2\n", "ends inside a group"},
+      {"missing EOF", all.substr(0, all.rfind("EOF")), "ends"},
+      {"absurd knot count", "  0\nSECTION\n  2\nENTITIES\n  0\nSPLINE\n 72\n2147483647\n  0\nENDSEC\n  0\nEOF\n",
+       "count exceeds"},
+      {"negative vertex count", "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n 90\n-4\n  0\nENDSEC\n  0\nEOF\n",
+       "count"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1031,9 +1035,12 @@ TEST_F(DxfTest, DamagedFilesGiveFalse) {
     std::ofstream(f, std::ios::binary) << c.content;
     Database d(true, true);
     EXPECT_FALSE(d.readDxf(f));
+    EXPECT_NE(d.readError().find(c.says), std::string::npos) << d.readError();
   }
   Database d(true, true);
   EXPECT_FALSE(d.readDxf((dir / "missing.dxf").string()));
+  EXPECT_NE(d.readError().find("cannot be opened"), std::string::npos) << d.readError();
+  EXPECT_TRUE(errors().empty());
   EXPECT_FALSE(db()->saveDxf((dir / "no/such/folder/x.dxf").string()));
 }
 
@@ -1057,7 +1064,10 @@ TEST_F(DxfTest, BlocksInsertingThemselvesAreRefusedWhenRead) {
     host().reset();
     Database d(true, true);
     EXPECT_FALSE(d.readDxf(std::string(QB_TEST_DATA "/") + name));
-    EXPECT_FALSE(errors().empty());
+    // The user's file is at fault: a plain error, not a discipline error.
+    EXPECT_TRUE(errors().empty());
+    EXPECT_NE(d.readError().find("inserts itself"), std::string::npos) << d.readError();
+    EXPECT_FALSE(host().transcript().texts(TranscriptEntry::Kind::Error).empty());
     const ObjectId loop = d.blockId(std::string(name) == "self_insert.dxf" ? "LOOP" : "A");
     ASSERT_FALSE(loop.isNull());
     EXPECT_FALSE(BlockReference::blockReaches(loop, ObjectId()));

@@ -293,6 +293,11 @@ Status Database::setTilemode(int mode) {
   tilemode_ = mode;
   return Status::Ok;
 }
+Status Database::setInsunits(int units) {
+  if (units < 0 || units > 24) return Status::InvalidInput;
+  insunits_ = units;
+  return Status::Ok;
+}
 Status Database::setTextsize(double size) {
   if (!(size > 0) || !std::isfinite(size)) return Status::InvalidInput;
   textsize_ = size;

@@ -8,9 +8,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 #include <cstdio>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +30,7 @@
 #include "cad/text.h"
 #include "cad/transcript.h"
 #include "dxf_stream.h"
+#include "dxf_text.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -145,6 +148,7 @@ class DxfWriter {
     dw->dxfString(9, "$ACADVER");
     dw->dxfString(1, "AC1015");
     dw->dxfString(9, "$HANDSEED");
+    const std::size_t seedAt = dw->offset() + 4;  // after the group code "  5\n"
     dw->dxfString(5, kSeedPlaceholder);
     dw->dxfString(9, "$DWGCODEPAGE");
     dw->dxfString(3, db_.codePage());
@@ -162,6 +166,8 @@ class DxfWriter {
       }
     dw->dxfString(9, "$TILEMODE");
     dw->dxfInt(70, db_.tilemode());
+    dw->dxfString(9, "$INSUNITS");
+    dw->dxfInt(70, db_.insunits());
     dw->sectionEnd();
 
     dw->sectionTables();
@@ -263,13 +269,16 @@ class DxfWriter {
       }
     dw->sectionEnd();
 
+    dw->trackOwners(true);
     dxf.writeObjects(*dw);
     dxf.writeObjectsEnd(*dw);
+    dw->trackOwners(false);
     dw->dxfEOF();
-    unsigned long seed = dw->getNextHandle();
-    if (!dw->close()) return false;
-    dw.reset();  // everything on disk before the seed is patched in
-    return patchSeed(path, seed);
+    char seed[16];
+    std::snprintf(seed, sizeof seed, "%08lX", dw->getNextHandle());
+    if (std::strlen(seed) != std::strlen(kSeedPlaceholder)) return false;
+    dw->patch(seedAt, seed);
+    return dw->close();
   }
 
   // Entities left out because a value could not be written.
@@ -280,7 +289,6 @@ class DxfWriter {
 
   // Eight hex digits in the header, replaced by the handle seed at the end.
   static constexpr const char* kSeedPlaceholder = "0000FFFF";
-  static bool patchSeed(const std::string& path, unsigned long seed);
 
   void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
@@ -318,7 +326,8 @@ class DxfWriter {
       c24 = (r << 16) | (g << 8) | b;
     }
     std::string lt = db_.recordName(HostPeek::linetype(e));
-    DL_Attributes a(db_.recordName(HostPeek::layer(e)), index, c24, -1, lt.empty() ? "BYLAYER" : lt);
+    DL_Attributes a(db_.recordName(HostPeek::layer(e)), index, c24, HostPeek::lineWeight(e),
+                    lt.empty() ? "BYLAYER" : lt);
     a.setLinetypeScale(HostPeek::linetypeScale(e));
     return a;
   }
@@ -351,41 +360,34 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
   dxf.writeLinetype(dw, d);
 }
 
-void DxfWriter::writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l) {
+void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
   ReadScope scope(db_, l.id());
+  // The record in full (dxflib's own drops the weight and a true colour):
+  // frozen and locked in the flags, off as a negative colour.
+  const std::string name = nameOf(l);
   int flags = (l.isFrozen() ? 1 : 0) | (l.isLocked() ? 4 : 0);
   int index = l.color().index();
+  if (index < 1 || index > 255) index = 7;
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
-  DL_Attributes a("", index, -1, -1, lt.empty() ? "Continuous" : lt);
-  dxf.writeLayer(dw, DL_LayerData(nameOf(l), flags, l.isOff()), a);
-  // What dxflib's record leaves out: a true colour and "not plotted".
+  dw.dxfString(0, "LAYER");
+  if (name == "0") dw.dxfHex(5, 0x10);  // dxflib's fixed handle of layer 0
+  else dw.handle();
+  dw.dxfHex(330, 2);
+  dw.dxfString(100, "AcDbSymbolTableRecord");
+  dw.dxfString(100, "AcDbLayerTableRecord");
+  dw.dxfString(2, name);
+  dw.dxfInt(70, flags);
+  dw.dxfInt(62, index);
   if (l.color().method() == Color::Method::Rgb) {
     std::uint8_t r, g, b;
     l.color().rgb(r, g, b);
     dw.dxfInt(420, (r << 16) | (g << 8) | b);
   }
-  if (!l.isPlottable() && !detail::equalNoCase(nameOf(l), "defpoints")) dw.dxfInt(290, 0);
-}
-
-bool DxfWriter::patchSeed(const std::string& path, unsigned long seed) {
-  // The placeholder sits in the header, within the first few hundred bytes.
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) return false;
-  std::string head(1024, '\0');
-  f.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(f.gcount()));
-  std::size_t at = head.find(std::string("$HANDSEED"));
-  if (at == std::string::npos) return false;
-  at = head.find(kSeedPlaceholder, at);
-  if (at == std::string::npos) return false;
-  char value[16];
-  std::snprintf(value, sizeof value, "%08lX", seed);
-  if (std::string(value).size() != std::string(kSeedPlaceholder).size()) return false;
-  f.clear();
-  f.seekp(static_cast<std::streamoff>(at));
-  f.write(value, 8);
-  return static_cast<bool>(f);
+  dw.dxfString(6, lt.empty() ? "Continuous" : lt);
+  if (!l.isPlottable() || detail::equalNoCase(name, "defpoints")) dw.dxfInt(290, 0);
+  dw.dxfInt(370, l.lineWeight());
+  dw.dxfHex(390, 0xF);
 }
 
 void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
@@ -1308,37 +1310,29 @@ bool Database::saveDxf(const std::string& path) {
 
 namespace {
 
+// What the checking pass learns of a file: handles of invisible entities,
+// the version and code page its texts are written in, and what is wrong
+// with it ("" when it is well formed).
+struct FileFacts {
+  std::set<long> invisible;
+  std::string acadver, codePage;
+  std::string problem;
+};
+
 // A DXF file is a sequence of (group code, value) line pairs ending with the
 // pair (0, EOF). Anything else is damaged. Counts that the reader allocates
 // by (vertices, knots, control and fit points, loops and edges) must be
-// sensible: none can exceed the number of pairs in the file.
-bool wellFormed(const std::string& path, std::set<long>& invisible) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  struct Pair {
-    long code;
-    std::string value;
-  };
-  std::vector<Pair> pairs;
-  std::string code, value;
-  bool sawEof = false;
-  while (std::getline(in, code)) {
-    if (!code.empty() && code.back() == '\r') code.pop_back();
-    std::size_t a = code.find_first_not_of(' ');
-    if (a == std::string::npos) return false;
-    char* end = nullptr;
-    long c = std::strtol(code.c_str() + a, &end, 10);
-    while (end && *end == ' ') ++end;
-    if (!end || *end != 0 || c < -5 || c > 1071) return false;
-    if (!std::getline(in, value)) return false;
-    if (!value.empty() && value.back() == '\r') value.pop_back();
-    pairs.push_back({c, value});
-    if (c == 0 && value == "EOF") {
-      sawEof = true;
-      break;
-    }
+// sensible: none can exceed the number of pairs in the file. The file is
+// checked as it streams past: only the largest count is kept, compared with
+// the number of pairs at the end.
+bool wellFormed(const std::string& path, FileFacts& facts) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    facts.problem = "the file cannot be opened";
+    return false;
   }
-  if (!sawEof) return false;
+  detail::DecodingLineBuf buf(file, nullptr);
+  std::istream in(&buf);
   auto isCount = [](const std::string& type, long c) {
     if (type == "LWPOLYLINE") return c == 90;
     if (type == "SPLINE") return c == 72 || c == 73 || c == 74;
@@ -1346,23 +1340,55 @@ bool wellFormed(const std::string& path, std::set<long>& invisible) {
     if (type == "HATCH") return c >= 91 && c <= 98 && c != 92;
     return false;
   };
-  std::string type;
-  long handle = -1;
-  const long limit = static_cast<long>(pairs.size());
-  for (const Pair& p : pairs) {
-    if (p.code == 0) {
-      type = p.value;
+  std::string code, value, type, variable;
+  long handle = -1, pairs = 0, largestCount = 0, line = 0;
+  bool sawEof = false;
+  auto fail = [&](const std::string& why) {
+    facts.problem = why;
+    std::fclose(file);
+    return false;
+  };
+  while (std::getline(in, code)) {
+    ++line;
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    std::size_t a = code.find_first_not_of(' ');
+    char* end = nullptr;
+    long c = a == std::string::npos ? -100 : std::strtol(code.c_str() + a, &end, 10);
+    while (end && *end == ' ') ++end;
+    if (!end || *end != 0 || c < -5 || c > 1071)
+      return fail("line " + std::to_string(line) + " is not a group code");
+    if (!std::getline(in, value)) return fail("the file ends inside a group");
+    ++line;
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    ++pairs;
+    if (c == 0) {
+      if (value == "EOF") {
+        sawEof = true;
+        break;
+      }
+      type = value;
       handle = -1;
       continue;
     }
+    if (c == 9) variable = value;
+    else if (variable == "$ACADVER" && c == 1) facts.acadver = value;
+    else if (variable == "$DWGCODEPAGE" && c == 3) facts.codePage = value;
     // Handles of invisible entities (group 60), which the reader applies.
-    if (p.code == 5) handle = std::strtol(p.value.c_str(), nullptr, 16);
-    if (p.code == 60 && handle >= 0 && std::strtol(p.value.c_str(), nullptr, 10) != 0)
-      invisible.insert(handle);
-    if (!isCount(type, p.code)) continue;
-    char* end = nullptr;
-    long v = std::strtol(p.value.c_str(), &end, 10);
-    if (end == p.value.c_str() || v < 0 || v > limit) return false;
+    if (c == 5) handle = std::strtol(value.c_str(), nullptr, 16);
+    if (c == 60 && handle >= 0 && std::strtol(value.c_str(), nullptr, 10) != 0) facts.invisible.insert(handle);
+    if (!isCount(type, c)) continue;
+    long v = std::strtol(value.c_str(), &end, 10);
+    if (end == value.c_str() || v < 0) return fail("line " + std::to_string(line) + ": a count is not a number");
+    largestCount = std::max(largestCount, v);
+  }
+  std::fclose(file);
+  if (!sawEof) {
+    facts.problem = pairs == 0 ? "the file is empty" : "the file ends without EOF";
+    return false;
+  }
+  if (largestCount > pairs) {
+    facts.problem = "a count exceeds the size of the file";
+    return false;
   }
   return true;
 }
@@ -1489,11 +1515,11 @@ class DxfReader : public DL_CreationAdapter {
     } else if (db_.openAs<LayerTableRecord>(id, OpenMode::Write, rec) != Status::Ok) {
       return;
     }
-    int color = attributes.getColor();
-    if (color < 0) {
-      rec->setOff(true);
-      color = -color;
-    }
+    // Off is a negative colour in the record's own group (dxflib keeps only
+    // the colour's size).
+    int color = done_.type == "LAYER" && done_.has(62) ? done_.integer(62) : attributes.getColor();
+    rec->setOff(color < 0 || d.off);
+    color = std::abs(color);
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
     if (done_.type == "LAYER") {
       if (done_.has(420)) {
@@ -1501,10 +1527,11 @@ class DxfReader : public DL_CreationAdapter {
         rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
       }
       rec->setPlottable(done_.integer(290, 1) != 0);
+      const int weight = done_.integer(370, kLnWtDefault);
+      if (isValidLineWeight(weight)) rec->setLineWeight(weight);
     }
     rec->setFrozen((d.flags & 1) != 0);
     rec->setLocked((d.flags & 4) != 0);
-    if (d.off) rec->setOff(true);
     ObjectId lt = db_.linetypeId(attributes.getLinetype());
     if (!lt.isNull()) rec->setLinetypeId(lt);
     rec->close();
@@ -1889,6 +1916,7 @@ class DxfReader : public DL_CreationAdapter {
     if (auto it = doubles_.find("$LTSCALE"); it != doubles_.end()) db_.setLtscale(it->second);
     if (auto it = doubles_.find("$TEXTSIZE"); it != doubles_.end()) db_.setTextsize(it->second);
     if (auto it = ints_.find("$TILEMODE"); it != ints_.end()) db_.setTilemode(it->second);
+    if (auto it = ints_.find("$INSUNITS"); it != ints_.end()) db_.setInsunits(it->second);
   }
 
  private:
@@ -1943,7 +1971,7 @@ class DxfReader : public DL_CreationAdapter {
 
   // Layer, linetype, colour, linetype scale and visibility from the groups.
   void readProperties(Entity& e, const Groups& g) {
-    DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, -1,
+    DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, g.integer(370, -1),
                     g.has(6) ? g.text(6) : "BYLAYER");
     a.setLinetypeScale(g.real(48, 1));
     applyAttributes(e, a);
@@ -2317,6 +2345,7 @@ class DxfReader : public DL_CreationAdapter {
       e.setColorIndex(c);
     }
     if (a.getLinetypeScale() > 0) e.setLinetypeScale(a.getLinetypeScale());
+    if (isValidLineWeight(a.getWidth())) e.setLineWeight(a.getWidth());
     if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 
@@ -2408,29 +2437,70 @@ class DxfReader : public DL_CreationAdapter {
   bool refused_ = false;
 };
 
-bool Database::readDxf(const std::string& path) {
-  std::set<long> invisible;
-  if (!wellFormed(path, invisible)) return false;
+bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
+  readError_.clear();
+  FileFacts facts;
+  if (!wellFormed(path, facts)) {
+    readError_ = facts.problem.empty() ? "not a DXF file" : facts.problem;
+    return false;
+  }
+  // Texts become the host's GBK: from UTF-8 in 2007 files and later, else
+  // from the file's code page; without conversion they are taken as bytes.
+  std::unique_ptr<detail::DxfTextDecoder> decoder;
+  if (allowCodePageConversion) {
+    decoder = std::make_unique<detail::DxfTextDecoder>(detail::charsetOfFile(facts.acadver, facts.codePage));
+    if (!decoder->valid()) decoder.reset();
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    readError_ = "the file cannot be opened";
+    return false;
+  }
+  bool ok = true;
   try {
     // A database made without its default drawing gets the default records
     // first: the file's records and entities join them.
     if (!modelSpace_) buildDefaults();
-    DxfReader reader(*this, std::move(invisible));
-    DL_Dxf dxf;
-    if (!dxf.in(path, &reader)) return false;
-    reader.finish();
-    if (reader.refusedSome()) {
-      detail::reportError("block inserting itself in " + path + ": the insert was left out");
-      return false;
+    DxfReader reader(*this, std::move(facts.invisible));
+    // dxflib reads a C stream (its stream reader skips the groups' hook);
+    // this one gives the decoded lines.
+    detail::DecodingLineBuf buf(file, decoder.get());
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, std::size_t size) -> ssize_t {
+      return static_cast<std::streambuf*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));
+    };
+    std::FILE* decoded = fopencookie(&buf, "r", io);
+    if (!decoded) {
+      readError_ = "the file cannot be read";
+      ok = false;
+    } else {
+      std::locale previous = std::locale::global(std::locale::classic());
+      DL_Dxf dxf;
+      while (dxf.readDxfGroups(decoded, &reader)) {
+      }
+      std::locale::global(previous);
+      std::fclose(decoded);
+
+      reader.finish();
+      if (reader.refusedSome()) {
+        // The user's file is at fault, not the program: a plain error for
+        // the user, the rest of the drawing kept.
+        readError_ = "a block inserts itself; the insert was left out";
+        if (detail::hostAvailable())
+          host().transcript().add(TranscriptEntry::Kind::Error, "\n" + path + ": " + readError_);
+        ok = false;
+      }
     }
   } catch (...) {
     // Whatever was read stays; the file was not fully understood.
     for (const ObjectId& id : openObjects())
       if (Object* o = peek(id)) o->close();
-    return false;
+    readError_ = "the file cannot be read";
+    ok = false;
   }
-  fileName_ = path;
-  return true;
+  std::fclose(file);
+  if (ok) fileName_ = path;
+  return ok;
 }
 
 }  // namespace cad

@@ -3,7 +3,10 @@
 #include <dl_writer_ascii.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+
+#include "file_replace.h"
 
 namespace cad::detail {
 
@@ -11,6 +14,9 @@ namespace cad::detail {
 // and hands them to the file in large blocks instead of flushing after each
 // value. It is a DL_WriterA so that everything written through dxflib's
 // DL_Dxf works unchanged; the base class's own file stays unopened.
+// The bytes go to a temporary file beside the target, which replaces the
+// target only when every byte was written: a failed save leaves the old
+// file whole.
 class DxfFileStream : public DL_WriterA {
  public:
   DxfFileStream(const std::string& path, DL_Codes::version version);
@@ -20,9 +26,17 @@ class DxfFileStream : public DL_WriterA {
 
   // False when the file could not be created.
   bool isOpen() const { return file_ != nullptr; }
-  // Writes out what is buffered and closes the file; further values are
-  // dropped. True when every byte reached the file.
+  // Writes out what is buffered, closes the file and puts it in place of
+  // the target; further values are dropped. True when every byte reached
+  // the file; else the target is left as it was.
   bool close() const;
+  // Bytes written so far (the offset of the next value's group code).
+  std::size_t offset() const { return written_ + buffer_.size(); }
+  // Overwrites bytes written before, at an offset from offset().
+  void patch(std::size_t at, const std::string& bytes) const;
+  // While on, every object written gets its owner (group 330) after its
+  // handle: the dictionary that lists it, or 0 for the root dictionary.
+  void trackOwners(bool on) const { trackOwners_ = on; }
 
   void dxfReal(int gc, double value) const override;
   void dxfInt(int gc, int value) const override;
@@ -35,9 +49,15 @@ class DxfFileStream : public DL_WriterA {
   void value(const char* text, std::size_t size) const;
   void drain() const;
 
+  std::string path_;
+  mutable std::string temp_;
   mutable std::FILE* file_ = nullptr;
   mutable std::string buffer_;
+  mutable std::size_t written_ = 0;
   mutable bool failed_ = false;
+  mutable bool trackOwners_ = false;
+  mutable std::string objectType_, objectHandle_;
+  mutable std::map<std::string, std::string> owners_;  // handle -> owner's handle
 };
 
 }  // namespace cad::detail

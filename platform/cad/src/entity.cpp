@@ -127,6 +127,27 @@ Status Entity::setVisibility(bool visible) {
   return Status::Ok;
 }
 
+bool isValidLineWeight(int weight) {
+  static constexpr int kWeights[] = {-3, -2, -1, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53,
+                                     60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  for (int w : kWeights)
+    if (w == weight) return true;
+  return false;
+}
+
+int Entity::lineWeight() const {
+  assertRead();
+  return lineWeight_;
+}
+
+Status Entity::setLineWeight(int weight) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!isValidLineWeight(weight)) return Status::InvalidInput;
+  lineWeight_ = weight;
+  propagateProperties();
+  return Status::Ok;
+}
+
 void Entity::setDatabaseDefaults(Database* db) {
   if (!db) return;
   // Records of another database are carried over by name where this one has

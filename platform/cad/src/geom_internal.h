@@ -20,6 +20,7 @@ struct HostPeek {
   static ObjectId linetype(const Entity& e) { return e.linetype_; }
   static double linetypeScale(const Entity& e) { return e.linetypeScale_; }
   static bool visible(const Entity& e) { return e.visible_; }
+  static int lineWeight(const Entity& e) { return e.lineWeight_; }
   static Color color(const LayerTableRecord& r);
   static bool isOff(const LayerTableRecord& r);
   static bool isFrozen(const LayerTableRecord& r);

@@ -5,6 +5,7 @@
 // entities the same way.
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "cad/database.h"
 #include "cad/entity.h"
@@ -13,6 +14,7 @@
 #include "geom_internal.h"
 #include "internal.h"
 #include "os/codepage.h"
+#include "os/file.h"
 
 #ifdef QBCAD_WITH_GFX
 #include "cad/surfacecontext.h"
@@ -22,6 +24,29 @@
 namespace cad {
 
 #ifdef QBCAD_WITH_GFX
+
+namespace {
+
+// A run's characters, with \U+XXXX escapes (characters the host's code page
+// lacks) shown as the characters they stand for.
+std::wstring shownChars(const std::string& gbk) {
+  std::wstring w = os::from_gbk(gbk);
+  std::wstring out;
+  out.reserve(w.size());
+  auto hex = [](wchar_t c) { return std::iswxdigit(static_cast<wint_t>(c)) != 0; };
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w[i] == L'\\' && i + 6 < w.size() && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+' &&
+        hex(w[i + 3]) && hex(w[i + 4]) && hex(w[i + 5]) && hex(w[i + 6])) {
+      out += static_cast<wchar_t>(std::wcstoul(w.substr(i + 3, 4).c_str(), nullptr, 16));
+      i += 6;
+    } else {
+      out += w[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 SurfaceContext::SurfaceContext(gfx::Surface& surface, const Matrix3d& worldToDevice)
     : surface_(surface), toDevice_(worldToDevice) {}
@@ -72,7 +97,7 @@ void SurfaceContext::text(const Point3& position, const Vec3& direction, double 
   const gfx::Font font(L"sans", px);
   const std::vector<TextRun> runs = TextEngine::shownRuns(gbk);
   double drawnWidth = 0;
-  for (const TextRun& run : runs) drawnWidth += surface_.MeasureString(os::from_gbk(run.gbk), font).width;
+  for (const TextRun& run : runs) drawnWidth += surface_.MeasureString(shownChars(run.gbk), font).width;
   TextStyleSpec spec;
   spec.textSize = px;
   double measured = 0, measuredHeight = 0;
@@ -82,7 +107,7 @@ void SurfaceContext::text(const Point3& position, const Vec3& direction, double 
   const gfx::Pen pen(color_, std::max(1.0, px / 14));
   double x = 0;
   for (const TextRun& run : runs) {
-    const std::wstring w = os::from_gbk(run.gbk);
+    const std::wstring w = shownChars(run.gbk);
     surface_.DrawString(w, font, gfx::Brush(color_), gfx::PointF{x, -px});
     const double width = surface_.MeasureString(w, font).width;
     if (run.underline) surface_.DrawLine(pen, gfx::PointF{x, px * 0.15}, gfx::PointF{x + width, px * 0.15});
@@ -154,7 +179,10 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
       ReadScope scope(*this, e->id());
       e->draw(ctx);
     }
-    return surface.WritePng(path);
+    // The whole picture replaces the file at once (a failed write leaves
+    // the old picture).
+    std::string png;
+    return surface.EncodePng(png) && os::write_file(path, png);
   } catch (...) {
     return false;
   }

@@ -31,6 +31,7 @@
 #include <map>
 #include <utility>
 
+#include "file_replace.h"
 #include "geom_internal.h"
 #include "internal.h"
 #include "solid_body.h"
@@ -304,7 +305,9 @@ Status Solid3d::stlOut(const std::string& path, bool ascii) const {
   assertRead();
   std::vector<SolidFacet> fs;
   if (Status s = facets(fs); s != Status::Ok) return s;
-  std::FILE* f = std::fopen(path.c_str(), ascii ? "w" : "wb");
+  // Written beside the target and put in its place once complete.
+  std::string temp;
+  std::FILE* f = detail::openTempBeside(path, temp);
   if (!f) return Status::FileError;
   auto normalOf = [](const SolidFacet& t) { return (t.v[1] - t.v[0]).cross(t.v[2] - t.v[0]).normal(); };
   bool ok = true;
@@ -338,8 +341,11 @@ Status Solid3d::stlOut(const std::string& path, bool ascii) const {
       ok = ok && std::fwrite(v, sizeof(float), 12, f) == 12 && std::fwrite(&attr, 2, 1, f) == 1;
     }
   }
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? Status::Ok : Status::FileError;
+  if (!ok) {
+    detail::discardTemp(f, temp);
+    return Status::FileError;
+  }
+  return detail::commitTemp(f, temp, path) ? Status::Ok : Status::FileError;
 }
 
 }  // namespace cad

@@ -294,6 +294,15 @@ QBCAD_GETTER(LayerTableRecord, bool, isPlottable, plottable_)
 QBCAD_SETTER(LayerTableRecord, bool, setPlottable, plottable_)
 QBCAD_GETTER(LayerTableRecord, bool, isFrozenInNewViewports, vpdflt_)
 QBCAD_SETTER(LayerTableRecord, bool, setFrozenInNewViewports, vpdflt_)
+QBCAD_GETTER(LayerTableRecord, int, lineWeight, lineWeight_)
+
+Status LayerTableRecord::setLineWeight(int weight) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  // A layer's weight is a real one or the default, never by layer or block.
+  if (!isValidLineWeight(weight) || weight == kLnWtByLayer || weight == kLnWtByBlock) return Status::InvalidInput;
+  lineWeight_ = weight;
+  return Status::Ok;
+}
 
 // Linetype records ---------------------------------------------------------------------
 

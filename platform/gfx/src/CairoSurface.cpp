@@ -276,6 +276,17 @@ bool CairoSurface::WritePng(const std::string& path) {
   return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool CairoSurface::EncodePng(std::string& bytes) {
+  bytes.clear();
+  if (!impl_->surface) return false;
+  cairo_surface_flush(impl_->surface);
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  return cairo_surface_write_to_png_stream(impl_->surface, append, &bytes) == CAIRO_STATUS_SUCCESS;
+}
+
 Color CairoSurface::Pixel(int x, int y) {
   if (!impl_->surface || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height)
     return Color{0};

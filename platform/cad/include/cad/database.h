@@ -129,6 +129,10 @@ class QBCAD_API Database {
   Status setTextsize(double size);
   int cecolor() const { return cecolor_; }  // colour index of new entities (256 ByLayer)
   Status setCecolor(int index);
+  // Units of the drawing (INSUNITS): 0 none, 1 inches, 2 feet, 4 millimetres
+  // (the default), 5 centimetres, 6 metres ... up to 24.
+  int insunits() const { return insunits_; }
+  Status setInsunits(int units);
   // Drawing code page written to DXF.
   const std::string& codePage() const { return codePage_; }
 
@@ -136,8 +140,15 @@ class QBCAD_API Database {
   // DXF (R2000 text, $DWGCODEPAGE ANSI_936, texts as GBK bytes). The file name
   // is a narrow (GBK) path. readDxf adds the file's content to this database
   // (records merged by name); false on a missing or damaged file, never a crash.
+  // Texts of the file are converted to GBK (UTF-8 in 2007 files and later,
+  // else the file's $DWGCODEPAGE; \U+XXXX escapes of characters GBK holds
+  // become them, characters it lacks stay or become such escapes) unless
+  // allowCodePageConversion is false (bytes taken as they are). A file that
+  // is damaged or not fully understood gives false and says why in
+  // readError() (a user's error: never a discipline error).
   bool saveDxf(const std::string& path);
-  bool readDxf(const std::string& path);
+  bool readDxf(const std::string& path, bool allowCodePageConversion = true);
+  const std::string& readError() const { return readError_; }
   // Renders model space into a PNG picture of the given pixel size, fitted
   // to the extents; false when the file cannot be written.
   bool renderPng(const std::string& path, int width = 1024, int height = 768);
@@ -174,9 +185,10 @@ class QBCAD_API Database {
   ObjectId clayer_, celtype_, textstyle_, dimstyle_, cmlstyle_;
   std::vector<Handle> mlineStyles_;
   double celtscale_ = 1.0, ltscale_ = 1.0, textsize_ = 2.5;
-  int tilemode_ = 1, cecolor_ = 256;
+  int tilemode_ = 1, cecolor_ = 256, insunits_ = 4;
   std::string codePage_ = "ANSI_936";
   std::string fileName_;
+  std::string readError_;
 
   friend class DxfReader;
   friend class DxfWriter;

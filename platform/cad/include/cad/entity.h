@@ -30,6 +30,11 @@ class QBCAD_API DrawContext {
   }
 };
 
+// Line weights: the three special values, and whether a value is one of
+// them or a standard weight (hundredths of a millimetre).
+constexpr int kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtDefault = -3;
+QBCAD_API bool isValidLineWeight(int weight);
+
 // How far intersections look: not beyond the ends, or with this entity,
 // the other entity or both extended (lines to infinite lines, arcs to circles).
 enum class Extend : int { None = 0, This = 1, Other = 2, Both = 3 };
@@ -56,6 +61,10 @@ class QBCAD_API Entity : public Object {
   Status setLinetypeScale(double scale);
   bool isVisible() const;
   Status setVisibility(bool visible);
+  // Line weight in hundredths of a millimetre (one of the standard weights
+  // 0 ... 211), or kLnWtByLayer (the default), kLnWtByBlock, kLnWtDefault.
+  int lineWeight() const;
+  Status setLineWeight(int weight);
   // Sets unset properties (layer, linetype, colour, style ...) from the
   // database's current values; called by block append.
   virtual void setDatabaseDefaults(Database* db);
@@ -109,6 +118,7 @@ class QBCAD_API Entity : public Object {
   ObjectId layer_, linetype_;
   double linetypeScale_ = 1.0;
   bool visible_ = true;
+  int lineWeight_ = -1;
   bool ltscaleSet_ = false;
   friend class Database;
   friend class DxfReader;

@@ -157,12 +157,17 @@ class QBCAD_API LayerTableRecord : public SymbolTableRecord {
   Status setPlottable(bool on);
   bool isFrozenInNewViewports() const;
   Status setFrozenInNewViewports(bool on);
+  // Line weight of the layer's entities drawn by layer (kLnWtDefault, or a
+  // standard weight; entity.h).
+  int lineWeight() const;
+  Status setLineWeight(int weight);
 
  private:
   friend struct HostPeek;
   Color color_ = Color::fromIndex(7);
   ObjectId linetype_;
   bool frozen_ = false, off_ = false, locked_ = false, plottable_ = true, vpdflt_ = false;
+  int lineWeight_ = -3;
 };
 
 // Linetypes ------------------------------------------------------------------------

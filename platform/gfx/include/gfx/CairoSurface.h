@@ -26,6 +26,8 @@ class QBGFX_API CairoSurface : public Surface {
   // Writes the image as PNG; false when the surface is unusable or the file
   // cannot be written.
   bool WritePng(const std::string& path);
+  // The image as the bytes of a PNG file; false when the surface is unusable.
+  bool EncodePng(std::string& bytes);
   // The colour of a pixel, not premultiplied; transparent black outside the
   // image.
   Color Pixel(int x, int y);

@@ -1,0 +1,37 @@
+"""What ezdxf finds in DXF files, one fact a line (UTF-8), for the DXF
+exchange tests: the audit's counts, the layers' states, entity line weights,
+$INSUNITS, texts, and the block records. Texts and names are shown as a CAD
+program shows them: \\U+XXXX escapes (which ezdxf's reader leaves as they
+are) as their characters.
+
+usage: ezdxf_report.py OUT FILE...
+"""
+import sys
+
+import ezdxf
+
+shown = ezdxf.decode_dxf_unicode
+
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    for name in sys.argv[2:]:
+        doc = ezdxf.readfile(name)
+        auditor = doc.audit()
+        out.write("FILE %s\n" % name)
+        out.write("AUDIT %d %d\n" % (len(auditor.errors), len(auditor.fixes)))
+        for e in auditor.errors + auditor.fixes:
+            out.write("ISSUE %s\n" % e.message)
+        out.write("INSUNITS %d\n" % doc.header.get("$INSUNITS", -9))
+        for layer in doc.layers:
+            out.write("LAYER %s on=%d frozen=%d locked=%d plot=%d lw=%d\n" % (
+                shown(layer.dxf.name), layer.is_on(), layer.is_frozen(), layer.is_locked(),
+                layer.dxf.get("plot", 1), layer.dxf.get("lineweight", -3)))
+        for block in doc.blocks:
+            out.write("BLOCK %s %d\n" % (block.name, len(block)))
+        for e in doc.modelspace():
+            out.write("ENTITY %s %s lw=%d\n" % (e.dxftype(), shown(e.dxf.layer), e.dxf.get("lineweight", -1)))
+            if e.dxftype() in ("TEXT", "MTEXT"):
+                out.write("TEXT %s\n" % shown(e.dxf.text if e.dxftype() == "TEXT" else e.text))
+            if e.dxftype() == "DIMENSION":
+                override = e.override()
+                out.write("DIMBLK %s\n" % override.get("dimblk", ""))
+                out.write("DIMTEXT %s\n" % e.dxf.get("text", ""))

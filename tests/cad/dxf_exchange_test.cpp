@@ -1,0 +1,316 @@
+// Drawings as other programs read them: layer states, line weights and
+// units, a clean audit by an independent reader (ezdxf, when installed), and
+// saves that replace a file whole or not at all.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "file_limit.h"
+#include "fixture.h"
+
+using namespace cad;
+using cadtest::CadTest;
+using cadtest::gbk;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The system's Python 3 when it has ezdxf, else "".
+std::string pythonWithEzdxf() {
+  for (const char* candidate : {"/usr/bin/python3", "python3"})
+    if (std::system((std::string(candidate) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
+      return candidate;
+  return {};
+}
+
+class DxfExchange : public CadTest {
+ protected:
+  void SetUp() override {
+    CadTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("qbcad_exchange_" + std::to_string(::getpid()) + "_" + name);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    CadTest::TearDown();
+  }
+
+  ObjectId addLayer(Database& d, const std::string& name) {
+    LayerTable* layers = open<LayerTable>(d.layerTableId(), OpenMode::Write);
+    auto* rec = new LayerTableRecord;
+    rec->setName(name);
+    ObjectId id;
+    EXPECT_EQ(layers->add(rec, &id), Status::Ok);
+    rec->close();
+    layers->close();
+    return id;
+  }
+
+  // ezdxf's report on the files (tests/cad/data/ezdxf_report.py); empty
+  // with a note in `skip` when ezdxf is not installed.
+  std::string ezdxfReport(const std::vector<fs::path>& files, std::string& skip) {
+    const std::string python = pythonWithEzdxf();
+    if (python.empty()) {
+      skip = "python3 with ezdxf is not available";
+      return {};
+    }
+    const fs::path out = dir / "report.txt";
+    std::string cmd = python + " " QB_TEST_DATA "/ezdxf_report.py '" + out.string() + "'";
+    for (const fs::path& f : files) cmd += " '" + f.string() + "'";
+    cmd += " 2>'" + (dir / "report.err").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readAll(dir / "report.err");
+    return readAll(out);
+  }
+
+  fs::path dir;
+};
+
+// Layer states, each alone and together.
+struct LayerCase {
+  const char* name;
+  bool off, frozen, locked, plotted;
+  int weight;
+};
+
+class LayerStates : public DxfExchange, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerStates, SurviveASaveAndAreWhatOtherReadersSee) {
+  const LayerCase& c = GetParam();
+  const ObjectId layer = addLayer(*db(), c.name);
+  auto* rec = open<LayerTableRecord>(layer, OpenMode::Write);
+  EXPECT_EQ(rec->setColor(Color::fromIndex(3)), Status::Ok);
+  rec->setOff(c.off);
+  rec->setFrozen(c.frozen);
+  rec->setLocked(c.locked);
+  rec->setPlottable(c.plotted);
+  EXPECT_EQ(rec->setLineWeight(c.weight), Status::Ok);
+  rec->close();
+  auto* line = new Line({0, 0, 0}, {10, 0, 0});
+  line->setLayer(layer);
+  append(line);
+  const fs::path file = dir / "layers.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  auto* r = open<LayerTableRecord>(back.layerId(c.name));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->isOff(), c.off);
+  EXPECT_EQ(r->isFrozen(), c.frozen);
+  EXPECT_EQ(r->isLocked(), c.locked);
+  EXPECT_EQ(r->isPlottable(), c.plotted);
+  EXPECT_EQ(r->lineWeight(), c.weight);
+  EXPECT_EQ(r->color().index(), 3);
+  r->close();
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  std::ostringstream want;
+  want << "LAYER " << c.name << " on=" << !c.off << " frozen=" << c.frozen << " locked=" << c.locked
+       << " plot=" << c.plotted << " lw=" << c.weight << "\n";
+  EXPECT_NE(report.find(want.str()), std::string::npos) << report;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayerStates,
+    ::testing::Values(LayerCase{"Shown", false, false, false, true, -3},
+                      LayerCase{"Off", true, false, false, true, -3},
+                      LayerCase{"Frozen", false, true, false, true, -3},
+                      LayerCase{"Locked", false, false, true, true, -3},
+                      LayerCase{"NotPlotted", false, false, false, false, -3},
+                      LayerCase{"Heavy", false, false, false, true, 50},
+                      LayerCase{"OffFrozenLockedThin", true, true, true, false, 13}),
+    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DxfExchange, EntityLineWeightsAndUnitsSurvive) {
+  const std::pair<double, int> weights[] = {{0, kLnWtByLayer}, {1, kLnWtByBlock}, {2, 0}, {3, 50}, {4, 211}};
+  for (auto [y, w] : weights) {
+    auto* l = new Line({0, y, 0}, {10, y, 0});
+    EXPECT_EQ(l->setLineWeight(w), Status::Ok);
+    append(l);
+  }
+  auto* bad = new Line({0, 9, 0}, {1, 9, 0});
+  for (int w : {-4, 7, 212, 1000}) EXPECT_EQ(bad->setLineWeight(w), Status::InvalidInput) << w;
+  delete bad;
+  EXPECT_EQ(db()->setInsunits(6), Status::Ok);
+  EXPECT_EQ(db()->setInsunits(25), Status::InvalidInput);
+  const fs::path file = dir / "weights.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  EXPECT_EQ(back.insunits(), 6);
+  auto* ms = open<BlockTableRecord>(back.modelSpaceId());
+  std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), std::size(weights));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* e = open<Entity>(ids[i]);
+    EXPECT_EQ(e->lineWeight(), weights[i].second) << i;
+    e->close();
+  }
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("INSUNITS 6\n"), std::string::npos) << report;
+  for (auto [y, w] : weights)
+    EXPECT_NE(report.find("ENTITY LINE 0 lw=" + std::to_string(w) + "\n"), std::string::npos) << w << report;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+// A save that fails half-way (a full disk) leaves the old file as it was
+// and nothing beside it: DXF drawings, STL solids and PNG pictures.
+struct SaveCase {
+  const char* name;
+  bool (*save)(Database& db, const std::string& file);
+};
+
+class AtomicSaves : public DxfExchange, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(AtomicSaves, AFailedSaveLeavesTheOldFileWhole) {
+  // Enough entities that the file outgrows the limit below.
+  for (int i = 0; i < 400; ++i) appendLine({0, i * 1.0, 0}, {100, i * 1.5, 0});
+  auto* box = new Solid3d;
+  ASSERT_EQ(box->createSphere(50), Status::Ok);
+  append(box);
+  const fs::path file = dir / (std::string("drawing.") + GetParam().name);
+  const std::string old = "the old file, kept whole\n";
+  std::ofstream(file, std::ios::binary) << old;
+  {
+    cadtest::FileSizeLimit full(2048);
+    EXPECT_FALSE(GetParam().save(*db(), file.string()));
+  }
+  EXPECT_EQ(readAll(file), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // Without the limit the same save replaces the file.
+  EXPECT_TRUE(GetParam().save(*db(), file.string()));
+  EXPECT_NE(readAll(file), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+bool saveStl(Database& db, const std::string& file) {
+  auto* ms = dynamic_cast<BlockTableRecord*>(db.peek(db.modelSpaceId()));
+  if (!ms) return false;
+  for (const ObjectId& id : ms->entityIds())
+    if (dynamic_cast<Solid3d*>(db.peek(id))) {
+      Solid3d* solid = nullptr;
+      if (db.openAs(id, OpenMode::Read, solid) != Status::Ok) return false;
+      const bool ok = solid->stlOut(file, true) == Status::Ok;
+      solid->close();
+      return ok;
+    }
+  return false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AtomicSaves,
+    ::testing::Values(SaveCase{"dxf", [](Database& d, const std::string& f) { return d.saveDxf(f); }},
+                      SaveCase{"stl", saveStl},
+                      SaveCase{"png", [](Database& d, const std::string& f) { return d.renderPng(f, 800, 600); }}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Drawings made by ezdxf in other encodings (tests/cad/data/
+// make_coded_drawings.py) are read into GBK texts: what GBK holds as GBK,
+// the rest as \U+XXXX escapes, which other readers show as the characters.
+// Saved again, every text is what the maker wrote.
+struct CodedCase {
+  const char* file;
+  const wchar_t *text, *layer, *mtext;  // as the host holds them (GBK with escapes)
+  const char *shownText, *shownLayer, *shownMtext;  // as the maker wrote them (UTF-8)
+};
+
+class CodedDrawings : public DxfExchange, public ::testing::WithParamInterface<CodedCase> {
+ protected:
+  // The drawings made by ezdxf into the test's folder; false when ezdxf is
+  // not installed.
+  bool make() {
+    const std::string python = pythonWithEzdxf();
+    if (python.empty()) return false;
+    const std::string cmd = python + " " QB_TEST_DATA "/make_coded_drawings.py '" + dir.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return true;
+  }
+  std::vector<Entity*> entities(Database& d) {
+    auto* ms = open<BlockTableRecord>(d.modelSpaceId());
+    std::vector<Entity*> r;
+    for (const ObjectId& id : ms->entityIds()) r.push_back(open<Entity>(id));
+    ms->close();
+    return r;
+  }
+};
+
+TEST_P(CodedDrawings, TextsAreReadAsTheFileMeansThemAndSurviveASave) {
+  const CodedCase& c = GetParam();
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  const fs::path file = dir / c.file;
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf(file.string())) << d.readError();
+  EXPECT_FALSE(d.layerId(gbk(c.layer)).isNull());
+  auto ents = entities(d);
+  ASSERT_EQ(ents.size(), 2u);
+  auto* text = dynamic_cast<Text*>(ents[0]);
+  auto* mtext = dynamic_cast<MText*>(ents[1]);
+  ASSERT_TRUE(text && mtext);
+  EXPECT_EQ(text->textString(), gbk(c.text));
+  EXPECT_EQ(mtext->contents(), gbk(c.mtext));
+  EXPECT_EQ(text->layerName(), gbk(c.layer));
+  for (Entity* e : ents) e->close();
+
+  const fs::path saved = dir / "saved.dxf";
+  ASSERT_TRUE(d.saveDxf(saved.string()));
+  const std::string bytes = readAll(saved);
+  EXPECT_NE(bytes.find("ANSI_936"), std::string::npos);
+  std::string skip;
+  const std::string report = ezdxfReport({saved}, skip);
+  EXPECT_NE(report.find(std::string("TEXT ") + c.shownText + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("TEXT ") + c.shownMtext + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("LAYER ") + c.shownLayer + " "), std::string::npos) << report;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CodedDrawings,
+    ::testing::Values(
+        CodedCase{"ansi_1252.dxf", L"\\U+00D820 ±5° Müller", L"Stütze", L"Gr\\U+00F6\\U+00DFe \\U+00D812",
+                  "Ø20 ±5° Müller", "Stütze", "Größe Ø12"},
+        CodedCase{"ansi_936.dxf", L"钢梁 \\U+00D820 ±5°", L"图层一", L"柱脚 \\U+00D830", "钢梁 Ø20 ±5°", "图层一",
+                  "柱脚 Ø30"},
+        CodedCase{"utf8_2018.dxf", L"钢梁 \\U+00D820 Müller \\U+20AC", L"图层一", L"第一行 \\U+00D812",
+                  "钢梁 Ø20 Müller €", "图层一", "第一行 Ø12"}),
+    [](const ::testing::TestParamInfo<CodedCase>& info) {
+      std::string n = info.param.file;
+      return n.substr(0, n.find('.'));
+    });
+
+// Without code-page conversion the texts are taken as the file's bytes.
+TEST_F(CodedDrawings, WithoutConversionTextsAreTheFilesBytes) {
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf((dir / "utf8_2018.dxf").string(), false));
+  auto ents = entities(d);
+  ASSERT_EQ(ents.size(), 2u);
+  auto* text = dynamic_cast<Text*>(ents[0]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textString(), "钢梁 Ø20 Müller €");
+  for (Entity* e : ents) e->close();
+}
+
+}  // namespace
