@@ -233,7 +233,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   if (resolved.empty()) plan.problems.push_back(folder + L": 无法访问安装文件夹");
   if (!plan.problems.empty()) {
     payload.close();
-    stop(listText(L"数据文件未通过检查，未安装任何文件:", plan.problems));
+    stop(listText(L"安装前检查未通过，未安装任何文件:", plan.problems));
     return;
   }
 
