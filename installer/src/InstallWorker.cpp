@@ -289,6 +289,12 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
       }
       undo.folder(made);
     }
+    // Checked again just before writing: a folder on the way may have been
+    // replaced by a link since the check.
+    if (reachInside(resolved, t.place) != t.place) {
+      fail(t.listed.substr(folder.size()) + L": 经链接指向安装文件夹以外");
+      return;
+    }
     const ReadStatus read = payload.extract(t.index, t.place);
     if (read == ReadStatus::ok) {
       undo.file(t.place);
