@@ -233,7 +233,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   if (resolved.empty()) plan.problems.push_back(folder + L": 无法访问安装文件夹");
   if (!plan.problems.empty()) {
     payload.close();
-    stop(listText(L"数据文件未通过检查，未安装任何文件:", plan.problems));
+    stop(listText(L"安装前检查未通过，未安装任何文件:", plan.problems));
     return;
   }
 
@@ -288,6 +288,12 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
         return;
       }
       undo.folder(made);
+    }
+    // Checked again just before writing: a folder on the way may have been
+    // replaced by a link since the check.
+    if (reachInside(resolved, t.place) != t.place) {
+      fail(t.listed.substr(folder.size()) + L": 经链接指向安装文件夹以外");
+      return;
     }
     const ReadStatus read = payload.extract(t.index, t.place);
     if (read == ReadStatus::ok) {

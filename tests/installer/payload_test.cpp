@@ -174,7 +174,7 @@ TEST_P(HostilePayloads, InstallNothingAndSaySo) {
   script(installActions(folder, {0, 1}));
   script({L"end"});
   EXPECT_EQ(runInstaller(), kestrum::RunResult::installFailed);
-  EXPECT_TRUE(shown(L"数据文件未通过检查，未安装任何文件")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_TRUE(shown(L"安装前检查未通过，未安装任何文件")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
   EXPECT_TRUE(shown(GetParam().named)) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
   EXPECT_FALSE(fs::exists(root_ / "deep")) << "the folder the wizard made is taken back";
   for (const char* outside : {"escape.txt", "escape2.txt", "absolute.txt"}) EXPECT_FALSE(fs::exists(root_ / outside));
