@@ -113,6 +113,8 @@ TEST_F(EndToEnd, StartUpConvertsTheShippedArchiveAndEveryCommandRuns) {
                                 "qbDevelopTriMesh", "qbExprEval", "qbHelp", "qbAbout"})
         EXPECT_TRUE(has(r.out, std::string("command: ") + command + "\n")) << command;
     EXPECT_TRUE(has(r.out, "command: qbDrawMultiScript\n")) << "from the menu bar";
+    EXPECT_TRUE(has(r.out, "dialog: menu 模块绘图/连接节点\n"));
+    EXPECT_TRUE(has(r.out, "dialog: [单个模块#6002] open\n")) << "the category dialog, from the docked bar";
     EXPECT_TRUE(has(r.out, "command: qbScriptQuickDraw\n")) << "from the menu bar";
     EXPECT_TRUE(has(r.out, "[模块#6000] end 1"));
     EXPECT_TRUE(has(r.out, "[关于#6060] end 1"));

@@ -180,6 +180,27 @@ TEST_F(UiTest, PictureShowsTheOpenList) {
   ui::DropDown::dismissActive();
 }
 
+// A list its DropDown handler refilled: a row no longer there is a script
+// error, and the list closes without a choice.
+TEST_F(UiTest, ChoosingARowTheDropDownHandlerRemovedClosesTheList) {
+  ui::Dialog dlg(ui::DialogTemplate{903, L"重填", 120, 60, {{1, ui::Kind::ComboBox, {5, 5, 80, 30}, L""}}});
+  auto* combo = dlg.control<ui::ComboBox>(1);
+  for (const wchar_t* t : {L"甲", L"乙", L"丙"}) combo->addString(t);
+  std::vector<ui::Notify> seen;
+  dlg.handleCommand(1, ui::Notify::DropDown, [&] {
+    seen.push_back(ui::Notify::DropDown);
+    combo->resetContent();
+    combo->addString(L"甲");
+  });
+  dlg.handleCommand(1, ui::Notify::CloseUp, [&] { seen.push_back(ui::Notify::CloseUp); });
+  script({L"choose 1 丙"});
+  dlg.runModal();
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 1);
+  EXPECT_EQ(seen, (std::vector<ui::Notify>{ui::Notify::DropDown, ui::Notify::CloseUp}));
+  EXPECT_EQ(combo->curSel(), -1);
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
+}
+
 // A dialog whose start answers false still runs; the answer is noted.
 TEST_F(UiTest, InitAnsweringFalseIsNotedAndTheDialogRuns) {
   class FalseStart : public ui::Dialog {

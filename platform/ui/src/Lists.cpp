@@ -159,7 +159,12 @@ bool ComboBox::userChoose(int index) {
     setFocus();
     openList(true);
   }
-  return DropDown::active()->userChoose(index);
+  // The DropDown handler may have refilled the list: a row no longer there
+  // closes the list without a choice.
+  DropDown* list = DropDown::active();
+  if (list && list->owner() == this && list->userChoose(index)) return true;
+  if (isDroppedDown()) DropDown::active()->dismiss();
+  return false;
 }
 
 void ComboBox::onMouse(const MouseEvent& e) {
