@@ -215,6 +215,8 @@ struct DirectRead {
   XmlNode* root = nullptr;
   std::vector<XmlNode*> open;
   std::vector<bool> hasElements;
+  // Leading white space of the open element at each depth (see characters).
+  std::vector<std::wstring> leadingBlank;
   bool rootDone = false;
   bool ok = true;
   // Element and attribute names, decoded once per parse: libxml2 hands out
@@ -290,6 +292,7 @@ void startElement(void* context, const xmlChar* local, const xmlChar* prefix, co
   }
   read.open.push_back(element);
   read.hasElements.push_back(false);
+  if (read.leadingBlank.size() < read.open.size()) read.leadingBlank.resize(read.open.size());
 }
 
 void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -298,18 +301,43 @@ void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     read.ok = false;
     return;
   }
-  // Indentation between child elements is layout, not text.
+  // Indentation between child elements is layout, not text: white space
+  // alone in an element with child elements reads as no text.
   XmlNode& element = *read.open.back();
-  if (read.hasElements.back() && isBlankText(element.text)) element.text.clear();
+  std::wstring& blank = read.leadingBlank[read.open.size() - 1];
+  if (!read.hasElements.back() && element.text.empty()) element.text = blank;
+  blank.clear();
   read.open.pop_back();
   read.hasElements.pop_back();
   read.rootDone = read.rootDone || read.open.empty();
 }
 
+bool isBlankBytes(const xmlChar* text, int length) {
+  for (int i = 0; i < length; ++i)
+    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r') return false;
+  return true;
+}
+
+// Text goes to the innermost element. White space before its first other
+// character waits in a buffer of that depth (kept from element to element,
+// so indentation costs no allocation) until a character that is not white
+// space, or the element's end, decides whether it is text.
 void characters(void* context, const xmlChar* text, int length) {
   DirectRead& read = readOf(context);
-  if (!read.open.empty() && length > 0)
-    appendUtf8(read.open.back()->text, text, static_cast<std::size_t>(length));
+  if (read.open.empty() || length <= 0) return;
+  std::wstring& target = read.open.back()->text;
+  const std::size_t depth = read.open.size() - 1;
+  if (read.leadingBlank.size() <= depth) read.leadingBlank.resize(depth + 1);
+  std::wstring& blank = read.leadingBlank[depth];
+  if (target.empty()) {
+    if (isBlankBytes(text, length)) {
+      appendUtf8(blank, text, static_cast<std::size_t>(length));
+      return;
+    }
+    target = blank;
+    blank.clear();
+  }
+  appendUtf8(target, text, static_cast<std::size_t>(length));
 }
 
 void ignoreSaxError(void*, const char*, ...) {}
