@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BarIndex.h"
+#include "Commands.h"
 #include "Model3D3S.h"
 #include "ReferenceReader.h"
 #include "os/codepage.h"
@@ -159,6 +160,20 @@ void BM_Read3D3SReference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_Read3D3SReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The code page check of qbLoad3D3S before anything is drawn (the lines
+// beyond ASCII decoded), beside the read itself.
+void BM_CodePageCheck(benchmark::State& state) {
+  auto content = skarnet::readExportBytes(exportFile());
+  std::size_t invalid = 0;
+  for (auto _ : state) {
+    invalid = skarnet::invalidGbkSequences(*content);
+    benchmark::DoNotOptimize(invalid);
+  }
+  if (invalid != 0) state.SkipWithError("the export should decode");
+  state.SetBytesProcessed(static_cast<std::int64_t>(content->size() * state.iterations()));
+}
+BENCHMARK(BM_CodePageCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // qbGetPartInfo's search for the bar of each selected line, with every bar
 // of the 100 000 selected (half of them drawn the other way round): the

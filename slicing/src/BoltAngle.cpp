@@ -1,5 +1,6 @@
 // qbBoltAngle: bolt angle texts beside the bars of every sphere drawing.
 #include "BoltAngle.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,9 @@ double boltAngleDegrees(const Vec3& e, const Vec3& d, bool anticlockwise) {
 }
 
 std::wstring boltAngleText(double a) {
+  // No angle (a bar of no number length) or none a degree count holds: the
+  // real form, without minutes.
+  if (!(std::fabs(a) < 1e9)) return realText(a) + L"%%d";
   const double d = std::floor(a);
   const int D = static_cast<int>(d);
   const double minutes = (a - d) * 60;

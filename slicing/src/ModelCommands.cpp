@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "PathText.h"
 #include "BarIndex.h"
@@ -84,20 +85,26 @@ std::size_t drawBars(const ModelStore& model, std::set<int>& badNodes) {
 }  // namespace
 
 std::size_t invalidGbkSequences(std::string_view bytes) {
-  // Only lines with bytes beyond ASCII are decoded; each byte the decoder
-  // cannot place (a broken pair, or a pair with no character) gives one
-  // replacement character.
-  std::size_t invalid = 0;
+  // Each line is read from its first byte beyond ASCII (the bytes before it
+  // are whole characters) to its end; the texts found are decoded once each
+  // (an export repeats its layer and section names), and each byte the
+  // decoder cannot place (a broken pair, or a pair with no character) gives
+  // one replacement character, counted for every line that holds it.
+  std::unordered_map<std::string_view, std::size_t> tails;
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view line = bytes.substr(at, end - at);
-    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      const std::wstring text = os::from_gbk(line);
-      invalid += static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\uFFFD'));
-    }
+    const auto high = std::find_if(line.begin(), line.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high != line.end()) ++tails[line.substr(static_cast<std::size_t>(high - line.begin()))];
     at = end + 1;
+  }
+  std::size_t invalid = 0;
+  for (const auto& [tail, lines] : tails) {
+    const std::wstring text = os::from_gbk(tail);
+    invalid += lines * static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\uFFFD'));
   }
   return invalid;
 }

@@ -135,6 +135,17 @@ void drawPagedTable(const std::vector<std::wstring>& header, const std::vector<s
   }
 }
 
+// The length of (dx, dy, dz). Far-out nodes overflow the sum of squares:
+// their length is taken scaled by the largest part, and reads as a real.
+double barLength(double dx, double dy, double dz) {
+  const double squares = dx * dx + dy * dy + dz * dz;
+  if (std::isfinite(squares)) return std::sqrt(squares);
+  const double largest = std::max({std::fabs(dx), std::fabs(dy), std::fabs(dz)});
+  if (!std::isfinite(largest)) return largest;  // inf, or nan
+  const double x = dx / largest, y = dy / largest, z = dz / largest;
+  return largest * std::sqrt(x * x + y * y + z * z);
+}
+
 }  // namespace
 
 void cmdOutputTables() {
@@ -253,11 +264,7 @@ void cmdOutputTables() {
     if (auto at = section.find(L"热钢管"); at != std::wstring::npos) section.replace(at, 3, L"圆管");
     const double dx = bar.secondPoint[0] - bar.firstPoint[0], dy = bar.secondPoint[1] - bar.firstPoint[1],
                  dz = bar.secondPoint[2] - bar.firstPoint[2];
-    // Far-out nodes overflow the sum of squares: hypot gives their length,
-    // which then reads as a real.
-    const double squares = dx * dx + dy * dy + dz * dz;
-    const double length =
-        std::floor((std::isfinite(squares) ? std::sqrt(squares) : std::hypot(dx, dy, dz)) + 0.5);
+    const double length = std::floor(barLength(dx, dy, dz) + 0.5);
     barRows.push_back({std::to_wstring(id), section, roundedText(length)});
   }
   drawPagedTable({name + L"杆件截面表", L"杆件编号", L"杆件截面", L"节间长度(mm)"}, barRows, corner, rows, 70 * s, s);

@@ -27,6 +27,7 @@ struct Segment {
 
 enum class Arrangement {
   LongSegments,   // long random segments: many crossings, dangling ends
+  ManySegments,   // 2000 random segments: thousands of faces
   ShortSegments,  // short random segments: scattered small faces and islands
   GridWithSpurs,  // a grid with missing bars, spurs into cells and islands
   TouchingRings,  // rings inside rings touching at a corner, joined by bridges
@@ -35,6 +36,7 @@ enum class Arrangement {
 std::string arrangementName(Arrangement a) {
   switch (a) {
     case Arrangement::LongSegments: return "LongSegments";
+    case Arrangement::ManySegments: return "ManySegments";
     case Arrangement::ShortSegments: return "ShortSegments";
     case Arrangement::GridWithSpurs: return "GridWithSpurs";
     case Arrangement::TouchingRings: return "TouchingRings";
@@ -54,6 +56,7 @@ class Generator {
   std::vector<Segment> make(Arrangement a) {
     switch (a) {
       case Arrangement::LongSegments: randomSegments(300, 5, 300); break;
+      case Arrangement::ManySegments: randomSegments(2000, 5, 150, 10); break;
       case Arrangement::ShortSegments: randomSegments(1500, 5, 60); break;
       case Arrangement::GridWithSpurs: grid(); break;
       case Arrangement::TouchingRings: rings(); break;
@@ -71,12 +74,12 @@ class Generator {
       add(p[i].first, p[i].second, p[(i + 1) % p.size()].first, p[(i + 1) % p.size()].second);
   }
 
-  // Segments in a 1000 x 1000 box, so that noded corners stay far apart
-  // compared with the merge tolerance.
-  void randomSegments(int count, double minLength, double maxLength) {
+  // Segments in a box of 1000 x 1000 (times `scale`), so that noded corners
+  // stay far apart compared with the merge tolerance.
+  void randomSegments(int count, double minLength, double maxLength, double scale = 1) {
     for (int k = 0; k < count; ++k) {
-      double x = uniform(0, 1000), y = uniform(0, 1000);
-      double a = uniform(0, 2 * M_PI), l = uniform(minLength, maxLength);
+      double x = uniform(0, 1000) * scale, y = uniform(0, 1000) * scale;
+      double a = uniform(0, 2 * M_PI), l = uniform(minLength, maxLength) * scale;
       add(x, y, x + l * std::cos(a), y + l * std::sin(a));
     }
   }
@@ -256,6 +259,7 @@ std::vector<Case> cases() {
   for (Arrangement a : {Arrangement::LongSegments, Arrangement::ShortSegments,
                         Arrangement::GridWithSpurs, Arrangement::TouchingRings})
     for (unsigned seed = 1; seed <= 4; ++seed) out.push_back({a, seed});
+  out.push_back({Arrangement::ManySegments, 1});
   return out;
 }
 

@@ -298,6 +298,9 @@ TEST(BoltAngleTexts, DegreesAndMinutes) {
   EXPECT_EQ(skarnet::boltAngleText(44.99), L"44%%d59'");
   EXPECT_EQ(skarnet::boltAngleText(44.9999), L"45%%d");
   EXPECT_EQ(skarnet::boltAngleText(45.5), L"45%%d30'");
+  // No defined conversion for these: the real form.
+  EXPECT_EQ(skarnet::boltAngleText(std::nan("")), L"nan%%d");
+  EXPECT_EQ(skarnet::boltAngleText(1e300), L"1.0e300%%d");
   EXPECT_EQ(skarnet::boltAngleText(0), L"0%%d");
   EXPECT_DOUBLE_EQ(skarnet::boltTextRotation({0, 0, 1}), 0);
 }

@@ -286,6 +286,31 @@ TEST_F(Output, NodeTablesFillPagesOfTheGivenRows) {
   EXPECT_EQ(textsWith(L"节点编号").size(), 3u);
 }
 
+// A node far out (x = 1e308): its coordinate and its bar's length are
+// written as reals, each its own value, never as a wrapped integer.
+TEST_F(Output, FarOutNodesAndLengthsReadAsReals) {
+  ModelStore& m = modelStore();
+  m.parts.clear();
+  m.nodes.clear();
+  m.nodes[1] = {0, 0, 0};
+  m.nodes[2] = {1e308, 0, 0};
+  m.nodes[3] = {0, 1, 0};
+  m.parts[1] = PartRecord{1, 2, {0, 0, 0}, {1, 0, 0}};
+  m.parts[2] = PartRecord{3, 2, {0, 1, 0}, {1, 1, 0}};
+  m.bars[1].firstPoint = {0, 0, 0};
+  m.bars[1].secondPoint = {1e308, 0, 0};
+  m.bars[2].firstPoint = {-1e308, 0, 0};
+  m.bars[2].secondPoint = {1e308, 0, 0};
+  answer({L"string A", L"real 1", L"int 30", L"point 0,0", L"point 0,1000", L"point 0,-1000",
+          L"point 0,-2000"});
+  run("qbOutputTables");
+  EXPECT_EQ(textsWith(L"1.0e308 ").size(), 1u);  // node 2's x in the node table
+  EXPECT_EQ(textsWith(L"1.0e308").size(), 1u);   // bar 1's length
+  EXPECT_EQ(textsWith(L"inf").size(), 1u);       // bar 2's length: 2e308 is beyond any double
+  EXPECT_TRUE(textsWith(L"-nan").empty());
+  for (const Shape& t : shapesOf(Shape::Text)) EXPECT_EQ(t.text.find(L"9223372036854775"), std::wstring::npos) << t.text;
+}
+
 struct SettingsCase {
   const char* name;
   const char* file;  // null: no file
