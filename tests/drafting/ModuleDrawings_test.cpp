@@ -192,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BoltCase{"TrussNode", L"钢结构节点", L"桁架节点板", {"M20x50", "M20x45"}}),
     [](const ::testing::TestParamInfo<BoltCase>& info) { return std::string(info.param.label); });
 
+// The tie rods of the purlin table are the pieces the plan draws in each
+// bay: 5 gaps of 1500 per slope, the last gap of 1100 up to the ridge purlin
+// and the 400 across the ridge, each 100 longer for the nuts, in four bays.
+TEST_F(ModuleDrawings, TieRodsAreListedAsDrawn) {
+    const Picture pic = draw(L"围护与楼梯", L"檩条布置");
+    std::vector<std::pair<double, std::string>> rows;  // (height, length + " x " + quantity)
+    for (const Picture::Text& spec : pic.texts) {
+        if (spec.utf8() != "φ12" || spec.dir.y != 0) continue;
+        std::vector<std::pair<double, std::string>> cells;
+        for (const Picture::Text& t : pic.texts)
+            if (std::fabs(t.at.y - spec.at.y) < 1e-6 && t.at.x > spec.at.x) cells.emplace_back(t.at.x, t.utf8());
+        std::sort(cells.begin(), cells.end());
+        ASSERT_GE(cells.size(), 2u);
+        rows.emplace_back(-spec.at.y, cells[0].second + " x " + cells[1].second);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> found;
+    for (const auto& r : rows) found.push_back(r.second);
+    EXPECT_EQ(found, (std::vector<std::string>{"1600 x 40", "1200 x 8", "500 x 4"}));
+}
+
 TEST_F(ModuleDrawings, PurlinSpacingChainCoversTheWholeSpan) {
     draw(L"围护与楼梯", L"檩条布置");
     const double W = 4 * 6000, span = 18000, chainX = W + 1000;

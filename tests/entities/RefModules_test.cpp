@@ -201,6 +201,53 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"SelfReferenceFanningOut", LR"X(<refNode fileName="parts.xml" moduleName="Fan"/>)X"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
+// A statement that fails is skipped, the run goes on, and the failure is
+// handed out once with how often it failed: the innermost statement, where it
+// stands (a referenced module by file and name) and what the evaluator said.
+TEST_F(RefModules, FailingStatementsAreSkippedAndHandedOutOnce) {
+    writeBytes(folder / "Modules" / "faulty.xml",
+               "<Modules><Module Name=\"Faulty\"><Input/><Output>"
+               "<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\"/>"
+               "<if condition=\"drawingMode == 1\"><line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/></if>"
+               "<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,1)\"/></Output></Module></Modules>");
+    entityOutput::TakeStatementFailures();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run(LR"X(<refNode fileName="faulty.xml" moduleName="Faulty"/>)X"), prDone);
+    EXPECT_EQ(run(LR"X(<if condition="1"><line startPoint="Point(0,0)" endPoint="Point(0, nope)"/></if>)X"),
+              prDone);
+    EXPECT_EQ(interpreter().container->size(), 6) << "the good lines of every run";
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].referencedFile, L"faulty.xml");
+    EXPECT_EQ(failures[0].referencedModule, L"Faulty");
+    EXPECT_EQ(failures[0].statement, L"<if condition=\"drawingMode == 1\">");
+    EXPECT_EQ(failures[0].message, L"unknown name 'drawingMode'");
+    EXPECT_EQ(failures[0].count, 3);
+    EXPECT_TRUE(failures[1].referencedFile.empty());
+    EXPECT_EQ(failures[1].statement, L"<line endPoint=\"Point(0, nope)\" startPoint=\"Point(0,0)\">")
+        << "the innermost statement";
+    EXPECT_EQ(failures[1].expression, L"Point(0, nope)");
+    EXPECT_EQ(failures[1].position, 9u);
+    EXPECT_EQ(failures[1].count, 1);
+    EXPECT_TRUE(entityOutput::TakeStatementFailures().empty()) << "taking them empties the list";
+}
+
+// Every statement may make an entity: past the entity ceiling a run stops
+// like a spent budget, with a message of its own, once.
+TEST_F(RefModules, EntityCeilingStopsTheRun) {
+    interpreter::setEntityCeiling(100);
+    EXPECT_EQ(run(LR"X(<while condition="1"><while condition="1">
+                      <rect center="Point(0,0)" width="1" height="1"/></while></while>)X"),
+              prTerminate);
+    interpreter::setEntityCeiling(interpreter::kEntityCeiling);
+    EntityContainer& container = *interpreter().container;
+    EXPECT_GE(container.size(), 100);
+    EXPECT_LE(container.size(), 103) << "the statement that reaches the ceiling may finish";
+    ASSERT_EQ(container.messages.size(), 1u);
+    EXPECT_EQ(container.messages.front(), interpreter::kEntityCeilingMessage);
+    EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prTerminate);
+    EXPECT_EQ(container.messages.size(), 1u);
+}
+
 TEST_F(RefModules, TerminateEndsEveryLevel) {
     EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Stop"><outParam from="n" to="n"/></refNode>)X"),
               prTerminate);

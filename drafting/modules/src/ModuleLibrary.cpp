@@ -118,7 +118,14 @@ void convertZipToArchive(const std::filesystem::path& zip) {
     os::write_file(target, bytes);
 }
 
+namespace {
+unsigned long g_libraryGeneration = 0;
+}  // namespace
+
+unsigned long libraryGeneration() { return g_libraryGeneration; }
+
 void loadModules() {
+    ++g_libraryGeneration;
     packs().clear();
     const std::filesystem::path modules = pluginFolder() / "Modules";
     for (const std::filesystem::path& file : os::list_folder(modules, L"*.xml")) {
@@ -132,7 +139,10 @@ void loadModules() {
     for (const std::filesystem::path& file : os::list_folder(modules, L"*.qbb")) loadArchive(file);
 }
 
-void clearModules() { library().clear(); }
+void clearModules() {
+    ++g_libraryGeneration;
+    library().clear();
+}
 
 void startUp() {
     try {

@@ -32,6 +32,9 @@ void convertZipToArchive(const std::filesystem::path& zip);
 // entry that cannot be read or parsed is skipped with a line naming it.
 void loadModules();
 void clearModules();
+// Changes at every load and clear: a module node of another generation may
+// stand at the address of an old one (the previews' cache tells them apart).
+unsigned long libraryGeneration();
 
 // The plug-in's start-up: converts Modules/*.zip, initialises the section
 // library and loads the module library when it is empty.

@@ -62,7 +62,8 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
     // the picture of the same module, inputs and drawing scale is kept, and
     // what a run reports is printed once for each of them.
     std::wstring key = module->GetProperty(L"Name") + L'\n' +
-                       std::to_wstring(reinterpret_cast<std::uintptr_t>(module)) + L'\n' + scaleText;
+                       std::to_wstring(reinterpret_cast<std::uintptr_t>(module)) + L'\n' +
+                       std::to_wstring(libraryGeneration()) + L'\n' + scaleText;
     for (const auto& input : inputs)
         if (input->value) key += L'\n' + input->value->GetName() + L'=' + inputValueText(*input->value);
     if (key == renderedKey_) {
