@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"MeshWithTooManyDivisions", kTwoLines, "qbGenTriMeshByCurves", {L"int 32767"},
                      L"\n分段数目太多:32767>10000"},
         BadInputCase{"MeshTooDense", kTwoLines, "qbGenTriMeshByCurves", {L"int 1000", L"int 1000"},
-                     L"\n网格太密:1000×1000>250000"},
+                     L"\n网格太密:1000×1000>100000"},
         BadInputCase{"TangentCircleOfHugeRadius", kOneLine, "qbCurveEndPointTangent", {L"real 1e300"},
                      L"\n半径太大"},
         BadInputCase{"MemberSymbolsAtAHugePoint", kOneLine, "qbSDBByTwoPts", {L"point 1e300,0"},
