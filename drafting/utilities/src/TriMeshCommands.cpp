@@ -38,7 +38,7 @@ bool acceptedCurve(DbObjectHandle entity) {
 // lines each): beyond them a mesh is more lines than a drawing can take in
 // reasonable time.
 constexpr int kMaxDivisions = 10000;
-constexpr long long kMaxCells = 250000;
+constexpr long long kMaxCells = 100000;
 
 // Asks U and V; false when either prompt is cancelled or the counts are too
 // many (told, the remembered counts kept).
