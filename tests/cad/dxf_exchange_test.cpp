@@ -365,3 +365,57 @@ TEST_F(DxfExchange, ArrowBlocksAreWrittenAndRadiiKeepTheirPrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+// A region (a pipe section: a ring with its hole) is written as its two
+// closed loops on its layer, never as a dust of short lines, and comes back
+// as one region of the same area.
+TEST_F(DxfExchange, RegionsAreWrittenAsTheirLoopsAndReadBackAsRegions) {
+  const ObjectId layer = addLayer(*db(), gbk(L"截面"));
+  Circle outer({100, 50, 0}, {0, 0, 1}, 50), inner({100, 50, 0}, {0, 0, 1}, 45);
+  std::vector<std::unique_ptr<Region>> a, b;
+  ASSERT_EQ(Region::fromCurves({&outer}, a), Status::Ok);
+  ASSERT_EQ(Region::fromCurves({&inner}, b), Status::Ok);
+  ASSERT_EQ(a.front()->booleanOper(Region::Subtract, *b.front()), Status::Ok);
+  double area = 0;
+  ASSERT_EQ(a.front()->area(area), Status::Ok);
+  Region* pipe = a.front().release();
+  pipe->setLayer(layer);
+  append(pipe);
+  appendLine({0, 0, 0}, {10, 0, 0});
+  const fs::path file = dir / "region.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  auto* ms = open<BlockTableRecord>(back.modelSpaceId());
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 2u);
+  auto* region = open<Region>(ids[0]);
+  ASSERT_NE(region, nullptr);
+  double backArea = 0;
+  EXPECT_EQ(region->area(backArea), Status::Ok);
+  EXPECT_NEAR(backArea, area, area * 1e-9);
+  EXPECT_EQ(region->rings().size(), 2u);
+  EXPECT_EQ(region->layerName(), gbk(L"截面"));
+  region->close();
+  auto* line = open<Line>(ids[1]);
+  EXPECT_NE(line, nullptr);
+  if (line) line->close();
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = report.find(what); p != std::string::npos; p = report.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ENTITY LWPOLYLINE 截面"), 2u) << report;
+  EXPECT_EQ(count("ENTITY LINE"), 1u) << report;
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 #include "dxf_stream.h"
 #include "dxf_text.h"
 #include "geom_internal.h"
+#include "region_access.h"
 #include "internal.h"
 
 namespace cad {
@@ -68,6 +69,9 @@ using detail::ReadScope;
 // Writing ---------------------------------------------------------------------------------------
 
 namespace {
+
+// The application name of the host's own extended data (region loops).
+constexpr const char* kAppName = "QBCAD";
 
 // Reals beyond this (or not finite) are not written: the writer formats
 // with sixteen decimals into a fixed buffer, and such values are no
@@ -195,8 +199,9 @@ class DxfWriter {
 
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);
-    dw->tableAppid(1);
+    dw->tableAppid(2);
     dxf.writeAppid(*dw, "ACAD");
+    dxf.writeAppid(*dw, kAppName);
     dw->tableEnd();
     // User blocks (model and paper space are written by dxflib itself).
     std::vector<BlockTableRecord*> blocks;
@@ -312,6 +317,10 @@ class DxfWriter {
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
   void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
+  // A region as its boundary: one closed lightweight polyline per ring,
+  // marked as the region's (so that it is read back as one).
+  void writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes& a);
+  int regions_ = 0;
   void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
   void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
   // What a dimension draws, as the entities of its anonymous block.
@@ -962,6 +971,30 @@ void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& 
   }
 }
 
+void DxfWriter::writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes& a) {
+  const Vec3 n = r.normal();
+  const Matrix3d toOcs = Matrix3d::worldToPlane(n);
+  const int number = ++regions_;
+  for (const std::vector<Point3>& ring : r.rings()) {
+    if (ring.size() < 3) continue;
+    const double elevation = toOcs.apply(ring.front()).z;
+    begin(dw, "LWPOLYLINE", a);
+    dw.subClass("AcDbPolyline");
+    dw.dxfInt(90, static_cast<int>(ring.size()));
+    dw.dxfInt(70, 1);
+    if (elevation != 0) dw.dxfReal(38, elevation);
+    for (const Point3& p : ring) {
+      const Point3 q = toOcs.apply(p);
+      dw.dxfReal(10, q.x);
+      dw.dxfReal(20, q.y);
+    }
+    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+    dw.dxfString(1001, kAppName);
+    dw.dxfString(1000, "REGION");
+    dw.dxfInt(1071, number);
+  }
+}
+
 void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
   auto* b = peekAs<BlockTableRecord>(db_, block);
   if (!b) return;
@@ -1417,6 +1450,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
     writeHatch(dw, *hatch, a);
     return;
+  } else if (auto* region = dynamic_cast<const Region*>(&e)) {
+    writeRegion(dw, *region, a);
+    return;
   } else if (auto* leader = dynamic_cast<const Leader*>(&e); leader && leader->numVertices() >= 2) {
     writeLeader(dw, *leader, a);
     return;
@@ -1425,7 +1461,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
-  // Everything else (regions, multilines, inserts of unnamed or tilted
+  // Everything else (multilines, inserts of unnamed or tilted
   // blocks) is written as the picture it draws, so that any reader shows it.
   Capture cap;
   e.draw(cap);
@@ -1935,7 +1971,13 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   void addPolyline(const DL_PolylineData& d) override {
+    // A loop of a region written by the host: the loops of one region are
+    // gathered and become the region again.
+    const int region = done_.type == "LWPOLYLINE" ? regionNumber(done_) : -1;
+    ringFollows_ = region >= 0;
     flushPending();
+    ringFollows_ = false;
+    pendingRegion_ = region;
     if (!takeEntity()) return;
     if (d.flags & (16 | 64)) return;  // meshes are not read
     pending_ = std::make_unique<Polyline>();
@@ -2507,10 +2549,59 @@ class DxfReader : public DL_CreationAdapter {
 
   void flushPending() {
     flushSpline();
-    if (!pending_) return;
-    pendingZ_.clear();
-    std::unique_ptr<Polyline> p = std::move(pending_);
-    append(p.release(), &pendingAttributes_);
+    if (pending_) {
+      pendingZ_.clear();
+      std::unique_ptr<Polyline> p = std::move(pending_);
+      if (pendingRegion_ >= 0 && p->isClosed()) {
+        addRing(*p, pendingRegion_);
+      } else {
+        flushRegion();
+        append(p.release(), &pendingAttributes_);
+      }
+    }
+    if (!ringFollows_) flushRegion();
+  }
+
+  // The number of the region a polyline is a loop of (the host's extended
+  // data), or -1.
+  static int regionNumber(const Groups& g) {
+    for (std::size_t i = 0; i + 2 < g.pairs.size(); ++i)
+      if (g.pairs[i].first == 1001 && g.pairs[i].second == kAppName && g.pairs[i + 1].second == "REGION" &&
+          g.pairs[i + 2].first == 1071) {
+        const long n = std::strtol(g.pairs[i + 2].second.c_str(), nullptr, 10);
+        return n >= 0 && n < INT_MAX ? static_cast<int>(n) : -1;
+      }
+    return -1;
+  }
+
+  void addRing(const Polyline& p, int number) {
+    if (number != regionNumber_) flushRegion();
+    if (rings_.empty()) {
+      regionNumber_ = number;
+      regionAttributes_ = pendingAttributes_;
+      regionNormal_ = p.normal();
+    }
+    const Matrix3d toWorld = Matrix3d::planeToWorld(regionNormal_);
+    std::vector<Point3> ring;
+    for (unsigned i = 0; i < p.numVerts(); ++i) {
+      Point3 q;
+      p.pointAt(i, q, false);
+      ring.push_back(toWorld.apply({q.x, q.y, p.elevation()}));
+    }
+    rings_.push_back(std::move(ring));
+  }
+
+  // The region of the loops gathered; loops that enclose nothing are left
+  // out, and a region left empty is not made.
+  void flushRegion() {
+    if (rings_.empty()) return;
+    std::vector<std::vector<Point3>> rings = std::move(rings_);
+    rings_.clear();
+    regionNumber_ = -1;
+    auto region = std::make_unique<Region>();
+    detail::RegionAccess::assign(*region, Matrix3d::planeToWorld(regionNormal_, rings.front().front()), rings);
+    if (region->isNull()) return;
+    append(region.release(), &regionAttributes_);
   }
 
   struct PendingSpline {
@@ -2562,6 +2653,12 @@ class DxfReader : public DL_CreationAdapter {
   std::unique_ptr<PendingSpline> spline_;
   ObjectId currentLinetype_;
   std::unique_ptr<Polyline> pending_;
+  int pendingRegion_ = -1;  // the region the pending polyline is a loop of
+  bool ringFollows_ = false;  // a region loop is about to start
+  std::vector<std::vector<Point3>> rings_;  // loops of the region being gathered (world)
+  int regionNumber_ = -1;
+  Vec3 regionNormal_{0, 0, 1};
+  DL_Attributes regionAttributes_;
   DL_Attributes pendingAttributes_;
   Groups cur_, done_, pendingHeader_;
   std::vector<std::pair<double, double>> pendingWidths_;
