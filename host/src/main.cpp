@@ -27,13 +27,14 @@ namespace {
 
 const char kUsage[] =
     "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
-    "              [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
+    "              [--open FILE.dxf] [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
     "              [--png-size WxH] [--png-window X0,Y0,X1,Y1] [--dialog-png FOLDER]\n"
     "  --release N      the host release to play (default 16)\n"
     "  --bridge FILE    load this application instead of the registered ones\n"
     "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
     "  --product KEY    the product key (below the machine root) whose registration\n"
     "                   is read; default: the first product of the release\n"
+    "  --open FILE.dxf  start from this drawing (read as the bridge reads drawings)\n"
     "  --script FILE    the script to run (format: host/README.md)\n"
     "  --dxf FILE       save the drawing as DXF after the unload message\n"
     "  --png FILE       render model space into a PNG picture\n"
@@ -48,7 +49,7 @@ struct Options {
   fs::path bridge;
   fs::path install;
   std::wstring product;
-  fs::path script, dxf, png, transcript, dialogPng;
+  fs::path open, script, dxf, png, transcript, dialogPng;
   int pngWidth = 1024, pngHeight = 768;
   cad::Extents3d pngWindow;  // empty: the extents
 };
@@ -107,6 +108,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--bridge") o.bridge = v;
     else if (a == "--install") o.install = v;
     else if (a == "--product") o.product = os::from_utf8(v);
+    else if (a == "--open") o.open = v;
     else if (a == "--script") o.script = v;
     else if (a == "--dxf") o.dxf = v;
     else if (a == "--png") o.png = v;
@@ -233,6 +235,18 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       ui::setPictureFolder(o.dialogPng.string());
+    }
+  }
+
+  // The drawing to start from, read as the bridge reads a drawing (texts
+  // converted from the file's code page). A file that cannot be read ends
+  // the run: the script is not run on some other drawing.
+  if (!o.open.empty()) {
+    cad::Database* db = host.workingDatabase();
+    if (!db || !db->readDxf(hostPath(o.open), true)) {
+      std::cerr << "qbhost: cannot open " << o.open.string() << ": "
+                << (db ? db->readError() : std::string("no drawing")) << "\n";
+      return 1;
     }
   }
 

@@ -314,3 +314,108 @@ TEST_F(CodedDrawings, WithoutConversionTextsAreTheFilesBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Built-in arrow blocks named by a dimension style, a dimension and a leader
+// are written as blocks with their geometry, referenced by handle; radial
+// and diametric dimensions show their R and diameter prefixes.
+TEST_F(DxfExchange, ArrowBlocksAreWrittenAndRadiiKeepTheirPrefix) {
+  auto* style = open<DimStyleTableRecord>(db()->dimstyle(), OpenMode::Write);
+  EXPECT_EQ(style->setText(DimVar::DIMBLK, "_OBLIQUE"), Status::Ok);
+  style->close();
+  auto* dim = new RotatedDimension(0, {0, 0, 0}, {100, 0, 0}, {50, 20, 0});
+  EXPECT_EQ(dim->setOverrideText(DimVar::DIMBLK, "_ARCHTICK"), Status::Ok);
+  append(dim);
+  auto* leader = new Leader;
+  leader->setPlane({0, 0, 0}, {0, 0, 1});
+  leader->appendVertex({0, 50, 0});
+  leader->appendVertex({30, 80, 0});
+  EXPECT_EQ(leader->setArrowBlock("_DOTSMALL"), Status::Ok);
+  append(leader);
+  const ObjectId radial = append(new RadialDimension({200, 0, 0}, {210, 0, 0}, 5));
+  const ObjectId diametric = append(new DiametricDimension({290, 0, 0}, {310, 0, 0}, 5));
+  auto* r = open<RadialDimension>(radial);
+  EXPECT_EQ(r->displayText().substr(0, 3), "R10");
+  r->close();
+  auto* d = open<DiametricDimension>(diametric);
+  EXPECT_EQ(d->displayText().substr(0, 5), "%%c20");
+  d->close();
+  const fs::path file = dir / "arrows.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  // Read back, the dimension keeps its arrow by name.
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  auto* ms = open<BlockTableRecord>(back.modelSpaceId());
+  const ObjectId first = ms->entityIds().front();
+  ms->close();
+  auto* backDim = open<Dimension>(first);
+  EXPECT_EQ(backDim->effectiveValues().text(DimVar::DIMBLK), "_ARCHTICK");
+  backDim->close();
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+  for (const char* block : {"BLOCK _ARCHTICK 1\n", "BLOCK _DOTSMALL 1\n", "BLOCK _OBLIQUE 1\n"})
+    EXPECT_NE(report.find(block), std::string::npos) << block << report;
+  // ezdxf names built-in arrows without their underscore.
+  EXPECT_NE(report.find("DIMBLK ARCHTICK\n"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// A region (a pipe section: a ring with its hole) is written as its two
+// closed loops on its layer, never as a dust of short lines, and comes back
+// as one region of the same area.
+TEST_F(DxfExchange, RegionsAreWrittenAsTheirLoopsAndReadBackAsRegions) {
+  const ObjectId layer = addLayer(*db(), gbk(L"截面"));
+  Circle outer({100, 50, 0}, {0, 0, 1}, 50), inner({100, 50, 0}, {0, 0, 1}, 45);
+  std::vector<std::unique_ptr<Region>> a, b;
+  ASSERT_EQ(Region::fromCurves({&outer}, a), Status::Ok);
+  ASSERT_EQ(Region::fromCurves({&inner}, b), Status::Ok);
+  ASSERT_EQ(a.front()->booleanOper(Region::Subtract, *b.front()), Status::Ok);
+  double area = 0;
+  ASSERT_EQ(a.front()->area(area), Status::Ok);
+  Region* pipe = a.front().release();
+  pipe->setLayer(layer);
+  append(pipe);
+  appendLine({0, 0, 0}, {10, 0, 0});
+  const fs::path file = dir / "region.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  auto* ms = open<BlockTableRecord>(back.modelSpaceId());
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 2u);
+  auto* region = open<Region>(ids[0]);
+  ASSERT_NE(region, nullptr);
+  double backArea = 0;
+  EXPECT_EQ(region->area(backArea), Status::Ok);
+  EXPECT_NEAR(backArea, area, area * 1e-9);
+  EXPECT_EQ(region->rings().size(), 2u);
+  EXPECT_EQ(region->layerName(), gbk(L"截面"));
+  region->close();
+  auto* line = open<Line>(ids[1]);
+  EXPECT_NE(line, nullptr);
+  if (line) line->close();
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = report.find(what); p != std::string::npos; p = report.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ENTITY LWPOLYLINE 截面"), 2u) << report;
+  EXPECT_EQ(count("ENTITY LINE"), 1u) << report;
+}
+
+}  // namespace

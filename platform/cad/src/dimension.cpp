@@ -246,7 +246,10 @@ std::string Dimension::displayText() const {
   } else {
     std::snprintf(buf, sizeof buf, "%.*f", v.integer(DimVar::DIMDEC), m);
   }
-  std::string value = buf;
+  // A radius is shown as R<value>, a diameter with the diameter sign.
+  std::string value = dynamic_cast<const RadialDimension*>(this)       ? "R" + std::string(buf)
+                      : dynamic_cast<const DiametricDimension*>(this) ? "%%c" + std::string(buf)
+                                                                      : std::string(buf);
   if (text_.empty()) return value;
   std::string r = text_;
   std::size_t at = r.find("<>");

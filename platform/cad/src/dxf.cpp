@@ -32,6 +32,7 @@
 #include "dxf_stream.h"
 #include "dxf_text.h"
 #include "geom_internal.h"
+#include "region_access.h"
 #include "internal.h"
 
 namespace cad {
@@ -40,6 +41,11 @@ namespace {
 
 double deg(double rad) { return rad * 180.0 / kPi; }
 double rad(double deg) { return deg * kPi / 180.0; }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 template <class T>
 T* peekAs(Database& db, const ObjectId& id) {
@@ -63,6 +69,9 @@ using detail::ReadScope;
 // Writing ---------------------------------------------------------------------------------------
 
 namespace {
+
+// The application name of the host's own extended data (region loops).
+constexpr const char* kAppName = "QBCAD";
 
 // Reals beyond this (or not finite) are not written: the writer formats
 // with sixteen decimals into a fixed buffer, and such values are no
@@ -190,8 +199,9 @@ class DxfWriter {
 
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);
-    dw->tableAppid(1);
+    dw->tableAppid(2);
     dxf.writeAppid(*dw, "ACAD");
+    dxf.writeAppid(*dw, kAppName);
     dw->tableEnd();
     // User blocks (model and paper space are written by dxflib itself).
     std::vector<BlockTableRecord*> blocks;
@@ -203,6 +213,11 @@ class DxfWriter {
     // then one for each user block (dxflib's own records have fixed ones).
     unsigned long next = dw->getNextHandle() + dimStyles.size();
     for (auto* b : blocks) blockHandles_[b->id().handle] = next++;
+    // Built-in arrow blocks named by styles, dimensions and leaders but
+    // without a record here get one (with their geometry) after the user
+    // blocks, so that every arrow is referenced by handle.
+    const std::vector<std::string> arrows = arrowNames(dimStyles, blocks);
+    for (const std::string& name : arrows) arrowHandles_[upper(name)] = next++;
     writeDimStyles(*dw, dimStyles);
     // Each dimension's picture goes into an anonymous block of its own
     // (*D1, *D2 ...), in the order the dimensions are written.
@@ -213,6 +228,7 @@ class DxfWriter {
       dimBlocks_[id.handle] = "*D" + std::to_string(dimBlocks_.size() + 1);
     dxf.writeBlockRecord(*dw);
     for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
+    for (const std::string& name : arrows) dxf.writeBlockRecord(*dw, name);
     for (const ObjectId& id : dimensions) dxf.writeBlockRecord(*dw, dimBlocks_[id.handle]);
     dw->tableEnd();
     dw->sectionEnd();
@@ -244,6 +260,11 @@ class DxfWriter {
           ReadScope scope(db_, id);
           writeChecked(dxf, *dw, *e);
         }
+      dxf.writeEndBlock(*dw, name);
+    }
+    for (const std::string& name : arrows) {
+      dxf.writeBlock(*dw, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
+      writeArrowBlock(*dw, name);
       dxf.writeEndBlock(*dw, name);
     }
     for (const ObjectId& id : dimensions)
@@ -296,6 +317,10 @@ class DxfWriter {
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
   void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
+  // A region as its boundary: one closed lightweight polyline per ring,
+  // marked as the region's (so that it is read back as one).
+  void writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes& a);
+  int regions_ = 0;
   void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
   void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
   // What a dimension draws, as the entities of its anonymous block.
@@ -310,6 +335,15 @@ class DxfWriter {
   void writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e);
 
   std::map<Handle, unsigned long> styleHandles_, blockHandles_;  // object handle -> file handle
+  std::map<std::string, unsigned long> arrowHandles_;  // built-in arrow (upper case) -> file handle
+  // Arrow blocks named where a block of the name is not in the drawing.
+  std::vector<std::string> arrowNames(const std::vector<DimStyleTableRecord*>& styles,
+                                      const std::vector<BlockTableRecord*>& blocks);
+  // The file handle of an arrow block by record or name; 0 when none.
+  unsigned long arrowHandle(const ObjectId& id, const std::string& name) const;
+  // The geometry of a built-in arrow block (unit size, tip at the origin,
+  // pointing along +x), on layer 0 by block.
+  void writeArrowBlock(DL_WriterA& dw, const std::string& name);
   std::vector<std::string> skipped_;
   std::unique_ptr<RangeCheck> check_;
 
@@ -340,6 +374,120 @@ class DxfWriter {
   Database& db_;
 };
 
+
+std::vector<std::string> DxfWriter::arrowNames(const std::vector<DimStyleTableRecord*>& styles,
+                                               const std::vector<BlockTableRecord*>& blocks) {
+  std::vector<std::string> names;
+  auto note = [&](const ObjectId& id, const std::string& name) {
+    if (!id.isNull() || name.empty() || !db_.blockId(name).isNull()) return;
+    for (const std::string& n : names)
+      if (detail::equalNoCase(n, name)) return;
+    names.push_back(name);
+  };
+  constexpr DimVar kArrows[] = {DimVar::DIMBLK, DimVar::DIMBLK1, DimVar::DIMBLK2, DimVar::DIMLDRBLK};
+  for (auto* st : styles) {
+    ReadScope scope(db_, st->id());
+    for (DimVar var : kArrows) note(st->values().id(var), st->values().text(var));
+  }
+  std::vector<ObjectId> owners{db_.modelSpaceId()};
+  for (auto* b : blocks) owners.push_back(b->id());
+  for (const ObjectId& owner : owners) {
+    auto* b = peekAs<BlockTableRecord>(db_, owner);
+    if (!b) continue;
+    std::vector<ObjectId> ids;
+    {
+      ReadScope scope(db_, owner);
+      ids = b->entityIds(true);
+    }
+    for (const ObjectId& id : ids) {
+      Object* o = db_.peek(id);
+      if (auto* d = dynamic_cast<Dimension*>(o)) {
+        ReadScope scope(db_, id);
+        const DimValues v = d->effectiveValues();
+        for (DimVar var : kArrows)
+          if (d->isOverridden(var)) note(v.id(var), v.text(var));
+      } else if (auto* l = dynamic_cast<Leader*>(o)) {
+        ReadScope scope(db_, id);
+        note(ObjectId(), l->arrowBlock());
+      }
+    }
+  }
+  return names;
+}
+
+unsigned long DxfWriter::arrowHandle(const ObjectId& id, const std::string& name) const {
+  ObjectId block = id;
+  if (block.isNull() && !name.empty()) block = db_.blockId(name);
+  if (block.db == &db_)
+    if (auto it = blockHandles_.find(block.handle); it != blockHandles_.end()) return it->second;
+  if (auto it = arrowHandles_.find(upper(name)); !name.empty() && it != arrowHandles_.end()) return it->second;
+  return 0;
+}
+
+void DxfWriter::writeArrowBlock(DL_WriterA& dw, const std::string& name) {
+  const DL_Attributes a("0", 0, -1, kLnWtByBlock, "ByBlock");
+  const std::string n = upper(name);
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    begin(dw, "LINE", a);
+    dw.subClass("AcDbLine");
+    dw.coord(10, x0, y0, 0);
+    dw.coord(11, x1, y1, 0);
+  };
+  // A closed two-vertex polyline of half-circle bulges: a filled dot of the
+  // radius (its width the diameter) or a ring.
+  auto dot = [&](double r, double width) {
+    begin(dw, "LWPOLYLINE", a);
+    dw.subClass("AcDbPolyline");
+    dw.dxfInt(90, 2);
+    dw.dxfInt(70, 1);
+    for (double x : {-r, r}) {
+      dw.dxfReal(10, x);
+      dw.dxfReal(20, 0.0);
+      if (width > 0) {
+        dw.dxfReal(40, width);
+        dw.dxfReal(41, width);
+      }
+      dw.dxfReal(42, 1.0);
+    }
+  };
+  if (n == "_ARCHTICK") {
+    begin(dw, "LWPOLYLINE", a);
+    dw.subClass("AcDbPolyline");
+    dw.dxfInt(90, 2);
+    dw.dxfInt(70, 0);
+    for (double v : {-0.5, 0.5}) {
+      dw.dxfReal(10, v);
+      dw.dxfReal(20, v);
+      dw.dxfReal(40, 0.15);
+      dw.dxfReal(41, 0.15);
+    }
+  } else if (n == "_OBLIQUE") {
+    line(-0.5, -0.5, 0.5, 0.5);
+  } else if (n == "_DOTSMALL") {
+    dot(0.0625, 0.125);
+  } else if (n == "_DOT") {
+    dot(0.125, 0.25);
+    line(-1, 0, -0.25, 0);
+  } else if (n == "_DOTBLANK" || n == "_SMALL" || n == "_ORIGIN") {
+    dot(n == "_SMALL" ? 0.25 : 0.5, 0);
+    if (n != "_SMALL") line(-1, 0, -0.5, 0);
+  } else if (n == "_OPEN" || n == "_OPEN30" || n == "_OPEN90") {
+    const double h = n == "_OPEN90" ? 1.0 : n == "_OPEN30" ? 0.26795 : 1.0 / 6;
+    line(-1, h, 0, 0);
+    line(0, 0, -1, -h);
+    line(-1, 0, 0, 0);
+  } else if (n == "_NONE") {
+    // nothing drawn
+  } else {
+    // Closed filled (and every arrow without a drawing of its own here).
+    begin(dw, "SOLID", a);
+    dw.subClass("AcDbTrace");
+    dw.coord(10, 0, 0, 0);
+    dw.coord(11, -1, -1.0 / 6, 0);
+    dw.coord(12, -1, 1.0 / 6, 0);
+    dw.coord(13, -1, 1.0 / 6, 0);
+  }
+}
 
 void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRecord& lt) {
   ReadScope scope(db_, lt.id());
@@ -444,11 +592,12 @@ void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRe
         case DimVarKind::Id: {
           // The text style or the arrow block's record, when it is written.
           ObjectId id = v.id(c.var);
-          if (id.isNull() && c.var != DimVar::DIMTXSTY && !v.text(c.var).empty())
-            id = db_.blockId(v.text(c.var));
-          const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
-          auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
-          if (it != handles.end()) dw.dxfHex(c.code, static_cast<int>(it->second));
+          if (c.var != DimVar::DIMTXSTY) {
+            if (unsigned long h = arrowHandle(id, v.text(c.var))) dw.dxfHex(c.code, static_cast<int>(h));
+            break;
+          }
+          auto it = id.db == &db_ ? styleHandles_.find(id.handle) : styleHandles_.end();
+          if (it != styleHandles_.end()) dw.dxfHex(c.code, static_cast<int>(it->second));
           break;
         }
       }
@@ -822,6 +971,30 @@ void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& 
   }
 }
 
+void DxfWriter::writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes& a) {
+  const Vec3 n = r.normal();
+  const Matrix3d toOcs = Matrix3d::worldToPlane(n);
+  const int number = ++regions_;
+  for (const std::vector<Point3>& ring : r.rings()) {
+    if (ring.size() < 3) continue;
+    const double elevation = toOcs.apply(ring.front()).z;
+    begin(dw, "LWPOLYLINE", a);
+    dw.subClass("AcDbPolyline");
+    dw.dxfInt(90, static_cast<int>(ring.size()));
+    dw.dxfInt(70, 1);
+    if (elevation != 0) dw.dxfReal(38, elevation);
+    for (const Point3& p : ring) {
+      const Point3 q = toOcs.apply(p);
+      dw.dxfReal(10, q.x);
+      dw.dxfReal(20, q.y);
+    }
+    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+    dw.dxfString(1001, kAppName);
+    dw.dxfString(1000, "REGION");
+    dw.dxfInt(1071, number);
+  }
+}
+
 void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
   auto* b = peekAs<BlockTableRecord>(db_, block);
   if (!b) return;
@@ -1004,13 +1177,17 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
         break;
       case DimVarKind::Id: {
         ObjectId id = v.id(c.var);
-        if (id.isNull() && !v.text(c.var).empty())
-          id = c.var == DimVar::DIMTXSTY ? db_.textStyleId(v.text(c.var)) : db_.blockId(v.text(c.var));
-        const auto& handles = c.var == DimVar::DIMTXSTY ? styleHandles_ : blockHandles_;
-        auto it = id.db == &db_ ? handles.find(id.handle) : handles.end();
-        if (it != handles.end()) {
+        unsigned long handle = 0;
+        if (c.var == DimVar::DIMTXSTY) {
+          if (id.isNull() && !v.text(c.var).empty()) id = db_.textStyleId(v.text(c.var));
+          auto it = id.db == &db_ ? styleHandles_.find(id.handle) : styleHandles_.end();
+          if (it != styleHandles_.end()) handle = it->second;
+        } else {
+          handle = arrowHandle(id, v.text(c.var));
+        }
+        if (handle) {
           dw.dxfInt(1070, c.code);
-          dw.dxfHex(1005, static_cast<int>(it->second));
+          dw.dxfHex(1005, static_cast<int>(handle));
         } else if (!v.text(c.var).empty()) {
           // A name without a record here (a built-in arrow): kept by name.
           dw.dxfInt(1070, c.code);
@@ -1048,10 +1225,8 @@ void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes
   dw.dxfInt(1070, 41);
   dw.dxfReal(1040, l.arrowSize());
   if (!l.arrowBlock().empty()) {
-    ObjectId block = db_.blockId(l.arrowBlock());
-    auto it = block.isNull() ? blockHandles_.end() : blockHandles_.find(block.handle);
     dw.dxfInt(1070, 341);
-    if (it != blockHandles_.end()) dw.dxfHex(1005, static_cast<int>(it->second));
+    if (unsigned long h = arrowHandle(ObjectId(), l.arrowBlock())) dw.dxfHex(1005, static_cast<int>(h));
     else dw.dxfString(1000, l.arrowBlock());
   }
   dw.dxfString(1002, "}");
@@ -1275,6 +1450,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   } else if (auto* hatch = dynamic_cast<const Hatch*>(&e)) {
     writeHatch(dw, *hatch, a);
     return;
+  } else if (auto* region = dynamic_cast<const Region*>(&e)) {
+    writeRegion(dw, *region, a);
+    return;
   } else if (auto* leader = dynamic_cast<const Leader*>(&e); leader && leader->numVertices() >= 2) {
     writeLeader(dw, *leader, a);
     return;
@@ -1283,7 +1461,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
-  // Everything else (regions, multilines, inserts of unnamed or tilted
+  // Everything else (multilines, inserts of unnamed or tilted
   // blocks) is written as the picture it draws, so that any reader shows it.
   Capture cap;
   e.draw(cap);
@@ -1472,11 +1650,6 @@ class GroupCursor {
   const Groups& g_;
   std::size_t i_;
 };
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 
@@ -1798,7 +1971,13 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   void addPolyline(const DL_PolylineData& d) override {
+    // A loop of a region written by the host: the loops of one region are
+    // gathered and become the region again.
+    const int region = done_.type == "LWPOLYLINE" ? regionNumber(done_) : -1;
+    ringFollows_ = region >= 0;
     flushPending();
+    ringFollows_ = false;
+    pendingRegion_ = region;
     if (!takeEntity()) return;
     if (d.flags & (16 | 64)) return;  // meshes are not read
     pending_ = std::make_unique<Polyline>();
@@ -2370,10 +2549,59 @@ class DxfReader : public DL_CreationAdapter {
 
   void flushPending() {
     flushSpline();
-    if (!pending_) return;
-    pendingZ_.clear();
-    std::unique_ptr<Polyline> p = std::move(pending_);
-    append(p.release(), &pendingAttributes_);
+    if (pending_) {
+      pendingZ_.clear();
+      std::unique_ptr<Polyline> p = std::move(pending_);
+      if (pendingRegion_ >= 0 && p->isClosed()) {
+        addRing(*p, pendingRegion_);
+      } else {
+        flushRegion();
+        append(p.release(), &pendingAttributes_);
+      }
+    }
+    if (!ringFollows_) flushRegion();
+  }
+
+  // The number of the region a polyline is a loop of (the host's extended
+  // data), or -1.
+  static int regionNumber(const Groups& g) {
+    for (std::size_t i = 0; i + 2 < g.pairs.size(); ++i)
+      if (g.pairs[i].first == 1001 && g.pairs[i].second == kAppName && g.pairs[i + 1].second == "REGION" &&
+          g.pairs[i + 2].first == 1071) {
+        const long n = std::strtol(g.pairs[i + 2].second.c_str(), nullptr, 10);
+        return n >= 0 && n < INT_MAX ? static_cast<int>(n) : -1;
+      }
+    return -1;
+  }
+
+  void addRing(const Polyline& p, int number) {
+    if (number != regionNumber_) flushRegion();
+    if (rings_.empty()) {
+      regionNumber_ = number;
+      regionAttributes_ = pendingAttributes_;
+      regionNormal_ = p.normal();
+    }
+    const Matrix3d toWorld = Matrix3d::planeToWorld(regionNormal_);
+    std::vector<Point3> ring;
+    for (unsigned i = 0; i < p.numVerts(); ++i) {
+      Point3 q;
+      p.pointAt(i, q, false);
+      ring.push_back(toWorld.apply({q.x, q.y, p.elevation()}));
+    }
+    rings_.push_back(std::move(ring));
+  }
+
+  // The region of the loops gathered; loops that enclose nothing are left
+  // out, and a region left empty is not made.
+  void flushRegion() {
+    if (rings_.empty()) return;
+    std::vector<std::vector<Point3>> rings = std::move(rings_);
+    rings_.clear();
+    regionNumber_ = -1;
+    auto region = std::make_unique<Region>();
+    detail::RegionAccess::assign(*region, Matrix3d::planeToWorld(regionNormal_, rings.front().front()), rings);
+    if (region->isNull()) return;
+    append(region.release(), &regionAttributes_);
   }
 
   struct PendingSpline {
@@ -2425,6 +2653,12 @@ class DxfReader : public DL_CreationAdapter {
   std::unique_ptr<PendingSpline> spline_;
   ObjectId currentLinetype_;
   std::unique_ptr<Polyline> pending_;
+  int pendingRegion_ = -1;  // the region the pending polyline is a loop of
+  bool ringFollows_ = false;  // a region loop is about to start
+  std::vector<std::vector<Point3>> rings_;  // loops of the region being gathered (world)
+  int regionNumber_ = -1;
+  Vec3 regionNormal_{0, 0, 1};
+  DL_Attributes regionAttributes_;
   DL_Attributes pendingAttributes_;
   Groups cur_, done_, pendingHeader_;
   std::vector<std::pair<double, double>> pendingWidths_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad/hatch.h"
+#include "region_access.h"
 
 namespace cad {
 
@@ -26,17 +27,6 @@ struct SolidBody {
   static const TopoDS_Shape* of(const Solid3d& s) { return s.body_ ? &s.body_->shape : nullptr; }
 };
 
-namespace detail {
-// Region internals for the solid sources: polygons in world coordinates
-// (each an outer ring then its holes) and a region built from such polygons.
-struct RegionAccess {
-  using Polygon = std::vector<std::vector<Point3>>;
-  static std::vector<Polygon> polygons(const Region& r);
-  static Matrix3d toWorld(const Region& r) { return r.toWorld_; }
-  // Rings (world, all in the plane) sorted into outer rings and holes.
-  static void assign(Region& r, const Matrix3d& toWorld, const std::vector<std::vector<Point3>>& rings);
-};
-}  // namespace detail
 
 namespace occ {
 inline gp_Pnt pnt(const Point3& p) { return gp_Pnt(p.x, p.y, p.z); }

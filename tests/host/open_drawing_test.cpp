@@ -1,0 +1,113 @@
+// qbhost starting from a user's drawing (--open): a drawing made by another
+// program (ezdxf, R2018, Chinese and Western texts) is sliced and worked on
+// by a tool command over a copy of the install tree, saved, and read back by
+// that program with every text as it was; an unreadable drawing ends the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CommandRun.h"
+#include "FileBytes.h"
+#include "InstallTreeCopy.h"
+#include "TestFolders.h"
+#include "os/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto quote = qb_test::shellQuote;
+
+std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+
+bool haveEzdxf() { return qb_test::runCommand(python() + " -c 'import ezdxf' 2>/dev/null").status == 0; }
+
+// UTF-16LE bytes of a text, as the slice files hold it.
+std::string utf16(const std::wstring& text) {
+  std::string bytes;
+  for (char16_t u : os::to_utf16(text)) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+class OpenDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = qb_test::runningTestFolder("qbhost_open");
+    setenv("QB_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+    setenv("QB_CONFIG_DIR", (root_ / "config").c_str(), 1);
+    install_ = root_ / "安装";
+    qb_test::copyInstallTree(install_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  qb_test::CommandResult host(const std::string& args, const std::string& script) {
+    const fs::path file = root_ / "test.scr";
+    std::ofstream(file, std::ios::binary) << script;
+    return qb_test::runCommand(quote(QBHOST_FILE) + " --release 16 --install " + quote(install_.string()) +
+                               " --script " + quote(file.string()) + " " + args + " 2>&1");
+  }
+
+  fs::path root_, install_;
+};
+
+TEST_F(OpenDrawing, AnotherProgramsDrawingIsSlicedWorkedOnAndSavedWithEveryText) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const fs::path drawing = root_ / "user.dxf", saved = root_ / "out" / "saved.dxf", slices = root_ / "slices";
+  fs::create_directories(slices);
+  ASSERT_EQ(qb_test::runCommand(python() + " " + quote(QB_TEST_DATA "/make_user_drawing.py") + " " +
+                                quote(drawing.string()))
+                .status,
+            0);
+  // A new slice whose bar layers are 4 and the drawing's 钢梁 (chosen from
+  // the layers the dialog lists), then the statistics of the two texts.
+  const qb_test::CommandResult r = host(
+      "--open " + quote(drawing.string()) + " --dxf " + quote(saved.string()),
+      "qbSkarnet\n"
+      "dialog [7000] type 7001 4;\n"
+      "dialog [7000] choose 7000 钢梁\n"
+      "dialog [7000] type 7005 " + slices.string() + "\n"
+      "dialog [7000] ok\n"
+      "> select window -10,-10 200,60\n"
+      "qbTextStatistics\n"
+      "> select window -10,95 200,130\n"
+      "> point 300,100\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(qb_test::readBytes(slices / "1.txt").substr(0, 10), utf16(L"4;钢梁;"));
+  const std::string bars = qb_test::readBytes(slices / "bar.1");
+  EXPECT_NE(bars.find(utf16(L"12")), std::string::npos);
+  EXPECT_NE(bars.find(utf16(L"34")), std::string::npos);
+
+  const qb_test::CommandResult check =
+      qb_test::runCommand(python() + " " + quote(QB_TEST_DATA "/check_dxf.py") + " " + quote(saved.string()));
+  ASSERT_EQ(check.status, 0) << check.out;
+  for (const char* line : {"ENTITY TEXT 文字 钢梁 Ø20 ±5° Müller\n", "ENTITY TEXT 文字 Träger 第二跨 €\n",
+                           "ENTITY TEXT 4 12\n", "ENTITY TEXT 钢梁 34\n", "ENTITY MTEXT 文字 柱脚 Ø30\n",
+                           "LAYER 钢梁\n", "CODEPAGE ANSI_936\n"})
+    EXPECT_NE(check.out.find(line), std::string::npos) << line << check.out;
+  // The statistics lines name both texts, with their counts.
+  EXPECT_NE(check.out.find("钢梁 Ø20 ±5° Müller:1\n"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("Träger 第二跨 €:1\n"), std::string::npos) << check.out;
+}
+
+TEST_F(OpenDrawing, AnUnreadableDrawingEndsTheRunWithAClearMessage) {
+  const fs::path damaged = root_ / "damaged.dxf";
+  std::ofstream(damaged, std::ios::binary) << "  0\nSECTION\nnot a code\n";
+  struct Case {
+    fs::path file;
+    const char* says;
+  };
+  for (const Case& c : {Case{damaged, "line 3 is not a group code"}, Case{root_ / "missing.dxf", "the file cannot be opened"}}) {
+    SCOPED_TRACE(c.file.string());
+    const qb_test::CommandResult r = host("--open " + quote(c.file.string()), "qbTextStatistics\n> cancel\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("qbhost: cannot open " + c.file.string() + ": " + c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("discipline error"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
