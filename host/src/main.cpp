@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   // the run: the script is not run on some other drawing.
   if (!o.open.empty()) {
     cad::Database* db = host.workingDatabase();
-    if (!db || !db->readDxf(hostPath(o.open), true)) {
+    if (!db || !db->readDxf(fileSystemPath(o.open), true)) {
       std::cerr << "qbhost: cannot open " << o.open.string() << ": "
                 << (db ? db->readError() : std::string("no drawing")) << "\n";
       return 1;
