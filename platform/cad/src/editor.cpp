@@ -260,6 +260,7 @@ void Editor::reset() {
   lastInput_.clear();
   pickFirst_.clear();
   sets_.clear();
+  members_.clear();
   ucs_ = Matrix3d();
   vars_.clear();
   varsReady_ = false;
@@ -603,6 +604,7 @@ int Editor::entSel(const char* prompt, long name[2], Point3& pick) {
 
 int Editor::newSet(std::vector<ObjectId> ids, long out[2]) {
   long n = nextSet_++;
+  members_[n] = std::set<ObjectId>(ids.begin(), ids.end());
   sets_[n] = std::move(ids);
   out[0] = n;
   out[1] = 0;
@@ -739,6 +741,7 @@ int Editor::ssGet(const char* mode, const void* p1, const void* p2, const Result
 
 int Editor::ssFree(const long ss[2]) {
   if (!ss || !sets_.erase(ss[0])) return kError;
+  members_.erase(ss[0]);
   return kNormal;
 }
 
@@ -768,8 +771,7 @@ int Editor::ssAdd(const long entity[2], const long ss[2], long out[2]) {
   }
   auto it = sets_.find(ss[0]);
   if (it == sets_.end()) return kError;
-  if (entity && std::find(it->second.begin(), it->second.end(), id) == it->second.end())
-    it->second.push_back(id);
+  if (entity && members_[ss[0]].insert(id).second) it->second.push_back(id);
   out[0] = ss[0];
   out[1] = ss[1];
   return kNormal;

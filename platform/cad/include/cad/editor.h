@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,9 @@ class QBCAD_API Editor {
   std::string lastInput_;
   std::vector<ObjectId> pickFirst_;
   std::map<long, std::vector<ObjectId>> sets_;
+  // The members of each set for the duplicate check of ssAdd (a set built one
+  // entity at a time of a large drawing would otherwise take quadratic time).
+  std::map<long, std::set<ObjectId>> members_;
   long nextSet_ = 1;
   Matrix3d ucs_;
   mutable std::map<std::string, ResultBuffer> vars_;  // view variables (upper-case names)
