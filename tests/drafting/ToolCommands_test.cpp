@@ -528,6 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                      L"\n网格太密:1000×1000>100000"},
         BadInputCase{"TangentCircleOfHugeRadius", kOneLine, "qbCurveEndPointTangent", {L"real 1e300"},
                      L"\n半径太大"},
+        BadInputCase{"TangentCircleBeyondTheRange", {{0, 1e100, 10, 1e100}}, "qbCurveEndPointTangent",
+                     {L"real 1e99", L"select all"}, L"\n圆超出范围，未绘制"},
         BadInputCase{"MemberSymbolsAtAHugePoint", kOneLine, "qbSDBByTwoPts", {L"point 1e300,0"},
                      L"\n点的坐标超出范围"},
         BadInputCase{"SplitAtAHugePoint", kOneLine, "qbPointsSplitCurve", {L"select all", L"point 5,0", L"point 1e300,0"},

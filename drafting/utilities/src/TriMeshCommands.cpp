@@ -225,7 +225,16 @@ void tangentCircle(DbObjectHandle curve, double param, double radius) {
     const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     if (!(length > 1e-12) || !std::isfinite(length)) return;
     const double normal[3] = {t[0] / length, t[1] / length, t[2] / length};
-    if (DbObjectHandle circle = CircleCreate2(p, normal, radius)) AppendEntityToCurDbs1(circle);
+    DbObjectHandle circle = CircleCreate2(p, normal, radius);
+    if (!circle) return;
+    // A circle reaching beyond the drawing's range is not drawn.
+    const double none[3] = {0, 0, 0};
+    if (storableAfter(circle, none)) {
+        AppendEntityToCurDbs1(circle);
+    } else {
+        FreeDbObject(circle);
+        printText(L"\n圆超出范围，未绘制");
+    }
 }
 
 // The regions of one run of qbPlaneMeshFigure and the points being collected.
