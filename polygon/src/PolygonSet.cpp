@@ -495,15 +495,6 @@ struct CanonicalCycle {
   int at(std::size_t k) const {
     return serial(backwards ? (first + size - k % size) % size : (first + k) % size);
   }
-  std::uint64_t hash() const {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
-    for (std::size_t k = 0; k < size; ++k) {
-      h ^= static_cast<std::uint32_t>(at(k));
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 29;
-    }
-    return h;
-  }
 };
 
 template <class A, class B>
@@ -631,8 +622,10 @@ PolygonSet::Faces PolygonSet::traceFaces() const {
   // The half-edges that remain, renumbered, with their opposites and ends.
   std::vector<std::size_t> keptOffsets(n + 1, 0);
   std::vector<std::size_t> renumber(halves, 0);
-  std::vector<std::size_t> head;  // per kept half-edge: the vertex it runs to
+  std::vector<std::size_t> head;    // per kept half-edge: the vertex it runs to
+  std::vector<std::size_t> origin;  // per kept half-edge: its number before
   head.reserve(halves);
+  origin.reserve(halves);
   for (std::size_t u = 0; u < n; ++u) {
     keptOffsets[u] = head.size();
     for (std::size_t k = 0; k < vertices_[u]->neighbours.size(); ++k) {
@@ -640,6 +633,7 @@ PolygonSet::Faces PolygonSet::traceFaces() const {
       if (bridge[h]) continue;
       renumber[h] = head.size();
       head.push_back(target(u, k));
+      origin.push_back(h);
     }
   }
   keptOffsets[n] = head.size();
@@ -647,48 +641,64 @@ PolygonSet::Faces PolygonSet::traceFaces() const {
   for (std::size_t h = 0; h < halves; ++h)
     if (!bridge[h]) keptTwin[renumber[h]] = renumber[twin[h]];
 
+  faces.firstHalfEdge = offsets;
+  faces.ringOfHalfEdge.assign(halves, Faces::kNoRing);
   std::vector<char> walked(head.size(), 0);
-  std::vector<std::size_t> walk;
-  std::vector<std::size_t> stackOfWalk;
-  std::vector<int> place(n, -1);  // position of a vertex on stackOfWalk
+  std::vector<std::size_t> walk, walkIn;          // vertices, and the half-edge into each
+  std::vector<std::size_t> stackOfWalk, stackIn;  // the same for the part not yet split off
+  std::vector<int> place(n, -1);                  // position of a vertex on stackOfWalk
   std::vector<const PolygonVertex*> ring;
-  auto emit = [&](std::vector<std::size_t>::const_iterator first,
-                  std::vector<std::size_t>::const_iterator last) {
+  // A ring of stackOfWalk[at...] whose last vertex leaves by `closing`.
+  auto emit = [&](std::size_t at, std::size_t closing) {
     ring.clear();
-    for (auto it = first; it != last; ++it) ring.push_back(vertices_[*it].get());
+    for (std::size_t i = at; i < stackOfWalk.size(); ++i) ring.push_back(vertices_[stackOfWalk[i]].get());
     if (ring.size() < 3 || ring.size() > static_cast<std::size_t>(kMaxSteps) + 1) return;
     const double area = signedArea(ring);
-    if (area < 0)
+    std::ptrdiff_t id;
+    if (area < 0) {
+      id = static_cast<std::ptrdiff_t>(faces.bounded.count());
       faces.bounded.add(ring);
-    else if (area > 0)
+    } else if (area > 0) {
+      id = Faces::outlineRing(faces.outlines.count());
       faces.outlines.add(ring);
+    } else {
+      return;
+    }
+    for (std::size_t i = at + 1; i < stackOfWalk.size(); ++i) faces.ringOfHalfEdge[origin[stackIn[i]]] = id;
+    faces.ringOfHalfEdge[origin[closing]] = id;
   };
   for (std::size_t start = 0; start < head.size(); ++start) {
     if (walked[start]) continue;
     walk.clear();
+    walkIn.clear();
     std::size_t h = start;
     do {
       walked[h] = 1;
       const std::size_t v = head[h];
       const std::size_t back = keptTwin[h];  // v -> previous vertex
       walk.push_back(v);
+      walkIn.push_back(h);
       const std::size_t degree = keptOffsets[v + 1] - keptOffsets[v];
       h = keptOffsets[v] + (back - keptOffsets[v] + 1) % degree;
     } while (h != start);
     // Split at repeated vertices into simple rings.
     stackOfWalk.clear();
-    for (std::size_t v : walk) {
+    stackIn.clear();
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      const std::size_t v = walk[i];
       if (place[v] >= 0) {
-        const auto at = stackOfWalk.begin() + place[v];
-        emit(at, stackOfWalk.end());
-        for (auto it = at + 1; it != stackOfWalk.end(); ++it) place[*it] = -1;
-        stackOfWalk.erase(at + 1, stackOfWalk.end());
+        const auto at = static_cast<std::size_t>(place[v]);
+        emit(at, walkIn[i]);
+        for (std::size_t j = at + 1; j < stackOfWalk.size(); ++j) place[stackOfWalk[j]] = -1;
+        stackOfWalk.resize(at + 1);
+        stackIn.resize(at + 1);
       } else {
         place[v] = static_cast<int>(stackOfWalk.size());
         stackOfWalk.push_back(v);
+        stackIn.push_back(walkIn[i]);
       }
     }
-    emit(stackOfWalk.begin(), stackOfWalk.end());
+    emit(0, start);
     for (std::size_t v : stackOfWalk) place[v] = -1;
   }
   return faces;
@@ -703,22 +713,27 @@ std::vector<Loop> PolygonSet::findLoops() {
     const PolygonVertex* const* base = rings.vertices.data() + rings.begin(r);
     return CanonicalCycle{[base](std::size_t i) { return base[i]->serial; }, rings.size(r)};
   };
-  // Rings by the hash of their canonical order, for finding a loop among them.
-  auto index = [&](const Rings& rings) {
-    std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
-    byHash.reserve(rings.count());
-    for (std::size_t r = 0; r < rings.count(); ++r) byHash.emplace_back(ringCycle(rings, r).hash(), r);
-    std::sort(byHash.begin(), byHash.end());
-    return byHash;
+  // The vertex of a serial number: serial numbers grow with creation order.
+  auto vertexOf = [&](int serial) -> const PolygonVertex* {
+    auto it = std::lower_bound(vertices_.begin(), vertices_.end(), serial,
+                               [](const auto& v, int s) { return v->serial < s; });
+    return it != vertices_.end() && (*it)->serial == serial ? it->get() : nullptr;
   };
-  const auto bounded = index(faces.bounded);
-  const auto outlines = index(faces.outlines);
-  auto find = [&](const auto& byHash, const Rings& rings, const auto& cycle) -> std::ptrdiff_t {
-    const std::uint64_t h = cycle.hash();
-    for (auto it = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(h, std::size_t{0}));
-         it != byHash.end() && it->first == h; ++it)
-      if (sameCycle(ringCycle(rings, it->second), cycle)) return static_cast<std::ptrdiff_t>(it->second);
-    return -1;
+  // The ring that runs along the segment a-b (either way) and equals the
+  // loop: its index among the bounded rings, an outline ring, or none.
+  auto ringOf = [&](const auto& cycle, const PolygonVertex* a, const PolygonVertex* b) {
+    for (int way = 0; way < 2; ++way, std::swap(a, b)) {
+      const auto& around = a->neighbours;
+      auto at = std::find(around.begin(), around.end(), b);
+      if (at == around.end()) continue;
+      const std::ptrdiff_t r = faces.ringOfHalfEdge[faces.firstHalfEdge[static_cast<std::size_t>(a->index)] +
+                                                    static_cast<std::size_t>(at - around.begin())];
+      if (r >= 0 && sameCycle(ringCycle(faces.bounded, static_cast<std::size_t>(r)), cycle)) return r;
+      if (r <= Faces::outlineRing(0) &&
+          sameCycle(ringCycle(faces.outlines, Faces::outlineIndex(r)), cycle))
+        return r;
+    }
+    return Faces::kNoRing;
   };
 
   // The tracer's loops keep their place, start and direction, except one that
@@ -735,11 +750,13 @@ std::vector<Loop> PolygonSet::findLoops() {
     std::sort(serials.begin(), serials.end());
     if (std::adjacent_find(serials.begin(), serials.end()) != serials.end()) continue;
     CanonicalCycle cycle{[&loop](std::size_t i) { return loop[i].serial; }, loop.size()};
-    std::ptrdiff_t face = find(bounded, faces.bounded, cycle);
-    if (face >= 0) {
-      found[static_cast<std::size_t>(face)] = 1;
+    const PolygonVertex* a = vertexOf(loop[0].serial);
+    const PolygonVertex* b = vertexOf(loop[1].serial);
+    const std::ptrdiff_t r = a && b ? ringOf(cycle, a, b) : Faces::kNoRing;
+    if (r >= 0) {
+      found[static_cast<std::size_t>(r)] = 1;
       loops.push_back(std::move(loop));
-    } else if (find(outlines, faces.outlines, cycle) < 0) {
+    } else if (r == Faces::kNoRing) {
       loops.push_back(std::move(loop));
     }
   }

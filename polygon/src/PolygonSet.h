@@ -83,9 +83,18 @@ class PolygonSet {
   // Rings round the faces of the network: `bounded` those round a bounded
   // face (clockwise), `outlines` those round a connected part or an island
   // from outside (counterclockwise).
+  // `ringOfHalfEdge` gives, for each side of each segment (half-edge
+  // firstHalfEdge[v] + k runs from vertex v to its k-th neighbour), the ring
+  // that runs along it: the index of a bounded ring, outlineRing(index) of an
+  // outline ring, or kNoRing.
   struct Faces {
     Rings bounded;
     Rings outlines;
+    std::vector<std::size_t> firstHalfEdge;
+    std::vector<std::ptrdiff_t> ringOfHalfEdge;
+    static constexpr std::ptrdiff_t kNoRing = -1;
+    static std::ptrdiff_t outlineRing(std::size_t index) { return -2 - static_cast<std::ptrdiff_t>(index); }
+    static std::size_t outlineIndex(std::ptrdiff_t ring) { return static_cast<std::size_t>(-2 - ring); }
   };
   Faces traceFaces() const;
 

@@ -200,6 +200,7 @@ void cmdGetPartInfo() {
   };
   std::vector<Line> lines;
   double corner[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  int unusable = 0;
   for (long i = 0; i < n; ++i) {
     Line l;
     l.id = selection.id(i);
@@ -207,10 +208,17 @@ void cmdGetPartInfo() {
     if (!e.is(typeDbLine)) continue;
     LineStartPoint(e.get(), l.s);
     LineEndPoint(e.get(), l.e);
+    // A line with an end that is not finite (or beyond 1e100) would make the
+    // corner and the view of every other line unusable: it is left out.
+    if (!drawable({l.s[0], l.s[1], l.s[2]}) || !drawable({l.e[0], l.e[1], l.e[2]})) {
+      ++unusable;
+      continue;
+    }
     for (int k = 0; k < 3; ++k) corner[k] = std::min({corner[k], l.s[k], l.e[k]});
     e.close();
     lines.push_back(std::move(l));
   }
+  if (unusable > 0) qbPrintf(L"\n有%d根线的端点坐标无效(不是有限数或超出1e100),未记录", unusable);
   model.parts.clear();
   if (lines.empty()) return;
 

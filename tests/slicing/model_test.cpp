@@ -2,11 +2,13 @@
 // and tables, and ScalePara.xml.
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include <gmock/gmock.h>
 
 #include "Commands.h"
+#include "FrameDrawing.h"
 #include "Model3D3S.h"
 #include "ScaleSettings.h"
 #include "SlicingTestSupport.h"
@@ -94,6 +96,18 @@ TEST_F(Model, BarsOnNodesThatCannotBeDrawnAreCountedAndTheNodesNamed) {
   answer({L"select all"});
   run("qbGetPartInfo");
   EXPECT_EQ(modelStore().parts.size(), 2u);
+
+  // A line with such an end already in the drawing (from elsewhere) is left
+  // out of the part, which the other lines still make.
+  frame::line(0, 0, -std::numeric_limits<double>::infinity(), 0);
+  const std::size_t printedBefore = prints().size();
+  answer({L"select all"});
+  run("qbGetPartInfo");
+  EXPECT_EQ(modelStore().parts.size(), 2u);
+  for (const auto& [id, part] : modelStore().parts)
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(part.firstEnd[k]) && std::isfinite(part.secondEnd[k])) << id;
+  ASSERT_EQ(prints().size(), printedBefore + 1);
+  EXPECT_THAT(prints().back(), ::testing::HasSubstr(L"有1根线的端点坐标无效"));
 }
 
 // An export saved in UTF-8 instead of code page 936 is refused before
