@@ -15,10 +15,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-demo.sh" --no-build
 cd "$top/build"
 machine="$PWD/demo-machine"
-rm -rf out/tessary.dxf out/tessary.png out/tessary.txt out/dialogs
+rm -rf out/tessary.dxf out/tessary.png out/tessary-white.png out/tessary.txt out/dialogs
 mkdir -p out
 export QB_REGISTRY_DIR="$machine/registry" QB_CONFIG_DIR="$machine/config" \
        QB_SHELL_ROOT="$machine/shell"
-exec system/qbhost --release 16 --script "$top/host/demo/tessary.scr" \
+status=0
+system/qbhost --release 16 --script "$top/host/demo/tessary.scr" \
      --dxf out/tessary.dxf --png out/tessary.png --dialog-png out/dialogs \
-     --transcript out/tessary.txt
+     --transcript out/tessary.txt || status=$?
+# The saved drawing opened again and pictured on white paper.
+system/qbhost --release 16 --open out/tessary.dxf --png out/tessary-white.png \
+     --png-background white >/dev/null || status=$?
+exit "$status"

@@ -3,9 +3,16 @@
 // as ours is filled before ours). Both sides are timed in process CPU seconds
 // around the save (AnchorTiming.h); the anchor's benchmark prints the ratio of
 // the medians (project_per_anchor).
+// Reading a file of about 36 MB: the time, and the peak memory the read adds
+// beside the file's size (the target: at most twice the file).
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "../AnchorTiming.h"
@@ -54,5 +61,68 @@ void BM_EzdxfSaveLinesAndTexts(benchmark::State& state) {
   state.counters["entities"] = 2 * kCount;
 }
 BENCHMARK(BM_EzdxfSaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
+long statusKb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  return -1;
+}
+
+void BM_ReadLargeFile(benchmark::State& state) {
+  // 100k lines and 100k texts: about 36 MB. Made in a child process, so
+  // that the memory of making it is not there for the reads to reuse.
+  const std::string file = "bench_dxf_large.dxf";
+  if (const pid_t maker = fork(); maker == 0) {
+    cad::host().reset();
+    fill(*cad::host().workingDatabase());
+    _exit(cad::host().workingDatabase()->saveDxf(file) ? 0 : 1);
+  } else {
+    int status = 0;
+    waitpid(maker, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("save failed");
+  }
+  std::ifstream sized(file, std::ios::binary | std::ios::ate);
+  const double fileMb = static_cast<double>(sized.tellg()) / (1 << 20);
+  double addedMb = 0;
+  for (auto _ : state) {
+    // In a child process of its own, so that its peak is the read's.
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe failed");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+      const long before = statusKb("VmRSS");
+      const auto start = std::chrono::steady_clock::now();
+      cad::Database db(false, true);
+      const bool ok = db.readDxf(file);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double result[2] = {ok ? seconds : -1, static_cast<double>(statusKb("VmHWM") - before) / 1024};
+      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
+      _exit(0);
+    }
+    close(fds[1]);
+    double result[2] = {-1, 0};
+    const bool got = read(fds[0], result, sizeof result) == sizeof result;
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    if (!got || result[0] < 0) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    state.SetIterationTime(result[0]);
+    addedMb = result[1];
+  }
+  std::remove(file.c_str());
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_added_MB"] = addedMb;
+  state.counters["peak_per_file_size"] = fileMb > 0 ? addedMb / fileMb : 0;
+}
+BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace

@@ -28,7 +28,8 @@ namespace {
 const char kUsage[] =
     "usage: qbhost [--release 15|16] [--bridge FILE | --install FOLDER | --product KEY]\n"
     "              [--open FILE.dxf] [--script FILE] [--dxf FILE] [--png FILE] [--transcript FILE]\n"
-    "              [--png-size WxH] [--png-window X0,Y0,X1,Y1] [--dialog-png FOLDER]\n"
+    "              [--png-size WxH] [--png-window X0,Y0,X1,Y1] [--png-background black|white]\n"
+    "              [--dialog-png FOLDER]\n"
     "  --release N      the host release to play (default 16)\n"
     "  --bridge FILE    load this application instead of the registered ones\n"
     "  --install FOLDER load FOLDER/R<N>.x/Dunvale.so\n"
@@ -41,6 +42,7 @@ const char kUsage[] =
     "  --png-size WxH   the picture's size in pixels (default 1024x768)\n"
     "  --png-window X0,Y0,X1,Y1  picture only this window of model space\n"
     "                   (drawing units, two opposite corners)\n"
+    "  --png-background black|white  model space's black (default) or paper white\n"
     "  --transcript FILE  also write the transcript there (UTF-8)\n"
     "  --dialog-png FOLDER  write a picture of every dialog run into FOLDER\n";
 
@@ -52,6 +54,7 @@ struct Options {
   fs::path open, script, dxf, png, transcript, dialogPng;
   int pngWidth = 1024, pngHeight = 768;
   cad::Extents3d pngWindow;  // empty: the extents
+  cad::Database::PngBackground pngBackground = cad::Database::PngBackground::Black;
 };
 
 // "WxH" with both sides from 16 to 16384 pixels.
@@ -123,6 +126,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
         std::cerr << "qbhost: --png-window takes X0,Y0,X1,Y1, two distinct corners\n";
         return false;
       }
+    }
+    else if (a == "--png-background") {
+      if (v != "black" && v != "white") {
+        std::cerr << "qbhost: --png-background takes black or white\n";
+        return false;
+      }
+      o.pngBackground = v == "white" ? cad::Database::PngBackground::White : cad::Database::PngBackground::Black;
     }
     else if (a == "--transcript") o.transcript = v;
     else if (a == "--dialog-png") o.dialogPng = v;
@@ -306,7 +316,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.png.empty()) {
-    if (!db || !prepareFolder(o.png) || !db->renderPng(fileSystemPath(o.png), o.pngWidth, o.pngHeight, o.pngWindow)) {
+    if (!db || !prepareFolder(o.png) || !db->renderPng(fileSystemPath(o.png), o.pngWidth, o.pngHeight, o.pngWindow, o.pngBackground)) {
       std::cerr << "qbhost: cannot render " << o.png.string() << "\n";
       status = 1;
     }

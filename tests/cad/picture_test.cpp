@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -191,6 +192,19 @@ class WindowPictureTest : public CadTest {
     cairo_surface_destroy(img);
     return result;
   }
+  // The colour of a pixel of the written picture (red, green, blue).
+  std::array<unsigned, 3> rgbAt(int x, int y) {
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file_.c_str());
+    std::array<unsigned, 3> rgb{999, 999, 999};
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(img);
+      const unsigned char* data = cairo_image_surface_get_data(img);
+      const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(img) + x * 4);
+      rgb = {(px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF};
+    }
+    cairo_surface_destroy(img);
+    return rgb;
+  }
   fs::path file_;
 };
 
@@ -202,7 +216,7 @@ TEST_F(WindowPictureTest, WindowIsFittedAndTheRestCutOff) {
   Extents3d window;
   window.add(Point3(40, -10, 0));
   window.add(Point3(60, 10, 0));
-  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window, Database::PngBackground::White));
   // 20 x 20 units on 180 x 180 pixels (a margin of 10): the window's centre
   // is the picture's centre, the horizontal line runs over its whole width.
   EXPECT_TRUE(darkAt(100, 70));    // the vertical line at (50, 3)
@@ -219,10 +233,88 @@ TEST_F(WindowPictureTest, FlatWindowShowsTheExtents) {
   Extents3d flat;
   flat.add(Point3(40, 0, 0));
   flat.add(Point3(60, 0, 0));
-  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, flat));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, flat, Database::PngBackground::White));
   // The extents (100 x 100) fill the picture: the vertical line at the left.
   EXPECT_TRUE(darkAt(10, 100));
   EXPECT_TRUE(darkAt(10, 30));
 }
+
+// Model space on its black background (the default): colour 7 white, other
+// colours as they are; on white paper colour 7 black and yellow darker (still
+// yellow, readable).
+TEST_F(WindowPictureTest, ColoursFollowTheBackground) {
+  // Bands 5 units wide (6 pixels), so that their middle rows are all colour.
+  for (auto [y, colour] : {std::pair{0.0, 7}, std::pair{50.0, 2}}) {
+    auto* band = new Polyline;
+    band->addVertexAt(0, 0, y, 0, 5, 5);
+    band->addVertexAt(1, 100, y);
+    band->setColorIndex(colour);
+    append(band);
+  }
+  Extents3d window;
+  window.add(Point3(0, -50, 0));
+  window.add(Point3(100, 100, 0));
+  // 100 x 150 units on 180 x 180 pixels: 1.2 pixels a unit, y 0 at row 130.
+  const int rowWhite = 130, rowYellow = 70;
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window));
+  EXPECT_EQ(rgbAt(100, 20), (std::array<unsigned, 3>{0, 0, 0}));
+  EXPECT_EQ(rgbAt(100, rowWhite), (std::array<unsigned, 3>{255, 255, 255}));
+  EXPECT_EQ(rgbAt(100, rowYellow), (std::array<unsigned, 3>{255, 255, 0}));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window, Database::PngBackground::White));
+  EXPECT_EQ(rgbAt(100, 20), (std::array<unsigned, 3>{255, 255, 255}));
+  EXPECT_EQ(rgbAt(100, rowWhite), (std::array<unsigned, 3>{0, 0, 0}));
+  const auto y = rgbAt(100, rowYellow);
+  EXPECT_LE(0.299 * y[0] + 0.587 * y[1] + 0.114 * y[2], 121);
+  EXPECT_EQ(y[0], y[1]);
+  EXPECT_EQ(y[2], 0u);
+}
+
+// A dashed linetype is drawn dashed, its pattern scaled by the entity's
+// linetype scale and LTSCALE.
+struct DashCase {
+  const char* name;
+  double ltscale, entityScale;
+  int dashes;  // along the line
+};
+
+class DashedPictureTest : public WindowPictureTest, public ::testing::WithParamInterface<DashCase> {};
+
+TEST_P(DashedPictureTest, LinetypesAreDrawnWithTheirScaledDashes) {
+  const DashCase& c = GetParam();
+  LinetypeTable* table = nullptr;
+  ASSERT_EQ(db()->openAs(db()->linetypeTableId(), OpenMode::Write, table), Status::Ok);
+  auto* rec = new LinetypeTableRecord;
+  rec->setName("DASHED");
+  rec->setNumDashes(2);
+  rec->setDashLengthAt(0, 10);
+  rec->setDashLengthAt(1, -10);
+  rec->setPatternLength(20);
+  ObjectId dashed;
+  ASSERT_EQ(table->add(rec, &dashed), Status::Ok);
+  rec->close();
+  table->close();
+  ASSERT_EQ(db()->setLtscale(c.ltscale), Status::Ok);
+  auto* line = new Line(Point3(0, 0, 0), Point3(100, 0, 0));
+  line->setLinetype(dashed);
+  line->setLinetypeScale(c.entityScale);
+  append(line);
+  Extents3d window;
+  window.add(Point3(0, -50, 0));
+  window.add(Point3(100, 50, 0));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window, Database::PngBackground::White));
+  int runs = 0;
+  bool was = false;
+  for (int x = 5; x < 195; ++x) {
+    const bool on = darkAt(x, 100);
+    if (on && !was) ++runs;
+    was = on;
+  }
+  EXPECT_EQ(runs, c.dashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DashedPictureTest,
+                         ::testing::Values(DashCase{"Unscaled", 1, 1, 5}, DashCase{"Ltscale", 2, 1, 3},
+                                           DashCase{"BothScales", 2, 0.5, 5}, DashCase{"TooFineIsALine", 0.01, 1, 1}),
+                         [](const ::testing::TestParamInfo<DashCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwctype>
 
+#include "cad/blocks.h"
 #include "cad/database.h"
 #include "cad/entity.h"
 #include "cad/symbols.h"
@@ -54,9 +55,20 @@ SurfaceContext::SurfaceContext(gfx::Surface& surface, const Matrix3d& worldToDev
 void SurfaceContext::setColor(const Color& c) {
   std::uint8_t r, g, b;
   if (c.method() == Color::Method::Index && c.index() == 7) {
-    r = g = b = 0;  // the foreground colour on a white picture
+    // The foreground colour: white on the screen, black on paper.
+    r = g = b = dark_ ? 255 : 0;
   } else {
     c.rgb(r, g, b);
+    // On paper a light colour (yellow titles, cyan) is drawn darker, its
+    // hue kept, so that it stays readable.
+    const double luminance = 0.299 * r + 0.587 * g + 0.114 * b;
+    constexpr double kLightest = 120;
+    if (!dark_ && luminance > kLightest) {
+      const double f = kLightest / luminance;
+      r = static_cast<std::uint8_t>(r * f);
+      g = static_cast<std::uint8_t>(g * f);
+      b = static_cast<std::uint8_t>(b * f);
+    }
   }
   color_ = gfx::Color::FromRgb(r, g, b);
 }
@@ -66,7 +78,62 @@ void SurfaceContext::polyline(const std::vector<Point3>& pts, bool closed) {
   d.reserve(pts.size() + 1);
   for (const Point3& p : pts) d.push_back(map(p));
   if (closed && d.size() > 2) d.push_back(d.front());
-  if (d.size() >= 2) surface_.DrawLines(gfx::Pen(color_, 1.0), d);
+  if (d.size() < 2) return;
+  if (dashes_.empty()) surface_.DrawLines(gfx::Pen(color_, 1.0), d);
+  else dashed(d);
+}
+
+void SurfaceContext::dashed(const std::vector<gfx::PointF>& d) {
+  // The pattern in pixels; one shorter than four pixels shows as a line.
+  const double unit = toDevice_.applyVector(Vec3(1, 0, 0)).length();
+  std::vector<double> px;
+  double period = 0;
+  for (double v : dashes_) {
+    px.push_back(v * unit);
+    period += std::fabs(v * unit);
+  }
+  const gfx::Pen pen(color_, 1.0);
+  if (!(period >= 4) || !std::isfinite(period) || px.size() > 64) {
+    surface_.DrawLines(pen, d);
+    return;
+  }
+  // Walks the polyline, the pattern running on across its vertices.
+  std::size_t k = 0;
+  double left = std::max(std::fabs(px[0]), 0.0);
+  std::vector<gfx::PointF> run;
+  auto flush = [&] {
+    if (run.size() >= 2) surface_.DrawLines(pen, run);
+    run.clear();
+  };
+  for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+    const double dx = d[i + 1].x - d[i].x, dy = d[i + 1].y - d[i].y;
+    const double len = std::hypot(dx, dy);
+    double at = 0;
+    while (at < len) {
+      const bool on = px[k] >= 0;
+      const gfx::PointF from{d[i].x + dx * at / len, d[i].y + dy * at / len};
+      if (px[k] == 0) {
+        // A dot: one pixel.
+        surface_.DrawLine(pen, from, gfx::PointF{from.x + 0.5, from.y});
+        left = 0;
+      }
+      const double step = std::min(left, len - at);
+      const gfx::PointF to{d[i].x + dx * (at + step) / len, d[i].y + dy * (at + step) / len};
+      if (on && px[k] != 0) {
+        if (run.empty()) run.push_back(from);
+        run.push_back(to);
+      }
+      at += step;
+      left -= step;
+      if (left <= 1e-9) {
+        if (on) flush();
+        k = (k + 1) % px.size();
+        left = std::fabs(px[k]);
+      }
+      if (step <= 0 && left <= 1e-9) break;  // a pattern of dots only
+    }
+  }
+  flush();
 }
 
 void SurfaceContext::polygon(const std::vector<Point3>& pts) {
@@ -141,10 +208,40 @@ bool Database::renderPng(const std::string& path, int width, int height) {
 }
 
 bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window) {
+  return renderPng(path, width, height, window, PngBackground::Black);
+}
+
+namespace {
+
+// The dash pattern an entity is drawn with, in drawing units: its linetype
+// (its layer's when by layer), scaled by its own linetype scale and LTSCALE.
+// By block, continuous and unknown linetypes give none.
+std::vector<double> dashesOf(Database& db, const Entity& e) {
+  ObjectId lt = HostPeek::linetype(e);
+  if (lt.isNull() || detail::equalNoCase(db.recordName(lt), "ByLayer")) {
+    auto* layer = dynamic_cast<LayerTableRecord*>(db.peek(HostPeek::layer(e)));
+    if (!layer) return {};
+    ReadScope scope(db, layer->id());
+    lt = layer->linetypeId();
+  }
+  auto* rec = dynamic_cast<LinetypeTableRecord*>(db.peek(lt));
+  if (!rec) return {};
+  ReadScope scope(db, lt);
+  const double scale = HostPeek::linetypeScale(e) * db.ltscale();
+  std::vector<double> dashes;
+  for (int i = 0; i < rec->numDashes(); ++i) dashes.push_back(rec->dashLengthAt(i) * scale);
+  return dashes;
+}
+
+}  // namespace
+
+bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window,
+                         PngBackground background) {
   try {
     gfx::CairoSurface surface(width, height);
     if (!surface.IsValid()) return false;
-    surface.Clear(gfx::Color::FromRgb(255, 255, 255));
+    const bool dark = background == PngBackground::Black;
+    surface.Clear(dark ? gfx::Color::FromRgb(0, 0, 0) : gfx::Color::FromRgb(255, 255, 255));
 
     std::vector<ObjectId> ids;
     if (auto* ms = dynamic_cast<BlockTableRecord*>(peek(modelSpaceId()))) {
@@ -175,8 +272,11 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
     toDevice.m[1][1] = -scale;
     toDevice.m[1][3] = surface.Height() - oy + all.min.y * scale;
     SurfaceContext ctx(surface, toDevice);
+    ctx.setDarkBackground(dark);
     for (Entity* e : drawn) {
       ReadScope scope(*this, e->id());
+      // Block references draw their blocks' pictures continuous.
+      ctx.setDashes(dynamic_cast<BlockReference*>(e) ? std::vector<double>() : dashesOf(*this, *e));
       e->draw(ctx);
     }
     // The whole picture replaces the file at once (a failed write leaves
@@ -192,6 +292,7 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
 
 bool Database::renderPng(const std::string&, int, int) { return false; }
 bool Database::renderPng(const std::string&, int, int, const Extents3d&) { return false; }
+bool Database::renderPng(const std::string&, int, int, const Extents3d&, PngBackground) { return false; }
 
 #endif
 

@@ -156,6 +156,11 @@ class QBCAD_API Database {
   // fitted to the picture with the same scale both ways; what lies outside
   // is cut off. An empty or flat window renders the extents.
   bool renderPng(const std::string& path, int width, int height, const Extents3d& window);
+  // The picture on the model space's black background (the default of the
+  // calls above) or on white paper (colour 7 black, light colours darker).
+  enum class PngBackground { Black, White };
+  bool renderPng(const std::string& path, int width, int height, const Extents3d& window,
+                 PngBackground background);
   // File name of the last save or read ("" for a new drawing).
   const std::string& fileName() const { return fileName_; }
 
