@@ -730,9 +730,10 @@ class ParseCache {
     return nullptr;
   }
 
-  // Whether the n characters at a and b are the same: 16 bytes at a time,
-  // the last block overlapping the one before (short texts: cheaper inline
-  // than a library call, and no loop for the tail).
+  // Whether the n characters at a and b are the same: 32 bytes at a time,
+  // the rest in blocks of 16 (8, 4) bytes, the last one overlapping the one
+  // before, so no loop over a tail (short texts: cheaper inline than a
+  // library call).
   [[gnu::always_inline]] static bool sameCharacters(const wchar_t* a, const wchar_t* b,
                                                     std::size_t n) {
     const char* x = reinterpret_cast<const char*>(a);
