@@ -142,6 +142,11 @@ void evalDoubleLoop(benchmark::State& state, const wchar_t* text) {
   }
 }
 
+// One operation: what a kept text costs besides its arithmetic (the look-up
+// of the text and the checks of its compiled form).
+void BM_EvalDoubleOneOperation(benchmark::State& state) { evalDoubleLoop(state, L"h*2"); }
+BENCHMARK(BM_EvalDoubleOneOperation);
+
 void BM_EvalHalfHeightLessT(benchmark::State& state) { evalLoop(state, L"h/2-t"); }
 BENCHMARK(BM_EvalHalfHeightLessT);
 void BM_EvalDoubleHalfHeightLessT(benchmark::State& state) { evalDoubleLoop(state, L"h/2-t"); }

@@ -77,7 +77,7 @@ void callAsDouble(xStack& stack) {
 }
 
 bool numbersAsDouble(const double* args, int argCount, double& result) {
-    if (argCount != 1) return false;  // other counts: as Call does
+    if (argCount != 1) return false;  // other counts are left to Call
     result = args[0];
     return true;
 }
@@ -239,7 +239,7 @@ public:
         pushReal(stack, std::pow(a, b));
     }
     bool CallNumbers(const double* args, int argCount, double& result) const override {
-        if (argCount != 2) return false;  // other counts: as Call does
+        if (argCount != 2) return false;  // other counts are left to Call
         result = std::pow(args[0], args[1]);
         return true;
     }
@@ -309,7 +309,7 @@ public:
         pushReal(stack, Pick(a, b));
     }
     bool CallNumbers(const double* args, int argCount, double& result) const override {
-        if (argCount != 2) return false;  // other counts: as Call does
+        if (argCount != 2) return false;  // other counts are left to Call
         result = Pick(args[0], args[1]);
         return true;
     }

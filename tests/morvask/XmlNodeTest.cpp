@@ -318,6 +318,7 @@ TEST(XmlNode, BothWaysOfReadingGiveTheSameTree) {
       L"<a>\n  <b>x</b>\n  <c/>\n</a>",
       L"<a> <b/> </a>",
       L"<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" p:x=\"1\" y=\"2\"><p:b/></p:a>",
+      L"<p:a q:x=\"1\"><r:b xml:lang=\"zh\"/></p:a>",  // undeclared prefixes
       L"<截面库 版本=\"2\"><工字钢 名=\"热轧 &amp; 焊接\">中文</工字钢></截面库>",
       L"<a>&#x1F600; &#65;</a>",
       L"<a>&undefined;</a>",

@@ -87,10 +87,6 @@ class SilentLibxml {
   void* structuredContext_;
 };
 
-// Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
-// into node, streaming through libxml2's reader. Comments, processing
-// instructions and the DTD are dropped; neither external entities nor the
-// network are touched; errors are not printed (the result says it all).
 bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node);
 
 // Whether the bytes (in an ASCII-compatible encoding) hold a document type
@@ -101,6 +97,12 @@ bool hasDocumentType(const char* data, size_t size) {
   return std::string_view(data, size).find(kMark) != std::string_view::npos;
 }
 
+// Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
+// into node: bytes in a known encoding without a document type declaration
+// through libxml2's element callbacks (parseDirect), others streaming
+// through libxml2's reader. Comments, processing instructions and the DTD
+// are dropped; neither external entities nor the network are touched;
+// errors are not printed (the result says it all).
 bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node) {
   node.Clear();
   if (size > static_cast<size_t>(INT32_MAX)) return false;

@@ -582,9 +582,6 @@ struct Parsed {
   mutable int pins = 0;
   // When the store of parsed texts last handed it out.
   std::uint64_t lastUse = 0;
-  // The root's compiled form, once the root has one (it stays with the root
-  // node while the parse lives).
-  mutable const Program* rootProgram = nullptr;
 };
 
 std::unique_ptr<Parsed> parse(const std::wstring& text) {
@@ -681,11 +678,15 @@ class ParseCache {
     std::size_t size = 0;
     const wchar_t* key = nullptr;
     Parsed* parsed = nullptr;
+    const Program* program = nullptr;  // the parse's root program, once seen here
   };
 
  public:
   // The kept parse of text, or null (then get parses it).
-  [[gnu::always_inline]] const Parsed* find(const std::wstring& text) {
+  // program, when given, is set to where the slot remembers the parse's
+  // root program (null when the text was not found through a slot).
+  [[gnu::always_inline]] const Parsed* find(const std::wstring& text,
+                                            const Program*** program = nullptr) {
     ++m_clock;
     // Kept parses hold the functions they call: once a function has left the
     // registry (its library unloaded and freed it), they are parsed again.
@@ -702,6 +703,7 @@ class ParseCache {
     if (slot.data == data && slot.size == size && slot.parsed != nullptr &&
         sameCharacters(slot.key, data, size)) [[likely]] {
       slot.parsed->lastUse = m_clock;
+      if (program != nullptr) *program = &slot.program;
       return slot.parsed;
     }
     return findInTable(text, slot);
@@ -730,9 +732,10 @@ class ParseCache {
     return nullptr;
   }
 
-  // Whether the n characters at a and b are the same: 16 bytes at a time,
-  // the last block overlapping the one before (short texts: cheaper inline
-  // than a library call, and no loop for the tail).
+  // Whether the n characters at a and b are the same: 32 bytes at a time,
+  // the rest in blocks of 16 (8, 4) bytes, the last one overlapping the one
+  // before, so no loop over a tail (short texts: cheaper inline than a
+  // library call).
   [[gnu::always_inline]] static bool sameCharacters(const wchar_t* a, const wchar_t* b,
                                                     std::size_t n) {
     const char* x = reinterpret_cast<const char*>(a);
@@ -791,6 +794,7 @@ class ParseCache {
     slot.size = text.size();
     slot.key = it->first.data();
     slot.parsed = it->second.get();
+    slot.program = nullptr;
   }
 
   void dropUnpinned() {
@@ -857,9 +861,10 @@ ParsedUse parsedExpression(const std::wstring& text) {
 }
 
 // The kept parse of text on this thread, or null.
-[[gnu::always_inline]] inline const Parsed* keptExpression(const std::wstring& text) {
+[[gnu::always_inline]] inline const Parsed* keptExpression(const std::wstring& text,
+                                                          const Program*** program = nullptr) {
   ParseCache* cache = t_cache;
-  return cache == nullptr ? nullptr : cache->find(text);
+  return cache == nullptr ? nullptr : cache->find(text, program);
 }
 
 // ---- evaluation --------------------------------------------------------------
@@ -2098,13 +2103,16 @@ namespace {
 // Otherwise (number fails) kept is the text's kept parse, or null.
 [[gnu::always_inline]] inline Scalar quickNumber(xExpression& context, const std::wstring& text,
                                                 const Parsed*& kept) {
-  kept = keptExpression(text);
+  const Program** remembered = nullptr;
+  kept = keptExpression(text, &remembered);
   if (kept == nullptr) return Scalar::fail();
-  const Program* program = kept->rootProgram;
+  // The root program as the text's slot remembers it (one pointer fewer to
+  // follow), else as the parse has it.
+  const Program* program = remembered != nullptr ? *remembered : nullptr;
   if (program == nullptr) [[unlikely]] {
     program = kept->nodes[static_cast<std::size_t>(kept->root)].program.get();
     if (program == nullptr) return Scalar::fail();
-    kept->rootProgram = program;
+    if (remembered != nullptr) *remembered = program;
   }
   if (!program->ready || program->context != &context ||
       program->stamp != xExpressionStamp::of(context))
