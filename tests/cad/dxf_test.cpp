@@ -639,6 +639,40 @@ TEST_F(DxfKeepTest, HatchesComeBackWithTheirPatternLoopsAndLines) {
   EXPECT_TRUE(errors().empty());
 }
 
+// An independent reader's audit finds nothing to mend in the files the host
+// writes: the rich drawing, the same read back and saved again, and a
+// drawing of hatches, dimensions and leaders read from a file and saved.
+TEST_F(DxfKeepTest, AnIndependentAuditFindsNothingToMend) {
+  std::string python = pythonWithEzdxf();
+  if (python.empty()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  buildRichDrawing();
+  const std::string rich = (dir / "rich.dxf").string(), again = (dir / "again.dxf").string(),
+                    other = (dir / "other.dxf").string();
+  ASSERT_TRUE(db()->saveDxf(rich));
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(rich));
+  ASSERT_TRUE(back.saveDxf(again));
+  Database fixture(false, true);
+  ASSERT_TRUE(fixture.readDxf(QB_TEST_DATA "/hatch_dimension_leader.dxf"));
+  ASSERT_TRUE(fixture.saveDxf(other));
+  const std::string out = (dir / "audit.txt").string();
+  const std::string cmd = python + " " QB_TEST_DATA "/ezdxf_report.py " + out + " " + rich + " " + again + " " +
+                          other + " 2>" + out + ".err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(out);
+  std::string file;
+  int audited = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("FILE ", 0) == 0) file = line;
+    if (line.rfind("AUDIT ", 0) == 0) {
+      ++audited;
+      EXPECT_EQ(line, "AUDIT 0 0") << file;
+    }
+    EXPECT_NE(line.rfind("ISSUE ", 0), 0u) << file << ": " << line;
+  }
+  EXPECT_EQ(audited, 3);
+}
+
 TEST_F(DxfKeepTest, DimensionsComeBackAsTheirClassWithTheirPicturesInBlocks) {
   buildRichDrawing();
   auto want = sampleDimensions(dimId, styleId);

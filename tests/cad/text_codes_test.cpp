@@ -36,6 +36,10 @@ const CodeCase kCodes[] = {
     {"Overlined", "x%%oCD", L"xCD", false, true, 1.5},
     {"PlainPercentStays", "5% and %%z", L"5% and %%z", false, false, 5.0},
     {"Chinese", "\xD6\xD0%%c12", L"\u4E2D\u03A612", false, false, 2.5},
+    // Characters the code page lacks, held as escapes: one character each.
+    {"Escape", "\\U+00D820", L"\u00D820", false, false, 1.5},
+    {"EscapeOfAWideCharacter", "\\u+9f8dA", L"\u9F8DA", false, false, 1.5},
+    {"NotAnEscape", "\\U+12G4", L"\\U+12G4", false, false, 3.5},
 };
 
 class TextCodesTest : public ::testing::TestWithParam<CodeCase> {};

@@ -121,24 +121,27 @@ void DxfFileStream::value(const char* text, std::size_t size) const {
 
 void DxfFileStream::dxfString(int gc, const char* text) const {
   if (text == nullptr) return;
-  dxfString(gc, std::string(text));
+  put(gc, text, std::strlen(text));
 }
 
-void DxfFileStream::dxfString(int gc, const std::string& text) const {
+void DxfFileStream::dxfString(int gc, const std::string& text) const { put(gc, text.data(), text.size()); }
+
+void DxfFileStream::put(int gc, const char* text, std::size_t size) const {
   groupCode(gc);
-  value(text.data(), text.size());
+  value(text, size);
   if (!trackOwners_) return;
+  const std::string v(text, size);
   if (gc == 0) {
-    objectType_ = text;
+    objectType_ = v;
     objectHandle_.clear();
   } else if (gc == 5 && objectHandle_.empty()) {
-    objectHandle_ = text;
-    auto it = owners_.find(text);
+    objectHandle_ = v;
+    auto it = owners_.find(v);
     const std::string owner = it == owners_.end() ? "0" : it->second;
     groupCode(330);
     value(owner.data(), owner.size());
   } else if ((gc == 350 || gc == 360) && (objectType_ == "DICTIONARY" || objectType_ == "ACDBDICTIONARYWDFLT")) {
-    owners_.emplace(text, objectHandle_);
+    owners_.emplace(v, objectHandle_);
   }
 }
 

@@ -45,6 +45,7 @@ class DxfFileStream : public DL_WriterA {
   void dxfString(int gc, const std::string& value) const override;
 
  private:
+  void put(int gc, const char* text, std::size_t size) const;
   void groupCode(int gc) const;
   void value(const char* text, std::size_t size) const;
   void drain() const;

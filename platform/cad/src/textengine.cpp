@@ -21,6 +21,20 @@ const char* codeCharacter(char k) {
 
 bool isToggle(char k) { return k == 'u' || k == 'U' || k == 'o' || k == 'O'; }
 
+// The code point of a \U+XXXX escape (a character the code page lacks) at
+// `i`, or -1.
+long escapeAt(const std::string& s, std::size_t i, std::size_t n) {
+  if (i + 6 >= n || s[i] != '\\' || (s[i + 1] != 'U' && s[i + 1] != 'u') || s[i + 2] != '+') return -1;
+  long v = 0;
+  for (std::size_t k = i + 3; k < i + 7; ++k) {
+    const char c = s[k];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
 }  // namespace
 
 std::vector<TextRun> TextEngine::shownRuns(const std::string& gbk) {
@@ -84,6 +98,10 @@ void TextEngine::extents(const TextStyleSpec& style, const std::string& gbk, int
       // still counts as one character).
       ems += advance(true);
       i += 2;
+    } else if (long cp = raw ? -1 : escapeAt(gbk, i, n); cp >= 0) {
+      // One character: wide from the CJK blocks on, else narrow.
+      ems += advance(cp >= 0x2E80);
+      i += 7;
     } else if (!raw && c == '%' && i + 2 < n && gbk[i + 1] == '%') {
       char k = gbk[i + 2];
       if (k == 'c' || k == 'C' || k == 'd' || k == 'D' || k == 'p' || k == 'P' || k == '%') {

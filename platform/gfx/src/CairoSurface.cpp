@@ -1,6 +1,11 @@
 #include "gfx/CairoSurface.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -271,9 +276,25 @@ int CairoSurface::Width() const { return impl_->width; }
 int CairoSurface::Height() const { return impl_->height; }
 
 bool CairoSurface::WritePng(const std::string& path) {
-  if (!impl_->surface) return false;
-  cairo_surface_flush(impl_->surface);
-  return cairo_surface_write_to_png(impl_->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // The picture replaces the file whole or not at all: written to a new
+  // file beside it, renamed over it once written, synced and closed.
+  std::string bytes;
+  if (!EncodePng(bytes)) return false;
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) at += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
 }
 
 bool CairoSurface::EncodePng(std::string& bytes) {

@@ -24,7 +24,7 @@ class QBGFX_API CairoSurface : public Surface {
   int Height() const override;
 
   // Writes the image as PNG; false when the surface is unusable or the file
-  // cannot be written.
+  // cannot be written (the file is then left as it was).
   bool WritePng(const std::string& path);
   // The image as the bytes of a PNG file; false when the surface is unusable.
   bool EncodePng(std::string& bytes);
