@@ -223,6 +223,22 @@ TEST_F(Slices, BarReportOfTheSliceMatchesItsFixedForm) {
   EXPECT_EQ(runs[0].caption, L"网架分片工具：杆处理");
 }
 
+TEST_F(Slices, AFullDiskKeepsTheOldBarReportAndSaysSo) {
+  frame::barTables();
+  recorded({L"1", L"2", L"1", L"10", L"3", L"1", L"77", L"9"}, {});
+  const std::filesystem::path report = folder_ / "1_bar.txt";
+  writeBytes(report, "the report of before\n");
+  {
+    qb_test::FileSizeLimit limit(64);
+    act({L"ok"});
+    answer({L"select window 19000,40000 80000,51000"});
+    run("qbBarProcess");
+  }
+  EXPECT_EQ(readBytes(report), "the report of before\n");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|写入文件出错！"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 5) << "no temporary file left";
+}
+
 TEST_F(Slices, ATableRowOfSixCellsFailsTheTable) {
   frame::barTables();
   frame::text(20000 + 17000, 50000 - 1000, L"extra");  // a ninth cell in row 1
