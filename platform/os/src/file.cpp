@@ -81,7 +81,7 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
       fail(errno);
       return;
     }
-    if (found && S_ISDIR(st.st_mode)) {
+    if ((found && S_ISDIR(st.st_mode)) || target_.filename().empty()) {
       fail(EISDIR);
       return;
     }
@@ -120,12 +120,13 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
       }
       if (found) {
         // The replacement keeps the old file's owner where that is allowed
-        // (it is not for an ordinary user) and its permission bits; the mode
-        // is set after the owner, whose change clears set-id bits.
+        // (it is not for an ordinary user) and its permission bits, set after
+        // the owner; set-user/group-id bits are not carried over to bytes
+        // they were never given for.
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
           // Not the owner's to give: the file stays the writer's.
         }
-        if (::fchmod(fd, st.st_mode & 07777) != 0) {
+        if (::fchmod(fd, st.st_mode & 01777) != 0) {
           const int e = errno;
           ::close(fd);
           ::unlink(temp_.c_str());
