@@ -43,8 +43,8 @@ QBOS_API bool commit_together(std::span<AtomicFile> files, std::size_t* failed =
 // abandoned write leaves the old file whole and no temporary file behind.
 //  - A symbolic link stays a link: the file it finally leads to is replaced
 //    (made when the link dangles).
-//  - An existing file's permission bits (and, where allowed, its owner) are
-//    kept; a new file gets 0644 less the umask.
+//  - An existing file's permission bits (set-id bits aside) and, where
+//    allowed, its owner are kept; a new file gets 0644 less the umask.
 //  - A target that exists but is no regular file (a device, a FIFO) is never
 //    replaced: the bytes are written into it directly, every step checked;
 //    discard() cannot take back what already reached it.
@@ -60,7 +60,7 @@ class QBOS_API AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // True from a successful open until commit() or discard().
+  // True from a successful open until finish(), commit() or discard().
   bool is_open() const { return file_ != nullptr; }
   // The stream to write through (null when not open). A write through it
   // that failed, checked or not, makes finish() and commit() fail.
