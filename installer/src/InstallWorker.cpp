@@ -111,7 +111,8 @@ class Undo {
       if (ec) stayed.push_back(fromPath(*f));
     }
     if (!list_.empty()) {
-      const bool ok = listBefore_ ? os::write_file(list_, *listBefore_) : (std::filesystem::remove(list_, ec), !ec);
+      const bool ok = listBefore_ ? os::write_file(list_, *listBefore_, os::Existing::replace)
+                                  : (std::filesystem::remove(list_, ec), !ec);
       if (!ok) stayed.push_back(fromPath(list_));
     }
     for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) std::filesystem::remove(*f, ec);
@@ -148,7 +149,7 @@ void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product, U
     const std::filesystem::path target = fonts / font.filename();
     if (os::file_exists(target)) continue;
     auto bytes = os::read_file(font);
-    if (bytes && os::write_file(target, *bytes)) undo.file(target);
+    if (bytes && os::write_file(target, *bytes, os::Existing::replace)) undo.file(target);
   }
 }
 
@@ -261,7 +262,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
       if (listed.insert(t.listed).second) text += os::to_gbk(t.listed) + '\n';
     std::optional<std::string> before;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(listFile, ec))) before = os::read_file(listFile);
-    if (!os::write_file(listFile, text)) {
+    if (!os::write_file(listFile, text, os::Existing::replace)) {
       fail(kWriteFailed);
       return;
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <fstream>
@@ -294,8 +295,18 @@ bool packEntries(const std::vector<PackEntry>& entries, const std::filesystem::p
                  int level) {
   std::error_code ec;
   if (archive.has_parent_path()) std::filesystem::create_directories(archive.parent_path(), ec);
-  const std::filesystem::path temp = archive.string() + ".part";
-  zipFile zf = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE);
+  // minizip writes through the stream of a file that replaces the archive
+  // only when complete; "closing" it only flushes, the commit closes it.
+  os::AtomicFile out(archive);
+  if (!out.is_open()) return false;
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf { return opaque; };
+  functions.zclose_file = [](voidpf, voidpf stream) {
+    return std::fflush(static_cast<std::FILE*>(stream)) == 0 ? 0 : -1;
+  };
+  functions.opaque = out.stream();
+  zipFile zf = zipOpen2_64(archive.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
   if (!zf) return false;
   bool ok = true;
   for (const PackEntry& e : entries) {
@@ -314,9 +325,7 @@ bool packEntries(const std::vector<PackEntry>& entries, const std::filesystem::p
     if (!ok) break;
   }
   if (zipClose(zf, nullptr) != ZIP_OK) ok = false;
-  if (ok) std::filesystem::rename(temp, archive, ec);
-  if (!ok || ec) std::filesystem::remove(temp, ec);
-  return ok && !ec;
+  return ok && out.commit();
 }
 
 bool packFolder(const std::filesystem::path& folder, const std::filesystem::path& zipFile, int level) {

@@ -50,7 +50,7 @@ std::wstring releaseFolder(const std::wstring& installFolder, const AcadProductE
 bool copyChecked(const std::filesystem::path& from, const std::filesystem::path& to) {
   auto bytes = os::read_file(from);
   if (!bytes) return false;
-  return os::write_file(to, *bytes);
+  return os::write_file(to, *bytes, os::Existing::replace);
 }
 
 // Release 15: the geometry library beside the host, then the start-up line.
@@ -80,7 +80,7 @@ bool registerStartupList(const std::wstring& installFolder, const AcadProductEnt
     for (const std::string& l : splitLines(bytes))
       if (l == line) return true;
   }
-  if (!os::write_file(list, withLineAppended(bytes, line))) return false;
+  if (!os::write_file(list, withLineAppended(bytes, line), os::Existing::replace)) return false;
   record.startupList = list;
   if (existed) record.listBefore = std::move(bytes);
   return true;
@@ -98,7 +98,7 @@ bool unregisterStartupList(const AcadProductEntry& product) {
   auto bytes = os::read_file(list);
   if (!bytes) return true;
   const auto kept = withoutBridgeLines(*bytes);
-  return !kept || os::write_file(list, *kept);
+  return !kept || os::write_file(list, *kept, os::Existing::replace);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ bool undoRegistration(const RegistrationRecord& record) {
     ok = false;
   if (!record.startupList.empty()) {
     if (record.listBefore)
-      ok = os::write_file(record.startupList, *record.listBefore) && ok;
+      ok = os::write_file(record.startupList, *record.listBefore, os::Existing::replace) && ok;
     else if (std::filesystem::remove(record.startupList, ec); ec)
       ok = false;
   }

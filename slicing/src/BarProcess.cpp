@@ -184,13 +184,15 @@ void barProcessOfSlice(const std::wstring& slice) {
   computeTotals(stats);
 
   auto reportPath = slicePath(sliceFolder, slice + L"_bar.txt");
-  File report(reportPath ? std::fopen(reportPath->c_str(), "wb") : nullptr);
-  if (!report) {
+  // Written beside the old report and put in its place once complete.
+  os::AtomicFile report;
+  if (reportPath) report = os::AtomicFile(*reportPath);
+  if (!report.is_open()) {
     showMessage(L"创建文件出错！");
     return;
   }
   const ReportPieces pieces = reportPieces(stats);
-  std::FILE* f = report.get();
+  std::FILE* f = report.stream();
   if (!writePiece(f, pieces.count) || !writePiece(f, pieces.barHeader)) {
     showMessage(L"写入文件出错！");
     return;
@@ -210,7 +212,7 @@ void barProcessOfSlice(const std::wstring& slice) {
   }
   for (const std::wstring& bolt : pieces.bolts)
     if (!writePiece(f, bolt)) showMessage(L"写入文件出错 ！ 程序将继续");
-  const bool closed = std::fclose(report.release()) == 0;
+  const bool closed = report.commit();
   if (!closed) {
     showMessage(L"写入文件出错！");
     return;

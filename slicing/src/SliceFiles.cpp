@@ -2,13 +2,8 @@
 #include "PathText.h"
 #include "SliceFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <random>
-
 #include "os/codepage.h"
+#include "os/file.h"
 #include "os/registry.h"
 
 namespace skarnet {
@@ -67,62 +62,17 @@ std::optional<std::filesystem::path> slicePath(std::wstring_view folder, std::ws
   return p;
 }
 
-namespace {
-
-// Creates a new temporary file beside `target`; -1 when none can be made.
-int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temp = target;
-    temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(random());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-}  // namespace
-
 SaveOutcome replaceFiles(const std::vector<FileContent>& files) {
-  std::vector<std::filesystem::path> temps;
-  auto discard = [&] {
-    for (const auto& t : temps) ::unlink(t.c_str());
-  };
+  std::vector<os::AtomicFile> out;
+  out.reserve(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(files[i].path, ec)) return {SaveOutcome::cannotCreate, i};
+    out.emplace_back(files[i].path);
+    if (!out.back().is_open()) return {SaveOutcome::cannotCreate, i};
+    // Each file is complete on disk before the next is begun.
+    if (!out.back().write(files[i].bytes) || !out.back().finish()) return {SaveOutcome::cannotWrite, i};
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::filesystem::path temp;
-    const int fd = createTemporary(files[i].path, temp);
-    if (fd < 0) {
-      discard();
-      return {SaveOutcome::cannotCreate, i};
-    }
-    temps.push_back(temp);
-    bool ok = writeAll(fd, files[i].bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-      discard();
-      return {SaveOutcome::cannotWrite, i};
-    }
-  }
-  // Last to first: the first file changes only when all others have.
-  for (std::size_t i = files.size(); i-- > 0;)
-    if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
-      for (std::size_t j = 0; j <= i; ++j) ::unlink(temps[j].c_str());
-      return {SaveOutcome::cannotWrite, i};
-    }
+  std::size_t failed = 0;
+  if (!os::commit_together(out, &failed)) return {SaveOutcome::cannotWrite, failed};
   return {};
 }
 

@@ -7,12 +7,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
 #include "os/dynamic_library.h"
+#include "os/file.h"
 #include "os/folder.h"
 #include "os/shell_folder.h"
 
@@ -184,7 +184,7 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   customSideFile.clear();
   customSideFileWritable = false;
   if (!fs::exists(customPath, ec)) {
-    std::ofstream(customPath, std::ios::binary | std::ios::trunc);
+    os::write_file(customPath, "");
   } else {
     std::wstring reason;
     if (readLibraryFile(customPath, customSections, reason) == LibraryRead::Failed) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "file_limit.h"
+#include "FileSizeLimit.h"
 #include "fixture.h"
 
 using namespace cad;
@@ -191,7 +191,7 @@ TEST_P(AtomicSaves, AFailedSaveLeavesTheOldFileWhole) {
   const std::string old = "the old file, kept whole\n";
   std::ofstream(file, std::ios::binary) << old;
   {
-    cadtest::FileSizeLimit full(2048);
+    qb_test::FileSizeLimit full(2048);
     EXPECT_FALSE(GetParam().save(*db(), file.string()));
   }
   EXPECT_EQ(readAll(file), old);

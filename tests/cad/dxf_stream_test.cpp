@@ -14,7 +14,7 @@
 #include <string>
 
 #include "dxf_stream.h"
-#include "file_limit.h"
+#include "FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using cad::detail::DxfFileStream;
@@ -185,7 +185,7 @@ TEST(DxfStream, AFailedWriteIsReportedAndLeavesTheOldFile) {
   const fs::path file = folder / "old.dxf";
   std::ofstream(file, std::ios::binary) << "  0\nEOF\n";
   {
-    cadtest::FileSizeLimit full(4096);
+    qb_test::FileSizeLimit full(4096);
     DxfFileStream stream(file.string(), DL_Codes::AC1015);
     ASSERT_TRUE(stream.isOpen());
     for (int i = 0; i < 300000; ++i) stream.dxfString(0, "LINE");

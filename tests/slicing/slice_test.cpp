@@ -1,14 +1,13 @@
 // qbSkarnet, qbBarProcess and qbSphereProecess over their dialogs: the slice
 // files, the bar report and the copied sphere drawings.
-#include <sys/resource.h>
 
 #include <cmath>
-#include <csignal>
 #include <iterator>
 
 #include <gmock/gmock.h>
 
 #include "BarStatistics.h"
+#include "FileSizeLimit.h"
 #include "Commands.h"
 #include "FrameDrawing.h"
 #include "SkarnetState.h"
@@ -143,25 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A full disk (here: a file size limit) while a slice is written: the old
 // files stay whole, and the message names what was not saved.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(Slices, AFullDiskLeavesTheOldNumberListsWhole) {
   frame::sliceNumbers();
   std::vector<std::wstring> old;
@@ -169,7 +149,7 @@ TEST_F(Slices, AFullDiskLeavesTheOldNumberListsWhole) {
   recorded(old, {L"5"});
   const std::string oldBars = readBytes(folder_ / "bar.1"), oldSpheres = readBytes(folder_ / "sphere.1");
   {
-    FileSizeLimit limit(256);  // the new bar list needs 480 bytes
+    qb_test::FileSizeLimit limit(256);  // the new bar list needs 480 bytes
     answer({L"select window -1000,-1000 10000,6000"});
     skarnet::recordSlice();
   }
@@ -193,7 +173,7 @@ TEST_F(Slices, AFullDiskKeepsTheCurrentSliceNamed) {
   writeBytes(folder_ / "name.txt", nameFileBytes(L"1"));
   writeBytes(folder_ / "1.txt", layerFileBytes(L"4;5;6;", L"7;8;"));
   {
-    FileSizeLimit limit(256);  // name.txt needs 520 bytes
+    qb_test::FileSizeLimit limit(256);  // name.txt needs 520 bytes
     act({L"type 7005 " + folder(), L"type 7002 2", L"ok"});
     run("qbSkarnet");
   }
@@ -241,6 +221,22 @@ TEST_F(Slices, BarReportOfTheSliceMatchesItsFixedForm) {
   const auto runs = ui::dialogRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].caption, L"网架分片工具：杆处理");
+}
+
+TEST_F(Slices, AFullDiskKeepsTheOldBarReportAndSaysSo) {
+  frame::barTables();
+  recorded({L"1", L"2", L"1", L"10", L"3", L"1", L"77", L"9"}, {});
+  const std::filesystem::path report = folder_ / "1_bar.txt";
+  writeBytes(report, "the report of before\n");
+  {
+    qb_test::FileSizeLimit limit(64);
+    act({L"ok"});
+    answer({L"select window 19000,40000 80000,51000"});
+    run("qbBarProcess");
+  }
+  EXPECT_EQ(readBytes(report), "the report of before\n");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"Skarnet|写入文件出错！"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 5) << "no temporary file left";
 }
 
 TEST_F(Slices, ATableRowOfSixCellsFailsTheTable) {

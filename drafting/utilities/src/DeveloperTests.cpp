@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cwchar>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "PolygonLoops.h"
 #include "ToolCommandList.h"
 #include "os/codepage.h"
+#include "os/file.h"
 #include "os/shell_folder.h"
 
 namespace tessary {
@@ -231,12 +232,11 @@ void cmdMyTest4() {
     const std::filesystem::path folder = os::documents_folder();
     if (folder.empty()) return;
     const std::filesystem::path file = folder / "qbMyTest4.txt";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    std::ostringstream out;
     for (const P3& p : nodes) out << p.x << ' ' << p.y << " 0\n";
     out << '\n';
     for (const auto& e : elements) out << e.first << ' ' << e.second << '\n';
-    out.close();
+    if (!os::write_file(file, out.str())) return;
     printText(L"\n" + os::from_utf8(file.string()));
 }
 

@@ -1,13 +1,8 @@
 // The buffered DXF text writer.
 #include "dxf_stream.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <random>
 
 namespace cad::detail {
 
@@ -18,66 +13,25 @@ constexpr std::size_t kBlock = 1 << 20;
 
 }  // namespace
 
-std::FILE* openTempBeside(const std::string& path, std::string& temp) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return nullptr;
-  std::random_device rd;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temp = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      if (std::FILE* f = ::fdopen(fd, "wb")) return f;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return nullptr;
-    }
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
-bool commitTemp(std::FILE* file, const std::string& temp, const std::string& path) {
-  if (file == nullptr) return false;
-  bool ok = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
-void discardTemp(std::FILE* file, const std::string& temp) {
-  if (file != nullptr) std::fclose(file);
-  ::unlink(temp.c_str());
-}
-
 DxfFileStream::DxfFileStream(const std::string& path, DL_Codes::version version)
     // An empty name leaves the base class's file stream unopened: every value
     // goes through the overrides below.
-    : DL_WriterA("", version), path_(path), file_(openTempBeside(path, temp_)) {
+    : DL_WriterA("", version), out_(path), file_(out_.stream()) {
   buffer_.reserve(kBlock + 512);
 }
 
-DxfFileStream::~DxfFileStream() {
-  // Not closed: the target stays as it was.
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    ::unlink(temp_.c_str());
-  }
-}
+// Not closed: the target stays as it was (the file discards itself).
+DxfFileStream::~DxfFileStream() = default;
 
 bool DxfFileStream::close() const {
   if (file_ == nullptr) return false;
   drain();
-  std::FILE* f = file_;
   file_ = nullptr;
   if (failed_) {
-    std::fclose(f);
-    ::unlink(temp_.c_str());
+    out_.discard();
     return false;
   }
-  return commitTemp(f, temp_, path_);
+  return out_.commit();
 }
 
 void DxfFileStream::drain() const {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "file_replace.h"
+#include "os/file.h"
 
 namespace cad::detail {
 
@@ -50,8 +50,7 @@ class DxfFileStream : public DL_WriterA {
   void value(const char* text, std::size_t size) const;
   void drain() const;
 
-  std::string path_;
-  mutable std::string temp_;
+  mutable os::AtomicFile out_;
   mutable std::FILE* file_ = nullptr;
   mutable std::string buffer_;
   mutable std::size_t written_ = 0;

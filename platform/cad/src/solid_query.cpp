@@ -31,7 +31,7 @@
 #include <map>
 #include <utility>
 
-#include "file_replace.h"
+#include "os/file.h"
 #include "geom_internal.h"
 #include "internal.h"
 #include "solid_body.h"
@@ -306,8 +306,8 @@ Status Solid3d::stlOut(const std::string& path, bool ascii) const {
   std::vector<SolidFacet> fs;
   if (Status s = facets(fs); s != Status::Ok) return s;
   // Written beside the target and put in its place once complete.
-  std::string temp;
-  std::FILE* f = detail::openTempBeside(path, temp);
+  os::AtomicFile out(path);
+  std::FILE* f = out.stream();
   if (!f) return Status::FileError;
   auto normalOf = [](const SolidFacet& t) { return (t.v[1] - t.v[0]).cross(t.v[2] - t.v[0]).normal(); };
   bool ok = true;
@@ -341,11 +341,7 @@ Status Solid3d::stlOut(const std::string& path, bool ascii) const {
       ok = ok && std::fwrite(v, sizeof(float), 12, f) == 12 && std::fwrite(&attr, 2, 1, f) == 1;
     }
   }
-  if (!ok) {
-    detail::discardTemp(f, temp);
-    return Status::FileError;
-  }
-  return detail::commitTemp(f, temp, path) ? Status::Ok : Status::FileError;
+  return ok && out.commit() ? Status::Ok : Status::FileError;
 }
 
 }  // namespace cad

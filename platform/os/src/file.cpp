@@ -1,11 +1,13 @@
 #include "os/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
 #include <random>
+#include <utility>
 
 namespace os {
 
@@ -30,47 +32,231 @@ std::optional<std::string> read_file(const fs::path& file) {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
+// Links followed before giving up, as the system does.
+constexpr int kMaxLinks = 40;
+
+// The file a write to `path` lands in: `path` itself, or (`follow`) the final
+// target of the chain of symbolic links it starts. `found` tells whether that
+// file exists and `st` describes it. False (errno set) when it cannot be told.
+bool resolveTarget(fs::path& path, bool follow, bool& found, struct stat& st) {
+  for (int links = 0;; ++links) {
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      found = false;
+      return true;
+    }
+    if (!follow || !S_ISLNK(st.st_mode)) {
+      found = true;
+      return true;
+    }
+    if (links == kMaxLinks) {
+      errno = ELOOP;
       return false;
     }
-    bytes.remove_prefix(static_cast<size_t>(n));
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) >= to.size()) {  // the link changed under us
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    to.resize(static_cast<std::size_t>(n));
+    const fs::path next(to);
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return true;
 }
 
 }  // namespace
 
-bool write_file(const fs::path& file, std::string_view bytes) {
+AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
   try {
-    if (file.filename().empty()) return false;
-    fs::path folder = file.parent_path();
-    // A unique temporary name beside the target, so the rename stays on one
-    // file system.
-    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict
-    // of GCC 12 at -O3.
-    std::string name = ".";
-    name += file.filename().string();
-    name += ".tmp";
-    name += std::to_string(::getpid());
-    name += '-';
-    std::random_device rd;
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-      temp = folder / (name + std::to_string(rd()));
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 && errno != EEXIST) return false;
+    if (target.filename().empty()) {
+      fail(EISDIR);
+      return;
     }
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    target_ = target;
+    bool found = false;
+    struct stat st {};
+    if (!resolveTarget(target_, existing == Existing::follow, found, st)) {
+      fail(errno);
+      return;
+    }
+    if ((found && S_ISDIR(st.st_mode)) || target_.filename().empty()) {
+      fail(EISDIR);
+      return;
+    }
+    // A link, device or FIFO to be replaced is treated as no file at all.
+    if (found && !S_ISREG(st.st_mode) && existing == Existing::replace) found = false;
+    int fd = -1;
+    if (found && !S_ISREG(st.st_mode)) {
+      // A device or FIFO: renaming over it would put a plain file in its
+      // place, so it is written in place.
+      fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) {
+        fail(errno);
+        return;
+      }
+    } else {
+      // A unique temporary name beside the target, so the rename stays on
+      // one file system.
+      // Appended piece by piece: "literal" + std::string trips a false
+      // -Wrestrict of GCC 12 at -O3.
+      std::string name = ".";
+      name += target_.filename().string();
+      name += ".tmp";
+      name += std::to_string(::getpid());
+      name += '-';
+      std::random_device rd;
+      for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp_ = target_.parent_path() / (name + std::to_string(rd()));
+        fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, found ? 0600 : 0644);
+        if (fd < 0 && errno != EEXIST) break;
+      }
+      if (fd < 0) {
+        const int e = errno;
+        temp_.clear();
+        fail(e);
+        return;
+      }
+      if (found) {
+        // The replacement keeps the old file's owner where that is allowed
+        // (it is not for an ordinary user) and its permission bits, set after
+        // the owner; set-user/group-id bits are not carried over to bytes
+        // they were never given for.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+          // Not the owner's to give: the file stays the writer's.
+        }
+        if (::fchmod(fd, st.st_mode & 01777) != 0) {
+          const int e = errno;
+          ::close(fd);
+          ::unlink(temp_.c_str());
+          temp_.clear();
+          fail(e);
+          return;
+        }
+      }
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      const int e = errno;
+      ::close(fd);
+      if (!temp_.empty()) ::unlink(temp_.c_str());
+      temp_.clear();
+      fail(e);
+    }
+  } catch (...) {
+    discard();
+    fail(ENOMEM);
+  }
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, {})),
+      file_(std::exchange(other.file_, nullptr)),
+      finished_(std::exchange(other.finished_, false)),
+      error_(other.error_) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, {});
+    file_ = std::exchange(other.file_, nullptr);
+    finished_ = std::exchange(other.finished_, false);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+void AtomicFile::fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+  if (file_ == nullptr) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+  fail(errno);
+  discard();
+  return false;
+}
+
+bool AtomicFile::finish() {
+  if (finished_) return true;
+  if (file_ == nullptr) {
+    fail(EBADF);
+    return false;
+  }
+  std::FILE* f = std::exchange(file_, nullptr);
+  bool ok = true;
+  auto check = [&](bool step) {
+    if (ok && !step) {
+      fail(errno);
+      ok = false;
+    }
+  };
+  // The error mark catches a write through stream() that failed unnoticed:
+  // the flush of the emptied buffer would succeed.
+  if (std::ferror(f)) {
+    fail(EIO);
+    ok = false;
+  }
+  check(std::fflush(f) == 0);
+  // A device or FIFO cannot be synced; what matters there is that every
+  // byte was handed over.
+  check(!temp_.empty() ? ::fsync(::fileno(f)) == 0 : true);
+  check(std::fclose(f) == 0);
+  if (!ok) {
+    discard();
+    return false;
+  }
+  finished_ = true;
+  return true;
+}
+
+bool AtomicFile::place() {
+  if (!finished_) return false;
+  finished_ = false;
+  if (temp_.empty()) return true;  // written in place
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    fail(errno);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool AtomicFile::commit() { return finish() && place(); }
+
+void AtomicFile::discard() {
+  if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  finished_ = false;
+}
+
+bool commit_together(std::span<AtomicFile> files, std::size_t* failed) {
+  auto failAt = [&](std::size_t i) {
+    if (failed != nullptr) *failed = i;
+    for (AtomicFile& f : files) f.discard();
+    return false;
+  };
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!files[i].finish()) return failAt(i);
+  // Last to first: the first file changes only when all others have.
+  for (std::size_t i = files.size(); i-- > 0;)
+    if (!files[i].place()) return failAt(i);
+  return true;
+}
+
+bool write_file(const fs::path& file, std::string_view bytes, Existing existing) {
+  try {
+    AtomicFile out(file, existing);
+    return out.write(bytes) && out.commit();
   } catch (...) {
     return false;
   }

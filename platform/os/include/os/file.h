@@ -1,7 +1,9 @@
 #pragma once
-// Whole-file reading and atomic writing. Bytes travel in std::string.
+// Whole-file reading, and replacing a file whole or not at all.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,85 @@ namespace os {
 // The whole content of `file`; nullopt when it cannot be read.
 QBOS_API std::optional<std::string> read_file(const std::filesystem::path& file);
 
-// Replaces `file` with `bytes` atomically: the bytes go to a temporary file in
-// the same folder, which is then renamed over the target, so a reader sees
-// either the old or the new content. False on failure (the old file stays).
-QBOS_API bool write_file(const std::filesystem::path& file, std::string_view bytes);
+class AtomicFile;
+
+// What a write does with a symbolic link, a device or a FIFO standing at the
+// target's name.
+enum class Existing {
+  // A user's file: a link leads to the file replaced, a device or a FIFO is
+  // written into.
+  follow,
+  // A file of the program's own folder: whatever stands at the name (but a
+  // folder) is replaced by the new file, never written through.
+  replace,
+};
+
+// Commits several files all or none as far as the file system allows: every
+// one is finished first, then they are put in place last to first, so the
+// first changes only when all the others have. On failure `*failed` (when
+// given) gets the index of the file that failed and every file not yet in
+// place is discarded.
+QBOS_API bool commit_together(std::span<AtomicFile> files, std::size_t* failed = nullptr);
+
+// A file being written to replace `target` whole or not at all.
+//
+// The bytes go to a new temporary file beside the target (a unique hidden
+// name in the same folder, created exclusively), which is renamed over the
+// target by commit() only when every write, the flush, the sync and the close
+// succeeded; a reader sees either the old or the new content, and a failed or
+// abandoned write leaves the old file whole and no temporary file behind.
+//  - A symbolic link stays a link: the file it finally leads to is replaced
+//    (made when the link dangles).
+//  - An existing file's permission bits (set-id bits aside) and, where
+//    allowed, its owner are kept; a new file gets 0644 less the umask.
+//  - A target that exists but is no regular file (a device, a FIFO) is never
+//    replaced: the bytes are written into it directly, every step checked;
+//    discard() cannot take back what already reached it.
+//  - A folder as target, or a missing folder, fails to open.
+// Existing::replace puts a new file in place of a link, device or FIFO.
+class QBOS_API AtomicFile {
+ public:
+  AtomicFile() = default;
+  explicit AtomicFile(const std::filesystem::path& target, Existing existing = Existing::follow);
+  ~AtomicFile();  // discards what was not committed
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&& other) noexcept;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // True from a successful open until finish(), commit() or discard().
+  bool is_open() const { return file_ != nullptr; }
+  // The stream to write through (null when not open). A write through it
+  // that failed, checked or not, makes finish() and commit() fail.
+  std::FILE* stream() const { return file_; }
+  // Writes `bytes`; false (and the file is then failed) when not all went out.
+  bool write(std::string_view bytes);
+  // Writes out what is buffered, syncs and closes the file, without putting
+  // it in place yet; false when any step failed (the file is then discarded).
+  bool finish();
+  // finish(), then the temporary file replaces the target. False when
+  // anything failed; the target is then as it was.
+  bool commit();
+  // Closes and removes the temporary file; the target is left as it was.
+  void discard();
+  // The errno of the first failure (0 when none).
+  int error() const { return error_; }
+
+ private:
+  friend bool commit_together(std::span<AtomicFile> files, std::size_t* failed);
+  bool place();
+  void fail(int error);
+
+  std::filesystem::path target_;  // the file replaced: the link's final target
+  std::filesystem::path temp_;    // empty when written in place
+  std::FILE* file_ = nullptr;
+  bool finished_ = false;
+  int error_ = 0;
+};
+
+// Replaces `file` with `bytes` through an AtomicFile. False on failure (the
+// old file stays).
+QBOS_API bool write_file(const std::filesystem::path& file, std::string_view bytes,
+                         Existing existing = Existing::follow);
 
 }  // namespace os

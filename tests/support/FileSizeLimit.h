@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace cadtest {
+namespace qb_test {
 
 class FileSizeLimit {
  public:
@@ -29,4 +29,4 @@ class FileSizeLimit {
   void (*previousSignal_)(int) = nullptr;
 };
 
-}  // namespace cadtest
+}  // namespace qb_test
