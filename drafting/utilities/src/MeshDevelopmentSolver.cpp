@@ -1,5 +1,5 @@
 // The mesh in the frame of a picked triangle and its development: sparse
-// stiffness assembly, incomplete-Cholesky preconditioned conjugate gradients.
+// stiffness assembly, conjugate gradients preconditioned by the sparse Cholesky factor.
 #include "MeshDevelopment.h"
 
 #include <Eigen/SparseCholesky>
