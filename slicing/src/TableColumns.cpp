@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/spirit/include/karma.hpp>
-#include <boost/spirit/include/qi.hpp>
-
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "EntityWindow.h"
@@ -49,25 +46,6 @@ std::optional<double> numericText(DbObjectHandle text) {
 }
 
 }  // namespace
-
-std::optional<double> numericValue(const std::wstring& text) {
-  namespace qi = boost::spirit::qi;
-  auto b = text.begin();
-  double v = 0;
-  if (!qi::phrase_parse(b, text.end(), qi::double_, qi::standard_wide::space, v) || b != text.end())
-    return std::nullopt;
-  return v;
-}
-
-std::wstring totalText(double total) {
-  if (std::fabs(total - std::trunc(total)) > 1e-6) {
-    namespace karma = boost::spirit::karma;
-    std::string out;
-    karma::generate(std::back_inserter(out), karma::double_, total);
-    return std::wstring(out.begin(), out.end());
-  }
-  return std::to_wstring(static_cast<long long>(std::trunc(total))) + L" ";
-}
 
 long long computeColumnValue(double x, wchar_t op, double v) {
   double r = x;
