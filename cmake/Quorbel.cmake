@@ -106,9 +106,16 @@ function(qb_test name)
     QB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QB_INSTALL_DIR="${QB_INSTALL_DIR}"
     QB_SYSTEM_DIR="${QB_SYSTEM_DIR}"
-    QB_TEST_ENV_DIR="${CMAKE_BINARY_DIR}/testenv/${name}")
+    QB_TEST_ENV_DIR="${CMAKE_BINARY_DIR}/testenv/${name}"
+    QB_TEST_ENV_ROOT="${CMAKE_BINARY_DIR}/testenv")
   qb_warnings(${name})
   qb_test_code(${name})
+  if(QB_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM qb_test_main)
+    if(QB_TEST_COMPILER_LAUNCHER)
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${QB_TEST_COMPILER_LAUNCHER}")
+    endif()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -52,7 +52,7 @@ read -r wall user sys <"$dir/total.cpu"
 {
   awk -v wall="$wall" -v user="$user" -v sys="$sys" -v jobs="$jobs" \
       -v lb="$load_before" -v la="$load_after" '
-    { cpu = $1 + $2; if ($3 ~ /\.o$/) { comp += cpu; nc++ } else link += cpu }
+    { cpu = $1 + $2; if ($3 ~ /\.(o|gch)$/) { comp += cpu; nc++ } else link += cpu }
     END {
       printf "build: %.1f CPU-min (user %.0f s, system %.0f s), %.1f min wall at -j%d\n",
              (user + sys) / 60, user, sys, wall / 60, jobs
@@ -60,5 +60,18 @@ read -r wall user sys <"$dir/total.cpu"
       printf "load average (1, 5, 15 min): before %s, after %s\n", lb, la
     }' "$QB_COST_LOG"
   echo "costliest units (CPU-s):"
-  awk '{ printf "  %6.1f  %s\n", $1 + $2, $3 }' "$QB_COST_LOG" | sort -rn | head -n 20
+  awk '{ printf "  %6.1f  %s\n", $1 + $2, $3 }' "$QB_COST_LOG" | sort -rn | awk 'NR <= 20'
+  # The parallel build's figures grow with the machine's load; the ten
+  # costliest compiles once more, one at a time.
+  echo "costliest compiles again, one at a time (CPU-s):"
+  awk '$3 ~ /\.o$/ { printf "%s %s\n", $1 + $2, $3 }' "$QB_COST_LOG" | sort -rn | awk 'NR <= 10' |
+    while read -r _ unit; do
+      command=$(ninja -C "$dir" -t commands "$unit" | tail -n 1 |
+        sed -e "s|^$launcher --unit ||" -e 's| -MD -MT [^ ]* -MF [^ ]*||' -e "s| -o [^ ]*| -o $dir/alone.o|")
+      TIMEFORMAT='%3U %3S'
+      { time (cd "$dir" && eval "$command" 2>/dev/null); } 2>"$dir/alone.cpu"
+      read -r user sys <"$dir/alone.cpu"
+      awk -v u="$user" -v s="$sys" -v n="$unit" 'BEGIN { printf "  %6.1f  %s\n", u + s, n }'
+    done
+  rm -f "$dir/alone.o" "$dir/alone.cpu"
 } | tee "$dir/summary.txt"
