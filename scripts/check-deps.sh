@@ -33,12 +33,20 @@ ninja -C "$build" -t deps |
                if (index(f, src) != 1 && index(f, bld) != 1) print f }' |
   sort -u | xargs -r realpath -s -m -- | sort -u >"$tmp/files"
 
-# Shared libraries the built ELF files load.
+# Shared libraries the built ELF files load. A library ldd does not find is
+# reported unless the build makes one of that name (plug-ins find the bridge
+# the host loaded before them).
 find "$build" \( -name CMakeFiles -o -name testenv -o -name Testing -o -name demo-machine \) -prune \
-  -o -type f \( -name '*.so' -o -perm -u+x \) -print0 |
-  xargs -0 -r ldd 2>/dev/null |
-  awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// && $1 !~ /:$/ { print $1 }' |
+  -o -type f \( -name '*.so' -o -perm -u+x \) -print0 >"$tmp/elves"
+xargs -0 -r ldd <"$tmp/elves" 2>/dev/null >"$tmp/ldd" || true
+awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// && $1 !~ /:$/ { print $1 }' "$tmp/ldd" |
   grep -v "^$build/" | sort -u >>"$tmp/files" || true
+tr '\0' '\n' <"$tmp/elves" | sed 's|.*/||' | sort -u >"$tmp/built"
+status=0
+while read -r lib; do
+  echo "check-deps: $lib is loaded but no installed package provides it"
+  status=1
+done < <(awk '$2 == "=>" && $3 == "not" { print $1 }' "$tmp/ldd" | sort -u | comm -23 - "$tmp/built")
 
 # The project's files of the given name patterns, build folders left out.
 sources() {
@@ -51,7 +59,6 @@ sources() {
 # Python modules: the imports of the project's Python files and of the
 # Python snippets in its other sources (an import at the start of a string
 # literal), each found as the Python of the tests finds it.
-status=0
 sources '*.py' '*.cpp' '*.h' '*.sh' '*.cmake' CMakeLists.txt |
   /usr/bin/python3 -c '
 import importlib.util, re, sys
