@@ -81,21 +81,41 @@ function(qb_library name)
     INSTALL_RPATH "${origin};${QB_SYSTEM_DIR};${A_RPATH}")
 endfunction()
 
+# qb_test_code(<target>): the target is test code (a test program's own
+# sources, a helper library of the tests). In the optimised build types it is
+# compiled with -Og: it runs once per test case, so its speed does not
+# matter, while -O2 code generation of gtest's expanded assertions is most of
+# the cost of building the tests (-Og halves it). The code under test keeps
+# the build type's optimisation: the test programs link the libraries'
+# objects as those were built.
+function(qb_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
 # qb_test(<name> SOURCES <src>... LIBS <lib>...)
-# A GoogleTest executable registered with CTest. Its main() points
+# A GoogleTest executable registered with CTest. Its main() (cmake/TestMain.cpp,
+# compiled once for all of them as qb_test_main in tests/support) points
 # QB_CONFIG_DIR, QB_REGISTRY_DIR and QB_SHELL_ROOT (settings store, registry
 # store, shell folders) at build/testenv/<name>/ unless they are already set.
 function(qb_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:qb_test_main>)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QB_INSTALL_DIR="${QB_INSTALL_DIR}"
     QB_SYSTEM_DIR="${QB_SYSTEM_DIR}"
-    QB_TEST_ENV_DIR="${CMAKE_BINARY_DIR}/testenv/${name}")
+    QB_TEST_ENV_DIR="${CMAKE_BINARY_DIR}/testenv/${name}"
+    QB_TEST_ENV_ROOT="${CMAKE_BINARY_DIR}/testenv")
   qb_warnings(${name})
+  qb_test_code(${name})
+  if(QB_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM qb_test_main)
+    if(QB_TEST_COMPILER_LAUNCHER)
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${QB_TEST_COMPILER_LAUNCHER}")
+    endif()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -25,7 +25,7 @@ run_target() {
     local seed
     for seed in "$@"; do
       [[ -e $seed ]] || continue
-      find "$seed" -type f -size -1M -print0 |
+      find "$seed" -type f -size -1024k -print0 |
         while IFS= read -r -d '' f; do cp "$f" "$corpus/$(cksum <"$f" | cut -d' ' -f1)-$(basename "$f")"; done
     done
   fi

@@ -2,10 +2,7 @@
 #include "BarStatistics.h"
 
 #include <cmath>
-#include <cwctype>
 #include <limits>
-
-#include <boost/spirit/include/qi.hpp>
 
 #include "BridgeHandles.h"
 #include "NumberText.h"
@@ -43,18 +40,6 @@ std::wstring rowPiece(const std::wstring& number, const BarRow& r) {
 }
 
 }  // namespace
-
-double cellNumber(std::wstring_view cell) {
-  namespace qi = boost::spirit::qi;
-  auto b = cell.begin();
-  while (b != cell.end() && std::iswspace(static_cast<wint_t>(*b))) ++b;
-  double v = 0;
-  // Plain decimals only: no nan or inf words in a table cell.
-  qi::real_parser<double, qi::real_policies<double>> number;
-  if (b == cell.end() || *b == L'n' || *b == L'N' || *b == L'i' || *b == L'I') return 0;
-  if (!qi::parse(b, cell.end(), number, v) || !std::isfinite(v)) return 0;
-  return v;
-}
 
 long long roundAway(double value) {
   if (auto n = roundedInteger(value)) return *n;

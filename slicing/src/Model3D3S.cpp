@@ -10,8 +10,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include <boost/spirit/include/qi.hpp>
-
 #include "NumberScan.h"
 #include "WorkerPool.h"
 #include "os/codepage.h"
@@ -20,7 +18,6 @@ namespace skarnet {
 
 namespace {
 
-namespace qi = boost::spirit::qi;
 using Iter = const char*;
 
 // Blanks within a line; the line break is never one of them.
@@ -473,7 +470,7 @@ class Reader {
       // The type is the integer at the line's very first character.
       int type = 0;
       Iter p = b;
-      blockValid_ = qi::parse(p, e, qi::int_, type);
+      blockValid_ = numberscan::qiInteger(p, e, type);
       blockType_ = type;
       blockMap_.clear();
       block_ = Block::entries;
@@ -485,7 +482,7 @@ class Reader {
     }
     int index = 0;
     Iter p = b;
-    if (!qi::phrase_parse(p, e, qi::int_, qi::ascii::space, index)) return;
+    if (!numberscan::qiIntegerAfterBlanks(p, e, index)) return;
     p = skipBlanks(p, e);
     Iter nameEnd = p;
     while (nameEnd != e && !isBlank(*nameEnd)) ++nameEnd;

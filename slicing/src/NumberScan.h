@@ -1,14 +1,21 @@
 #pragma once
 // Integer and real numbers of the export read as Qi's int_ and double_ read
-// them: the plain decimal forms converted here, every other form by Qi.
+// them: the plain decimal forms converted here, every other form by Qi
+// (NumberText.cpp, the one source of the plug-in that includes Spirit).
 #include <cstdint>
-
-#include <boost/spirit/include/qi_numeric.hpp>
-#include <boost/spirit/include/qi_parse.hpp>
 
 namespace skarnet::numberscan {
 
 using Iter = const char*;
+
+// Qi's int_ at p: true and p past the number, or false.
+bool qiInteger(Iter& p, Iter e, int& v);
+// Qi's int_ after blanks (ASCII white space, skipped before and after it).
+bool qiIntegerAfterBlanks(Iter& p, Iter e, int& v);
+// Qi's double_ at p. Out of line: it is the rare path, and inlined into the
+// line reader at -O3 it makes GCC warn of a value used unset that Qi sets on
+// every path that uses it.
+bool qiReal(Iter& p, Iter e, double& v);
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -22,7 +29,7 @@ inline bool integer(Iter& p, Iter e, int& v) {
   const Iter digits = q;
   unsigned u = 0;
   while (q != e && isDigit(*q)) {
-    if (q - digits == 9) return boost::spirit::qi::parse(p, e, boost::spirit::qi::int_, v);
+    if (q - digits == 9) return qiInteger(p, e, v);
     u = u * 10 + static_cast<unsigned>(*q - '0');
     ++q;
   }
@@ -65,13 +72,6 @@ inline bool plainReal(Iter& p, Iter e, double& v) {
   v = negative ? -d : d;
   p = q;
   return true;
-}
-
-// Qi's double_ at p. Out of line: it is the rare path, and inlined into the
-// line reader at -O3 it makes GCC warn of a value used unset that Qi sets
-// on every path that uses it.
-[[gnu::noinline]] inline bool qiReal(Iter& p, Iter e, double& v) {
-  return boost::spirit::qi::parse(p, e, boost::spirit::qi::double_, v);
 }
 
 // A real at p as Qi's double_ reads it.

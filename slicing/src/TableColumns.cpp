@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/spirit/include/qi.hpp>
-
 #include "BridgeHandles.h"
 #include "Commands.h"
 #include "EntityWindow.h"
@@ -49,22 +47,6 @@ std::optional<double> numericText(DbObjectHandle text) {
 }
 
 }  // namespace
-
-std::optional<double> numericValue(const std::wstring& text) {
-  namespace qi = boost::spirit::qi;
-  auto b = text.begin();
-  double v = 0;
-  if (!qi::phrase_parse(b, text.end(), qi::double_, qi::standard_wide::space, v) || b != text.end())
-    return std::nullopt;
-  return v;
-}
-
-std::wstring totalText(double total) {
-  if (std::fabs(total - std::trunc(total)) > 1e-6) return realText(total);
-  // Totals beyond the integer range, inf and nan keep the real form.
-  if (auto whole = truncatedInteger(total)) return std::to_wstring(*whole) + L" ";
-  return realText(total);
-}
 
 double columnResult(double x, wchar_t op, double v) {
   switch (op) {
