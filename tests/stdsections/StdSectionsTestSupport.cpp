@@ -5,8 +5,15 @@
 
 #include <cstdlib>
 
+#include "SectionDialog.h"
+#include "SectionLibraries.h"
 #include "TemplateInterpreter.h"
 #include "morvask/xExpression.h"
+#include "os/codepage.h"
+#include "os/message_box.h"
+#include "os/profile.h"
+#include "os/registry.h"
+#include "ui/Script.h"
 
 namespace rostemi_test {
 
@@ -57,6 +64,36 @@ Values standardSection(const std::wstring& type, const std::wstring& detailType)
       }
   ADD_FAILURE() << "no such section in the standard library";
   return {};
+}
+
+void DialogFixture::SetUp() {
+  ui::resetDialogLayer();
+  os::clear_message_box_record();
+  os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
+  standardSections.clear();
+  customSections.clear();
+  templatesByType.clear();
+  data_ = scratchFolder(folder_ + "_data");
+  loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
+                           os::from_utf8(data_.string()) + L"/");
+  ASSERT_FALSE(templatesByType.empty());
+  ui::setPictureFolder(scratchFolder(folder_ + "_pictures").string());
+}
+
+void DialogFixture::TearDown() {
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());
+  EXPECT_EQ(ui::scriptedUser().pending(), 0u);
+  ui::resetDialogLayer();
+}
+
+void DialogFixture::act(const std::vector<std::wstring>& lines) {
+  for (const std::wstring& l : lines) ASSERT_TRUE(ui::scriptedUser().add(l)) << os::to_utf8(l);
+}
+
+bool DialogFixture::told(const std::wstring& text) {
+  for (const os::MessageBoxCall& call : os::message_box_record())
+    if (call.text == text) return true;
+  return false;
 }
 
 }  // namespace rostemi_test

@@ -1,6 +1,8 @@
 // Helpers of the Rostemi tests: running a shipped template into curves, the
-// entities drawn into the working drawing.
+// entities drawn into the working drawing, the fixture of the dialog tests.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -50,5 +52,26 @@ std::vector<cad::Extents3d> entitiesOf() {
   }
   return out;
 }
+
+// A fresh dialog layer, no profile, the shipped standard library and an
+// empty custom library in a scratch folder of its own; pictures of the
+// dialogs in another. At the end every scripted action was used and none
+// was refused.
+class DialogFixture : public ::testing::Test {
+ protected:
+  explicit DialogFixture(std::string folder) : folder_(std::move(folder)) {}
+  void SetUp() override;
+  void TearDown() override;
+  // Queues the scripted user's actions.
+  static void act(const std::vector<std::wstring>& lines);
+  // Whether a message box showed exactly this text.
+  static bool told(const std::wstring& text);
+  // The folder of the custom library.
+  const std::filesystem::path& data() const { return data_; }
+
+ private:
+  std::string folder_;
+  std::filesystem::path data_;
+};
 
 }  // namespace rostemi_test

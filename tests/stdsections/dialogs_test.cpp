@@ -23,30 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public rostemi_test::DialogFixture {
  protected:
-  void SetUp() override {
-    ui::resetDialogLayer();
-    os::clear_message_box_record();
-    os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
-    standardSections.clear();
-    customSections.clear();
-    templatesByType.clear();
-    data_ = rostemi_test::scratchFolder("dialogs_data");
-    loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
-                             os::from_utf8(data_.string()) + L"/");
-    ASSERT_FALSE(templatesByType.empty());
-    ui::setPictureFolder(rostemi_test::scratchFolder("pictures").string());
-  }
-  void TearDown() override {
-    EXPECT_EQ(ui::scriptedUser().errorCount(), 0) << os::to_utf8(ui::scriptedUser().errors().front());
-    EXPECT_EQ(ui::scriptedUser().pending(), 0u);
-    ui::resetDialogLayer();
-  }
-  static void act(const std::vector<std::wstring>& lines) {
-    for (const std::wstring& l : lines) ASSERT_TRUE(ui::scriptedUser().add(l)) << os::to_utf8(l);
-  }
-  fs::path data_;
+  DialogsTest() : DialogFixture("dialogs") {}
 };
 
 }  // namespace

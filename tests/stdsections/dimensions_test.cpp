@@ -102,31 +102,9 @@ TEST(SectionDimensionsOfTheStandardLibrary, AreAllAccepted) {
   EXPECT_GT(checked, 0);
 }
 
-class SectionDialogDimensions : public ::testing::Test {
+class SectionDialogDimensions : public rostemi_test::DialogFixture {
  protected:
-  void SetUp() override {
-    ui::resetDialogLayer();
-    os::clear_message_box_record();
-    os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
-    standardSections.clear();
-    customSections.clear();
-    templatesByType.clear();
-    loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
-                             os::from_utf8(rostemi_test::scratchFolder("dimension_dialog").string()) + L"/");
-    ui::setPictureFolder(rostemi_test::scratchFolder("dimension_pictures").string());
-  }
-  void TearDown() override {
-    EXPECT_EQ(ui::scriptedUser().pending(), 0u);
-    ui::resetDialogLayer();
-  }
-  static void act(const std::vector<std::wstring>& lines) {
-    for (const std::wstring& l : lines) ASSERT_TRUE(ui::scriptedUser().add(l)) << os::to_utf8(l);
-  }
-  static bool told(const std::wstring& text) {
-    for (const os::MessageBoxCall& call : os::message_box_record())
-      if (call.text == text) return true;
-    return false;
-  }
+  SectionDialogDimensions() : DialogFixture("dimension_dialog") {}
 };
 
 }  // namespace
