@@ -5,7 +5,6 @@
 // entities the same way.
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 
 #include "cad/blocks.h"
 #include "cad/database.h"
@@ -30,22 +29,7 @@ namespace {
 
 // A run's characters, with \U+XXXX escapes (characters the host's code page
 // lacks) shown as the characters they stand for.
-std::wstring shownChars(const std::string& gbk) {
-  std::wstring w = os::from_gbk(gbk);
-  std::wstring out;
-  out.reserve(w.size());
-  auto hex = [](wchar_t c) { return std::iswxdigit(static_cast<wint_t>(c)) != 0; };
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (w[i] == L'\\' && i + 6 < w.size() && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+' &&
-        hex(w[i + 3]) && hex(w[i + 4]) && hex(w[i + 5]) && hex(w[i + 6])) {
-      out += static_cast<wchar_t>(std::wcstoul(w.substr(i + 3, 4).c_str(), nullptr, 16));
-      i += 6;
-    } else {
-      out += w[i];
-    }
-  }
-  return out;
-}
+std::wstring shownChars(const std::string& gbk) { return os::from_host_text(gbk); }
 
 }  // namespace
 
