@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      L"\\U+0041 \\u+00d8"},
         HostTextCase{"NotAnEscape", L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users", L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users",
                      L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users"},
+        HostTextCase{"LineBreaksAreEscapes", L"a\nb\r\tc", L"a\\U+000Ab\\U+000D\tc", L"a\nb\r\tc"},
         HostTextCase{"Empty", L"", L"", L""}),
     [](const ::testing::TestParamInfo<HostTextCase>& info) { return std::string(info.param.name); });
 

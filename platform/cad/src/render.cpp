@@ -195,29 +195,6 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
   return renderPng(path, width, height, window, PngBackground::Black);
 }
 
-namespace {
-
-// The dash pattern an entity is drawn with, in drawing units: its linetype
-// (its layer's when by layer), scaled by its own linetype scale and LTSCALE.
-// By block, continuous and unknown linetypes give none.
-std::vector<double> dashesOf(Database& db, const Entity& e) {
-  ObjectId lt = HostPeek::linetype(e);
-  if (lt.isNull() || detail::equalNoCase(db.recordName(lt), "ByLayer")) {
-    auto* layer = dynamic_cast<LayerTableRecord*>(db.peek(HostPeek::layer(e)));
-    if (!layer) return {};
-    ReadScope scope(db, layer->id());
-    lt = layer->linetypeId();
-  }
-  auto* rec = dynamic_cast<LinetypeTableRecord*>(db.peek(lt));
-  if (!rec) return {};
-  ReadScope scope(db, lt);
-  const double scale = HostPeek::linetypeScale(e) * db.ltscale();
-  std::vector<double> dashes;
-  for (int i = 0; i < rec->numDashes(); ++i) dashes.push_back(rec->dashLengthAt(i) * scale);
-  return dashes;
-}
-
-}  // namespace
 
 bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window,
                          PngBackground background) {
@@ -259,8 +236,8 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
     ctx.setDarkBackground(dark);
     for (Entity* e : drawn) {
       ReadScope scope(*this, e->id());
-      // Block references draw their blocks' pictures continuous.
-      ctx.setDashes(dynamic_cast<BlockReference*>(e) ? std::vector<double>() : dashesOf(*this, *e));
+      // A block reference's own pattern is what its entities by block take.
+      ctx.setDashes(geom::linetypeDashes(*e).value_or(std::vector<double>()));
       e->draw(ctx);
     }
     // The whole picture replaces the file at once (a failed write leaves

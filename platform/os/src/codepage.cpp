@@ -227,7 +227,8 @@ std::string to_host_text(std::wstring_view text) {
     Converter c(ToGbk);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto ch = static_cast<std::uint32_t>(text[i]);
-      if (ch == '\\' && escapeAt(text, i)) {
+      if ((ch == '\\' && escapeAt(text, i)) || (ch < 0x20 && ch != '\t')) {
+        // A line break would end the text's line in a DXF file.
         appendEscape(ch, out);
       } else if (ch < 0x80) {
         out += static_cast<char>(ch);

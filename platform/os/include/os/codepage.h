@@ -21,7 +21,9 @@ QBOS_API std::wstring from_gbk(std::string_view bytes);
 // escapes of its two UTF-16 units ("\U+D83D\U+DE00"), as the Windows host
 // writes it; a value that is no code point (above U+10FFFF) is "\U+FFFD". A
 // backslash that would otherwise start an escape ("\U+0041" typed as
-// such) is written as "\U+005C", so that it stays a backslash. File names,
+// such) is written as "\U+005C", so that it stays a backslash; control
+// characters but the tab (line breaks, which would end a text's line in a
+// DXF file) are escapes too. File names,
 // registry values and messages use to_gbk.
 QBOS_API std::string to_host_text(std::wstring_view text);
 // A drawing text of the host back to wide text: GBK, with every escape
