@@ -28,8 +28,14 @@ namespace cad {
 namespace {
 
 // A run's characters, with \U+XXXX escapes (characters the host's code page
-// lacks) shown as the characters they stand for.
-std::wstring shownChars(const std::string& gbk) { return os::from_host_text(gbk); }
+// lacks) shown as the characters they stand for; an escape of a lone UTF-16
+// surrogate, no character, as U+FFFD.
+std::wstring shownChars(const std::string& gbk) {
+  std::wstring w = os::from_host_text(gbk);
+  for (wchar_t& c : w)
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+  return w;
+}
 
 }  // namespace
 
