@@ -64,7 +64,7 @@ void demoCommand() {
   count += append(new cad::Circle(d, cad::Vec3(0, 0, 1), 4), L"钢梁");
   const cad::ObjectId styleId = style ? *static_cast<cad::ObjectId*>(style) : cad::ObjectId();
   count += append(new cad::Text(o + cad::Vec3(0, 70), os::to_host_text(title), styleId, 8, 0), L"文字");
-  count += append(new cad::Text(o + cad::Vec3(0, -12), os::to_gbk(L"跨度 120，高度 60"), styleId, 5, 0),
+  count += append(new cad::Text(o + cad::Vec3(0, -12), os::to_host_text(L"跨度 120，高度 60"), styleId, 5, 0),
                   L"文字");
   if (style) FreeObjectId(style);
   qbPrintf(L"\n%ls: 已绘制 %d 个实体", title, count);
