@@ -13,10 +13,19 @@
 
 namespace dunvale {
 
-// Wide text to the host's code page (GBK); null gives the empty text.
+// A drawing text or name (entity texts, attribute values, layer, style and
+// block names, the host's replies) to the host's code page (GBK), a
+// character GBK cannot hold as its \U+XXXX escape (os::to_host_text); null
+// gives the empty text.
 std::string toHost(const wchar_t* text);
-// Host text (GBK) to wide; null gives the empty text.
+// A host text (GBK, escapes as their characters) to wide; null gives the
+// empty text.
 std::wstring fromHost(const char* text);
+// File names, command names, prompts and messages to plain GBK, where a
+// character GBK cannot hold is '?' (os::to_gbk); null gives the empty text.
+std::string toHostPlain(const wchar_t* text);
+// A plain GBK host text (a file name) to wide; null gives the empty text.
+std::wstring fromHostPlain(const char* text);
 
 // The string-out convention: bufferLength <= 0 gives the size needed
 // (terminator included) and writes nothing; a buffer too small gives 0 and

@@ -18,7 +18,7 @@ void addToolboxDimStyle(cad::Database* db) {
   cad::DimStyleTable* table = nullptr;
   if (db->getDimStyleTable(table, cad::OpenMode::Write) != cad::Status::Ok) return;
   auto* record = new cad::DimStyleTableRecord();
-  record->setName(os::to_gbk(kDimStyleName));
+  record->setName(os::to_host_text(kDimStyleName));
   record->setReal(cad::DimVar::DIMASZ, 1.5);
   record->setReal(cad::DimVar::DIMEXE, 1.25);
   record->setReal(cad::DimVar::DIMEXO, 0.625);
@@ -88,7 +88,7 @@ DUNVALE_API DataBaseHandle CreateDataBase(bool buildDefaultDrawing, bool noDocum
 DUNVALE_API bool DataBaseReadDwgFile(DataBaseHandle h, const wchar_t* fileName, int shareMode,
                                      bool allowCodePageConversion) {
   (void)shareMode;
-  return database(h)->readDxf(dunvale::toHost(fileName), allowCodePageConversion);
+  return database(h)->readDxf(dunvale::toHostPlain(fileName), allowCodePageConversion);
 }
 
 DUNVALE_API void FreeDataBase(DataBaseHandle h) { delete database(h); }
@@ -98,8 +98,8 @@ DUNVALE_API bool TextStyleAdd(DataBaseHandle h, const wchar_t* fontFile,
   cad::TextStyleTable* table = nullptr;
   if (database(h)->getTextStyleTable(table, cad::OpenMode::Write) != cad::Status::Ok) return false;
   const std::string name = dunvale::toHost(styleName);
-  const std::string font = dunvale::toHost(fontFile);
-  const std::string bigFont = dunvale::toHost(bigFontFile);
+  const std::string font = dunvale::toHostPlain(fontFile);
+  const std::string bigFont = dunvale::toHostPlain(bigFontFile);
   cad::TextStyleTableRecord* record = nullptr;
   if (!table->has(name)) {
     record = new cad::TextStyleTableRecord();

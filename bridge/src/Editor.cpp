@@ -75,23 +75,23 @@ extern "C" {
 
 DUNVALE_API bool qbAddCommand(const wchar_t* group, const wchar_t* globalName,
                               const wchar_t* localName, int flags, CommandFunction fn) {
-  return cad::host().commands().add(dunvale::toHost(group), dunvale::toHost(globalName),
-                                    dunvale::toHost(localName), flags, fn) == cad::Status::Ok;
+  return cad::host().commands().add(dunvale::toHostPlain(group), dunvale::toHostPlain(globalName),
+                                    dunvale::toHostPlain(localName), flags, fn) == cad::Status::Ok;
 }
 
 DUNVALE_API bool qbRemoveGroup(const wchar_t* group) {
-  return cad::host().commands().removeGroup(dunvale::toHost(group)) == cad::Status::Ok;
+  return cad::host().commands().removeGroup(dunvale::toHostPlain(group)) == cad::Status::Ok;
 }
 
 // Prompts -------------------------------------------------------------------------
 
 DUNVALE_API int qbInitGet(int controlBits, const wchar_t* keywords) {
-  return editor().initGet(controlBits, dunvale::toHost(keywords).c_str());
+  return editor().initGet(controlBits, dunvale::toHostPlain(keywords).c_str());
 }
 
 DUNVALE_API int qbGetPoint(const double* basePoint, const wchar_t* prompt, double out[3]) {
   cad::Point3 base = cad::Vec3::from(basePoint), p;
-  int rc = editor().getPoint(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), p);
+  int rc = editor().getPoint(basePoint ? &base : nullptr, dunvale::toHostPlain(prompt).c_str(), p);
   if (rc == cad::kNormal) dunvale::put(p, out);
   return rc;
 }
@@ -99,38 +99,38 @@ DUNVALE_API int qbGetPoint(const double* basePoint, const wchar_t* prompt, doubl
 DUNVALE_API int qbGetDist(const double* basePoint, const wchar_t* prompt, double* out) {
   cad::Point3 base = cad::Vec3::from(basePoint);
   return withValue(out, [&](double& v) {
-    return editor().getDist(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
+    return editor().getDist(basePoint ? &base : nullptr, dunvale::toHostPlain(prompt).c_str(), v);
   });
 }
 
 DUNVALE_API int qbGetAngle(const double* basePoint, const wchar_t* prompt, double* out) {
   cad::Point3 base = cad::Vec3::from(basePoint);
   return withValue(out, [&](double& v) {
-    return editor().getAngle(basePoint ? &base : nullptr, dunvale::toHost(prompt).c_str(), v);
+    return editor().getAngle(basePoint ? &base : nullptr, dunvale::toHostPlain(prompt).c_str(), v);
   });
 }
 
 DUNVALE_API int qbGetReal(const wchar_t* prompt, double* out) {
   return withValue(out, [&](double& v) {
-    return editor().getReal(dunvale::toHost(prompt).c_str(), v);
+    return editor().getReal(dunvale::toHostPlain(prompt).c_str(), v);
   });
 }
 
 DUNVALE_API int qbGetInt(const wchar_t* prompt, int* out) {
   return withValue(out, [&](int& v) {
-    return editor().getInt(dunvale::toHost(prompt).c_str(), v);
+    return editor().getInt(dunvale::toHostPlain(prompt).c_str(), v);
   });
 }
 
 DUNVALE_API int qbGetString(int allowSpaces, const wchar_t* prompt, wchar_t* out) {
-  std::string p = dunvale::toHost(prompt);
+  std::string p = dunvale::toHostPlain(prompt);
   return withReply(out, [&](char* reply, int size) {
     return editor().getString(allowSpaces != 0, p.c_str(), reply, size);
   });
 }
 
 DUNVALE_API int qbGetKword(const wchar_t* prompt, wchar_t* out) {
-  std::string p = dunvale::toHost(prompt);
+  std::string p = dunvale::toHostPlain(prompt);
   return withReply(out, [&](char* reply, int size) {
     return editor().getKword(p.c_str(), reply, size);
   });
@@ -143,7 +143,7 @@ DUNVALE_API int qbGetInput(wchar_t* out) {
 DUNVALE_API int qbEntSel(const wchar_t* prompt, long entityName[2], double pickPoint[3]) {
   long name[2] = {0, 0};
   cad::Point3 pick;
-  int rc = editor().entSel(dunvale::toHost(prompt).c_str(), name, pick);
+  int rc = editor().entSel(dunvale::toHostPlain(prompt).c_str(), name, pick);
   if (rc == cad::kNormal) {
     if (entityName) {
       entityName[0] = name[0];
@@ -155,7 +155,7 @@ DUNVALE_API int qbEntSel(const wchar_t* prompt, long entityName[2], double pickP
 }
 
 DUNVALE_API int qbGetVar(const wchar_t* variableName, HostResultBuffer* out) {
-  return editor().getVar(dunvale::toHost(variableName).c_str(), out);
+  return editor().getVar(dunvale::toHostPlain(variableName).c_str(), out);
 }
 
 // Selection sets, transformation, redraw, result buffers, drag ------------------------
@@ -163,10 +163,10 @@ DUNVALE_API int qbGetVar(const wchar_t* variableName, HostResultBuffer* out) {
 DUNVALE_API int qbSSGet(const wchar_t* mode, const void* point1, const void* point2,
                         const HostResultBuffer* filter, long selectionSet[2]) {
   if (!mode) return editor().ssGet(nullptr, point1, point2, filter, selectionSet);
-  std::string narrowMode = dunvale::toHost(mode);
+  std::string narrowMode = dunvale::toHostPlain(mode);
   if (std::wcscmp(mode, L":$") == 0 && point1) {
     const wchar_t* const* prompts = static_cast<const wchar_t* const*>(point1);
-    std::string add = dunvale::toHost(prompts[0]), remove = dunvale::toHost(prompts[1]);
+    std::string add = dunvale::toHostPlain(prompts[0]), remove = dunvale::toHostPlain(prompts[1]);
     const char* narrow[2] = {add.c_str(), remove.c_str()};
     return editor().ssGet(narrowMode.c_str(), narrow, point2, filter, selectionSet);
   }
@@ -208,7 +208,7 @@ DUNVALE_API int qbRelRb(HostResultBuffer* list) {
 
 DUNVALE_API int qbDragGen(const long selectionSet[2], const wchar_t* prompt, int cursor,
                           DragTransformFunction fn, double out[3]) {
-  return editor().dragGen(selectionSet, dunvale::toHost(prompt).c_str(), cursor, fn, out);
+  return editor().dragGen(selectionSet, dunvale::toHostPlain(prompt).c_str(), cursor, fn, out);
 }
 
 DUNVALE_API bool qbGetAdsName(long entityName[2], ObjectIdHandle id) {
@@ -250,7 +250,7 @@ DUNVALE_API int qbPrintf(const wchar_t* format, ...) {
   if (format) std::vswprintf(buffer, 256, format, args);
   va_end(args);
   buffer[255] = L'\0';
-  editor().print(dunvale::toHost(buffer));
+  editor().print(dunvale::toHostPlain(buffer));
   return 0;
 }
 
@@ -291,8 +291,8 @@ DUNVALE_API void qbGetTextExtents(const wchar_t* fontFile, const wchar_t* bigFon
                                   double height, double widthFactor, const wchar_t* text,
                                   double* outWidth, double* outHeight) {
   cad::TextStyleSpec style;
-  style.fontFile = dunvale::toHost(fontFile);
-  style.bigFontFile = dunvale::toHost(bigFontFile);
+  style.fontFile = dunvale::toHostPlain(fontFile);
+  style.bigFontFile = dunvale::toHostPlain(bigFontFile);
   static const cad::TextEngine engine{};
   textExtents(engine, style, height, widthFactor, text, outWidth, outHeight);
 }
@@ -357,7 +357,7 @@ DUNVALE_API bool UnLockDocument(DocManagerHandle m, DocumentHandle d) {
 
 DUNVALE_API bool DocManagerSendStringToExecute(DocManagerHandle m, DocumentHandle d,
                                                const wchar_t* text) {
-  return manager(m)->sendStringToExecute(doc(d), dunvale::toHost(text), true, false, true) ==
+  return manager(m)->sendStringToExecute(doc(d), dunvale::toHostPlain(text), true, false, true) ==
          cad::Status::Ok;
 }
 

@@ -491,7 +491,7 @@ DUNVALE_API bool Solid3dGetSlice1(DbObjectHandle s, const double planePoint[3],
   return true;
 }
 DUNVALE_API bool Solid3dStlOut(DbObjectHandle s, const wchar_t* fileName, bool ascii) {
-  return fileName && cad::ok(solid(s)->stlOut(dunvale::toHost(fileName), ascii));
+  return fileName && cad::ok(solid(s)->stlOut(dunvale::toHostPlain(fileName), ascii));
 }
 DUNVALE_API bool Solid3dImprintEntity(DbObjectHandle s, DbObjectHandle entity) {
   auto* e = static_cast<cad::Object*>(entity);

@@ -17,7 +17,7 @@ wchar_t g_lastMenuCommand[kMenuCommandSize] = {};
 
 void sendToCommandLine(const std::wstring& text) {
   cad::DocumentManager& documents = cad::host().documents();
-  documents.sendStringToExecute(documents.current(), toHost(text.c_str()), true, false, true);
+  documents.sendStringToExecute(documents.current(), toHostPlain(text.c_str()), true, false, true);
 }
 
 }  // namespace

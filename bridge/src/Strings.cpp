@@ -9,9 +9,13 @@
 
 namespace dunvale {
 
-std::string toHost(const wchar_t* text) { return text ? os::to_gbk(text) : std::string(); }
+std::string toHost(const wchar_t* text) { return text ? os::to_host_text(text) : std::string(); }
 
-std::wstring fromHost(const char* text) { return text ? os::from_gbk(text) : std::wstring(); }
+std::wstring fromHost(const char* text) { return text ? os::from_host_text(text) : std::wstring(); }
+
+std::string toHostPlain(const wchar_t* text) { return text ? os::to_gbk(text) : std::string(); }
+
+std::wstring fromHostPlain(const char* text) { return text ? os::from_gbk(text) : std::wstring(); }
 
 int copyOut(const std::wstring& text, wchar_t* buffer, int bufferLength) {
   const std::size_t needed = text.size() + 1;

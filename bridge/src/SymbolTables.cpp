@@ -260,18 +260,18 @@ DUNVALE_API bool TextStyleTableRecordSetPriorSize(DbObjectHandle r, double size)
   return cad::ok(style(r)->setPriorSize(size));
 }
 DUNVALE_API int TextStyleTableRecordFileName(DbObjectHandle r, wchar_t* buffer, int length) {
-  return dunvale::copyOut(fromHost(style(r)->fileName().c_str()), buffer, length);
+  return dunvale::copyOut(dunvale::fromHostPlain(style(r)->fileName().c_str()), buffer, length);
 }
 DUNVALE_API bool TextStyleTableRecordSetFileName(DbObjectHandle r, const wchar_t* fileName) {
-  return cad::ok(style(r)->setFileName(toHost(fileName)));
+  return cad::ok(style(r)->setFileName(dunvale::toHostPlain(fileName)));
 }
 DUNVALE_API int TextStyleTableRecordBigFontFileName(DbObjectHandle r, wchar_t* buffer,
                                                     int length) {
-  return dunvale::copyOut(fromHost(style(r)->bigFontFileName().c_str()), buffer, length);
+  return dunvale::copyOut(dunvale::fromHostPlain(style(r)->bigFontFileName().c_str()), buffer, length);
 }
 DUNVALE_API bool TextStyleTableRecordSetBigFontFileName(DbObjectHandle r,
                                                         const wchar_t* fileName) {
-  return cad::ok(style(r)->setBigFontFileName(toHost(fileName)));
+  return cad::ok(style(r)->setBigFontFileName(dunvale::toHostPlain(fileName)));
 }
 DUNVALE_API int TextStyleTableRecordFont(DbObjectHandle r, wchar_t* buffer, int length, bool* bold,
                                          bool* italic, int* charset, int* pitchAndFamily) {
@@ -280,12 +280,12 @@ DUNVALE_API int TextStyleTableRecordFont(DbObjectHandle r, wchar_t* buffer, int 
   if (italic) *italic = font.italic;
   if (charset) *charset = font.charset;
   if (pitchAndFamily) *pitchAndFamily = font.pitchAndFamily;
-  return dunvale::copyOut(fromHost(font.typeface.c_str()), buffer, length);
+  return dunvale::copyOut(dunvale::fromHostPlain(font.typeface.c_str()), buffer, length);
 }
 DUNVALE_API bool TextStyleTableRecordSetFont(DbObjectHandle r, const wchar_t* typeface, bool bold,
                                              bool italic, int charset, int pitchAndFamily) {
   cad::FontDesc font;
-  font.typeface = toHost(typeface);
+  font.typeface = dunvale::toHostPlain(typeface);
   font.bold = bold;
   font.italic = italic;
   font.charset = charset;

@@ -21,7 +21,7 @@ void ensureLayer(const std::wstring& name, int colorIndex) {
   cad::Database* db = static_cast<cad::Database*>(CurrentDataBase());
   cad::LayerTable* table = nullptr;
   if (db->getLayerTable(table, cad::OpenMode::Write) != cad::Status::Ok) return;
-  const std::string gbk = os::to_gbk(name);
+  const std::string gbk = os::to_host_text(name);
   if (!table->has(gbk)) {
     auto* record = new cad::LayerTableRecord();
     record->setName(gbk);
@@ -33,7 +33,7 @@ void ensureLayer(const std::wstring& name, int colorIndex) {
 }
 
 int append(cad::Entity* entity, const std::wstring& layer) {
-  entity->setLayer(os::to_gbk(layer));
+  entity->setLayer(os::to_host_text(layer));
   ObjectIdHandle id = AppendEntityToCurDbs2(entity);
   if (!id) return 0;
   FreeObjectId(id);
@@ -63,8 +63,8 @@ void demoCommand() {
   count += append(new cad::Circle(a, cad::Vec3(0, 0, 1), 4), L"钢梁");
   count += append(new cad::Circle(d, cad::Vec3(0, 0, 1), 4), L"钢梁");
   const cad::ObjectId styleId = style ? *static_cast<cad::ObjectId*>(style) : cad::ObjectId();
-  count += append(new cad::Text(o + cad::Vec3(0, 70), os::to_gbk(title), styleId, 8, 0), L"文字");
-  count += append(new cad::Text(o + cad::Vec3(0, -12), os::to_gbk(L"跨度 120，高度 60"), styleId, 5, 0),
+  count += append(new cad::Text(o + cad::Vec3(0, 70), os::to_host_text(title), styleId, 8, 0), L"文字");
+  count += append(new cad::Text(o + cad::Vec3(0, -12), os::to_host_text(L"跨度 120，高度 60"), styleId, 5, 0),
                   L"文字");
   if (style) FreeObjectId(style);
   qbPrintf(L"\n%ls: 已绘制 %d 个实体", title, count);

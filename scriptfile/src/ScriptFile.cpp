@@ -68,7 +68,7 @@ Script parseScript(const std::string& text, const AnswerCheck& answerCheck) {
       script.errors.push_back("line " + std::to_string(number) + ": " + what);
     };
     if (line[0] == '>') {
-      const std::string gbk = os::to_gbk(os::from_utf8(trim(line.substr(1))));
+      const std::string gbk = os::to_host_text(os::from_utf8(trim(line.substr(1))));
       if (!answerCheck) {
         error("no prompt answers here: " + line);
         continue;

@@ -1,6 +1,7 @@
 // Texts, multiline texts, attributes, block references and the block table
 // with its entity iterator.
 
+#include <string>
 #include <vector>
 
 #include "Bridge.h"
@@ -71,6 +72,77 @@ TEST_F(TextsBlocksTest, CreatedTextCarriesItsValues) {
   FreeObjectId(got);
   FreeObjectId(style);
   FreeDbObject(text);
+}
+
+// Texts the toolbox writes into the drawing: the host holds them in GBK, a
+// character GBK lacks as its escape (never '?'), and they read back as they
+// were written.
+struct DrawingTextCase {
+  const char* name;
+  std::wstring text;
+  std::wstring host;  // the host's bytes, shown as GBK
+};
+void PrintTo(const DrawingTextCase& c, std::ostream* out) { *out << c.name; }
+
+class DrawingText : public TextsBlocksTest, public ::testing::WithParamInterface<DrawingTextCase> {
+ protected:
+  static std::wstring textOf(DbObjectHandle text) {
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(TextString(text, nullptr, 0)));
+    EXPECT_EQ(TextString(text, buffer.data(), static_cast<int>(buffer.size())), static_cast<int>(buffer.size()));
+    return buffer.data();
+  }
+};
+
+TEST_P(DrawingText, RoundTripsThroughTheBridge) {
+  const DrawingTextCase& c = GetParam();
+  const double at[3] = {0, 0, 0};
+  ObjectIdHandle style = dunvale::newCell(standardStyle());
+  DbObjectHandle text = TextCreate2(at, L"", style, 2.5, 0);
+  ASSERT_TRUE(TextSetString(text, c.text.c_str()));
+  EXPECT_EQ(os::from_gbk(static_cast<cad::Text*>(static_cast<cad::Object*>(text))->textString()), c.host);
+  EXPECT_EQ(textOf(text), c.text);
+  // The same through an attribute's value.
+  DbObjectHandle attribute = AcDbAttributeCreate2(at, c.text.c_str(), L"TAG", nullObjectId);
+  EXPECT_EQ(textOf(attribute), c.text);
+  FreeDbObject(attribute);
+  FreeObjectId(style);
+  FreeDbObject(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextsBlocks, DrawingText,
+    ::testing::Values(
+        DrawingTextCase{"Ascii", L"H400x200x8x13", L"H400x200x8x13"},
+        DrawingTextCase{"Chinese", L"钢梁 GL-1", L"钢梁 GL-1"},
+        DrawingTextCase{"Western", L"Ø20 ±5° Müller", L"\\U+00D820 ±5° Müller"},
+        DrawingTextCase{"Emoji", L"节点 😀", L"节点 \\U+D83D\\U+DE00"},
+        DrawingTextCase{"LoneSurrogate", std::wstring(L"a") + wchar_t(0xDC00), L"a\\U+DC00"},
+        DrawingTextCase{"TypedEscape", L"\\U+0041", L"\\U+005CU+0041"},
+        DrawingTextCase{"TypedNoEscape", L"C:\\U+1", L"C:\\U+1"}),
+    [](const ::testing::TestParamInfo<DrawingTextCase>& info) { return std::string(info.param.name); });
+
+// Names of the drawing keep characters GBK lacks too: a layer named so is
+// added, found by its name and given back under it.
+TEST_F(TextsBlocksTest, LayerNamesKeepCharactersGbkLacks) {
+  for (const std::wstring name : {L"钢梁 Ø20", L"层 😀", L"\\U+0041"}) {
+    SCOPED_TRACE(os::to_utf8(name));
+    DbObjectHandle table = nullptr;
+    ASSERT_TRUE(LayerTable(db(), &table, true));
+    DbObjectHandle record = CreateLayerTableRecord();
+    ASSERT_TRUE(LayerTableRecordSetName(record, name.c_str()));
+    ASSERT_TRUE(LayerTableAdd1(table, record));
+    EXPECT_EQ(CloseDbObject(record), 0);
+    EXPECT_TRUE(LayerTableHas(table, name.c_str()));
+    EXPECT_FALSE(LayerTableHas(table, L"钢梁 ?20"));
+    EXPECT_EQ(CloseDbObject(table), 0);
+
+    auto* line = new cad::Line({0, 0, 0}, {1, 0, 0});
+    ASSERT_TRUE(EntitySetLayerName(line, name.c_str()));
+    wchar_t buffer[64];
+    ASSERT_GT(EntityLayerName(line, buffer, 64), 0);
+    EXPECT_EQ(std::wstring(buffer), name);
+    cad::Object::destroy(line);
+  }
 }
 
 TEST_F(TextsBlocksTest, AdjustAlignmentRecomputesThePosition) {

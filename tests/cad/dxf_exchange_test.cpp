@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "FileSizeLimit.h"
+#include "os/codepage.h"
 #include "fixture.h"
 
 using namespace cad;
@@ -169,6 +171,41 @@ TEST_F(DxfExchange, EntityLineWeightsAndUnitsSurvive) {
   EXPECT_NE(report.find("INSUNITS 6\n"), std::string::npos) << report;
   for (auto [y, w] : weights)
     EXPECT_NE(report.find("ENTITY LINE 0 lw=" + std::to_string(w) + "\n"), std::string::npos) << w << report;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+// Texts the toolbox makes with characters GBK lacks, line breaks and a typed
+// escape are held and written as escapes: saved, read and saved again they
+// are the same texts, and every file stays readable.
+TEST_F(DxfExchange, EscapedTextsSurviveRepeatedSaves) {
+  const std::wstring texts[] = {L"\u00d820 \u00b15\u00b0 \U0001F600", L"first\nsecond\r", L"\\U+0041 C:\\U+1"};
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    append(new Text({0, 10.0 * static_cast<double>(i), 0}, os::to_host_text(texts[i]), db()->textStyleId("Standard"), 2.5, 0));
+  Database* from = db();
+  std::unique_ptr<Database> back;
+  for (int round = 0; round < 2; ++round) {
+    const fs::path file = dir / ("round" + std::to_string(round) + ".dxf");
+    ASSERT_TRUE(from->saveDxf(file.string()));
+    EXPECT_EQ(readAll(file).find("first\n"), std::string::npos) << "a line break inside a value";
+    back = std::make_unique<Database>(false, true);
+    ASSERT_TRUE(back->readDxf(file.string())) << back->readError();
+    auto* ms = open<BlockTableRecord>(back->modelSpaceId());
+    const std::vector<ObjectId> ids = ms->entityIds();
+    ms->close();
+    ASSERT_EQ(ids.size(), std::size(texts));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      auto* t = open<Text>(ids[i]);
+      EXPECT_EQ(os::from_host_text(t->textString()), texts[i]) << round << " " << i;
+      t->close();
+    }
+    from = back.get();
+  }
+
+  std::string skip;
+  const std::string report = ezdxfReport({dir / "round1.dxf"}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("TEXT Ø20 ±5° 😀\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("TEXT \\U+0041 C:\\U+1\n"), std::string::npos) << report;
   EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
 }
 

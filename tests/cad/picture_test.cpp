@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "cad/blocks.h"
 #include "cad/polylines.h"
 #include "cad/text.h"
 #include "cad/surfacecontext.h"
@@ -316,5 +317,97 @@ INSTANTIATE_TEST_SUITE_P(Scales, DashedPictureTest,
                          ::testing::Values(DashCase{"Unscaled", 1, 1, 5}, DashCase{"Ltscale", 2, 1, 3},
                                            DashCase{"BothScales", 2, 0.5, 5}, DashCase{"TooFineIsALine", 0.01, 1, 1}),
                          [](const ::testing::TestParamInfo<DashCase>& info) { return std::string(info.param.name); });
+
+// Lines in blocks are drawn with their linetypes as in model space: their
+// own, or the reference's when by block, also through a nested reference
+// (whose block's picture is cached) and after LTSCALE changed.
+struct BlockDashCase {
+  const char* name;
+  bool lineDashed, lineByBlock;  // the line in block "B": DASHED, by block, else by layer (continuous)
+  bool nested;                   // model space holds "N", which holds a reference of "B"
+  bool innerByBlock;             // the reference of "B" in "N" by block (else by layer)
+  bool outerDashed;              // the reference in model space DASHED (else by layer)
+  double ltscaleLater;           // drawn again after LTSCALE became this (0: once)
+  int dashes;                    // along the line
+};
+void PrintTo(const BlockDashCase& c, std::ostream* out) { *out << c.name; }
+
+class BlockDashTest : public WindowPictureTest, public ::testing::WithParamInterface<BlockDashCase> {
+ protected:
+  ObjectId addBlock(const std::string& name, Entity* content) {
+    BlockTable* table = nullptr;
+    EXPECT_EQ(db()->openAs(db()->blockTableId(), OpenMode::Write, table), Status::Ok);
+    auto* block = new BlockTableRecord;
+    block->setName(name);
+    ObjectId id;
+    EXPECT_EQ(table->add(block, &id), Status::Ok);
+    EXPECT_EQ(block->append(content), Status::Ok);
+    content->close();
+    block->close();
+    table->close();
+    return id;
+  }
+  int runs() {
+    int n = 0;
+    bool was = false;
+    for (int x = 5; x < 195; ++x) {
+      const bool on = darkAt(x, 100);
+      if (on && !was) ++n;
+      was = on;
+    }
+    return n;
+  }
+};
+
+TEST_P(BlockDashTest, LinesInBlocksAreDrawnWithTheirLinetypes) {
+  const BlockDashCase& c = GetParam();
+  LinetypeTable* table = nullptr;
+  ASSERT_EQ(db()->openAs(db()->linetypeTableId(), OpenMode::Write, table), Status::Ok);
+  auto* rec = new LinetypeTableRecord;
+  rec->setName("DASHED");
+  rec->setNumDashes(2);
+  rec->setDashLengthAt(0, 10);
+  rec->setDashLengthAt(1, -10);
+  rec->setPatternLength(20);
+  ObjectId dashed;
+  ASSERT_EQ(table->add(rec, &dashed), Status::Ok);
+  rec->close();
+  table->close();
+
+  auto* line = new Line(Point3(0, 0, 0), Point3(100, 0, 0));
+  if (c.lineDashed) line->setLinetype(dashed);
+  if (c.lineByBlock) line->setLinetype(db()->byBlockLinetypeId());
+  ObjectId placed = addBlock("B", line);
+  if (c.nested) {
+    auto* inner = new BlockReference(Point3(0, 0, 0), placed);
+    if (c.innerByBlock) inner->setLinetype(db()->byBlockLinetypeId());
+    placed = addBlock("N", inner);
+  }
+  auto* outer = new BlockReference(Point3(0, 0, 0), placed);
+  if (c.outerDashed) outer->setLinetype(dashed);
+  append(outer);
+
+  Extents3d window;
+  window.add(Point3(0, -50, 0));
+  window.add(Point3(100, 50, 0));
+  ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window, Database::PngBackground::White));
+  if (c.ltscaleLater > 0) {
+    ASSERT_EQ(db()->setLtscale(c.ltscaleLater), Status::Ok);
+    ASSERT_TRUE(db()->renderPng(file_.string(), 200, 200, window, Database::PngBackground::White));
+  }
+  EXPECT_EQ(runs(), c.dashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, BlockDashTest,
+    ::testing::Values(BlockDashCase{"OwnLinetype", true, false, false, false, false, 0, 5},
+                      BlockDashCase{"ByBlockTakesTheReferences", false, true, false, false, true, 0, 5},
+                      BlockDashCase{"ByBlockOfAContinuousReference", false, true, false, false, false, 0, 1},
+                      BlockDashCase{"ByLayerStaysContinuous", false, false, false, false, true, 0, 1},
+                      BlockDashCase{"Nested", true, false, true, false, false, 0, 5},
+                      BlockDashCase{"NestedByBlockTwice", false, true, true, true, true, 0, 5},
+                      BlockDashCase{"NestedByBlockOfAContinuousReference", false, true, true, true, false, 0, 1},
+                      BlockDashCase{"NestedAfterLtscaleChanged", true, false, true, false, false, 2, 3}),
+    [](const ::testing::TestParamInfo<BlockDashCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,10 @@ TEST_F(SymbolsTest, AddChecksNameKindAndWriteAccess) {
   auto* bad = new LayerTableRecord;
   EXPECT_EQ(bad->setName("a<b"), Status::InvalidSymbolName);
   EXPECT_EQ(bad->setName(""), Status::InvalidSymbolName);
+  // A backslash only as the escape of a character the code page lacks.
+  EXPECT_EQ(bad->setName("a\\b"), Status::InvalidSymbolName);
+  EXPECT_EQ(bad->setName("\\U+00D"), Status::InvalidSymbolName);
+  EXPECT_EQ(bad->setName("\\U+00D8 \\u+d83d\\U+DE00"), Status::Ok);
   Object::destroy(bad);
 
   EXPECT_EQ(db()->layerId(gbk(L"钢梁")), id);

@@ -40,6 +40,11 @@ const CodeCase kCodes[] = {
     {"Escape", "\\U+00D820", L"\u00D820", false, false, 1.5},
     {"EscapeOfAWideCharacter", "\\u+9f8dA", L"\u9F8DA", false, false, 1.5},
     {"NotAnEscape", "\\U+12G4", L"\\U+12G4", false, false, 3.5},
+    // A character above U+FFFF is the escapes of its two UTF-16 units.
+    {"EscapesOfAPair", "\\U+D83D\\U+DE00!", L"\U0001F600!", false, false, 1.5},
+    {"LoneSurrogateEscape", "\\U+DE00!", L"\uFFFD!", false, false, 1.5},
+    // A typed escape, its backslash held as an escape.
+    {"TypedEscape", "\\U+005CU+0041", L"\\U+0041", false, false, 3.5},
 };
 
 class TextCodesTest : public ::testing::TestWithParam<CodeCase> {};

@@ -102,6 +102,27 @@ TEST_F(EndToEnd, DemoPluginAppendsEntitiesThatAnIndependentReaderFinds) {
   EXPECT_EQ(count("ENTITY TEXT"), 4u);
 }
 
+// A text with characters GBK lacks, typed as a prompt answer and drawn by the
+// plug-in, reaches the saved drawing as escapes that an independent reader
+// shows as the characters typed; a typed escape stays those characters.
+TEST_F(EndToEnd, CharactersGbkLacksReachTheDrawingAsThemselves) {
+  const fs::path dxf = root_ / "out" / "western.dxf";
+  const Outcome r = host("--install " + quote(install_.string()) + " --script " +
+                         quote(script("qbDemo\n> point 0,0\n> string Ø20 ±5° Müller 😀 \\U+0041\n").string()) +
+                         " --dxf " + quote(dxf.string()));
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream drawing(dxf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(drawing)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("\\U+00D820"), std::string::npos) << "Ø written as its escape";
+  EXPECT_EQ(bytes.find("?20"), std::string::npos) << "never as '?'";
+
+  if (run(python() + " -c 'import ezdxf' 2>/dev/null").status != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  const Outcome check = run(python() + " " + quote(QB_TEST_DATA "/check_dxf.py") + " " + quote(dxf.string()));
+  ASSERT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("ENTITY TEXT 文字 Ø20 ±5° Müller 😀 \\U+0041\n"), std::string::npos) << check.out;
+}
+
 // Every file option takes and writes UTF-8 names as given: the script is
 // read and the drawing, picture, transcript and picture folder land under
 // exactly the Chinese names asked for.

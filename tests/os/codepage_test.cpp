@@ -46,4 +46,77 @@ TEST(Codepage, Utf16UsesSurrogatePairsAboveBmp) {
   EXPECT_EQ(os::from_utf16(u"a\xD800" u"b"), L"a\uFFFDb");
 }
 
+// Drawing texts at the host: what GBK holds stays GBK, everything else is an
+// escape, and reading the host text back gives the wide text again.
+struct HostTextCase {
+  const char* name;
+  std::wstring text;  // the toolbox's text
+  std::wstring host;  // the host's text (GBK shown as wide)
+  std::wstring back;  // read back from the host
+};
+void PrintTo(const HostTextCase& c, std::ostream* out) { *out << c.name; }
+
+class HostText : public ::testing::TestWithParam<HostTextCase> {};
+
+TEST_P(HostText, EscapesWhatGbkLacksAndReadsItBack) {
+  const HostTextCase& c = GetParam();
+  const std::string host = os::to_host_text(c.text);
+  EXPECT_EQ(os::from_gbk(host), c.host);
+  EXPECT_EQ(os::to_gbk(os::from_gbk(host)), host) << "the host text is plain GBK";
+  EXPECT_EQ(os::from_host_text(host), c.back);
+  EXPECT_EQ(os::to_host_text(os::from_host_text(host)), host) << "stable on a second round";
+}
+
+const std::wstring kLone = std::wstring(L"x") + wchar_t(0xD800) + L"y";
+
+INSTANTIATE_TEST_SUITE_P(
+    Codepage, HostText,
+    ::testing::Values(
+        HostTextCase{"Ascii", L"HN400x200 B=2", L"HN400x200 B=2", L"HN400x200 B=2"},
+        HostTextCase{"Chinese", kChinese, kChinese, kChinese},
+        // ± ° ü are GBK characters (ü as a pinyin letter); Ø is not.
+        HostTextCase{"WesternGbkHolds", L"\u00b15\u00b0 M\u00fcller", L"\u00b15\u00b0 M\u00fcller",
+                     L"\u00b15\u00b0 M\u00fcller"},
+        HostTextCase{"Diameter", L"\u00d820 \u00b15\u00b0", L"\\U+00D820 \u00b15\u00b0", L"\u00d820 \u00b15\u00b0"},
+        // The single byte 0x80 iconv gives for the euro sign is no GBK character.
+        HostTextCase{"Euro", L"\u20ac5", L"\\U+20AC5", L"\u20ac5"},
+        HostTextCase{"AboveBmpIsTwoUnits", kAstral, L"a\\U+D83D\\U+DE00b", kAstral},
+        HostTextCase{"TagCharacterIsNotDropped", L"a\U000E0041", L"a\\U+DB40\\U+DC41", L"a\U000E0041"},
+        HostTextCase{"LoneSurrogateKeepsItsUnit", kLone, L"x\\U+D800y", kLone},
+        HostTextCase{"NoCodePoint", std::wstring(L"a") + wchar_t(0x110000), L"a\\U+FFFD", L"a\uFFFD"},
+        HostTextCase{"TypedEscapeStaysText", L"\\U+0041 \\u+00d8", L"\\U+005CU+0041 \\U+005Cu+00d8",
+                     L"\\U+0041 \\u+00d8"},
+        HostTextCase{"NotAnEscape", L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users", L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users",
+                     L"C:\\U+1 \\U+12G4 \\U0041 D:\\Users"},
+        HostTextCase{"LineBreaksAreEscapes", L"a\nb\r\tc", L"a\\U+000Ab\\U+000D\tc", L"a\nb\r\tc"},
+        HostTextCase{"Empty", L"", L"", L""}),
+    [](const ::testing::TestParamInfo<HostTextCase>& info) { return std::string(info.param.name); });
+
+// Host texts other programs wrote: escapes in either case, of characters GBK
+// holds too, surrogate pairs, and a backslash that is a GBK trail byte.
+struct ReadHostCase {
+  const char* name;
+  std::string host;  // GBK bytes
+  std::wstring text;
+};
+void PrintTo(const ReadHostCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadHostText : public ::testing::TestWithParam<ReadHostCase> {};
+
+TEST_P(ReadHostText, DecodesEscapesOfOtherWriters) {
+  EXPECT_EQ(os::from_host_text(GetParam().host), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codepage, ReadHostText,
+    ::testing::Values(ReadHostCase{"LowerCase", "\\u+00d820", L"\u00d820"},
+                      ReadHostCase{"HeldCharacter", "\\U+94A2", L"\u94a2"},
+                      ReadHostCase{"Pair", "\\U+D83D\\U+DE00!", L"\U0001F600!"},
+                      ReadHostCase{"PairInWrongOrder", "\\U+DE00\\U+D83D",
+                                   std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}},
+                      ReadHostCase{"CutShort", "ab\\U+00D", L"ab\\U+00D"},
+                      // 0x81 0x5C is one GBK character; its trail byte is no backslash.
+                      ReadHostCase{"TrailByteBackslash", "\x81\x5CU+0041", L"\u4e57U+0041"}),
+    [](const ::testing::TestParamInfo<ReadHostCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

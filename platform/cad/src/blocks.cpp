@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -516,8 +517,12 @@ constexpr int kMaxPieceDepth = 32;
 constexpr std::size_t kMaxPieces = 1000000;
 
 struct PictureOp {
-  enum Kind { SetColor, Polyline, Polygon, Text } kind = Polyline;
+  // Dashes: the pattern of what follows, `dashes`, or the reference's when
+  // `byBlock`.
+  enum Kind { SetColor, Dashes, Polyline, Polygon, Text } kind = Polyline;
   Color color;
+  std::vector<double> dashes;
+  bool byBlock = false;
   std::vector<Point3> points;
   bool closed = false;
   Vec3 direction;
@@ -607,6 +612,24 @@ class Recorder : public DrawContext {
     op.color = color;
     cache_.picture.push_back(std::move(op));
   }
+  void setDashes(std::vector<double> dashes) override {
+    PictureOp op;
+    op.kind = PictureOp::Dashes;
+    op.dashes = std::move(dashes);
+    cache_.picture.push_back(std::move(op));
+  }
+  // What follows takes the pattern of the reference the picture is drawn for.
+  void setDashesByBlock() {
+    PictureOp op;
+    op.kind = PictureOp::Dashes;
+    op.byBlock = true;
+    cache_.picture.push_back(std::move(op));
+  }
+  // The entity's pattern, or the reference's when by block.
+  void setDashesOf(const Entity& e) {
+    if (auto own = geom::linetypeDashes(e)) setDashes(std::move(*own));
+    else setDashesByBlock();
+  }
   void polyline(const std::vector<Point3>& points, bool closed) override {
     add(PictureOp::Polyline, points, closed);
   }
@@ -636,12 +659,21 @@ class Recorder : public DrawContext {
   BlockTableRecord::Cache& cache_;
 };
 
-void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContext& ctx) {
+// Replays a block's picture placed by m. Entities by block take `byBlock`,
+// the pattern of the reference; when that is by block itself (a picture
+// recorded into another picture), the recorder keeps it so.
+void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContext& ctx,
+            const std::optional<std::vector<double>>& byBlock) {
   std::vector<Point3> points;
   for (const PictureOp& op : picture) {
     switch (op.kind) {
       case PictureOp::SetColor:
         ctx.setColor(op.color);
+        break;
+      case PictureOp::Dashes:
+        if (!op.byBlock) ctx.setDashes(op.dashes);
+        else if (byBlock) ctx.setDashes(*byBlock);
+        else if (auto* recorder = dynamic_cast<Recorder*>(&ctx)) recorder->setDashesByBlock();
         break;
       case PictureOp::Polyline:
       case PictureOp::Polygon:
@@ -718,6 +750,7 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
   cache.points = 0;
   Recorder recorder(cache);
   for (auto& e : entityCopies(db, rec->entities_)) {
+    recorder.setDashesOf(*e);
     auto* nested = dynamic_cast<BlockReference*>(e.get());
     if (!nested) {
       e->draw(recorder);
@@ -725,11 +758,13 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
     }
     const BlockTableRecord::Cache* inner = blockPicture(nested->blockTableRecord());
     if (!inner) continue;
+    const std::optional<std::vector<double>> nestedDashes = geom::linetypeDashes(*nested);
     for (const Matrix3d& p : nested->placements()) {
-      if (cache.points + inner->points > kMaxPicturePoints)
+      if (cache.points + inner->points > kMaxPicturePoints) {
         boxOutline(blockExtents(nested->blockTableRecord()), p, recorder);
-      else
-        replay(inner->picture, p, recorder);
+      } else {
+        replay(inner->picture, p, recorder, nestedDashes);
+      }
     }
   }
   cache.busy = false;
@@ -816,24 +851,32 @@ Matrix3d BlockReference::ecs() const { return Matrix3d::planeToWorld(normal_); }
 
 void BlockReference::draw(DrawContext& ctx) const {
   BlockTableRecord* rec = recordOf(block_);
+  // The reference's own pattern, which its entities by block take.
+  const std::vector<double> own = ctx.dashes();
   if (rec) {
     const std::vector<std::unique_ptr<Entity>> entities = entityCopies(block_.db, rec->entities_);
     for (const Matrix3d& m : placements()) {
       for (const auto& e : entities) {
+        const std::vector<double> dashes = geom::linetypeDashes(*e).value_or(own);
         auto* nested = dynamic_cast<const BlockReference*>(e.get());
         if (!nested) {
           // Direct entities are placed first and drawn at the drawing's scale.
           std::unique_ptr<Entity> placed(static_cast<Entity*>(e->clone()));
+          ctx.setDashes(dashes);
           if (placed->transformBy(m) == Status::Ok) placed->draw(ctx);
           continue;
         }
         // Nested references replay their block's cached picture.
         const BlockTableRecord::Cache* picture = blockPicture(nested->block_);
         if (!picture) continue;
-        for (const Matrix3d& p : nested->placements()) replay(picture->picture, m * p, ctx);
+        for (const Matrix3d& p : nested->placements()) {
+          ctx.setDashes(dashes);
+          replay(picture->picture, m * p, ctx, dashes);
+        }
       }
     }
   }
+  ctx.setDashes(own);
   if (Database* db = database())
     for (Handle h : attributes_)
       if (auto* a = dynamic_cast<Attribute*>(db->peek(h)); a && !a->isErased()) {
@@ -896,5 +939,31 @@ std::vector<Matrix3d> MInsertBlock::placements() const {
                   base);
   return r;
 }
+
+namespace geom {
+
+std::optional<std::vector<double>> linetypeDashes(const Entity& e) {
+  ObjectId lt = HostPeek::linetype(e);
+  if (lt.isNull() || !lt.db || detail::equalNoCase(lt.db->recordName(lt), "ByLayer")) {
+    const ObjectId layerId = HostPeek::layer(e);
+    if (!layerId.db) return std::vector<double>();
+    auto* layer = dynamic_cast<LayerTableRecord*>(layerId.db->peek(layerId));
+    if (!layer) return std::vector<double>();
+    detail::ReadScope scope(*layerId.db, layerId);
+    lt = layer->linetypeId();
+  } else if (detail::equalNoCase(lt.db->recordName(lt), "ByBlock")) {
+    return std::nullopt;
+  }
+  if (!lt.db) return std::vector<double>();
+  auto* rec = dynamic_cast<LinetypeTableRecord*>(lt.db->peek(lt));
+  if (!rec) return std::vector<double>();
+  detail::ReadScope scope(*lt.db, lt);
+  const double scale = HostPeek::linetypeScale(e) * lt.db->ltscale();
+  std::vector<double> dashes;
+  for (int i = 0; i < rec->numDashes(); ++i) dashes.push_back(rec->dashLengthAt(i) * scale);
+  return dashes;
+}
+
+}  // namespace geom
 
 }  // namespace cad

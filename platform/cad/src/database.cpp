@@ -276,6 +276,7 @@ Status Database::setCeltscale(double scale) {
 Status Database::setLtscale(double scale) {
   if (!(scale > 0) || !std::isfinite(scale)) return Status::InvalidInput;
   ltscale_ = scale;
+  ++changes_;  // block pictures hold scaled dash patterns
   return Status::Ok;
 }
 Status Database::setTextstyle(const ObjectId& style) {

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <istream>
-#include <map>
 #include <streambuf>
 #include <string>
 
@@ -20,10 +19,11 @@ std::string charsetOfCodePage(const std::string& codePage);
 // page ($DWGCODEPAGE, the host's own when missing or unknown).
 std::string charsetOfFile(const std::string& acadver, const std::string& codePage);
 
-// Converts texts of one charset to GBK. Escapes \U+XXXX of characters GBK
-// holds become those characters; characters GBK cannot hold become escapes
-// (UTF-16 units, as the Windows host writes them); bytes that are not text
-// of the charset become \U+FFFD.
+// Converts texts of one charset to the host's drawing texts (GBK with
+// escapes, os::to_host_text). Escapes \U+XXXX of characters GBK holds become
+// those characters; characters GBK cannot hold become escapes (UTF-16 units,
+// as the Windows host writes them); bytes that are not text of the charset
+// become \U+FFFD.
 class DxfTextDecoder {
  public:
   explicit DxfTextDecoder(const std::string& charset);
@@ -37,11 +37,8 @@ class DxfTextDecoder {
   void decode(std::string& text);
 
  private:
-  void appendGbk(char32_t c, std::string& out);
-
   bool gbkSource_;
-  iconv_t toWide_, toGbk_;
-  std::map<char32_t, std::string> gbk_;  // code point -> GBK bytes ("" when GBK lacks it)
+  iconv_t toWide_;
 };
 
 // A stream of a DXF file for dxflib: the file's lines as they are, but every

@@ -1,5 +1,6 @@
 #pragma once
 // Geometry helpers shared by the entity sources; not part of the interface.
+#include <optional>
 #include <vector>
 
 #include "cad/entity.h"
@@ -31,6 +32,12 @@ struct HostPeek {
 }  // namespace cad
 
 namespace cad::geom {
+
+// The dash pattern an entity is drawn with, in drawing units: its linetype
+// (its layer's when by layer), scaled by its own linetype scale and LTSCALE;
+// nothing when by block (the reference's applies). Continuous and unknown
+// linetypes give an empty pattern.
+std::optional<std::vector<double>> linetypeDashes(const Entity& e);
 
 // Angle of a point about an arc piece's centre, in [0, 2 pi), from its x axis.
 double arcAngleOf(const Entity::Piece& p, const Point3& q);

@@ -5,7 +5,6 @@
 // entities the same way.
 #include <algorithm>
 #include <cmath>
-#include <cwctype>
 
 #include "cad/blocks.h"
 #include "cad/database.h"
@@ -29,22 +28,13 @@ namespace cad {
 namespace {
 
 // A run's characters, with \U+XXXX escapes (characters the host's code page
-// lacks) shown as the characters they stand for.
+// lacks) shown as the characters they stand for; an escape of a lone UTF-16
+// surrogate, no character, as U+FFFD.
 std::wstring shownChars(const std::string& gbk) {
-  std::wstring w = os::from_gbk(gbk);
-  std::wstring out;
-  out.reserve(w.size());
-  auto hex = [](wchar_t c) { return std::iswxdigit(static_cast<wint_t>(c)) != 0; };
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (w[i] == L'\\' && i + 6 < w.size() && (w[i + 1] == L'U' || w[i + 1] == L'u') && w[i + 2] == L'+' &&
-        hex(w[i + 3]) && hex(w[i + 4]) && hex(w[i + 5]) && hex(w[i + 6])) {
-      out += static_cast<wchar_t>(std::wcstoul(w.substr(i + 3, 4).c_str(), nullptr, 16));
-      i += 6;
-    } else {
-      out += w[i];
-    }
-  }
-  return out;
+  std::wstring w = os::from_host_text(gbk);
+  for (wchar_t& c : w)
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+  return w;
 }
 
 }  // namespace
@@ -211,29 +201,6 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
   return renderPng(path, width, height, window, PngBackground::Black);
 }
 
-namespace {
-
-// The dash pattern an entity is drawn with, in drawing units: its linetype
-// (its layer's when by layer), scaled by its own linetype scale and LTSCALE.
-// By block, continuous and unknown linetypes give none.
-std::vector<double> dashesOf(Database& db, const Entity& e) {
-  ObjectId lt = HostPeek::linetype(e);
-  if (lt.isNull() || detail::equalNoCase(db.recordName(lt), "ByLayer")) {
-    auto* layer = dynamic_cast<LayerTableRecord*>(db.peek(HostPeek::layer(e)));
-    if (!layer) return {};
-    ReadScope scope(db, layer->id());
-    lt = layer->linetypeId();
-  }
-  auto* rec = dynamic_cast<LinetypeTableRecord*>(db.peek(lt));
-  if (!rec) return {};
-  ReadScope scope(db, lt);
-  const double scale = HostPeek::linetypeScale(e) * db.ltscale();
-  std::vector<double> dashes;
-  for (int i = 0; i < rec->numDashes(); ++i) dashes.push_back(rec->dashLengthAt(i) * scale);
-  return dashes;
-}
-
-}  // namespace
 
 bool Database::renderPng(const std::string& path, int width, int height, const Extents3d& window,
                          PngBackground background) {
@@ -275,8 +242,8 @@ bool Database::renderPng(const std::string& path, int width, int height, const E
     ctx.setDarkBackground(dark);
     for (Entity* e : drawn) {
       ReadScope scope(*this, e->id());
-      // Block references draw their blocks' pictures continuous.
-      ctx.setDashes(dynamic_cast<BlockReference*>(e) ? std::vector<double>() : dashesOf(*this, *e));
+      // A block reference's own pattern is what its entities by block take.
+      ctx.setDashes(geom::linetypeDashes(*e).value_or(std::vector<double>()));
       e->draw(ctx);
     }
     // The whole picture replaces the file at once (a failed write leaves

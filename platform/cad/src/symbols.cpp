@@ -1,5 +1,6 @@
 #include "cad/symbols.h"
 
+#include <cctype>
 #include <cmath>
 #include "cad/blocks.h"
 
@@ -125,6 +126,13 @@ bool validName(const std::string& n, bool block) {
       continue;
     }
     if (c < 0x20) return false;
+    // A character the code page lacks is held as its escape \U+XXXX.
+    if (c == '\\' && i + 6 < n.size() && (n[i + 1] == 'U' || n[i + 1] == 'u') && n[i + 2] == '+' &&
+        std::isxdigit(static_cast<unsigned char>(n[i + 3])) && std::isxdigit(static_cast<unsigned char>(n[i + 4])) &&
+        std::isxdigit(static_cast<unsigned char>(n[i + 5])) && std::isxdigit(static_cast<unsigned char>(n[i + 6]))) {
+      i += 6;
+      continue;
+    }
     if (std::string("<>/\\\":;?*|,=`").find(static_cast<char>(c)) != std::string::npos &&
         !(block && i == 0 && c == '*'))
       return false;

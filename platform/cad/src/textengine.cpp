@@ -99,9 +99,12 @@ void TextEngine::extents(const TextStyleSpec& style, const std::string& gbk, int
       ems += advance(true);
       i += 2;
     } else if (long cp = raw ? -1 : escapeAt(gbk, i, n); cp >= 0) {
-      // One character: wide from the CJK blocks on, else narrow.
+      // One character: wide from the CJK blocks on, else narrow. The
+      // escapes of a surrogate pair are one character.
       ems += advance(cp >= 0x2E80);
       i += 7;
+      if (cp >= 0xD800 && cp < 0xDC00)
+        if (const long low = escapeAt(gbk, i, n); low >= 0xDC00 && low < 0xE000) i += 7;
     } else if (!raw && c == '%' && i + 2 < n && gbk[i + 1] == '%') {
       char k = gbk[i + 2];
       if (k == 'c' || k == 'C' || k == 'd' || k == 'D' || k == 'p' || k == 'P' || k == '%') {

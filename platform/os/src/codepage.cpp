@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -168,6 +169,113 @@ std::wstring from_gbk(std::string_view bytes) {
     Converter c(FromGbk);
     return toWide(run(c, bytes.data(), bytes.size(), wideReplacement(), 1));
   });
+}
+
+namespace {
+
+bool isHexDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// Whether text[i] starts an escape \U+XXXX.
+bool escapeAt(std::wstring_view text, std::size_t i) {
+  return i + 6 < text.size() && text[i] == L'\\' && (text[i + 1] == L'U' || text[i + 1] == L'u') &&
+         text[i + 2] == L'+' && isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) && isHexDigit(text[i + 5]) &&
+         isHexDigit(text[i + 6]);
+}
+
+unsigned escapeValue(std::wstring_view text, std::size_t i) {
+  unsigned v = 0;
+  for (std::size_t k = i + 3; k < i + 7; ++k) {
+    const wchar_t c = text[k];
+    v = v * 16 + static_cast<unsigned>(c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10);
+  }
+  return v;
+}
+
+void appendEscape(unsigned unit, std::string& out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "\\U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+// The GBK bytes of one character above U+007F, appended; false when GBK has
+// no double-byte character for it (the one single byte some converters give,
+// 0x80 for the euro sign, and the nothing they give for tag characters are
+// no GBK characters for other readers).
+bool appendGbkChar(Converter& c, wchar_t ch, std::string& out) {
+  if (!c.ok()) return false;
+  char* src = reinterpret_cast<char*>(&ch);
+  std::size_t srcLeft = sizeof ch;
+  char buf[8];
+  char* dst = buf;
+  std::size_t dstLeft = sizeof buf;
+  iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(c.cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0 ||
+      dst - buf != 2)
+    return false;
+  out.append(buf, 2);
+  return true;
+}
+
+}  // namespace
+
+std::string to_host_text(std::wstring_view text) {
+  return guarded([&] {
+    std::string out;
+    out.reserve(text.size() + 8);
+    Converter c(ToGbk);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto ch = static_cast<std::uint32_t>(text[i]);
+      if ((ch == '\\' && escapeAt(text, i)) || (ch < 0x20 && ch != '\t')) {
+        // A line break would end the text's line in a DXF file.
+        appendEscape(ch, out);
+      } else if (ch < 0x80) {
+        out += static_cast<char>(ch);
+      } else if (ch > 0x10FFFF) {
+        appendEscape(0xFFFD, out);
+      } else if (!appendGbkChar(c, text[i], out)) {
+        if (ch > 0xFFFF) {
+          const std::uint32_t v = ch - 0x10000;
+          appendEscape(0xD800 + (v >> 10), out);
+          appendEscape(0xDC00 + (v & 0x3FF), out);
+        } else {
+          appendEscape(ch, out);
+        }
+      }
+    }
+    return out;
+  });
+}
+
+std::wstring decode_text_escapes(std::wstring_view text) {
+  return guarded([&] {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!escapeAt(text, i)) {
+        out += text[i];
+        continue;
+      }
+      unsigned v = escapeValue(text, i);
+      i += 6;
+      // A pair of surrogate escapes is one character.
+      if (v >= 0xD800 && v < 0xDC00 && escapeAt(text, i + 1)) {
+        const unsigned low = escapeValue(text, i + 1);
+        if (low >= 0xDC00 && low < 0xE000) {
+          v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+          i += 7;
+        }
+      }
+      out += static_cast<wchar_t>(v);
+    }
+    return out;
+  });
+}
+
+std::wstring from_host_text(std::string_view bytes) {
+  if (bytes.find('\\') == std::string_view::npos) return from_gbk(bytes);
+  return decode_text_escapes(from_gbk(bytes));
 }
 
 std::string to_utf8(std::wstring_view text) {

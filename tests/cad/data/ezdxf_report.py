@@ -10,7 +10,14 @@ import sys
 
 import ezdxf
 
-shown = ezdxf.decode_dxf_unicode
+
+
+def shown(text):
+    """The text with its escapes decoded; the two escapes of a character
+    above U+FFFF (its UTF-16 units) joined into that character."""
+    return ezdxf.decode_dxf_unicode(text).encode("utf-16-le", "surrogatepass").decode(
+        "utf-16-le", "replace")
+
 
 with open(sys.argv[1], "w", encoding="utf-8") as out:
     for name in sys.argv[2:]:

@@ -19,6 +19,12 @@ class QBCAD_API DrawContext {
   virtual ~DrawContext() = default;
   // Colour and linetype of what follows (resolved: never by layer/by block).
   virtual void setColor(const Color& color) { (void)color; }
+  // The dash pattern of what follows, in drawing units (DXF form: positive a
+  // dash, negative a gap, 0 a dot); empty: continuous. A block reference sets
+  // it for each entity of its block; the pattern set before the reference is
+  // drawn is the reference's own, which its entities by block take.
+  virtual void setDashes(std::vector<double> dashes) { (void)dashes; }
+  virtual std::vector<double> dashes() const { return {}; }
   virtual void polyline(const std::vector<Point3>& points, bool closed) = 0;
   // Filled polygon (solid hatches, wide polylines, arrow heads).
   virtual void polygon(const std::vector<Point3>& points) { polyline(points, true); }

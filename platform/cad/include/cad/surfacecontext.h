@@ -32,7 +32,8 @@ class QBCAD_API SurfaceContext : public DrawContext {
   // The dashes of what follows, in drawing units (DXF form: positive a dash,
   // negative a gap, 0 a dot); empty: continuous. A pattern shorter than a few
   // pixels is drawn continuous.
-  void setDashes(std::vector<double> dashes) { dashes_ = std::move(dashes); }
+  void setDashes(std::vector<double> dashes) override { dashes_ = std::move(dashes); }
+  std::vector<double> dashes() const override { return dashes_; }
 
   void setColor(const Color& color) override;
   void polyline(const std::vector<Point3>& points, bool closed) override;

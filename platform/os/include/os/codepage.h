@@ -14,6 +14,27 @@ QBOS_API std::string to_gbk(std::wstring_view text);
 // GBK to wide text; invalid or truncated byte sequences become U+FFFD.
 QBOS_API std::wstring from_gbk(std::string_view bytes);
 
+// Texts of a drawing (entity texts, attribute values, names of layers,
+// styles and blocks) at the host, which keeps them in GBK: a character GBK
+// cannot hold is written as the escape \U+XXXX (four upper-case hex digits)
+// that CAD programs show as that character. A character above U+FFFF is the
+// escapes of its two UTF-16 units ("\U+D83D\U+DE00"), as the Windows host
+// writes it; a value that is no code point (above U+10FFFF) is "\U+FFFD". A
+// backslash that would otherwise start an escape ("\U+0041" typed as
+// such) is written as "\U+005C", so that it stays a backslash; control
+// characters but the tab (line breaks, which would end a text's line in a
+// DXF file) are escapes too. File names,
+// registry values and messages use to_gbk.
+QBOS_API std::string to_host_text(std::wstring_view text);
+// A drawing text of the host back to wide text: GBK, with every escape
+// \U+XXXX (either case, four hex digits) as its character and a pair of
+// escapes of UTF-16 surrogates as one character. Text that is no escape
+// ("C:\U+1", "\U+12G4") stays as it is.
+QBOS_API std::wstring from_host_text(std::string_view bytes);
+// The escapes \U+XXXX of a wide text as their characters (as from_host_text
+// does after GBK); an escape of a lone surrogate stays that one unit.
+QBOS_API std::wstring decode_text_escapes(std::wstring_view text);
+
 // Wide text to UTF-8; invalid code points (surrogates, > U+10FFFF) become U+FFFD.
 QBOS_API std::string to_utf8(std::wstring_view text);
 // UTF-8 to wide text; invalid bytes become U+FFFD.
