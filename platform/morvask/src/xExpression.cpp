@@ -795,15 +795,17 @@ class ParseCache {
     const wchar_t* data = text.data();
     const std::size_t size = text.size();
     Recent* where = recent.lastSlot;
-    if (recent.lastData != data || recent.lastSize != size || where == nullptr) {
+    if (__builtin_expect(recent.lastData != data || recent.lastSize != size || where == nullptr,
+                         0)) {
       where = &recent.slots[slotOf(data, size)];
       recent.lastData = data;
       recent.lastSize = size;
       recent.lastSlot = where;
     }
     Recent& slot = *where;
-    if (slot.data == data && slot.size == size && slot.parsed != nullptr &&
-        sameCharacters(slot.key, data, size)) [[likely]] {
+    if (__builtin_expect(slot.data == data && slot.size == size && slot.parsed != nullptr &&
+                             sameCharacters(slot.key, data, size),
+                         1)) {
       slot.parsed->lastUse = recent.clock;
       if (program != nullptr) *program = &slot.program;
       return slot.parsed;
@@ -1030,12 +1032,11 @@ enum class BinaryOp : std::int8_t { Add, Sub, Mul, Div, Mod, LT, LE, GT, GE, EQ,
 [[gnu::always_inline]] inline double pairValue(const CompiledNode& c) {
   const double x = *c.leftReal;
   const double y = *c.rightReal;
-  switch (static_cast<BinaryOp>(c.pairOp)) {
-    case BinaryOp::Add: return x + y;
-    case BinaryOp::Sub: return x - y;
-    case BinaryOp::Mul: return x * y;
-    default: return x / y;
-  }
+  const auto op = static_cast<BinaryOp>(c.pairOp);
+  if (op == BinaryOp::Mul) [[likely]] return x * y;  // the most common (b*b)
+  if (op == BinaryOp::Add) return x + y;
+  if (op == BinaryOp::Sub) return x - y;
+  return x / y;
 }
 
 inline bool fitsInt(long long v) {
@@ -2198,8 +2199,9 @@ namespace {
     if (program == nullptr) return Scalar::fail();
     if (remembered != nullptr) *remembered = program;
   }
-  if (!program->ready || program->context != &context ||
-      program->stamp != xExpressionStamp::of(context))
+  if (__builtin_expect(!program->ready || program->context != &context ||
+                           program->stamp != xExpressionStamp::of(context),
+                       0))
     return Scalar::fail();
   return runProgram(*program);
 }
