@@ -2140,22 +2140,43 @@ xVariant* xExpression::Find(const std::wstring& name) const {
 
 namespace {
 
-// The result of evaluating a text: a plain number, or a value.
+// What the caller takes of a result that is not a plain number: the value
+// itself (Eval), or what it reads as (EvalDouble, EvalInt, EvalBool).
+enum class Reading { Value, Double, Int, Bool };
+
+// The result of evaluating a text: a plain number, or a value or what it
+// reads as.
 struct Outcome {
   Scalar number = Scalar::fail();
   std::unique_ptr<xVariant> value;  // owned by the caller, as Eval gives it
+  double real = 0;      // Reading::Double
+  int integer = 0;      // Reading::Int
+  bool truth = false;   // Reading::Bool
 };
 
+void read(Outcome& outcome, const xVariant& value, Reading reading) {
+  switch (reading) {
+    case Reading::Double: outcome.real = value.toDouble(); break;
+    case Reading::Int: outcome.integer = value.toInt(); break;
+    case Reading::Bool: outcome.truth = value.toBool(); break;
+    case Reading::Value: break;
+  }
+}
+
 // Evaluates text in context; raises xExpressionError as Eval documents.
-// kept is the text's kept parse when the caller has looked it up.
-Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr) {
+// kept is the text's kept parse when the caller has looked it up. A value
+// that is only read (a name's, a literal's) is read where it lies, without
+// the copy Eval hands out.
+Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr,
+                 Reading reading = Reading::Value) {
   Outcome outcome;
   if (kept == nullptr) {
     // (A kept text is not blank: blank texts are never parsed.)
     std::size_t first = 0;
     while (first < text.size() && isSpace(text[first])) ++first;
     if (first == text.size()) {
-      outcome.value.reset(new xVariant());
+      if (reading == Reading::Value) outcome.value.reset(new xVariant());
+      else read(outcome, xVariant(), reading);
       return outcome;
     }
   }
@@ -2163,10 +2184,10 @@ Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* k
   ParsedUse parsed = kept != nullptr ? ParsedUse(kept, nullptr) : parsedExpression(text);
 
   Evaluator evaluator(context, parsed->nodes, parsed->args);
+  Value value;
   try {
-    Value value = evaluator.evalTop(parsed->root, outcome.number);
-    if (outcome.number.failed()) outcome.value.reset(value.release());
-    return outcome;
+    value = evaluator.evalTop(parsed->root, outcome.number);
+    if (outcome.number.failed() && reading == Reading::Value) outcome.value.reset(value.release());
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);
@@ -2177,6 +2198,10 @@ Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* k
     throw xExpressionError(L"evaluation failed: " + os::from_utf8(e.what()), text,
                            evaluator.position);
   }
+  // Read outside the handlers above, as the caller's reading of Eval's
+  // value would be, while the parse (whose literals may be lent) is held.
+  if (outcome.number.failed() && reading != Reading::Value) read(outcome, value.ref(), reading);
+  return outcome;
 }
 
 }  // namespace
@@ -2222,8 +2247,8 @@ double xExpression::EvalDouble(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar quick = quickNumber(*this, text, kept);
   if (!quick.failed()) return quick.toDouble();
-  Outcome outcome = evaluate(*this, text, kept);
-  if (outcome.number.failed()) return outcome.value->toDouble();
+  Outcome outcome = evaluate(*this, text, kept, Reading::Double);
+  if (outcome.number.failed()) return outcome.real;
   return outcome.number.toDouble();
 }
 
@@ -2231,8 +2256,8 @@ int xExpression::EvalInt(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar number = quickNumber(*this, text, kept);
   if (number.failed()) {
-    Outcome outcome = evaluate(*this, text, kept);
-    if (outcome.number.failed()) return outcome.value->toInt();
+    Outcome outcome = evaluate(*this, text, kept, Reading::Int);
+    if (outcome.number.failed()) return outcome.integer;
     number = outcome.number;
   }
   if (number.integral()) return number.i;
@@ -2243,8 +2268,8 @@ bool xExpression::EvalBool(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar quick = quickNumber(*this, text, kept);
   if (!quick.failed()) return quick.toBool();
-  Outcome outcome = evaluate(*this, text, kept);
-  if (outcome.number.failed()) return outcome.value->toBool();
+  Outcome outcome = evaluate(*this, text, kept, Reading::Bool);
+  if (outcome.number.failed()) return outcome.truth;
   return outcome.number.toBool();
 }
 
