@@ -110,6 +110,7 @@ TEST_P(CompiledCases, AgreeWithTheFirstEvaluation) {
   e.AddVariant(new xInt(L"two", 2));
   e.AddVariant(new xInt(L"zero", 0));
   e.AddVariant(new xReal(L"half", 0.5));
+  e.AddVariant(new xReal(L"three", 3));
   e.AddVariant(new xBool(L"yes", true));
   e.AddVariant(new xBool(L"no", false));
   EXPECT_EQ(showRepeated(e, GetParam().text), GetParam().expected);
@@ -160,6 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "error"},
                       Case{"CallWithTooManyArguments", L"compiled_test_difference(1, 2, 3)",
                            "error"},
+                      // Operations on two real names, worked out by the
+                      // operation that uses them.
+                      Case{"PairsOfNames", L"half * three + three / half", "xReal 7.5"},
+                      Case{"PairsSubtracted", L"(three - half) - (half - three)", "xReal 5"},
+                      Case{"PairByAPairOfZero", L"three / (half - half)", "xReal inf"},
+                      Case{"PairsCompared", L"half * half < three - three", "xBool false"},
+                      Case{"PairBesideAnInteger", L"seven * half - half * three", "xReal 2"},
+                      Case{"PairsAsArguments",
+                           L"compiled_test_difference(half * three, three / half)", "xReal -4.5"},
                       Case{"UnknownName", L"seven + missing", "error"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -180,6 +190,14 @@ TEST(CompiledPath, ValuesChangedInPlaceAreReadAtEachEvaluation) {
   EXPECT_EQ(showRepeated(e, L"h * 4"), "xReal 1");
   EXPECT_EQ(show(e, L"h = 8"), "xInt 8");
   EXPECT_EQ(show(e, L"h * 4"), "xInt 32");
+  // Operations on two names' values under another operation.
+  e.AddVariant(new xReal(L"b", 3));
+  e.AddVariant(new xReal(L"h", 4));
+  const std::wstring diagonal = L"b*b + h*h - b/h";
+  EXPECT_EQ(showRepeated(e, diagonal), "xReal 24.25");
+  static_cast<xReal*>(e.Find(L"b"))->value = 6;
+  static_cast<xReal*>(e.Find(L"h"))->value = 8;
+  EXPECT_EQ(show(e, diagonal), "xReal 99.25");
 }
 
 TEST(CompiledPath, AValueOfAnotherKindUnderTheSameNameIsSeen) {

@@ -132,7 +132,9 @@ TEST(ExpressionReuse, ATextChangedInPlaceIsReadAfresh) {
     const wchar_t* text;
     const char* shown;
   } cases[] = {{L"a + 1", "xInt 4"}, {L"b + 1", "xInt 6"}, {L"a * 1", "xInt 3"},
-               {L"a + 1", "xInt 4"}, {L"a + 2", "xInt 5"}, {L"'x'+1", "xString x1"}};
+               {L"a + 1", "xInt 4"}, {L"a + 2", "xInt 5"}, {L"'x'+1", "xString x1"},
+               // other lengths in the same buffer, and back
+               {L"a + 10", "xInt 13"}, {L"b", "xInt 5"}, {L"a + 1", "xInt 4"}};
   for (const auto& c : cases) {
     text.replace(0, text.size(), c.text);
     ASSERT_EQ(text.data(), buffer);

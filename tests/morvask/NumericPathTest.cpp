@@ -268,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(L"", L"  ", L"p", L"s", L"s + 1", L"list", L"list.get(0)", L"p.x * r1",
                       L"rbig", L"-rbig", L"0/0.0", L"r1 > 2", L"i1", L"bt", L"x = r2",
                       L"missing", L"1 +", L"sqrt_unknown(2)", L"numeric_test_root(-4)",
-                      L"numeric_test_root(i1)", L"numeric_test_hyp(1)"),
+                      L"numeric_test_root(i1)", L"numeric_test_hyp(1)", L"'3.5'", L"true",
+                      L"2.75", L"r1"),
     [](const ::testing::TestParamInfo<const wchar_t*>& info) {
       // The text with letters and digits kept, the rest as '_'.
       std::string name = "T" + std::to_string(info.index) + "_";
@@ -276,3 +277,16 @@ INSTANTIATE_TEST_SUITE_P(
         name += std::iswalnum(static_cast<wint_t>(*c)) != 0 && *c < 0x80 ? static_cast<char>(*c) : '_';
       return name;
     });
+
+// A text too long to keep is parsed for its evaluation alone: a literal it
+// gives is read before that parse goes.
+TEST(LongTextReadings, AreTakenBeforeItsParseGoes) {
+  xExpression e;
+  for (const wchar_t* literal : {L"'7.25'", L"7.25", L"true"}) {
+    const std::wstring text = std::wstring(20000, L' ') + literal;
+    xVariantPointer v = e.Eval(text);
+    EXPECT_EQ(e.EvalDouble(text), v->toDouble());
+    EXPECT_EQ(e.EvalInt(text), v->toInt());
+    EXPECT_EQ(e.EvalBool(text), v->toBool());
+  }
+}

@@ -272,13 +272,21 @@ struct CompiledNode {
   int argCount = 0;
   const CompiledNode* const* arguments = nullptr;
   const double* const* addresses = nullptr;
+  // A real +, -, * or / of two names' values (both read through their
+  // addresses): the operation (a BinaryOp), which an operation using this
+  // node as an operand works out itself instead of calling it; else -1.
+  std::int8_t pairOp = -1;
 };
 
-struct Program {
+struct alignas(64) Program {  // the fields a run checks share a cache line
   // The values it was compiled for: the expression and its stamp.
   const xExpression* context = nullptr;
   std::uint64_t stamp = 0;
   const CompiledNode* root = nullptr;  // nodes.back() once ready
+  // The root's function for the result's kind, beside the root (one load
+  // fewer before the call in a run).
+  IntFunction rootInteger = nullptr;
+  RealFunction rootReal = nullptr;
   bool tried = false;  // compiling was tried for these values
   bool ready = false;  // and succeeded
   std::uint8_t kind = 0;  // of the result: 0 xInt, 1 xBool, 2 xReal
@@ -653,60 +661,156 @@ class ParsedUse {
   const Parsed* m_parsed;
 };
 
+// Where a text lay when last looked up, the kept copy's characters (keys of
+// the table of kept parses never move) and its parse (null: empty slot).
+struct Recent {
+  const wchar_t* data = nullptr;
+  std::size_t size = 0;
+  const wchar_t* key = nullptr;
+  Parsed* parsed = nullptr;
+  const Program* program = nullptr;  // the parse's root program, once seen here
+};
+
+class ParseCache;
+
+constexpr std::size_t kRecentSlots = 64;
+
+// The part of the thread's store that every look-up reads: the slots by
+// address, the use clock and the registry generation the kept parses belong
+// to. Thread-local data with a constant initial value and nothing to destroy,
+// reached directly (no pointer to follow, no initialisation check); the
+// table itself lies behind `table` (null before the thread's first
+// evaluation and after the thread ended).
+struct RecentTexts {
+  std::uint64_t clock = 0;
+  std::uint64_t generation = 0;
+  ParseCache* table = nullptr;
+  // The text looked up last (where it lay, its length) and its slot: a text
+  // evaluated again and again finds its slot without working out the hash.
+  const wchar_t* lastData = nullptr;
+  std::size_t lastSize = 0;
+  Recent* lastSlot = nullptr;
+  Recent slots[kRecentSlots];
+};
+constinit thread_local RecentTexts t_recent;
+thread_local bool t_cacheGone = false;
+
+// Whether the n characters at a and b are the same: 32 bytes at a time,
+// the rest in blocks of 16 (8, 4) bytes, the last one overlapping the one
+// before, so no loop over a tail (short texts: cheaper inline than a
+// library call).
+[[gnu::always_inline]] inline bool sameCharacters(const wchar_t* a, const wchar_t* b,
+                                                  std::size_t n) {
+  const char* x = reinterpret_cast<const char*>(a);
+  const char* y = reinterpret_cast<const char*>(b);
+  const std::size_t bytes = n * sizeof(wchar_t);
+#ifdef __SSE2__
+  if (bytes >= 16) {
+    auto differs = [&](std::size_t i) {
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) != 0xFFFF;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+      const __m128i e0 =
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+      const __m128i e1 =
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 16)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16)));
+      if (_mm_movemask_epi8(_mm_and_si128(e0, e1)) != 0xFFFF) return false;
+    }
+    if (i + 16 <= bytes && differs(i)) return false;
+    return i == bytes || !differs(bytes - 16);
+  }
+#endif
+  if (bytes >= 8) {
+    std::uint64_t u, v, p, q;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    std::memcpy(&p, x + bytes - 8, 8);
+    std::memcpy(&q, y + bytes - 8, 8);
+    if (bytes > 16) return u == v && p == q && std::memcmp(x + 8, y + 8, bytes - 16) == 0;
+    return ((u ^ v) | (p ^ q)) == 0;
+  }
+  if (bytes >= 4) {
+    std::uint32_t u, v, p, q;
+    std::memcpy(&u, x, 4);
+    std::memcpy(&v, y, 4);
+    std::memcpy(&p, x + bytes - 4, 4);
+    std::memcpy(&q, y + bytes - 4, 4);
+    return ((u ^ v) | (p ^ q)) == 0;
+  }
+  return true;
+}
+
+inline std::size_t slotOf(const wchar_t* data, std::size_t size) {
+  auto address = reinterpret_cast<std::uintptr_t>(data);
+  std::uint64_t h = (static_cast<std::uint64_t>(address) ^ (size << 48)) *
+                    0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(h >> 58);  // the top 6 bits: 64 slots
+}
+
 // The parsed forms of the texts evaluated lately on this thread. Bounded in
 // the number of texts and in their total length; when full, the less recently
 // used half goes (except texts being evaluated, which stay until the next
 // time). A text that fails to parse is not kept (it fails again the same
 // way).
 //
-// In front of the table by text, a few slots remember where the texts seen
-// lately lay in memory: a text at the same address with the same length is
-// compared with the kept one, without hashing it.
+// In front of the table by text, the slots of RecentTexts remember where the
+// texts seen lately lay in memory: a text at the same address with the same
+// length is compared with the kept one, without hashing it.
 class ParseCache {
  private:
   static constexpr std::size_t kMaxEntries = 512;
   static constexpr std::size_t kMaxChars = 256 * 1024;
   static constexpr std::size_t kMaxTextLength = 16 * 1024;
-  static constexpr std::size_t kRecentSlots = 64;
 
   using Entries = std::unordered_map<std::wstring, std::unique_ptr<Parsed>>;
 
-  // Where a text lay when last looked up, the kept copy's characters (keys
-  // of the table never move) and its parse (null: empty slot).
-  struct Recent {
-    const wchar_t* data = nullptr;
-    std::size_t size = 0;
-    const wchar_t* key = nullptr;
-    Parsed* parsed = nullptr;
-    const Program* program = nullptr;  // the parse's root program, once seen here
-  };
-
  public:
+  ~ParseCache() { forgetSlots(); }
+
   // The kept parse of text, or null (then get parses it).
   // program, when given, is set to where the slot remembers the parse's
   // root program (null when the text was not found through a slot).
-  [[gnu::always_inline]] const Parsed* find(const std::wstring& text,
-                                            const Program*** program = nullptr) {
-    ++m_clock;
+  [[gnu::always_inline]] static const Parsed* find(const std::wstring& text,
+                                                   const Program*** program = nullptr) {
+    // The address once, held in a register (the compiler would otherwise
+    // ask for it again at each access).
+    RecentTexts* here = &t_recent;
+    asm("" : "+r"(here));
+    RecentTexts& recent = *here;
+    ++recent.clock;
     // Kept parses hold the functions they call: once a function has left the
     // registry (its library unloaded and freed it), they are parsed again.
     const std::uint64_t generation = registryGeneration().load(std::memory_order_acquire);
-    if (generation != m_generation) [[unlikely]] {
-      dropUnpinned();
-      m_generation = generation;
+    if (generation != recent.generation) [[unlikely]] {
+      if (recent.table != nullptr) recent.table->dropUnpinned();
+      recent.generation = generation;
     }
     // The slot holds what the check needs (the kept characters, the parse)
     // so that it follows no pointers besides the two texts.
     const wchar_t* data = text.data();
     const std::size_t size = text.size();
-    Recent& slot = m_recent[slotOf(data, size)];
-    if (slot.data == data && slot.size == size && slot.parsed != nullptr &&
-        sameCharacters(slot.key, data, size)) [[likely]] {
-      slot.parsed->lastUse = m_clock;
+    Recent* where = recent.lastSlot;
+    if (__builtin_expect(recent.lastData != data || recent.lastSize != size || where == nullptr,
+                         0)) {
+      where = &recent.slots[slotOf(data, size)];
+      recent.lastData = data;
+      recent.lastSize = size;
+      recent.lastSlot = where;
+    }
+    Recent& slot = *where;
+    if (__builtin_expect(slot.data == data && slot.size == size && slot.parsed != nullptr &&
+                             sameCharacters(slot.key, data, size),
+                         1)) {
+      slot.parsed->lastUse = recent.clock;
       if (program != nullptr) *program = &slot.program;
       return slot.parsed;
     }
-    return findInTable(text, slot);
+    return recent.table != nullptr ? recent.table->findInTable(text, slot) : nullptr;
   }
 
   ParsedUse get(const std::wstring& text) {
@@ -714,10 +818,10 @@ class ParseCache {
     std::unique_ptr<Parsed> parsed = parse(text);
     if (text.size() > kMaxTextLength) return ParsedUse(nullptr, std::move(parsed));
     if (m_entries.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) evictOlderHalf();
-    parsed->lastUse = m_clock;
+    parsed->lastUse = t_recent.clock;
     auto added = m_entries.emplace(text, std::move(parsed)).first;
     m_chars += text.size();
-    remember(m_recent[slotOf(text.data(), text.size())], text, added);
+    remember(t_recent.slots[slotOf(text.data(), text.size())], text, added);
     return ParsedUse(added->second.get(), nullptr);
   }
 
@@ -725,68 +829,11 @@ class ParseCache {
   [[gnu::noinline]] const Parsed* findInTable(const std::wstring& text, Recent& slot) {
     auto found = m_entries.find(text);
     if (found != m_entries.end()) {
-      found->second->lastUse = m_clock;
+      found->second->lastUse = t_recent.clock;
       remember(slot, text, found);
       return found->second.get();
     }
     return nullptr;
-  }
-
-  // Whether the n characters at a and b are the same: 32 bytes at a time,
-  // the rest in blocks of 16 (8, 4) bytes, the last one overlapping the one
-  // before, so no loop over a tail (short texts: cheaper inline than a
-  // library call).
-  [[gnu::always_inline]] static bool sameCharacters(const wchar_t* a, const wchar_t* b,
-                                                    std::size_t n) {
-    const char* x = reinterpret_cast<const char*>(a);
-    const char* y = reinterpret_cast<const char*>(b);
-    const std::size_t bytes = n * sizeof(wchar_t);
-#ifdef __SSE2__
-    if (bytes >= 16) {
-      auto differs = [&](std::size_t i) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) != 0xFFFF;
-      };
-      std::size_t i = 0;
-      for (; i + 32 <= bytes; i += 32) {
-        const __m128i e0 =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
-        const __m128i e1 =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 16)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16)));
-        if (_mm_movemask_epi8(_mm_and_si128(e0, e1)) != 0xFFFF) return false;
-      }
-      if (i + 16 <= bytes && differs(i)) return false;
-      return i == bytes || !differs(bytes - 16);
-    }
-#endif
-    if (bytes >= 8) {
-      std::uint64_t u, v, p, q;
-      std::memcpy(&u, x, 8);
-      std::memcpy(&v, y, 8);
-      std::memcpy(&p, x + bytes - 8, 8);
-      std::memcpy(&q, y + bytes - 8, 8);
-      if (bytes > 16) return u == v && p == q && std::memcmp(x + 8, y + 8, bytes - 16) == 0;
-      return ((u ^ v) | (p ^ q)) == 0;
-    }
-    if (bytes >= 4) {
-      std::uint32_t u, v, p, q;
-      std::memcpy(&u, x, 4);
-      std::memcpy(&v, y, 4);
-      std::memcpy(&p, x + bytes - 4, 4);
-      std::memcpy(&q, y + bytes - 4, 4);
-      return ((u ^ v) | (p ^ q)) == 0;
-    }
-    return true;
-  }
-
-  static std::size_t slotOf(const wchar_t* data, std::size_t size) {
-    auto address = reinterpret_cast<std::uintptr_t>(data);
-    std::uint64_t h = (static_cast<std::uint64_t>(address) ^ (size << 48)) *
-                      0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h >> 58);  // the top 6 bits: 64 slots
   }
 
   static void remember(Recent& slot, const std::wstring& text, Entries::iterator it) {
@@ -797,8 +844,12 @@ class ParseCache {
     slot.program = nullptr;
   }
 
-  void dropUnpinned() {
-    for (Recent& slot : m_recent) slot = Recent();
+  static void forgetSlots() {
+    for (Recent& slot : t_recent.slots) slot = Recent();
+  }
+
+  [[gnu::noinline]] void dropUnpinned() {
+    forgetSlots();
     for (auto it = m_entries.begin(); it != m_entries.end();) {
       if (it->second->pins == 0) {
         m_chars -= it->first.size();
@@ -810,7 +861,7 @@ class ParseCache {
   }
 
   void evictOlderHalf() {
-    for (Recent& slot : m_recent) slot = Recent();
+    forgetSlots();
     std::vector<std::uint64_t> uses;
     uses.reserve(m_entries.size());
     for (const auto& e : m_entries) uses.push_back(e.second->lastUse);
@@ -829,33 +880,27 @@ class ParseCache {
 
   Entries m_entries;
   std::size_t m_chars = 0;
-  std::uint64_t m_clock = 0;
-  std::uint64_t m_generation = 0;
-  Recent m_recent[kRecentSlots];
 };
 
-// The thread's store, made on its first evaluation. Reached through a plain
-// pointer (no initialisation check on each evaluation); the owner frees the
-// store when the thread ends. An evaluation after that (from another
-// object's destructor at thread end) parses without keeping.
-thread_local ParseCache* t_cache = nullptr;
-thread_local bool t_cacheGone = false;
-
+// The thread's table, made on its first evaluation; the owner frees it when
+// the thread ends. An evaluation after that (from another object's
+// destructor at thread end) parses without keeping.
 struct ParseCacheOwner {
   std::unique_ptr<ParseCache> cache;
   ~ParseCacheOwner() {
-    t_cache = nullptr;
+    t_recent.table = nullptr;
     t_cacheGone = true;
+    cache.reset();
   }
 };
 thread_local ParseCacheOwner t_cacheOwner;
 
 ParsedUse parsedExpression(const std::wstring& text) {
-  ParseCache* cache = t_cache;
+  ParseCache* cache = t_recent.table;
   if (cache == nullptr) {
     if (t_cacheGone) return ParsedUse(nullptr, parse(text));
     t_cacheOwner.cache = std::make_unique<ParseCache>();
-    cache = t_cache = t_cacheOwner.cache.get();
+    cache = t_recent.table = t_cacheOwner.cache.get();
   }
   return cache->get(text);
 }
@@ -863,8 +908,7 @@ ParsedUse parsedExpression(const std::wstring& text) {
 // The kept parse of text on this thread, or null.
 [[gnu::always_inline]] inline const Parsed* keptExpression(const std::wstring& text,
                                                           const Program*** program = nullptr) {
-  ParseCache* cache = t_cache;
-  return cache == nullptr ? nullptr : cache->find(text, program);
+  return ParseCache::find(text, program);
 }
 
 // ---- evaluation --------------------------------------------------------------
@@ -979,8 +1023,21 @@ inline bool equal(Scalar a, Scalar b) {
 // ---- compiled numeric subtrees ----------------------------------------------
 
 // Where an operand comes from.
-enum class Source { Node, Constant, Address };
-enum class BinaryOp { Add, Sub, Mul, Div, Mod, LT, LE, GT, GE, EQ, NE };
+// Pair: a node of two names' values, worked out in place (real operands only).
+enum class Source { Node, Constant, Address, Pair };
+enum class BinaryOp : std::int8_t { Add, Sub, Mul, Div, Mod, LT, LE, GT, GE, EQ, NE };
+
+// The value of a node of two names' values (pairOp set), as its own
+// function gives it.
+[[gnu::always_inline]] inline double pairValue(const CompiledNode& c) {
+  const double x = *c.leftReal;
+  const double y = *c.rightReal;
+  const auto op = static_cast<BinaryOp>(c.pairOp);
+  if (op == BinaryOp::Mul) [[likely]] return x * y;  // the most common (b*b)
+  if (op == BinaryOp::Add) return x + y;
+  if (op == BinaryOp::Sub) return x - y;
+  return x / y;
+}
 
 inline bool fitsInt(long long v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
@@ -1010,12 +1067,14 @@ inline long long rightInt(const CompiledNode& n, RunState& state) {
 template <Source S>
 inline double leftReal(const CompiledNode& n, RunState& state) {
   if constexpr (S == Source::Node) return n.a->real(*n.a, state);
+  else if constexpr (S == Source::Pair) return pairValue(*n.a);
   else if constexpr (S == Source::Constant) return n.leftConstReal;
   else return *n.leftReal;
 }
 template <Source S>
 inline double rightReal(const CompiledNode& n, RunState& state) {
   if constexpr (S == Source::Node) return n.b->real(*n.b, state);
+  else if constexpr (S == Source::Pair) return pairValue(*n.b);
   else if constexpr (S == Source::Constant) return n.constReal;
   else return *n.rightReal;
 }
@@ -1090,7 +1149,7 @@ long long realCompare(const CompiledNode& n, RunState& state) {
 }
 
 // The function for an operation and its operands' sources (each a node, a
-// constant or an address: 0, 1, 2).
+// constant, an address or, for real operands, a pair: 0, 1, 2, 3).
 #define QB_PICK(NAME, RESULT)                                                               \
   template <BinaryOp O>                                                                     \
   RESULT pick_##NAME(int left, int right) {                                                 \
@@ -1104,10 +1163,28 @@ long long realCompare(const CompiledNode& n, RunState& state) {
          &NAME<O, Source::Address, Source::Address>}};                                      \
     return table[left][right];                                                              \
   }
+#define QB_PICK4(NAME, RESULT)                                                       \
+  template <BinaryOp O, Source L>                                                    \
+  RESULT pickRight_##NAME(int right) {                                               \
+    static constexpr RESULT table[4] = {                                             \
+        &NAME<O, L, Source::Node>, &NAME<O, L, Source::Constant>,                    \
+        &NAME<O, L, Source::Address>, &NAME<O, L, Source::Pair>};                    \
+    return table[right];                                                             \
+  }                                                                                  \
+  template <BinaryOp O>                                                              \
+  RESULT pick_##NAME(int left, int right) {                                          \
+    switch (left) {                                                                  \
+      case 0: return pickRight_##NAME<O, Source::Node>(right);                       \
+      case 1: return pickRight_##NAME<O, Source::Constant>(right);                   \
+      case 2: return pickRight_##NAME<O, Source::Address>(right);                    \
+      default: return pickRight_##NAME<O, Source::Pair>(right);                      \
+    }                                                                                \
+  }
 QB_PICK(intBinary, IntFunction)
-QB_PICK(realArithmetic, RealFunction)
-QB_PICK(realCompare, IntFunction)
+QB_PICK4(realArithmetic, RealFunction)
+QB_PICK4(realCompare, IntFunction)
 #undef QB_PICK
+#undef QB_PICK4
 
 IntFunction intFunctionFor(BinaryOp op, int left, int right) {
   switch (op) {
@@ -1230,9 +1307,9 @@ RealFunction callFunctionFor(int argCount, const double* const* addresses) {
   const CompiledNode& root = *program.root;
   Scalar result;
   switch (program.kind) {
-    case 0: result = Scalar::integer(static_cast<int>(root.integer(root, state))); break;
-    case 1: result = Scalar::boolean(root.integer(root, state) != 0); break;
-    default: result = Scalar::real(root.real(root, state)); break;
+    case 0: result = Scalar::integer(static_cast<int>(program.rootInteger(root, state))); break;
+    case 1: result = Scalar::boolean(program.rootInteger(root, state) != 0); break;
+    default: result = Scalar::real(program.rootReal(root, state)); break;
   }
   return state.failed ? Scalar::fail() : result;
 }
@@ -1425,6 +1502,8 @@ class Evaluator {
     }
     program.kind = static_cast<std::uint8_t>(kind);
     program.root = &program.nodes.back();
+    program.rootInteger = program.root->integer;
+    program.rootReal = program.root->real;
     program.ready = true;
   }
 
@@ -1606,13 +1685,17 @@ class Evaluator {
       if (real) c.rightReal = &static_cast<xReal*>(right->boundValue)->value;
       else c.rightInt = &static_cast<xInt*>(right->boundValue)->value;
     }
+    // A real operand that is an operation on two names' values is worked
+    // out by this operation itself (a pair), without calling its node.
     if (leftSource == 0) {
       if (!(real ? compileReal(*left, program) : compileNode(*left, program) >= 0)) return -1;
       c.a = &out.back();
+      if (real && c.a->pairOp >= 0) leftSource = 3;
     }
     if (rightSource == 0) {
       if (!(real ? compileReal(*right, program) : compileNode(*right, program) >= 0)) return -1;
       c.b = &out.back();
+      if (real && c.b->pairOp >= 0) rightSource = 3;
     }
     // A real divided by a power of two is multiplied by its reciprocal: the
     // reciprocal is exact, so the product is the same double as the quotient
@@ -1625,6 +1708,8 @@ class Evaluator {
     if (!real) c.integer = intFunctionFor(op, leftSource, rightSource);
     else if (compare) c.integer = realCompareFor(op, leftSource, rightSource);
     else c.real = realArithmeticFor(op, leftSource, rightSource);
+    if (real && !compare && leftSource == 2 && rightSource == 2 && op <= BinaryOp::Div)
+      c.pairOp = static_cast<std::int8_t>(op);
     out.push_back(c);
     if (compare) return kBoolKind;
     return real ? kRealKind : kIntKind;
@@ -2055,22 +2140,43 @@ xVariant* xExpression::Find(const std::wstring& name) const {
 
 namespace {
 
-// The result of evaluating a text: a plain number, or a value.
+// What the caller takes of a result that is not a plain number: the value
+// itself (Eval), or what it reads as (EvalDouble, EvalInt, EvalBool).
+enum class Reading { Value, Double, Int, Bool };
+
+// The result of evaluating a text: a plain number, or a value or what it
+// reads as.
 struct Outcome {
   Scalar number = Scalar::fail();
   std::unique_ptr<xVariant> value;  // owned by the caller, as Eval gives it
+  double real = 0;      // Reading::Double
+  int integer = 0;      // Reading::Int
+  bool truth = false;   // Reading::Bool
 };
 
+void read(Outcome& outcome, const xVariant& value, Reading reading) {
+  switch (reading) {
+    case Reading::Double: outcome.real = value.toDouble(); break;
+    case Reading::Int: outcome.integer = value.toInt(); break;
+    case Reading::Bool: outcome.truth = value.toBool(); break;
+    case Reading::Value: break;
+  }
+}
+
 // Evaluates text in context; raises xExpressionError as Eval documents.
-// kept is the text's kept parse when the caller has looked it up.
-Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr) {
+// kept is the text's kept parse when the caller has looked it up. A value
+// that is only read (a name's, a literal's) is read where it lies, without
+// the copy Eval hands out.
+Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* kept = nullptr,
+                 Reading reading = Reading::Value) {
   Outcome outcome;
   if (kept == nullptr) {
     // (A kept text is not blank: blank texts are never parsed.)
     std::size_t first = 0;
     while (first < text.size() && isSpace(text[first])) ++first;
     if (first == text.size()) {
-      outcome.value.reset(new xVariant());
+      if (reading == Reading::Value) outcome.value.reset(new xVariant());
+      else read(outcome, xVariant(), reading);
       return outcome;
     }
   }
@@ -2078,10 +2184,10 @@ Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* k
   ParsedUse parsed = kept != nullptr ? ParsedUse(kept, nullptr) : parsedExpression(text);
 
   Evaluator evaluator(context, parsed->nodes, parsed->args);
+  Value value;
   try {
-    Value value = evaluator.evalTop(parsed->root, outcome.number);
-    if (outcome.number.failed()) outcome.value.reset(value.release());
-    return outcome;
+    value = evaluator.evalTop(parsed->root, outcome.number);
+    if (outcome.number.failed() && reading == Reading::Value) outcome.value.reset(value.release());
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);
@@ -2092,6 +2198,10 @@ Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* k
     throw xExpressionError(L"evaluation failed: " + os::from_utf8(e.what()), text,
                            evaluator.position);
   }
+  // Read outside the handlers above, as the caller's reading of Eval's
+  // value would be, while the parse (whose literals may be lent) is held.
+  if (outcome.number.failed() && reading != Reading::Value) read(outcome, value.ref(), reading);
+  return outcome;
 }
 
 }  // namespace
@@ -2114,8 +2224,9 @@ namespace {
     if (program == nullptr) return Scalar::fail();
     if (remembered != nullptr) *remembered = program;
   }
-  if (!program->ready || program->context != &context ||
-      program->stamp != xExpressionStamp::of(context))
+  if (__builtin_expect(!program->ready || program->context != &context ||
+                           program->stamp != xExpressionStamp::of(context),
+                       0))
     return Scalar::fail();
   return runProgram(*program);
 }
@@ -2136,8 +2247,8 @@ double xExpression::EvalDouble(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar quick = quickNumber(*this, text, kept);
   if (!quick.failed()) return quick.toDouble();
-  Outcome outcome = evaluate(*this, text, kept);
-  if (outcome.number.failed()) return outcome.value->toDouble();
+  Outcome outcome = evaluate(*this, text, kept, Reading::Double);
+  if (outcome.number.failed()) return outcome.real;
   return outcome.number.toDouble();
 }
 
@@ -2145,8 +2256,8 @@ int xExpression::EvalInt(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar number = quickNumber(*this, text, kept);
   if (number.failed()) {
-    Outcome outcome = evaluate(*this, text, kept);
-    if (outcome.number.failed()) return outcome.value->toInt();
+    Outcome outcome = evaluate(*this, text, kept, Reading::Int);
+    if (outcome.number.failed()) return outcome.integer;
     number = outcome.number;
   }
   if (number.integral()) return number.i;
@@ -2157,8 +2268,8 @@ bool xExpression::EvalBool(const std::wstring& text) {
   const Parsed* kept = nullptr;
   Scalar quick = quickNumber(*this, text, kept);
   if (!quick.failed()) return quick.toBool();
-  Outcome outcome = evaluate(*this, text, kept);
-  if (outcome.number.failed()) return outcome.value->toBool();
+  Outcome outcome = evaluate(*this, text, kept, Reading::Bool);
+  if (outcome.number.failed()) return outcome.truth;
   return outcome.number.toBool();
 }
 
