@@ -2,6 +2,8 @@
 // units, a clean audit by an independent reader (ezdxf, when installed), and
 // saves that replace a file whole or not at all.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -454,5 +456,107 @@ TEST_F(DxfExchange, RegionsAreWrittenAsTheirLoopsAndReadBackAsRegions) {
   EXPECT_EQ(count("ENTITY LWPOLYLINE 截面"), 2u) << report;
   EXPECT_EQ(count("ENTITY LINE"), 1u) << report;
 }
+
+}  // namespace
+
+namespace {
+
+// The header's value of a variable (the raw value line), "" when absent.
+std::string headerValue(const std::string& dxf, const std::string& variable) {
+  std::istringstream in(dxf);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (code.find_first_not_of(' ') == std::string::npos) return {};
+    if (std::stoi(code) == 0 && value == "ENDSEC") return {};
+    if (std::stoi(code) == 9 && value == variable) {
+      std::getline(in, code);
+      std::getline(in, value);
+      return value;
+    }
+  }
+  return {};
+}
+
+// Dimensions drawn at several view scales (DIMLFAC overrides; NaN: the
+// style's value) and the scale the header names for the drawing.
+struct HeaderCase {
+  const char* name;
+  std::vector<double> lfac;
+  double expected;
+};
+
+class DimensionHeader : public DxfExchange, public ::testing::WithParamInterface<HeaderCase> {};
+
+// The header names the current dimension style and, for readers that draw
+// every dimension from the header's variables, the values most dimensions
+// use; the styles and each dimension's overrides read back unchanged.
+TEST_P(DimensionHeader, NamesTheCurrentStyleAndTheValuesMostDimensionsUse) {
+  const HeaderCase& c = GetParam();
+  const std::string styleName = gbk(L"钢结构标注");
+  DimStyleTable* table = open<DimStyleTable>(db()->dimStyleTableId(), OpenMode::Write);
+  auto* style = new DimStyleTableRecord;
+  style->setName(styleName);
+  EXPECT_EQ(style->setReal(DimVar::DIMTXT, 3.0), Status::Ok);
+  EXPECT_EQ(style->setReal(DimVar::DIMLFAC, 0.5), Status::Ok);
+  ObjectId styleId;
+  ASSERT_EQ(table->add(style, &styleId), Status::Ok);
+  style->close();
+  table->close();
+  ASSERT_EQ(db()->setDimstyle(styleId), Status::Ok);
+  for (std::size_t i = 0; i < c.lfac.size(); ++i) {
+    const double x = 1000.0 * static_cast<double>(i);
+    auto* dim = new RotatedDimension(0, {x, 0, 0}, {x + 500, 0, 0}, {x + 250, -100, 0}, "", styleId);
+    if (!std::isnan(c.lfac[i])) {
+      EXPECT_EQ(dim->setOverride(DimVar::DIMLFAC, c.lfac[i]), Status::Ok);
+      EXPECT_EQ(dim->setOverride(DimVar::DIMSCALE, 100.0), Status::Ok);
+    }
+    append(dim);
+  }
+  const fs::path file = dir / "dimensions.dxf";
+  ASSERT_TRUE(db()->saveDxf(file.string()));
+
+  const std::string dxf = readAll(file);
+  EXPECT_EQ(headerValue(dxf, "$DIMSTYLE"), styleName);
+  EXPECT_DOUBLE_EQ(std::stod(headerValue(dxf, "$DIMLFAC")), c.expected);
+  EXPECT_DOUBLE_EQ(std::stod(headerValue(dxf, "$DIMTXT")), 3.0);
+  const bool mostScaled =
+      std::count_if(c.lfac.begin(), c.lfac.end(), [](double v) { return !std::isnan(v); }) * 2 >
+      static_cast<std::ptrdiff_t>(c.lfac.size());
+  EXPECT_DOUBLE_EQ(std::stod(headerValue(dxf, "$DIMSCALE")), mostScaled ? 100.0 : 1.0);
+
+  // Read back: the current style and its values, each dimension's own.
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(file.string()));
+  EXPECT_EQ(back.recordName(back.dimstyle()), styleName);
+  auto* backStyle = open<DimStyleTableRecord>(back.dimstyle());
+  EXPECT_DOUBLE_EQ(backStyle->real(DimVar::DIMLFAC), 0.5);
+  EXPECT_DOUBLE_EQ(backStyle->real(DimVar::DIMSCALE), 1.0);
+  backStyle->close();
+  auto* ms = open<BlockTableRecord>(back.modelSpaceId());
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), c.lfac.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* d = open<Dimension>(ids[i]);
+    EXPECT_EQ(d->isOverridden(DimVar::DIMLFAC), !std::isnan(c.lfac[i])) << i;
+    EXPECT_DOUBLE_EQ(d->effectiveValues().real(DimVar::DIMLFAC), std::isnan(c.lfac[i]) ? 0.5 : c.lfac[i]) << i;
+    d->close();
+  }
+
+  std::string skip;
+  const std::string report = ezdxfReport({file}, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+}
+
+constexpr double kStyle = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DimensionHeader,
+    ::testing::Values(HeaderCase{"NoDimensions", {}, 0.5}, HeaderCase{"AllAtOneScale", {0.2, 0.2}, 0.2},
+                      HeaderCase{"MostAtOneScale", {0.1, 0.2, 0.2}, 0.2},
+                      HeaderCase{"FirstOfEquals", {0.1, 0.2}, 0.1},
+                      HeaderCase{"MostWithTheStyle", {kStyle, 0.2, kStyle}, 0.5}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -150,6 +150,13 @@ class DxfWriter {
     if (!dw->isOpen()) return false;
     // Objects are read inside a ReadScope: opened for read, or read as they
     // stand while a caller holds them open for write.
+    // User blocks (model and paper space are written by dxflib itself).
+    std::vector<BlockTableRecord*> blocks;
+    for (auto* b : records<BlockTableRecord>(db_, db_.blockTableId()))
+      if (!b->isLayout()) blocks.push_back(b);
+    std::vector<ObjectId> dimensions;
+    collectDimensions(db_.modelSpaceId(), dimensions);
+    for (auto* b : blocks) collectDimensions(b->id(), dimensions);
     // The header as dxflib writes it, but with room for the real handle
     // seed, which is known only at the end (patched in then).
     dw->dxfString(999, "dxflib " DL_VERSION);
@@ -173,6 +180,7 @@ class DxfWriter {
         dw->dxfString(9, name);
         dw->dxfReal(40, value);
       }
+    writeDimHeader(*dw, dimensions);
     dw->dxfString(9, "$TILEMODE");
     dw->dxfInt(70, db_.tilemode());
     dw->dxfString(9, "$INSUNITS");
@@ -203,10 +211,6 @@ class DxfWriter {
     dxf.writeAppid(*dw, "ACAD");
     dxf.writeAppid(*dw, kAppName);
     dw->tableEnd();
-    // User blocks (model and paper space are written by dxflib itself).
-    std::vector<BlockTableRecord*> blocks;
-    for (auto* b : records<BlockTableRecord>(db_, db_.blockTableId()))
-      if (!b->isLayout()) blocks.push_back(b);
     auto dimStyles = records<DimStyleTableRecord>(db_, db_.dimStyleTableId());
     // Dimension styles point at arrow blocks by the handles of their block
     // records, which follow in the next table: one handle for each style,
@@ -221,9 +225,6 @@ class DxfWriter {
     writeDimStyles(*dw, dimStyles);
     // Each dimension's picture goes into an anonymous block of its own
     // (*D1, *D2 ...), in the order the dimensions are written.
-    std::vector<ObjectId> dimensions;
-    collectDimensions(db_.modelSpaceId(), dimensions);
-    for (auto* b : blocks) collectDimensions(b->id(), dimensions);
     for (const ObjectId& id : dimensions)
       dimBlocks_[id.handle] = "*D" + std::to_string(dimBlocks_.size() + 1);
     dxf.writeBlockRecord(*dw);
@@ -313,6 +314,8 @@ class DxfWriter {
 
   void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
+  // The current dimension style and the drawing's dimension variables.
+  void writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dimensions);
   // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
@@ -604,6 +607,70 @@ void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRe
     }
   }
   dw.tableEnd();
+}
+
+void DxfWriter::writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dimensions) {
+  auto* current = peekAs<DimStyleTableRecord>(db_, db_.dimstyle());
+  if (!current) return;
+  DimValues base;
+  {
+    ReadScope scope(db_, current->id());
+    base = current->values();
+  }
+  dw.dxfString(9, "$DIMSTYLE");
+  dw.dxfString(2, nameOf(*current));
+  // Readers that draw every dimension from these variables alone (not from
+  // its own style and overrides) show the dimensions as they are drawn here
+  // when each variable has the value most of the drawing's dimensions use;
+  // without dimensions, the current style's. Readers that honour styles and
+  // overrides take neither from here.
+  std::vector<DimValues> used;
+  used.reserve(dimensions.size());
+  for (const ObjectId& id : dimensions)
+    if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
+      ReadScope scope(db_, id);
+      used.push_back(d->effectiveValues());
+    }
+  // The most used of the values `of` gives, the first of equals; `fallback`
+  // without dimensions.
+  auto mostUsed = [&used](auto of, auto fallback) {
+    std::vector<std::pair<decltype(fallback), int>> counts;
+    for (const DimValues& v : used) {
+      auto value = of(v);
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == value; });
+      if (it == counts.end()) counts.emplace_back(value, 1);
+      else ++it->second;
+    }
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == counts.end() ? fallback : best->first;
+  };
+  for (const DimCode& c : kDimCodes) {
+    const std::string name = std::string("$") + dimVarName(c.var);
+    switch (dimVarKind(c.var)) {
+      case DimVarKind::Real: {
+        double value = mostUsed([&](const DimValues& v) { return v.real(c.var); }, base.real(c.var));
+        if (std::isfinite(value) && std::fabs(value) <= kMaxWritable) {
+          dw.dxfString(9, name);
+          dw.dxfReal(40, value);
+        }
+        break;
+      }
+      case DimVarKind::Int:
+      case DimVarKind::Bool:
+      case DimVarKind::Color:
+        dw.dxfString(9, name);
+        dw.dxfInt(70, mostUsed([&](const DimValues& v) { return v.integer(c.var); }, base.integer(c.var)));
+        break;
+      case DimVarKind::Text:
+        dw.dxfString(9, name);
+        dw.dxfString(1, mostUsed([&](const DimValues& v) { return v.text(c.var); }, base.text(c.var)));
+        break;
+      case DimVarKind::Id:
+        // Arrow blocks and the text style are the styles' own (by handle).
+        break;
+    }
+  }
 }
 
 void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a) {
@@ -2091,6 +2158,7 @@ class DxfReader : public DL_CreationAdapter {
     if (ObjectId id = db_.layerId(s("$CLAYER")); !id.isNull()) db_.setClayer(id);
     if (ObjectId id = db_.linetypeId(s("$CELTYPE")); !id.isNull()) db_.setCeltype(id);
     if (ObjectId id = db_.textStyleId(s("$TEXTSTYLE")); !id.isNull()) db_.setTextstyle(id);
+    if (ObjectId id = db_.dimStyleId(s("$DIMSTYLE")); !id.isNull()) db_.setDimstyle(id);
     if (auto it = doubles_.find("$CELTSCALE"); it != doubles_.end()) db_.setCeltscale(it->second);
     if (auto it = doubles_.find("$LTSCALE"); it != doubles_.end()) db_.setLtscale(it->second);
     if (auto it = doubles_.find("$TEXTSIZE"); it != doubles_.end()) db_.setTextsize(it->second);
