@@ -211,13 +211,22 @@ TEST_F(MenuBarTest, MovingAlongTheBarWithADropDownOpenSwitchesDropDowns) {
   EXPECT_EQ(under.y, bar.rect().bottom()) << "below the button";
   EXPECT_EQ(under.x, bar.buttonRect(0).x);
 
-  // Onto the button without a drop-down: highlighted, nothing runs.
+  // Onto the button without a drop-down: the drop-down closes, and the
+  // bar's posted message runs the button's command.
   mouse(ui::MouseAction::Move, centre(1));
   EXPECT_EQ(bar.trackedItem(), 1);
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
   EXPECT_TRUE(ran.empty());
+  ui::pumpMessages();
+  EXPECT_EQ(ran, std::vector<int>{30});
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
+  ran.clear();
 
-  mouse(ui::MouseAction::Move, centre(0));
+  // Onto another drop-down: it opens once the message is delivered.
+  mouse(ui::MouseAction::Down, centre(0));
   mouse(ui::MouseAction::Move, centre(2));
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
+  ui::pumpMessages();
   ASSERT_NE(ui::DropDown::active(), nullptr);
   EXPECT_EQ(bar.trackedItem(), 2);
   ASSERT_EQ(ui::DropDown::active()->rowCount(), 2);
@@ -253,6 +262,32 @@ TEST_F(MenuBarTest, PictureOfTheMainWindowShowsTheBarAndItsOpenDropDown) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << os::to_utf8(t);
   app.unload();
   EXPECT_EQ(ui::DropDown::active(), nullptr) << "closed with its bar";
+}
+
+TEST_F(MenuBarTest, SubMenuOpensBesideItsParentInThePicture) {
+  dunvale::App app(16);
+  app.start(layout("good.xml"));
+  ASSERT_TRUE(app.menuBar()->userOpenPath({L"截面", L"更多"}));
+  const ui::DropDown* parent = ui::DropDown::outermost();
+  const ui::DropDown* sub = ui::DropDown::active();
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(sub, parent) << "the parent stays open";
+  EXPECT_EQ(sub->cascadedFrom(), parent);
+  EXPECT_EQ(parent->rows()[sub->cascadeRow()].text, L"更多");
+  EXPECT_EQ(sub->rect().x, parent->rect().right() - 2);
+  EXPECT_EQ(sub->rect().y, parent->rect().y + sub->cascadeRow() * ui::DropDown::kRowHeight);
+  const fs::path file = fs::path(QB_TEST_ENV_DIR) / "main_window_submenu.png";
+  fs::remove(file);
+  ASSERT_TRUE(ui::writePicture(ui::mainWindow(), file.string()));
+
+  // Its item runs with both drop-downs closed.
+  cad::host().transcript().clear();
+  ASSERT_TRUE(ui::DropDown::active()->userChoose(0));
+  cad::host().pump();
+  EXPECT_EQ(ui::DropDown::active(), nullptr);
+  ASSERT_FALSE(prints().empty());
+  EXPECT_EQ(prints().back(), L"\nqbMenuTarget [qbMenuTarget]");
+  app.unload();
 }
 
 }  // namespace

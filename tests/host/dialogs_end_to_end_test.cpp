@@ -28,6 +28,9 @@ const char kMenu[] =
     "  <popup text=\"测试\">\n"
     "    <item text=\"参数\" command=\"qbTestMenuArgs 钢梁 12.5\"/>\n"
     "    <item text=\"定义截面\" command=\"qbTestSectionEditDlg\"/>\n"
+    "    <popup text=\"更多\">\n"
+    "      <item text=\"嵌套\" command=\"qbTestMenuArgs 嵌套 7\"/>\n"
+    "    </popup>\n"
     "  </popup>\n"
     "  <item text=\"全局设置\" command=\"qbTestOptions\"/>\n"
     "</menu>\n";
@@ -128,6 +131,18 @@ TEST_F(DialogsEndToEnd, SettingsDialogWritesTheFileBackWithoutLosingWhatItDoesNo
   for (std::size_t i = 2; i < saved.children.size(); ++i)
     EXPECT_EQ(saved.children[i].GetContent(), withPoints.children[i].GetContent()) << i;
   EXPECT_EQ(pictureNames().size(), 1u);
+}
+
+TEST_F(DialogsEndToEnd, SubMenuItemOfTheDockedBarRunsFromItsCascade) {
+  const Outcome r = host("menu 测试/更多/嵌套\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("菜单命令: [qbTestMenuArgs 嵌套 7]"), std::string::npos) << r.out;
+  // The main window as the user saw it before the click: the drop-down and
+  // the sub-menu cascaded beside it.
+  const auto names = pictureNames();
+  ASSERT_EQ(names.size(), 1u) << r.out;
+  EXPECT_EQ(names[0], "001_0_主窗口.png");
+  EXPECT_GT(fs::file_size(pictures() / names[0]), 3000u);
 }
 
 TEST_F(DialogsEndToEnd, DockedMenuBarItemRunsItsCommandWithItsArguments) {

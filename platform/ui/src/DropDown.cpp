@@ -14,10 +14,24 @@ namespace ui {
 
 namespace {
 
-// The open drop-down, and the one closed last: it is destroyed only when the
-// next one closes, so that a drop-down may close itself from its own handler.
-std::unique_ptr<DropDown> gOpen;
-std::unique_ptr<DropDown> gClosed;
+// The open drop-downs, outermost first, each cascaded from the one before.
+std::vector<std::unique_ptr<DropDown>> gOpen;
+// Closed drop-downs wait here until no drop-down handler runs, so that a
+// drop-down may close itself (and its chain) from its own handler.
+std::vector<std::unique_ptr<DropDown>> gClosed;
+int gHandlersRunning = 0;
+
+void runHandler(const std::function<void()>& fn) {
+  ++gHandlersRunning;
+  guarded("drop-down handler", fn);
+  --gHandlersRunning;
+}
+
+std::size_t indexOf(const DropDown* d) {
+  for (std::size_t i = 0; i < gOpen.size(); ++i)
+    if (gOpen[i].get() == d) return i;
+  return gOpen.size();
+}
 
 constexpr double kCheckWidth = DropDown::kRowHeight + 3;  // the check box column
 constexpr double kTextPad = 8;
@@ -38,6 +52,20 @@ double widestText(const std::vector<DropRow>& rows) {
 DropDown::DropDown() : Window(Kind::Window) {}
 
 DropDown::~DropDown() = default;
+
+namespace {
+
+// The width for the rows: their widest text with the check, arrow and
+// scroll bar columns, at least `minWidth`, at most the window's width.
+int widthFor(const std::vector<DropRow>& rows, int minWidth, int topWidth, bool scrolls) {
+  const bool checks = std::any_of(rows.begin(), rows.end(), [](const DropRow& r) { return r.checkBox; });
+  const bool arrows = std::any_of(rows.begin(), rows.end(), [](const DropRow& r) { return r.subMenu; });
+  const int width = static_cast<int>(widestText(rows) + 2 * kTextPad + (checks ? kCheckWidth : 0) +
+                                     (arrows ? kArrowWidth : 0) + (scrolls ? scroll::kBarWidth : 0) + 2);
+  return std::min(std::max(width, minWidth), std::max(topWidth, 1));
+}
+
+}  // namespace
 
 DropDown* DropDown::open(Window& owner, const Rect& anchor, std::vector<DropRow> rows, int maxRows,
                          Events events) {
@@ -60,26 +88,61 @@ DropDown* DropDown::open(Window& owner, const Rect& anchor, std::vector<DropRow>
   const int shown = std::max(1, std::min(wanted, (room - 2) / kRowHeight));
   const int height = shown * kRowHeight + 2;
 
-  const bool scrolls = shown < d->rowCount();
-  const bool checks = std::any_of(d->rows_.begin(), d->rows_.end(), [](const DropRow& r) { return r.checkBox; });
-  const bool arrows = std::any_of(d->rows_.begin(), d->rows_.end(), [](const DropRow& r) { return r.subMenu; });
-  int width = static_cast<int>(widestText(d->rows_) + 2 * kTextPad + (checks ? kCheckWidth : 0) +
-                               (arrows ? kArrowWidth : 0) + (scrolls ? scroll::kBarWidth : 0) + 2);
-  width = std::min(std::max(width, a.width), std::max(top.width(), 1));
+  const int width = widthFor(d->rows_, a.width, top.width(), shown < d->rowCount());
   const int x = std::max(0, std::min(a.x, top.width() - width));
   const int y = up ? std::max(0, a.y - height) : a.bottom();
   d->setRect(Rect{x, y, width, height});
 
   DropDown* raw = d.get();
   top.adoptChild(raw);  // last child: painted over the others
-  gOpen = std::move(d);
+  gOpen.push_back(std::move(d));
   return raw;
 }
 
-DropDown* DropDown::active() { return gOpen.get(); }
+DropDown* DropDown::openCascade(DropDown& from, int row, std::vector<DropRow> rows, int maxRows, Events events,
+                               int minWidth) {
+  if (indexOf(&from) == gOpen.size() || row < 0 || row >= from.rowCount() || !from.parent()) return nullptr;
+  if (DropDown* old = from.cascade()) old->close();
+  auto d = std::make_unique<DropDown>();
+  d->owner_ = from.owner_;
+  d->from_ = &from;
+  d->fromRow_ = row;
+  d->rows_ = std::move(rows);
+  d->events_ = std::move(events);
+  Window& top = *from.parent();
+  const Rect f = from.rect();
+
+  const int wanted = std::max(1, std::min(std::max(1, maxRows), d->rowCount()));
+  const int shown = std::max(1, std::min(wanted, (top.height() - 2) / kRowHeight));
+  const int height = shown * kRowHeight + 2;
+  const int width = widthFor(d->rows_, minWidth, top.width(), shown < d->rowCount());
+  // Beside the parent, overlapping its border; on the left when the right
+  // has no room. The first row is level with the parent's row, moved up as
+  // far as the window's bottom needs.
+  int x = f.right() - 2;
+  if (x + width > top.width()) x = f.x - width + 2;
+  x = std::max(0, std::min(x, top.width() - width));
+  const int rowY = f.y + (row - from.top_) * kRowHeight;
+  const int y = std::max(0, std::min(rowY, top.height() - height));
+  d->setRect(Rect{x, y, width, height});
+
+  DropDown* raw = d.get();
+  top.adoptChild(raw);
+  gOpen.push_back(std::move(d));
+  return raw;
+}
+
+DropDown* DropDown::active() { return gOpen.empty() ? nullptr : gOpen.back().get(); }
+
+DropDown* DropDown::outermost() { return gOpen.empty() ? nullptr : gOpen.front().get(); }
+
+DropDown* DropDown::cascade() const {
+  const std::size_t i = indexOf(this);
+  return i + 1 < gOpen.size() ? gOpen[i + 1].get() : nullptr;
+}
 
 void DropDown::dismissActive(Window* within) {
-  DropDown* d = gOpen.get();
+  DropDown* d = outermost();
   if (!d) return;
   if (within) {
     bool inside = false;
@@ -91,15 +154,33 @@ void DropDown::dismissActive(Window* within) {
 }
 
 void DropDown::close() {
-  if (parent()) parent()->removeChild(this);  // adopted: not destroyed here
-  if (gOpen.get() == this) gClosed = std::move(gOpen);
+  // Those closed before go now (never this one), unless a handler of one
+  // may still run.
+  if (gHandlersRunning == 0)
+    std::erase_if(gClosed, [this](const std::unique_ptr<DropDown>& d) { return d.get() != this; });
+  const std::size_t at = indexOf(this);
+  if (at == gOpen.size()) {
+    if (parent()) parent()->removeChild(this);
+    return;
+  }
+  while (gOpen.size() > at) {
+    DropDown* d = gOpen.back().get();
+    if (d->parent()) d->parent()->removeChild(d);  // adopted: not destroyed here
+    gClosed.push_back(std::move(gOpen.back()));
+    gOpen.pop_back();
+  }
+}
+
+void DropDown::closeSilently() {
+  if (indexOf(this) < gOpen.size()) gOpen.front()->close();
+  else close();
 }
 
 void DropDown::dismiss() {
   Events events = events_;
   Window* owner = owner_;
   close();
-  if (events.dismissed && Window::isLive(owner)) guarded("drop-down handler", events.dismissed);
+  if (events.dismissed && Window::isLive(owner)) runHandler(events.dismissed);
 }
 
 void DropDown::setRow(int index, const DropRow& row) {
@@ -126,8 +207,14 @@ bool DropDown::userChoose(int row) {
   if (row < 0 || row >= rowCount() || !choosable(rows_[static_cast<std::size_t>(row)])) return false;
   Events events = events_;
   Window* owner = owner_;
-  close();
-  if (events.chosen && Window::isLive(owner)) guarded("drop-down handler", [&] { events.chosen(row); });
+  if (rows_[static_cast<std::size_t>(row)].subMenu) {
+    // The owner cascades the sub-menu from this drop-down, which stays open.
+    setHotRow(row);
+    if (DropDown* old = cascade()) old->close();
+  } else {
+    closeSilently();
+  }
+  if (events.chosen && Window::isLive(owner)) runHandler([&] { events.chosen(row); });
   return true;
 }
 
@@ -140,7 +227,7 @@ bool DropDown::userToggle(int row) {
   invalidate();
   if (events_.toggled && Window::isLive(owner_)) {
     auto toggled = events_.toggled;
-    guarded("drop-down handler", [&] { toggled(row); });
+    runHandler([&] { toggled(row); });
   }
   return true;
 }
@@ -148,7 +235,16 @@ bool DropDown::userToggle(int row) {
 void DropDown::onMouse(const MouseEvent& e) {
   const int row = rowAt(e.point);
   if (e.action == MouseAction::Move) {
-    if (row >= 0 && choosable(rows_[static_cast<std::size_t>(row)])) setHotRow(row);
+    if (row < 0 || !choosable(rows_[static_cast<std::size_t>(row)])) return;
+    setHotRow(row);
+    // Resting on a sub-menu row cascades it; on another row, the sub-menu
+    // cascaded before closes.
+    DropDown* open = cascade();
+    if (rows_[static_cast<std::size_t>(row)].subMenu) {
+      if (!open || open->cascadeRow() != row) userChoose(row);
+    } else if (open) {
+      open->dismiss();
+    }
     return;
   }
   if (e.action == MouseAction::Wheel) {

@@ -90,6 +90,10 @@ std::vector<int> pathOfTexts(const std::vector<MenuItem>& top, const std::vector
   return path;
 }
 
+// A menu's drop-down is at least as wide as a desktop's (the rows' texts
+// may widen it).
+constexpr int kMenuMinWidth = 140;
+
 double textWidthOf(const std::wstring& text) {
   gfx::CairoSurface measure(4, 4);
   return measure.IsValid() ? paint::textWidth(measure, stripMnemonic(text)) : 7.0 * text.size();
@@ -144,7 +148,9 @@ bool MenuBar::isDroppedDown() const {
   return d && d->owner() == this;
 }
 
-void MenuBar::openRows(const std::vector<MenuItem>& items, const Rect& anchor) {
+namespace {
+
+std::vector<DropRow> rowsOf(const std::vector<MenuItem>& items) {
   std::vector<DropRow> rows;
   for (const MenuItem& m : items) {
     DropRow r;
@@ -154,28 +160,39 @@ void MenuBar::openRows(const std::vector<MenuItem>& items, const Rect& anchor) {
     r.subMenu = !m.items.empty();
     rows.push_back(r);
   }
+  return rows;
+}
+
+}  // namespace
+
+DropDown::Events MenuBar::eventsFor(const std::vector<MenuItem>& items, bool cascaded) {
   DropDown::Events events;
   events.chosen = [this, items](int row) {
     const MenuItem& m = items[static_cast<std::size_t>(row)];
     if (!m.items.empty()) {
-      // A sub-menu opens in its parent's place, beside the chosen row.
-      const Rect me = rectInTopLevel();
-      openRows(m.items, Rect{lastDrop_.right() - me.x, lastDrop_.y + 1 + row * DropDown::kRowHeight - me.y, 0, 0});
+      // The drop-down stayed open: the sub-menu cascades beside the row.
+      if (DropDown* from = DropDown::active(); from && from->owner() == this)
+        DropDown::openCascade(*from, row, rowsOf(m.items), 30, eventsFor(m.items, true), kMenuMinWidth);
       return;
     }
+    // The drop-downs closed with the choice.
     menuMode_ = false;
     invalidate();
     if (m.id != 0) run(m.id);
   };
-  events.dismissed = [this] {
-    menuMode_ = false;
-    invalidate();
-  };
-  // A menu is at least as wide as a desktop's (the rows' texts may widen it).
+  if (!cascaded) {
+    events.dismissed = [this] {
+      menuMode_ = false;
+      invalidate();
+    };
+  }
+  return events;
+}
+
+void MenuBar::openRows(const std::vector<MenuItem>& items, const Rect& anchor) {
   Rect wide = anchor;
-  wide.width = std::max(wide.width, 140);
-  DropDown* d = DropDown::open(*this, wide, std::move(rows), 30, std::move(events));
-  lastDrop_ = d->rect();
+  wide.width = std::max(wide.width, kMenuMinWidth);
+  DropDown::open(*this, wide, rowsOf(items), 30, eventsFor(items, false));
   invalidate();
 }
 
@@ -263,31 +280,42 @@ void MenuBar::onMouse(const MouseEvent& e) {
     const int b = buttonAt(e.point);
     if (b < 0) {
       tracked_ = -1;
-      if (isDroppedDown()) DropDown::active()->dismiss();
+      if (isDroppedDown()) DropDown::outermost()->dismiss();
       menuMode_ = false;
       invalidate();
       return;
     }
     if (isDroppedDown() && tracked_ == b) {
-      DropDown::active()->dismiss();  // a second click closes it
+      DropDown::outermost()->dismiss();  // a second click closes it
       return;
     }
     userOpen(b);
     return;
   }
-  if (e.action != MouseAction::Move || !menuMode_) return;
+  // Only while a drop-down is open does moving along the bar switch.
+  if (e.action != MouseAction::Move || !isDroppedDown()) return;
   if (e.point == lastMove_) return;
   lastMove_ = e.point;
   const int c = buttonAt(e.point);
   if (c < 0 || c == tracked_) return;
-  const MenuItem& item = menu_.items()[static_cast<std::size_t>(c)];
-  if (!item.enabled) return;
-  if (isDroppedDown()) DropDown::active()->closeSilently();
+  // The open drop-downs close first; the posted message opens the button
+  // under the mouse afterwards, whether it has a drop-down or a command.
+  DropDown::outermost()->closeSilently();
   tracked_ = c;
   invalidate();
-  // Passing over a button without a drop-down only highlights it; the bar
-  // stays in menu mode.
-  if (!item.items.empty()) openRows(item.items, buttonRect(c));
+  post(kOpenTrackedMessage, static_cast<Param>(c), 0);
+}
+
+Param MenuBar::onMessage(unsigned message, Param wparam, Param lparam) {
+  if (message != kOpenTrackedMessage) return Window::onMessage(message, wparam, lparam);
+  // A later move may have tracked another button (its own message follows),
+  // or the menu ended meanwhile.
+  if (static_cast<int>(wparam) != tracked_ || !menuMode_ || isDroppedDown()) return 0;
+  if (!userOpen(tracked_)) {
+    menuMode_ = false;
+    invalidate();
+  }
+  return 1;
 }
 
 bool MenuBar::onMenuCommand(int id) { return hook_ ? hook_(id) : false; }

@@ -4,7 +4,8 @@
 // the user acts elsewhere. It is a child of the control's top-level window,
 // placed in that window's client pixels and painted over the other
 // controls, so a picture taken while it is open shows it. One drop-down is
-// open at a time (every dialog is modal).
+// open at a time (every dialog is modal), with the sub-menus cascaded from
+// it: a chain of drop-downs, each beside the row of the one before.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ struct QBUI_API DropRow {
   bool separator = false;
   bool checkBox = false;  // a check box at the row's left (check lists)
   bool checked = false;
-  bool subMenu = false;   // an arrow at the right (menus)
+  // An arrow at the right (menus): choosing the row, or resting the mouse
+  // on it, keeps the drop-down open and tells the owner, which cascades the
+  // sub-menu beside the row (openCascade).
+  bool subMenu = false;
 };
 
 class QBUI_API DropDown : public Window {
@@ -47,10 +51,20 @@ class QBUI_API DropDown : public Window {
   // closes.
   static DropDown* open(Window& owner, const Rect& anchor, std::vector<DropRow> rows, int maxRows,
                         Events events);
-  // The open drop-down, or null.
+  // Opens a drop-down beside row `row` of `from` (an open drop-down), at
+  // least `minWidth` wide, its first row level with that row: to the right of `from`, or to its left
+  // when the top-level window has no room on the right. Drop-downs cascaded
+  // from `from` before are closed first (their owners hear nothing); `from`
+  // stays open. Null when `from` is not open or the row does not exist.
+  static DropDown* openCascade(DropDown& from, int row, std::vector<DropRow> rows, int maxRows, Events events,
+                               int minWidth = 0);
+  // The innermost open drop-down (the last cascaded one), or null.
   static DropDown* active();
-  // Closes the open drop-down (if any) without a choice: its owner hears
-  // `dismissed`. With `within`, only when its owner lies inside that window.
+  // The outermost open drop-down (the one the others cascade from), or null.
+  static DropDown* outermost();
+  // Closes the open drop-downs (if any) without a choice: the outermost
+  // one's owner hears `dismissed`. With `within`, only when its owner lies
+  // inside that window.
   static void dismissActive(Window* within = nullptr);
 
   Window* owner() const { return owner_; }
@@ -67,15 +81,25 @@ class QBUI_API DropDown : public Window {
   // The row at a point of the drop-down's pixels; -1 when none.
   int rowAt(Point p) const;
 
-  // A person's acts on the open drop-down. Choosing closes it (the owner
-  // hears `chosen` after it closed); a check box click keeps it open.
-  // False for a row that is missing, a separator or disabled.
+  // The drop-down this one was cascaded from (null for the outermost), the
+  // row it hangs from there (-1), and the one cascaded from it (null).
+  DropDown* cascadedFrom() const { return from_; }
+  int cascadeRow() const { return fromRow_; }
+  DropDown* cascade() const;
+
+  // A person's acts on the open drop-down. Choosing closes it and the
+  // drop-downs it was cascaded from (the owner hears `chosen` after they
+  // closed), except a sub-menu row, which closes only what was cascaded
+  // from this one before; a check box click keeps it open. False for a row
+  // that is missing, a separator or disabled.
   bool userChoose(int row);
   bool userToggle(int row);
-  // Closes it without a choice.
+  // Closes it (and what was cascaded from it) without a choice: its owner
+  // hears `dismissed`. The drop-down it was cascaded from stays open.
   void dismiss();
-  // Closes it without telling the owner (an owner that goes away).
-  void closeSilently() { close(); }
+  // Closes the whole chain it belongs to without telling the owner (an
+  // owner that goes away).
+  void closeSilently();
 
   void paint(gfx::Surface& surface) override;
   void onMouse(const MouseEvent& event) override;
@@ -85,9 +109,11 @@ class QBUI_API DropDown : public Window {
   DropDown();
 
  private:
-  // Takes the drop-down out of the window tree.
+  // Takes the drop-down, and those cascaded from it, out of the window tree.
   void close();
   Window* owner_ = nullptr;
+  DropDown* from_ = nullptr;
+  int fromRow_ = -1;
   std::vector<DropRow> rows_;
   Events events_;
   int hot_ = -1;

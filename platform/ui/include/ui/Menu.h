@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QbuiApi.h"
+#include "ui/DropDown.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -38,15 +39,20 @@ class QBUI_API Menu {
 };
 
 // A row of text buttons, one per top-level item. A click on a button with
-// sub-items opens its drop-down (a DropDown below the button); moving the
-// mouse along the bar while a drop-down is open switches to the drop-down of
-// the button under the mouse, as on a desktop menu bar. A row with sub-items
-// opens them in its place; choosing a row with an id runs it. A button
-// without sub-items runs its id at once.
+// sub-items opens its drop-down (a DropDown below the button); a button
+// without sub-items runs its id at once. While a drop-down is open, moving
+// the mouse onto another button closes the drop-down, tracks that button
+// and posts the bar kOpenTrackedMessage, which opens the button once the
+// closed drop-down is gone: its drop-down, or, for a button without one,
+// its command. A row with sub-items cascades them beside it; choosing a row
+// with an id closes the drop-downs and runs it.
 class QBUI_API MenuBar : public Window {
  public:
   // Height of a docked bar in pixels.
   static constexpr int kBarHeight = 24;
+  // Posted to the bar: opens top-level item wparam when it is still the
+  // tracked one.
+  static constexpr unsigned kOpenTrackedMessage = 9215;
   MenuBar() : Window(Kind::MenuBar) {}
   ~MenuBar() override;
   void setMenu(const Menu& menu);
@@ -83,19 +89,22 @@ class QBUI_API MenuBar : public Window {
  protected:
   // The default calls the hook.
   virtual bool onMenuCommand(int id);
+  Param onMessage(unsigned message, Param wparam, Param lparam) override;
 
  private:
   // Runs the item: the command hook, else Clicked to the parent.
   void run(int id);
   // Opens the drop-down of `items` below `anchor` (bar pixels).
   void openRows(const std::vector<MenuItem>& items, const Rect& anchor);
+  // The drop-down rows of `items` and what choosing them does; `cascaded`
+  // for a sub-menu, whose dismissal leaves the menu open.
+  DropDown::Events eventsFor(const std::vector<MenuItem>& items, bool cascaded);
   std::vector<Rect> layout() const;
   Menu menu_;
   std::function<bool(int)> hook_;
   int tracked_ = -1;
   bool menuMode_ = false;  // a drop-down was opened and nothing ended it yet
   Point lastMove_{-1, -1};
-  Rect lastDrop_;  // the last drop-down opened, in top-level pixels
 };
 
 // Docks a bar at the top of the host's main window, across its width and
