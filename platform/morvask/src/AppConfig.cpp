@@ -169,13 +169,19 @@ class Store {
   int m_saves = 0;
 };
 
-// Made when this library loads and freed when it unloads or the process
-// exits: after every library that uses it, since those start after it and
-// end before it, so the store stays usable while they shut down. Freeing it
-// writes what is pending.
-Store g_store;
+// Made when this library loads; written out and freed by the library's own
+// finaliser, which the loader runs when the library unloads or the process
+// exits, after every library that uses it has shut down. It is not a static
+// object: a static object's destructor can be run by an exit handler after
+// the library's code is gone (seen under the address sanitizer).
+Store* g_store = new Store;
 
-Store& store() { return g_store; }
+__attribute__((destructor)) void releaseStore() {
+  delete g_store;  // writes what is pending
+  g_store = nullptr;
+}
+
+Store& store() { return *g_store; }
 
 }  // namespace
 
