@@ -2,12 +2,17 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
+#include <fontconfig/fontconfig.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -109,6 +114,39 @@ int MissingGlyphs(cairo_t* cr, const std::string& utf8) {
   return missing;
 }
 
+#if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
+// Sanitizer builds: cairo and fontconfig keep fonts, font faces and the font
+// configuration in process-wide caches for the life of the process, and part
+// of them the leak checker cannot see as reachable. An exit handler releases
+// them, so that the leak check at exit reports every other block allocated
+// through cairo (a surface of ours never destroyed, for one). The handler is
+// registered when the first surface is made: the leak checker registers its
+// own handler at the start of the program, and handlers run in reverse order,
+// so ours runs before it; static objects constructed after the first surface
+// are destroyed before it. Releasing the caches while a surface still lives
+// would break that surface (cairo aborts when its font map still holds a
+// font in use), so with a surface left at exit the caches are kept: the
+// surface is a leak that the check reports anyway.
+std::atomic<long> liveSurfaces{0};
+
+void ReleaseFontCaches() {
+  if (liveSurfaces.load() != 0) return;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+void SurfaceMade() {
+  static const bool registered = std::atexit(ReleaseFontCaches) == 0;
+  (void)registered;
+  ++liveSurfaces;
+}
+
+void SurfaceGone() { --liveSurfaces; }
+#else
+void SurfaceMade() {}
+void SurfaceGone() {}
+#endif
+
 }  // namespace
 
 struct CairoSurface::Impl {
@@ -117,9 +155,14 @@ struct CairoSurface::Impl {
   int width = 0;
   int height = 0;
 
+  Impl() { SurfaceMade(); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
   ~Impl() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
+    SurfaceGone();
   }
 
   // The drawing context, fresh when an earlier call left it in an error
