@@ -461,19 +461,43 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
 
   cairo_t* c = impl_->Context();
   if (!c) return;
+  // The em's longest side on the device: a transform that stretches one
+  // axis makes big glyphs even when the mean scale is small.
+  const PointF emX = world.ApplyVector({em, 0.0});
+  const PointF emY = world.ApplyVector({0.0, em});
+  const double longestEm = std::max(std::hypot(emX.x, emX.y), std::hypot(emY.x, emY.y));
   cairo_save(c);
-  cairo_matrix_t m = ToCairo(world);
-  cairo_set_matrix(c, &m);
   Impl::UnhintedMetrics(c);
-  cairo_set_font_size(c, em);
-  Impl::SelectFont(c, font, utf8);
   SetColor(c, brush.color);
-  cairo_move_to(c, x, baseline);
-  if (deviceEm <= kMaxGlyphPixels) {
+  if (longestEm <= kMaxGlyphPixels) {
+    cairo_matrix_t m = ToCairo(world);
+    cairo_set_matrix(c, &m);
+    cairo_set_font_size(c, em);
+    Impl::SelectFont(c, font, utf8);
+    cairo_move_to(c, x, baseline);
     cairo_show_text(c, utf8.c_str());
   } else {
+    // The outlines are taken at the measuring size without a transform and
+    // scaled into place: a font at the device size would ask the font
+    // library for glyphs beyond the sizes it takes (cairo then fails, and
+    // loses memory on the way).
+    cairo_identity_matrix(c);
+    cairo_set_font_size(c, kMeasureSize);
+    Impl::SelectFont(c, font, utf8);
+    cairo_new_path(c);
+    cairo_move_to(c, 0.0, 0.0);
     cairo_text_path(c, utf8.c_str());
-    cairo_fill(c);
+    cairo_path_t* outline = cairo_copy_path(c);
+    cairo_new_path(c);
+    cairo_matrix_t m = ToCairo(world);
+    cairo_set_matrix(c, &m);
+    cairo_translate(c, x, baseline);
+    cairo_scale(c, em / kMeasureSize, em / kMeasureSize);
+    if (outline->status == CAIRO_STATUS_SUCCESS) {
+      cairo_append_path(c, outline);
+      cairo_fill(c);
+    }
+    cairo_path_destroy(outline);
   }
   cairo_restore(c);
 }
