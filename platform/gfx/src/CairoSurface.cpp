@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include <algorithm>
 #include <atomic>
@@ -117,27 +116,34 @@ int MissingGlyphs(cairo_t* cr, const std::string& utf8) {
 #if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
 // Sanitizer builds: cairo and fontconfig keep fonts, font faces and the font
 // configuration in process-wide caches for the life of the process, and part
-// of them the leak checker cannot see as reachable. An exit handler releases
-// them, so that the leak check at exit reports every other block allocated
-// through cairo (a surface of ours never destroyed, for one). The handler is
-// registered when the first surface is made: the leak checker registers its
-// own handler at the start of the program, and handlers run in reverse order,
-// so ours runs before it; static objects constructed after the first surface
-// are destroyed before it. Releasing the caches while a surface still lives
-// would break that surface (cairo aborts when its font map still holds a
-// font in use), so with a surface left at exit the caches are kept: the
-// surface is a leak that the check reports anyway.
+// of them the leak checker cannot see as reachable. They are released at exit
+// (or when this library is unloaded), so that the leak check at exit reports
+// every other block allocated through cairo (a surface of ours never
+// destroyed, for one). The releasing object is a static made with the first
+// surface: the leak checker registers its exit handler at the start of the
+// program and handlers run in reverse order, so the release runs before the
+// check; static objects constructed after the first surface are destroyed
+// before it. (A static, not an atexit function: the sanitizer's atexit drops
+// the library's handle, and the handler would outlive an unloaded library.)
+// Releasing the caches while a surface still lives would break that surface
+// (cairo aborts when its font map still holds a font in use), so with a
+// surface left the caches are kept: the surface is a leak the check reports
+// anyway.
 std::atomic<long> liveSurfaces{0};
 
-void ReleaseFontCaches() {
-  if (liveSurfaces.load() != 0) return;
-  cairo_debug_reset_static_data();
-  FcFini();
-}
+struct FontCacheRelease {
+  FontCacheRelease() = default;
+  FontCacheRelease(const FontCacheRelease&) = delete;
+  FontCacheRelease& operator=(const FontCacheRelease&) = delete;
+  ~FontCacheRelease() {
+    if (liveSurfaces.load() != 0) return;
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
 
 void SurfaceMade() {
-  static const bool registered = std::atexit(ReleaseFontCaches) == 0;
-  (void)registered;
+  static const FontCacheRelease release;
   ++liveSurfaces;
 }
 
