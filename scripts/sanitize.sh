@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang 14, in build-san/) and runs every test there with leak checking on.
-# Leak reports are suppressed only for the font and drawing caches of
-# fontconfig and cairo (scripts/sanitize.supp).
+# No leak report is suppressed (scripts/sanitize.supp): the font caches of
+# cairo and fontconfig are released at exit in this build (platform/gfx), and
+# tests/gfx checks that a cairo surface a program loses is reported.
 set -euo pipefail
 source "$(dirname "$0")/sanitize-env.sh"
 san_configure

@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -175,6 +176,49 @@ int CountNot(gfx::CairoSurface& s, Color background, int x0, int y0, int x1, int
     for (int x = x0; x < x1; ++x)
       if (s.Pixel(x, y) != background) ++n;
   return n;
+}
+
+// Bounding box of the pixels that are not transparent.
+gfx::RectF InkBox(gfx::CairoSurface& s) {
+  int left = s.Width(), top = s.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      if (s.Pixel(x, y).A() < 128) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left + 1),
+          static_cast<double>(bottom - top + 1)};
+}
+
+// Text too big on the device for glyph images is filled as outlines: the
+// ink lands where glyphs of that size would put it, also when the transform
+// stretches one axis only (the mean scale small, one side of the em big).
+TEST(GfxCairo, BigTextIsFilledWhereItsGlyphsWouldBe) {
+  const gfx::Font font(L"sans", 100.0);
+  gfx::CairoSurface glyphs(1000, 400);  // 100 pixels an em: glyph images
+  glyphs.DrawString(L"HH", font, Brush(kBlack), PointF{10, 10});
+  const gfx::RectF small = InkBox(glyphs);
+  ASSERT_GT(small.width, 50.0);
+
+  struct Case {
+    double sx, sy;
+  };
+  for (const Case c : {Case{3.0, 3.0}, Case{6.0, 0.5}, Case{0.5, 4.0}}) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.sx << " x " << c.sy);
+    gfx::CairoSurface big(1400, 1400);
+    ASSERT_TRUE(big.ScaleTransform(c.sx, c.sy));
+    big.DrawString(L"HH", font, Brush(kBlack), PointF{10, 10});
+    const gfx::RectF box = InkBox(big);
+    EXPECT_NEAR(box.x, small.x * c.sx, 2.0 * c.sx);
+    EXPECT_NEAR(box.y, small.y * c.sy, 2.0 * c.sy);
+    EXPECT_NEAR(box.width, small.width * c.sx, 2.0 * c.sx);
+    EXPECT_NEAR(box.height, small.height * c.sy, 2.0 * c.sy);
+  }
 }
 
 TEST(GfxCairo, TextIsDrawnWhereItsFormatPutsIt) {

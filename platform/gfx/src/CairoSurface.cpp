@@ -2,12 +2,16 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
+#include <fontconfig/fontconfig.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -109,6 +113,46 @@ int MissingGlyphs(cairo_t* cr, const std::string& utf8) {
   return missing;
 }
 
+#if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
+// Sanitizer builds: cairo and fontconfig keep fonts, font faces and the font
+// configuration in process-wide caches for the life of the process, and part
+// of them the leak checker cannot see as reachable. They are released at exit
+// (or when this library is unloaded), so that the leak check at exit reports
+// every other block allocated through cairo (a surface of ours never
+// destroyed, for one). The releasing object is a static made with the first
+// surface: the leak checker registers its exit handler at the start of the
+// program and handlers run in reverse order, so the release runs before the
+// check; static objects constructed after the first surface are destroyed
+// before it. (A static, not an atexit function: the sanitizer's atexit drops
+// the library's handle, and the handler would outlive an unloaded library.)
+// Releasing the caches while a surface still lives would break that surface
+// (cairo aborts when its font map still holds a font in use), so with a
+// surface left the caches are kept: the surface is a leak the check reports
+// anyway.
+std::atomic<long> liveSurfaces{0};
+
+struct FontCacheRelease {
+  FontCacheRelease() = default;
+  FontCacheRelease(const FontCacheRelease&) = delete;
+  FontCacheRelease& operator=(const FontCacheRelease&) = delete;
+  ~FontCacheRelease() {
+    if (liveSurfaces.load() != 0) return;
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
+void SurfaceMade() {
+  static const FontCacheRelease release;
+  ++liveSurfaces;
+}
+
+void SurfaceGone() { --liveSurfaces; }
+#else
+void SurfaceMade() {}
+void SurfaceGone() {}
+#endif
+
 }  // namespace
 
 struct CairoSurface::Impl {
@@ -117,9 +161,14 @@ struct CairoSurface::Impl {
   int width = 0;
   int height = 0;
 
+  Impl() { SurfaceMade(); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
   ~Impl() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
+    SurfaceGone();
   }
 
   // The drawing context, fresh when an earlier call left it in an error
@@ -418,19 +467,43 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
 
   cairo_t* c = impl_->Context();
   if (!c) return;
+  // The em's longest side on the device: a transform that stretches one
+  // axis makes big glyphs even when the mean scale is small.
+  const PointF emX = world.ApplyVector({em, 0.0});
+  const PointF emY = world.ApplyVector({0.0, em});
+  const double longestEm = std::max(std::hypot(emX.x, emX.y), std::hypot(emY.x, emY.y));
   cairo_save(c);
-  cairo_matrix_t m = ToCairo(world);
-  cairo_set_matrix(c, &m);
   Impl::UnhintedMetrics(c);
-  cairo_set_font_size(c, em);
-  Impl::SelectFont(c, font, utf8);
   SetColor(c, brush.color);
-  cairo_move_to(c, x, baseline);
-  if (deviceEm <= kMaxGlyphPixels) {
+  if (longestEm <= kMaxGlyphPixels) {
+    cairo_matrix_t m = ToCairo(world);
+    cairo_set_matrix(c, &m);
+    cairo_set_font_size(c, em);
+    Impl::SelectFont(c, font, utf8);
+    cairo_move_to(c, x, baseline);
     cairo_show_text(c, utf8.c_str());
   } else {
+    // The outlines are taken at the measuring size without a transform and
+    // scaled into place: a font at the device size would ask the font
+    // library for glyphs beyond the sizes it takes (cairo then fails, and
+    // loses memory on the way).
+    cairo_identity_matrix(c);
+    cairo_set_font_size(c, kMeasureSize);
+    Impl::SelectFont(c, font, utf8);
+    cairo_new_path(c);
+    cairo_move_to(c, 0.0, 0.0);
     cairo_text_path(c, utf8.c_str());
-    cairo_fill(c);
+    cairo_path_t* outline = cairo_copy_path(c);
+    cairo_new_path(c);
+    cairo_matrix_t m = ToCairo(world);
+    cairo_set_matrix(c, &m);
+    cairo_translate(c, x, baseline);
+    cairo_scale(c, em / kMeasureSize, em / kMeasureSize);
+    if (outline->status == CAIRO_STATUS_SUCCESS) {
+      cairo_append_path(c, outline);
+      cairo_fill(c);
+    }
+    cairo_path_destroy(outline);
   }
   cairo_restore(c);
 }
