@@ -193,6 +193,24 @@ class WindowPictureTest : public CadTest {
     cairo_surface_destroy(img);
     return result;
   }
+  // A linetype "DASHED" of 10 drawn and 10 blank; an invalid id when it
+  // cannot be added.
+  ObjectId addDashedLinetype() {
+    LinetypeTable* table = nullptr;
+    if (db()->openAs(db()->linetypeTableId(), OpenMode::Write, table) != Status::Ok) return kNullId;
+    auto* rec = new LinetypeTableRecord;
+    rec->setName("DASHED");
+    rec->setNumDashes(2);
+    rec->setDashLengthAt(0, 10);
+    rec->setDashLengthAt(1, -10);
+    rec->setPatternLength(20);
+    ObjectId dashed;
+    const bool added = table->add(rec, &dashed) == Status::Ok;
+    if (added) rec->close();
+    else delete rec;
+    table->close();
+    return added ? dashed : kNullId;
+  }
   // The colour of a pixel of the written picture (red, green, blue).
   std::array<unsigned, 3> rgbAt(int x, int y) {
     cairo_surface_t* img = cairo_image_surface_create_from_png(file_.c_str());
@@ -282,18 +300,8 @@ class DashedPictureTest : public WindowPictureTest, public ::testing::WithParamI
 
 TEST_P(DashedPictureTest, LinetypesAreDrawnWithTheirScaledDashes) {
   const DashCase& c = GetParam();
-  LinetypeTable* table = nullptr;
-  ASSERT_EQ(db()->openAs(db()->linetypeTableId(), OpenMode::Write, table), Status::Ok);
-  auto* rec = new LinetypeTableRecord;
-  rec->setName("DASHED");
-  rec->setNumDashes(2);
-  rec->setDashLengthAt(0, 10);
-  rec->setDashLengthAt(1, -10);
-  rec->setPatternLength(20);
-  ObjectId dashed;
-  ASSERT_EQ(table->add(rec, &dashed), Status::Ok);
-  rec->close();
-  table->close();
+  const ObjectId dashed = addDashedLinetype();
+  ASSERT_FALSE(dashed.isNull());
   ASSERT_EQ(db()->setLtscale(c.ltscale), Status::Ok);
   auto* line = new Line(Point3(0, 0, 0), Point3(100, 0, 0));
   line->setLinetype(dashed);
@@ -361,18 +369,8 @@ class BlockDashTest : public WindowPictureTest, public ::testing::WithParamInter
 
 TEST_P(BlockDashTest, LinesInBlocksAreDrawnWithTheirLinetypes) {
   const BlockDashCase& c = GetParam();
-  LinetypeTable* table = nullptr;
-  ASSERT_EQ(db()->openAs(db()->linetypeTableId(), OpenMode::Write, table), Status::Ok);
-  auto* rec = new LinetypeTableRecord;
-  rec->setName("DASHED");
-  rec->setNumDashes(2);
-  rec->setDashLengthAt(0, 10);
-  rec->setDashLengthAt(1, -10);
-  rec->setPatternLength(20);
-  ObjectId dashed;
-  ASSERT_EQ(table->add(rec, &dashed), Status::Ok);
-  rec->close();
-  table->close();
+  const ObjectId dashed = addDashedLinetype();
+  ASSERT_FALSE(dashed.isNull());
 
   auto* line = new Line(Point3(0, 0, 0), Point3(100, 0, 0));
   if (c.lineDashed) line->setLinetype(dashed);
