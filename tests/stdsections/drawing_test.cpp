@@ -35,6 +35,16 @@ class DrawingTest : public ::testing::Test {
   static void answer(const std::vector<std::string>& answers) {
     for (const std::string& a : answers) ASSERT_TRUE(cad::host().editor().addAnswerText(a)) << a;
   }
+  // Draws a line from a to b and answers the next selection prompt with it.
+  static void drawLineAndPickIt(const double a[3], const double b[3]) {
+    ObjectIdHandle id = AppendEntityToCurDbs2(LineCreate(a, b));
+    ASSERT_TRUE(idCounts(id));
+    const cad::Handle handle = static_cast<cad::ObjectId*>(id)->handle;
+    FreeObjectId(id);
+    char line[64];
+    std::snprintf(line, sizeof line, "select %llx", static_cast<unsigned long long>(handle));
+    answer({line});
+  }
   static std::vector<std::wstring> prints() { return qb_test::transcriptTexts(cad::Transcript::Kind::Print); }
   static quorbel::CurveList rectangle(double b, double h) {
     quorbel::SectionProperties p;
@@ -173,13 +183,7 @@ TEST_F(DrawingTest, TwoSeparateLoopsAreTwoSolids) {
 TEST_F(DrawingTest, SolidAlongSelectedCurves) {
   const quorbel::CurveList curves = rectangle(20, 40);
   const double a[3] = {0, 0, 0}, b[3] = {0, 300, 0};
-  ObjectIdHandle id = AppendEntityToCurDbs2(LineCreate(a, b));
-  ASSERT_TRUE(idCounts(id));
-  const cad::Handle handle = static_cast<cad::ObjectId*>(id)->handle;
-  FreeObjectId(id);
-  char line[64];
-  std::snprintf(line, sizeof line, "select %llx", static_cast<unsigned long long>(handle));
-  answer({line});
+  ASSERT_NO_FATAL_FAILURE(drawLineAndPickIt(a, b));
   drawSolidAlongCurves(curves, std::array<double, 3>{0, 0, 1}.data());
   const auto solids = entitiesOf<cad::Solid3d>();
   ASSERT_EQ(solids.size(), 1u);
@@ -198,13 +202,7 @@ class SolidAlongABadPath : public DrawingTest, public ::testing::WithParamInterf
 // says so as a failed sweep does; the path stays as it was.
 TEST_P(SolidAlongABadPath, SaysTheSweepFailed) {
   const quorbel::CurveList curves = rectangle(20, 40);
-  ObjectIdHandle id = AppendEntityToCurDbs2(LineCreate(GetParam().start.data(), GetParam().end.data()));
-  ASSERT_TRUE(idCounts(id));
-  const cad::Handle handle = static_cast<cad::ObjectId*>(id)->handle;
-  FreeObjectId(id);
-  char line[64];
-  std::snprintf(line, sizeof line, "select %llx", static_cast<unsigned long long>(handle));
-  answer({line});
+  ASSERT_NO_FATAL_FAILURE(drawLineAndPickIt(GetParam().start.data(), GetParam().end.data()));
   drawSolidAlongCurves(curves, std::array<double, 3>{0, 0, 1}.data());
   EXPECT_TRUE(entitiesOf<cad::Solid3d>().empty());
   ASSERT_FALSE(prints().empty());
