@@ -233,15 +233,14 @@ BENCHMARK(BM_EvalDoubleToolboxMax);
 // doubled in an endless loop, and a list of copies of the longest text grown
 // for ever. Each run stops at a bound on values (ValueLimits.h) with a
 // message; the goal is a run that ends within seconds, the process staying
-// under 500 MB. Counters: the peak resident size of the process (MB), the
-// bound on all values together (MB) and the statements each run took.
+// under 500 MB. Counters: the peak resident size of the process (MB) and the
+// bound on all values together (MB).
 void hungryModule(benchmark::State& state, const std::wstring& statements) {
     XmlNode output;
     if (!output.ReadMemory(L"<Output>" + statements + L"</Output>")) {
         state.SkipWithError("bad module");
         return;
     }
-    long long statementsRun = 0;
     bool stopped = true;
     for (auto _ : state) {
         xExpression expression;
@@ -251,7 +250,6 @@ void hungryModule(benchmark::State& state, const std::wstring& statements) {
             if (run.Parse(statement) == prTerminate) break;
         stopped = stopped && run.container->messages.size() == 1 &&
                   run.container->messages.front() == interpreter::kMemoryMessage;
-        statementsRun = run.container->statementsRun;
         entityOutput::TakeStatementFailures();
     }
     if (!stopped) state.SkipWithError("the run did not stop at a bound on values");
@@ -259,7 +257,6 @@ void hungryModule(benchmark::State& state, const std::wstring& statements) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
     state.counters["value_bound_MB"] = static_cast<double>(value_limits::maxValueBytes() >> 20);
-    state.counters["statements"] = static_cast<double>(statementsRun);
 }
 
 void BM_TextDoubledForEver(benchmark::State& state) {
