@@ -3,6 +3,7 @@
 // files and the modules of its archives) and the benchmark's own modules.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <minizip/unzip.h>
@@ -227,6 +228,49 @@ void BM_EvalDoubleToolboxMax(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EvalDoubleToolboxMax);
+
+// Modules that would fill the memory within the statement budget: a text
+// doubled in an endless loop, and a list of copies of the longest text grown
+// for ever. Each run stops at a bound on values (ValueLimits.h) with a
+// message; the goal is a run that ends within seconds, the process staying
+// under 500 MB. Counters: the peak resident size of the process (MB) and the
+// bound on all values together (MB).
+void hungryModule(benchmark::State& state, const std::wstring& statements) {
+    XmlNode output;
+    if (!output.ReadMemory(L"<Output>" + statements + L"</Output>")) {
+        state.SkipWithError("bad module");
+        return;
+    }
+    bool stopped = true;
+    for (auto _ : state) {
+        xExpression expression;
+        expression.AddVariant(new xReal(L"drawingScale", 1));
+        entityOutput run(expression, drawingSettings(), nullptr);
+        for (XmlNode& statement : output.children)
+            if (run.Parse(statement) == prTerminate) break;
+        stopped = stopped && run.container->messages.size() == 1 &&
+                  run.container->messages.front() == interpreter::kMemoryMessage;
+        entityOutput::TakeStatementFailures();
+    }
+    if (!stopped) state.SkipWithError("the run did not stop at a bound on values");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["value_bound_MB"] = static_cast<double>(value_limits::maxValueBytes() >> 20);
+}
+
+void BM_TextDoubledForEver(benchmark::State& state) {
+    hungryModule(state, L"<string name=\"s\" value=\"'ab'\"/>"
+                        L"<while condition=\"1\"><while condition=\"1\"><string name=\"s\" value=\"s + s\"/></while></while>");
+}
+BENCHMARK(BM_TextDoubledForEver)->Unit(benchmark::kMillisecond);
+
+void BM_CopiesOfTheLongestTextForEver(benchmark::State& state) {
+    hungryModule(state, L"<string name=\"s\" value=\"'ab'\"/><int name=\"i\" value=\"0\"/>"
+                        L"<while condition=\"i &lt; 19\"><string name=\"s\" value=\"s + s\"/><int name=\"i\" value=\"i + 1\"/></while>"
+                        L"<array name=\"a\"/><while condition=\"1\"><while condition=\"1\"><void expression=\"a.add(s)\"/></while></while>");
+}
+BENCHMARK(BM_CopiesOfTheLongestTextForEver)->Unit(benchmark::kMillisecond);
 
 #ifdef QB_HAVE_MUPARSER
 void BM_MuparserMax(benchmark::State& state) {

@@ -61,8 +61,8 @@ DUNVALE_EXTERN_C DUNVALE_API HostResultBuffer* qbBulidStringList(int typeCode, c
                                                                 ...);
 
 // Output and view ----------------------------------------------------------------
-// Formats like the wide printf (wide texts are %ls) into 255 characters at
-// most and prints the text on the command line as it stands; returns 0.
+// Formats like the wide printf (wide texts are %ls) and prints the whole text
+// (up to 65535 characters) on the command line as it stands; returns 0.
 DUNVALE_EXTERN_C DUNVALE_API int qbPrintf(const wchar_t* format, ...);
 DUNVALE_EXTERN_C DUNVALE_API void qbGetCurrentViewInfo(ViewInfo* out);
 DUNVALE_EXTERN_C DUNVALE_API void qbGetTextExtents(const wchar_t* fontFile,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "Bridge.h"
 #include "DunvaleEditor.h"
@@ -242,15 +243,26 @@ DUNVALE_API HostResultBuffer* qbBulidStringList(int typeCode, const wchar_t* tex
 // Output and view ------------------------------------------------------------------
 
 DUNVALE_API int qbPrintf(const wchar_t* format, ...) {
-  // The buffer starts zeroed and its last unit is forced to the terminator:
-  // the C library leaves a truncated result unterminated.
-  wchar_t buffer[256] = {};
+  // Formatted whole (a long error message keeps its end, where the place of
+  // the fault is said): the buffer grows until the text fits, up to
+  // kMaxPrintLength characters. The buffer starts zeroed and its last unit is
+  // forced to the terminator: the C library leaves a failed result unterminated.
+  constexpr std::size_t kFirstLength = 256;
+  constexpr std::size_t kMaxPrintLength = 1u << 16;
+  std::vector<wchar_t> buffer(kFirstLength, L'\0');
   va_list args;
   va_start(args, format);
-  if (format) std::vswprintf(buffer, 256, format, args);
+  while (format) {
+    va_list pass;
+    va_copy(pass, args);
+    const int written = std::vswprintf(buffer.data(), buffer.size(), format, pass);
+    va_end(pass);
+    if (written >= 0 || buffer.size() >= kMaxPrintLength) break;
+    buffer.assign(buffer.size() * 4, L'\0');
+  }
   va_end(args);
-  buffer[255] = L'\0';
-  editor().print(dunvale::toHostPlain(buffer));
+  buffer.back() = L'\0';
+  editor().print(dunvale::toHostPlain(buffer.data()));
   return 0;
 }
 

@@ -36,6 +36,11 @@ public:
     long long statementsRun = 0;
     // What the interpreters report about the run (a stopped run says so here).
     std::vector<std::wstring> messages;
+    // True when a limit left part of the drawing out while the run went on
+    // (referenced modules nested past the depth limit).
+    bool cutShort = false;
+    // Bytes of the texts of the entities held (texts and dimension texts).
+    std::size_t textBytes = 0;
 
     EntityContainer();
     ~EntityContainer();
@@ -51,7 +56,8 @@ public:
     const_iterator end() const;
 
     // Zeroes the extents and deletes every entity; the material-table state
-    // stays. The statement count and the messages start afresh.
+    // stays. The statement count, the messages, cutShort and textBytes start
+    // afresh.
     void clear();
     bool empty() const;
     int size() const;

@@ -22,4 +22,7 @@ BRIVANE_API void setStatementBudget(long long budget);
 BRIVANE_API long long entityCeiling();
 BRIVANE_API void setEntityCeiling(long long ceiling);
 
+// The message a run stopped by the statement budget leaves in its container.
+BRIVANE_API const wchar_t* budgetMessage();
+
 }  // namespace interpreter

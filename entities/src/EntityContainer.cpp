@@ -285,6 +285,14 @@ void EntityContainer::push_back(qbEntityBase* entity) {
     Extents box(*this, entities.empty());
     if (!prepare(entity, box)) return;
     entities.push_back(entity);
+    // Texts are the entities a run can make large (from texts of up to 2^20
+    // characters); they count against the bound on a run's values.
+    if (const auto* text = dynamic_cast<const qbText*>(entity))
+        textBytes += text->text.size() * sizeof(wchar_t);
+    else if (const auto* length = dynamic_cast<const qbDimLength*>(entity))
+        textBytes += length->text.size() * sizeof(wchar_t);
+    else if (const auto* angle = dynamic_cast<const qbDimAng*>(entity))
+        textBytes += angle->text.size() * sizeof(wchar_t);
 }
 
 EntityContainer::iterator EntityContainer::begin() { return entities.begin(); }
@@ -297,6 +305,8 @@ void EntityContainer::clear() {
     entities.clear();
     statementsRun = 0;
     messages.clear();
+    cutShort = false;
+    textBytes = 0;
 }
 
 bool EntityContainer::empty() const { return entities.empty(); }

@@ -15,6 +15,24 @@ namespace interpreter {
 // catch block.
 void noteStatementError();
 
+// The message of a statement that ran out of memory (std::bad_alloc).
+extern const wchar_t* const kOutOfMemoryMessage;
+
+// True once since a statement passed a bound on values (xValueLimitError) or
+// ran out of memory: the run must stop, since going on would fail the same
+// way again (or worse, carry on with memory exhausted). Taking it clears it.
+bool takeRunStop();
+
+// The message of a run stopped by takeRunStop.
+extern const wchar_t* const kMemoryMessage;
+
+// The message of a run in which referenced modules nested past the depth
+// limit: the deeper references were not drawn, the rest was.
+extern const wchar_t* const kDepthMessage;
+
+// Adds `message` to the container's messages unless it is there already.
+void addMessageOnce(EntityContainer& container, const wchar_t* message);
+
 // Adds the error kept by noteStatementError, if any, to the failures that
 // entityOutput::TakeStatementFailures hands out, as a failure of `statement`
 // in the referenced module running now. Parse calls it after each statement.
@@ -54,6 +72,10 @@ ParserResult guarded(Handler handler) {
         return prNotHandled;
     }
 }
+
+// Raises xValueLimitError when the texts of the container's entities and the
+// values alive together pass the bound on values (value_limits::maxValueBytes).
+void checkValueBound(const EntityContainer& container);
 
 // The settings copy of the most recent interpreter constructed without a
 // container, while that interpreter exists; null otherwise. The GetProperty

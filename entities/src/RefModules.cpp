@@ -46,6 +46,15 @@ constexpr unsigned long long kMaxEntrySize = 8ull << 20;
 constexpr unsigned long long kMaxArchiveTotal = 8ull << 20;
 constexpr unsigned long long kMaxCacheTotal = 16ull << 20;
 
+// Why a refNode statement failed (the plug-in's ScriptErrors translates them;
+// the names follow the colon, the module's before the file's, on two lines).
+const std::wstring kNoNamesMessage = L"refNode needs fileName and moduleName";
+const std::wstring kTooDeepMessage = L"referenced modules nested deeper than: ";
+const std::wstring kNoFileMessage = L"referenced module file not found: ";
+const std::wstring kUnreadableMessage = L"referenced module file cannot be read: ";
+const std::wstring kNoModuleMessage = L"referenced module not in its file: ";
+const std::wstring kIncompleteMessage = L"referenced module without Input or Output: ";
+
 std::filesystem::path g_libraryFolder;
 bool g_libraryFolderSet = false;
 bool g_archivesLoaded = false;
@@ -84,6 +93,15 @@ bool plausibleSize(const unz_file_info64& entry, std::size_t archiveSize) {
     if (entry.uncompressed_size > kMaxEntrySize || entry.compressed_size > archiveSize) return false;
     if (entry.compression_method == 0) return entry.uncompressed_size == entry.compressed_size;
     return entry.uncompressed_size <= entry.compressed_size * 1032 + 1024;
+}
+
+// An entry's name as wide text: UTF-8 when the entry says so (general-purpose
+// flag bit 11, set by archivers for names beyond ASCII), else the system's
+// code page (GBK), as older archivers store them.
+std::wstring entryName(const unz_file_info64& entry, const char* name, std::size_t length) {
+    constexpr unsigned long kUtf8Names = 1ul << 11;
+    const std::string_view bytes(name, length);
+    return (entry.flag & kUtf8Names) ? os::from_utf8(bytes) : os::from_gbk(bytes);
 }
 
 void showArchiveError() { os::message_box(nullptr, L"获取文件信息出错", L"提示", os::box_ok); }
@@ -141,7 +159,7 @@ void readArchive(const std::filesystem::path& file) {
         if (!readEntry(archive, entry.uncompressed_size, text)) continue;
         XmlNode node;
         node.ReadMemory(os::from_utf8(text));  // a failed parse is stored as it is left
-        moduleCache()[os::from_gbk(std::string_view(name, nameLength))] = std::move(node);
+        moduleCache()[entryName(entry, name, nameLength)] = std::move(node);
     }
     unzClose(archive);
 }
@@ -209,8 +227,16 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
     return interpreter::guarded([&] {
         const std::wstring& fileName = attr(statement, L"fileName");
         const std::wstring& moduleName = attr(statement, L"moduleName");
-        if (fileName.empty() || moduleName.empty()) return prNotHandled;
-        if (g_refDepth >= kMaxRefDepth) return prNotHandled;
+        if (fileName.empty() || moduleName.empty()) throw xExpressionError(kNoNamesMessage);
+        if (g_refDepth >= kMaxRefDepth) {
+            // The deeper references are left out and the rest is drawn; the run
+            // says that its drawing is not whole.
+            if (container) {
+                interpreter::addMessageOnce(*container, interpreter::kDepthMessage);
+                container->cutShort = true;
+            }
+            throw xExpressionError(kTooDeepMessage + std::to_wstring(kMaxRefDepth));
+        }
         DepthGuard depth;
 
         // Module file names may use either separator. Paths are UTF-8 on disk; the
@@ -220,7 +246,7 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
         const std::wstring modulePath = os::from_utf8(modulesFolder().string()) + L"/" + relative;
         const bool fromArchive = moduleCache().count(fileName) != 0;
         if (!fromArchive && !os::file_exists(std::filesystem::path(os::to_utf8(modulePath))))
-            return prNotHandled;
+            throw xExpressionError(kNoFileMessage + fileName);
         const std::wstring moduleKey =
             fromArchive ? L"zip\\" + fileName + moduleName : modulePath + moduleName;
 
@@ -253,7 +279,7 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
             if (fromArchive) {
                 *node = moduleCache()[fileName];
             } else if (!node->ReadFile(modulePath)) {
-                return prNotHandled;
+                throw xExpressionError(kUnreadableMessage + fileName);
             }
             cached = files.emplace(modulePath, std::move(node)).first;
         }
@@ -266,10 +292,10 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
                 break;
             }
         }
-        if (!module) return prNotHandled;
+        if (!module) throw xExpressionError(kNoModuleMessage + moduleName + L"\n" + fileName);
         const XmlNode* output = lastChildNamed(*module, L"Output");
         const XmlNode* input = lastChildNamed(*module, L"Input");
-        if (!output || !input) return prNotHandled;
+        if (!output || !input) throw xExpressionError(kIncompleteMessage + moduleName + L"\n" + fileName);
 
         auto& inputs = inputCache();
         auto defaults = inputs.find(moduleKey);
@@ -340,7 +366,7 @@ bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArch
                 break;
             const std::size_t nameLength = std::strlen(name);
             ModuleArchiveEntry entry;
-            entry.name = os::from_gbk(std::string_view(name, nameLength));
+            entry.name = entryName(info64, name, nameLength);
             entry.empty = info64.uncompressed_size == 0;
             entry.folder = nameLength > 0 && (name[nameLength - 1] == '/' || name[nameLength - 1] == '\\');
             if (!entry.empty && !entry.folder) {

@@ -23,6 +23,7 @@ void declareVariable(xExpression& target, xExpression& lookup, const XmlNode& de
     const std::wstring& type = declaration.name;
     if (const std::wstring& value = attr(declaration, L"value"); !value.empty()) {
         xVariantPointer result(evaluating.Eval(value));
+        if (type != L"bool") statement::checkFinite(*result, value);
         if (type == L"bool") {
             target.AddVariant(new xBool(name, result->toBool()));
         } else if (type == L"int") {

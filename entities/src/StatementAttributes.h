@@ -1,7 +1,10 @@
 #pragma once
 // Reading statement attributes: texts by name and expression texts evaluated
 // in the interpreter's evaluator. Evaluation errors (xExpressionError) pass
-// through to the caller; the interpreter catches them per statement.
+// through to the caller; the interpreter catches them per statement. A number
+// that is not finite (a division by zero, an overflow) is such an error too:
+// the statement fails instead of drawing clamped geometry.
+#include <cmath>
 #include <string>
 
 #include "GeVecPt3D.h"
@@ -14,12 +17,36 @@ inline const std::wstring& attr(const XmlNode& node, const wchar_t* name) {
     return node.GetProperty(std::wstring(name));
 }
 
+// The message of a value that is not finite (ScriptErrors of the plug-in
+// translates it).
+inline const wchar_t* const kNotFiniteMessage = L"value is not finite";
+
+[[noreturn]] inline void notFinite(const std::wstring& text) { throw xExpressionError(kNotFiniteMessage, text); }
+
+inline double finite(double value, const std::wstring& text) {
+    if (!std::isfinite(value)) notFinite(text);
+    return value;
+}
+
+// Raises the not-finite error when `value` is a number or point that is not
+// finite; any other value passes.
+inline void checkFinite(const xVariant& value, const std::wstring& text) {
+    if (value.IsKindOf("xReal")) {
+        finite(value.toDouble(), text);
+    } else if (value.IsKindOf("xPoint")) {
+        const xPoint3D p = value.toPoint();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) notFinite(text);
+    }
+}
+
 inline double evalDouble(xExpression& expression, const std::wstring& text) {
-    return expression.EvalDouble(text);
+    return finite(expression.EvalDouble(text), text);
 }
 
 inline int evalInt(xExpression& expression, const std::wstring& text) {
-    return expression.EvalInt(text);
+    xVariantPointer value(expression.Eval(text));
+    checkFinite(*value, text);
+    return value->toInt();
 }
 
 inline bool evalBool(xExpression& expression, const std::wstring& text) {
@@ -34,6 +61,7 @@ inline std::wstring evalString(xExpression& expression, const std::wstring& text
 inline GeVecPt3D evalPoint(xExpression& expression, const std::wstring& text) {
     xVariantPointer value(expression.Eval(text));
     const xPoint3D p = value->toPoint();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) notFinite(text);
     return GeVecPt3D(p.x, p.y, p.z);
 }
 

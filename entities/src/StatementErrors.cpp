@@ -1,6 +1,7 @@
 // The evaluation errors of statements, kept for the callers that report which
 // statement of a module failed (the run itself goes on with the next one).
 #include <exception>
+#include <new>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct Pending {
 
 struct Store {
     Pending pending;  // the error of the statement running now
+    // A bound on values was passed or memory ran out: the run must stop.
+    bool stopRun = false;
     std::vector<StatementFailure> failures;
     std::vector<const XmlNode*> nodes;  // the statement of each failure
     // The referenced modules running now, innermost last (fileName, moduleName).
@@ -52,21 +55,34 @@ std::wstring describe(const XmlNode& statement) {
 
 namespace interpreter {
 
+const wchar_t* const kOutOfMemoryMessage = L"out of memory";
+
 void noteStatementError() {
-    Pending& pending = store().pending;
-    if (pending.set) return;  // the innermost failure of a statement counts
-    pending.set = true;
+    Store& s = store();
+    // The innermost failure of a statement counts; a stop is noted whatever
+    // came before it.
+    auto keep = [&s](std::wstring message, std::wstring expression, std::size_t position) {
+        if (s.pending.set) return;
+        s.pending.set = true;
+        s.pending.message = message.empty() ? std::wstring(L"?") : std::move(message);
+        s.pending.expression = std::move(expression);
+        s.pending.position = position;
+    };
     try {
         throw;
+    } catch (const xValueLimitError& error) {
+        s.stopRun = true;
+        keep(error.message(), error.expression(), error.position());
+    } catch (const std::bad_alloc&) {
+        s.stopRun = true;
+        keep(kOutOfMemoryMessage, std::wstring(), xExpressionError::npos);
     } catch (const xExpressionError& error) {
-        pending.message = error.message();
-        pending.expression = error.expression();
-        pending.position = error.position();
+        keep(error.message(), error.expression(), error.position());
     } catch (const std::exception& error) {
-        pending.message = os::from_utf8(error.what());
+        keep(os::from_utf8(error.what()), std::wstring(), xExpressionError::npos);
     } catch (...) {
+        keep(std::wstring(), std::wstring(), xExpressionError::npos);
     }
-    if (pending.message.empty()) pending.message = L"?";
 }
 
 void attachStatementError(const XmlNode& statement) {
@@ -97,6 +113,13 @@ void attachStatementError(const XmlNode& statement) {
     s.nodes.push_back(&statement);
 }
 
+bool takeRunStop() {
+    Store& s = store();
+    const bool stop = s.stopRun;
+    s.stopRun = false;
+    return stop;
+}
+
 ReferencedModuleScope::ReferencedModuleScope(const std::wstring& fileName, const std::wstring& moduleName) {
     store().modules.emplace_back(fileName, moduleName);
 }
@@ -108,6 +131,7 @@ ReferencedModuleScope::~ReferencedModuleScope() { store().modules.pop_back(); }
 std::vector<StatementFailure> entityOutput::TakeStatementFailures() {
     Store& s = store();
     s.pending = Pending();
+    s.stopRun = false;
     s.nodes.clear();
     std::vector<StatementFailure> failures;
     failures.swap(s.failures);

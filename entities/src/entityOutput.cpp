@@ -44,6 +44,16 @@ namespace interpreter {
 
 const wchar_t* const kBudgetMessage = L"模块运行的语句数超过上限，已停止运行";
 const wchar_t* const kEntityCeilingMessage = L"模块运行生成的图元数超过上限，已停止运行";
+const wchar_t* const kMemoryMessage = L"模块运行占用的内存超过上限，已停止运行";
+const wchar_t* const kDepthMessage = L"模块引用的模块嵌套超过上限，更深的引用未绘制";
+
+void addMessageOnce(EntityContainer& container, const wchar_t* message) {
+    for (const std::wstring& known : container.messages)
+        if (known == message) return;
+    container.messages.emplace_back(message);
+}
+
+const wchar_t* budgetMessage() { return kBudgetMessage; }
 
 long long statementBudget() { return g_statementBudget; }
 void setStatementBudget(long long budget) { g_statementBudget = budget; }
@@ -67,6 +77,12 @@ bool withinEntityCeiling(EntityContainer& container) {
         container.statementsRun = g_statementBudget + 1;  // every level stops without another message
     }
     return false;
+}
+
+void checkValueBound(const EntityContainer& container) {
+    const std::size_t bound = value_limits::maxValueBytes();
+    if (container.textBytes <= bound && value_limits::valueBytes() <= bound - container.textBytes) return;
+    throw xValueLimitError(L"values take more than " + std::to_wstring(bound >> 20) + L" MB");
 }
 
 const XmlNode* registeredSettings() { return g_registeredSettings; }
@@ -115,6 +131,8 @@ ParserResult entityOutput::Parse(XmlNode& statement) {
     ParserResult result = prNotHandled;
     try {
         result = dispatch(statement);
+        // The texts this statement drew count with the values.
+        if (container && result != prTerminate) interpreter::checkValueBound(*container);
     } catch (...) {
         // An expression that cannot be evaluated (or any other failure) ends
         // this statement only.
@@ -122,6 +140,17 @@ ParserResult entityOutput::Parse(XmlNode& statement) {
     }
     // The innermost statement that failed is named (nested ones come back first).
     interpreter::attachStatementError(statement);
+    // Past a bound on values (or out of memory) the whole run stops: every
+    // level returns at once, and the statement was named above.
+    if (interpreter::takeRunStop()) {
+        if (container) {
+            if (container->statementsRun <= g_statementBudget) {
+                container->messages.emplace_back(interpreter::kMemoryMessage);
+                container->statementsRun = g_statementBudget + 1;
+            }
+        }
+        return prTerminate;
+    }
     return result;
 }
 

@@ -182,17 +182,23 @@ TEST_F(EditorTest, EntitySelectionAndSelectionSets) {
   FreeObjectId(picked);
 }
 
-TEST_F(EditorTest, PrintfCutsAt255Characters) {
+// Long texts are printed whole (an error message ends with the place of the
+// fault); only a text beyond 65535 characters is cut.
+TEST_F(EditorTest, PrintfPrintsLongTextsWhole) {
   qbPrintf(L"%ls", std::wstring(300, L'a').c_str());
   qbPrintf(L"\n%ls=%d, %.2f", L"钢梁", 3, 1.5);
   qbPrintf(L"%ls", L"100%");
   qbPrintf(L"%ls%ls", std::wstring(250, L'b').c_str(), L"汉字汉字汉字汉字");
+  qbPrintf(L"\n%ls 第 %d 个字符处", std::wstring(5000, L'c').c_str(), 4990);
+  qbPrintf(L"%ls", std::wstring(70000, L'd').c_str());
   const auto out = prints();
-  ASSERT_EQ(out.size(), 4u);
-  EXPECT_EQ(out[0], std::wstring(255, L'a'));
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[0], std::wstring(300, L'a'));
   EXPECT_EQ(out[1], L"\n钢梁=3, 1.50");
   EXPECT_EQ(out[2], L"100%");
-  EXPECT_EQ(out[3], std::wstring(250, L'b') + L"汉字汉字汉");
+  EXPECT_EQ(out[3], std::wstring(250, L'b') + L"汉字汉字汉字汉字");
+  EXPECT_EQ(out[4], L"\n" + std::wstring(5000, L'c') + L" 第 4990 个字符处");
+  EXPECT_EQ(out[5], std::wstring(65535, L'd'));
 }
 
 TEST_F(EditorTest, ViewInfoOfTheDefaultView) {

@@ -214,6 +214,94 @@ TEST_F(EndToEnd, MainJobsTextsStandClearOfTextsAndLines) {
     for (const std::string& clash : drafting_test::textClashes(picture)) ADD_FAILURE() << clash;
 }
 
+// Modules written for the test, drawn through the module dialog of
+// qbDrawScript: a division by zero, a missing referenced module, references
+// nested past the limit and a text doubled for ever. Each is told naming the
+// module and the statement, once by the dialog's preview and once for the
+// copy placed; what else the module makes is drawn, and the doubling one ends
+// at once (the bound on one text) instead of filling the memory.
+TEST_F(EndToEnd, FailuresOfModulesWrittenForTheTestAreToldInThePreviewAndTheDrawing) {
+    const std::string good =
+        "<line startPoint=\"p1\" endPoint=\"p1 + Point(10, 0)\"/><line startPoint=\"p1\" endPoint=\"p1 + Point(0, 10)\"/>";
+    auto module = [&](const std::string& name, const std::string& statements) {
+        return "<Module Name=\"" + name + "\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>" + good +
+               statements + "<circle center=\"p1\" radius=\"3\"/></Output></Module>";
+    };
+    std::ofstream(install_ / "Modules" / "故障.xml", std::ios::binary) << drafting_test::moduleFile(
+        "故障",
+        module("除以零", "<int name=\"n\" value=\"0\"/><circle center=\"p1\" radius=\"100/n\"/>") +
+            module("缺少模块", "<refNode fileName=\"故障零件.xml\" moduleName=\"没有\"/>") +
+            module("嵌套过深", "<refNode fileName=\"故障零件.xml\" moduleName=\"自引用\"/>") +
+            module("文字加倍", "<string name=\"s\" value=\"'ab'\"/><while condition=\"1\"><string name=\"s\" value=\"s + s\"/></while>"));
+    std::ofstream(install_ / "Modules" / "故障零件.xml", std::ios::binary) << drafting_test::moduleFile(
+        "故障零件",
+        "<Module Name=\"自引用\"><Input/><Output><line startPoint=\"Point(0, 0)\" endPoint=\"Point(1, 0)\"/>"
+        "<refNode fileName=\"故障零件.xml\" moduleName=\"自引用\"/></Output></Module>");
+    std::string script;
+    int x = 0;
+    for (const char* name : {"除以零", "缺少模块", "嵌套过深", "文字加倍"}) {
+        script += std::string("qbDrawScript\ndialog choose 6001 故障\ndialog choose 6002 ") + name +
+                  "\ndialog ok\n> point " + std::to_string(x) + ",0\n> cancel\n";
+        x += 1000;
+    }
+    // The drawing and the dialogs (with their previews) are left under
+    // build/testenv/drafting_tests/failures/ for a person to look at.
+    const fs::path pictures = fs::path(QB_TEST_ENV_DIR) / "failures";
+    fs::remove_all(pictures);
+    fs::create_directories(pictures);
+    const fs::path dxf = root_ / "failures.dxf";
+    const Outcome r = host(script, "--dxf " + quote(dxf.string()) + " --png " + quote((pictures / "drawing.png").string()) +
+                                       " --dialog-png " + quote((pictures / "dialogs").string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    // Each command's part of the transcript: its dialog (the preview) and,
+    // after the dialog ends, the drawing of one copy. The next command's
+    // dialog opens on the module drawn last, whose preview is printed again.
+    std::vector<std::pair<std::string, std::string>> commands;  // (dialog, drawing)
+    for (std::size_t at = r.out.find("command: qbDrawScript"); at != std::string::npos;) {
+        const std::size_t next = r.out.find("command: qbDrawScript", at + 1);
+        const std::string part = r.out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const std::size_t end = part.find("[模块#6000] end 1");
+        ASSERT_NE(end, std::string::npos) << part;
+        commands.emplace_back(part.substr(0, end), part.substr(end));
+        at = next;
+    }
+    ASSERT_EQ(commands.size(), 4u);
+    auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+        return n;
+    };
+    const std::vector<std::vector<std::string>> told = {
+        {"模块 除以零 的语句出错，已跳过: <circle center=\"p1\" radius=\"100/n\">: "
+         "值不是有限数（除数为零或超出范围），表达式 \"100/n\""},
+        {"模块 缺少模块 的语句出错，已跳过: <refNode fileName=\"故障零件.xml\" moduleName=\"没有\">: "
+         "模块文件 故障零件.xml 中没有被引用的模块 没有"},
+        {"模块 嵌套过深 引用的模块嵌套超过上限，更深的引用未绘制",
+         "模块 嵌套过深 引用的模块 自引用（故障零件.xml） 的语句出错，已跳过: "
+         "<refNode fileName=\"故障零件.xml\" moduleName=\"自引用\">: 被引用的模块嵌套超过 16 层"},
+        {"模块 文字加倍 运行占用的内存超过上限，已停止运行",
+         "模块 文字加倍 的语句出错，已跳过: <string name=\"s\" value=\"s + s\">: 文字长度超过上限（1048576 个字符），"
+         "表达式 \"s + s\" 第 3 个字符处"},
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        for (const std::string& line : told[i]) {
+            EXPECT_EQ(count(commands[i].first, line), 1u) << "the preview tells it once: " << line << "\n" << r.out;
+            EXPECT_EQ(count(commands[i].second, line), 1u) << "the copy placed tells it once: " << line << "\n" << r.out;
+        }
+    }
+
+    // What the modules drew: three entities of each (two lines, a circle),
+    // the sixteen lines of the nested levels, and the doubling one's two lines
+    // before its loop.
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    EXPECT_EQ(ms->entityIds(true).size(), 3u + 3u + (3u + 16u) + 2u);
+    ms->close();
+}
+
 TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
     Outcome r = host(
         "qbDrawScript\n"

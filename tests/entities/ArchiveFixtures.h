@@ -36,6 +36,7 @@ struct ZipEntry {
     std::string name;
     std::string content;
     int method = Z_DEFLATED;  // 0 stores the entry
+    bool utf8Name = false;    // sets the flag of names stored in UTF-8 (bit 11)
 };
 
 // A plain ZIP archive of the entries, written through a scratch file.
@@ -45,8 +46,9 @@ inline std::string zipOf(const std::filesystem::path& scratch, const std::vector
     EXPECT_NE(zip, nullptr);
     for (const ZipEntry& entry : entries) {
         zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, entry.method, Z_DEFAULT_COMPRESSION, 0),
+        EXPECT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          entry.method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                          Z_DEFAULT_STRATEGY, nullptr, 0, 0, entry.utf8Name ? 1ul << 11 : 0ul, 0),
                   ZIP_OK);
         if (!entry.content.empty())
             zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size()));

@@ -7,6 +7,7 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "../../entities/src/InterpreterState.h"
 #include "EntityContainer.h"
+#include "ModuleArchive.h"
 #include "Morvask.h"
 #include "entityOutput.h"
 #include "qbEntities.h"
@@ -142,12 +144,27 @@ TEST_F(RefModules, CallerVariablesAreNotVisible) {
 }
 
 // A module that refers to itself stops at the nesting limit instead of
-// overflowing the stack.
+// overflowing the stack, and says so: the refNode past the limit fails (named
+// with the module it stands in), the container notes once that its drawing is
+// cut short, and the levels above draw on.
 TEST_F(RefModules, SelfReferenceIsBounded) {
+    entityOutput::TakeStatementFailures();
     EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Self"/>)X"), prDone);
-    EXPECT_EQ(interpreter().container->size(), 16);
+    EntityContainer& container = *interpreter().container;
+    EXPECT_EQ(container.size(), 16);
+    EXPECT_TRUE(container.cutShort);
+    EXPECT_EQ(container.messages, std::vector<std::wstring>{interpreter::kDepthMessage});
     EXPECT_EQ(run(LR"X(<refNode fileName="parts.xml" moduleName="Self"/>)X"), prDone);
-    EXPECT_EQ(interpreter().container->size(), 32);  // the limit counts the running nesting only
+    EXPECT_EQ(container.size(), 32);  // the limit counts the running nesting only
+    EXPECT_EQ(container.messages.size(), 1u) << "said once for the run";
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].referencedModule, L"Self");
+    EXPECT_EQ(failures[0].statement, L"<refNode fileName=\"parts.xml\" moduleName=\"Self\">");
+    EXPECT_EQ(failures[0].message, L"referenced modules nested deeper than: 16");
+    EXPECT_EQ(failures[0].count, 2);
+    container.clear();
+    EXPECT_FALSE(container.cutShort) << "a cleared container is a new run";
 }
 
 // Hostile modules whose work would take minutes or hours: the run stops at
@@ -175,15 +192,19 @@ protected:
 TEST_P(HostileModules, StopAtTheBudget) {
     EXPECT_EQ(run(GetParam().markup), prTerminate);
     EntityContainer& container = *interpreter().container;
-    ASSERT_EQ(container.messages.size(), 1u);
-    EXPECT_EQ(container.messages.front(), interpreter::kBudgetMessage);
+    // A module fanning out into itself reaches the nesting limit first and
+    // says that too; the stop is said once, last.
+    ASSERT_FALSE(container.messages.empty());
+    EXPECT_EQ(container.messages.back(), interpreter::kBudgetMessage);
+    EXPECT_EQ(std::count(container.messages.begin(), container.messages.end(), interpreter::kBudgetMessage), 1);
+    const std::size_t messages = container.messages.size();
     EXPECT_GT(container.statementsRun, 20000);
     EXPECT_LT(container.statementsRun, 20000 + 1000);
     // The next statement of the same run does nothing and adds no message.
     const int before = container.size();
     EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prTerminate);
     EXPECT_EQ(container.size(), before);
-    EXPECT_EQ(container.messages.size(), 1u);
+    EXPECT_EQ(container.messages.size(), messages);
     // A cleared container is a new run.
     container.clear();
     EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prDone);
@@ -257,18 +278,31 @@ TEST_F(RefModules, TerminateEndsEveryLevel) {
     EXPECT_EQ(text(L"later"), L"<none>");
 }
 
+// A referenced module that cannot be run is a failure of its refNode
+// statement: not handled, handed out with why, and the run goes on.
 TEST_F(RefModules, ModulesThatAreNotRun) {
-    for (const wchar_t* markup : {
-             LR"X(<refNode moduleName="Box"/>)X",
-             LR"X(<refNode fileName="parts.xml"/>)X",
-             LR"X(<refNode fileName="missing.xml" moduleName="Box"/>)X",
-             LR"X(<refNode fileName="parts.xml" moduleName="box"/>)X",
-             LR"X(<refNode fileName="parts.xml" moduleName="NoInput"/>)X",
-             LR"X(<refNode fileName="broken.xml" moduleName="Broken"/>)X",
-             LR"X(<refNode fileName="../parts.xml" moduleName="Box"/>)X",
-         })
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {LR"X(<refNode moduleName="Box"/>)X", L"refNode needs fileName and moduleName"},
+        {LR"X(<refNode fileName="parts.xml"/>)X", L"refNode needs fileName and moduleName"},
+        {LR"X(<refNode fileName="missing.xml" moduleName="Box"/>)X", L"referenced module file not found: missing.xml"},
+        {LR"X(<refNode fileName="parts.xml" moduleName="box"/>)X", L"referenced module not in its file: box\nparts.xml"},
+        {LR"X(<refNode fileName="parts.xml" moduleName="NoInput"/>)X",
+         L"referenced module without Input or Output: NoInput\nparts.xml"},
+        {LR"X(<refNode fileName="broken.xml" moduleName="Broken"/>)X",
+         L"referenced module file cannot be read: broken.xml"},
+        {LR"X(<refNode fileName="../parts.xml" moduleName="Box"/>)X", L"referenced module file not found: ../parts.xml"},
+    };
+    for (const auto& [markup, message] : cases) {
+        entityOutput::TakeStatementFailures();
         EXPECT_EQ(run(markup), prNotHandled) << markup;
+        const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+        ASSERT_EQ(failures.size(), 1u) << markup;
+        EXPECT_EQ(failures[0].message, message) << markup;
+        EXPECT_TRUE(failures[0].referencedFile.empty()) << "the failure is the caller's statement";
+    }
     EXPECT_EQ(interpreter().container->size(), 0);
+    EXPECT_TRUE(interpreter().container->messages.empty());
+    EXPECT_EQ(run(LR"X(<line startPoint="Point(0,0)" endPoint="Point(1,0)"/>)X"), prDone) << "the run goes on";
 }
 
 TEST_F(RefModules, ArchivesWinOverLooseFiles) {
@@ -296,6 +330,28 @@ TEST_F(RefModules, ArchivesWinOverLooseFiles) {
     EXPECT_EQ(text(L"cn"), L"中文");
     EXPECT_EQ(run(LR"X(<refNode fileName="bad.xml" moduleName="Which"/>)X"), prNotHandled);
     EXPECT_EQ(run(LR"X(<refNode fileName="empty.xml" moduleName="Which"/>)X"), prNotHandled);
+}
+
+// Entry names stored in UTF-8 (flag bit 11, as archivers write names beyond
+// ASCII) are found by their text; names without the flag stay GBK. The module
+// library's reader of archives names them the same way.
+TEST_F(RefModules, ArchiveEntriesNamedInUtf8AreFound) {
+    std::vector<ZipEntry> entries;
+    entries.push_back({"\xE8\x8A\x82\xE7\x82\xB9/\xE8\x9E\xBA\xE6\xA0\x93.xml", whichModule("utf-8"), Z_DEFLATED, true});
+    entries.push_back({"\xC2\xDD\xCB\xA8.xml", whichModule("gbk"), Z_DEFLATED, false});
+    writeBytes(folder / "Modules" / "u.qbb", scramble(zipOf(folder, entries)));
+    EXPECT_EQ(run(LR"X(<refNode fileName="节点/螺栓.xml" moduleName="Which"><outParam from="from" to="u"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"u"), L"utf-8");
+    EXPECT_EQ(run(LR"X(<refNode fileName="螺栓.xml" moduleName="Which"><outParam from="from" to="g"/></refNode>)X"),
+              prDone);
+    EXPECT_EQ(text(L"g"), L"gbk");
+
+    std::vector<ModuleArchiveEntry> read;
+    ASSERT_TRUE(ReadModuleArchive(folder / "Modules" / "u.qbb", read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, L"节点/螺栓.xml");
+    EXPECT_EQ(read[1].name, L"螺栓.xml");
 }
 
 TEST_F(RefModules, CachesLastUntilCleared) {

@@ -41,15 +41,21 @@ void forEachEntity(const std::vector<ObjectIdHandle>& ids, Action action) {
 }
 
 // One pass with a single point input: evaluate, append, drag. True when the
-// drag was accepted (a new pass follows).
+// drag was accepted (a new pass follows). What the run reports is printed once
+// for each copy placed: by the first pass before its drag (so it is told even
+// when that drag is cancelled), by a later one when its copy is placed, not
+// for the copy that follows the cursor after the last placement (the same
+// module and inputs, erased at the cancel). A pass that made nothing to place
+// prints it at once.
 bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& settings,
-              const InputRecord& record) {
+              const InputRecord& record, bool first) {
     DataBaseHandle db = CurrentDataBase();
     std::vector<ObjectIdHandle> ids;
+    std::vector<std::wstring> report;
     {
         ModuleRun run(context, settings);
         run.run(output);
-        reportRun(module.GetProperty(L"Name"), run);
+        report = runReport(module.GetProperty(L"Name"), run);
         for (qbEntityBase& entity : *run.container) {
             ObjectIdHandle id = AddPliskowDataBase(&entity, db);
             if (!id) continue;
@@ -60,6 +66,10 @@ bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& s
             ids.push_back(id);
         }
     }
+    auto print = [&report] {
+        for (const std::wstring& line : report) qbPrintf(L"%ls", line.c_str());
+    };
+    if (ids.empty() || first) print();
     if (ids.empty()) return false;
 
     long set[2] = {0, 0};
@@ -98,6 +108,7 @@ bool dragPass(XmlNode& module, XmlNode& output, xExpression& context, XmlNode& s
             FreeMatrix(matrix);
         }
         accepted = true;
+        if (!first) print();
     } else {
         forEachEntity(ids, [](DbObjectHandle entity) { EraseDbObject(entity); });
     }
@@ -172,13 +183,13 @@ void drawModule(XmlNode* module, const InputRecords& records) {
     if (toAsk == 0) return;
 
     const std::wstring moduleName = module->GetProperty(L"Name");
-    for (;;) {
+    for (bool first = true;; first = false) {
         bool havePrevious = false;
         double previous[3] = {0, 0, 0};  // the previous point as picked (user coordinates)
         for (const InputRecord& record : records) {
             if (record.type != L"point" || record.disabled) continue;
             if (toAsk == 1) {
-                if (!dragPass(*module, *output, context, settings, record)) return;
+                if (!dragPass(*module, *output, context, settings, record, first)) return;
                 break;
             }
             const std::wstring prompt = L"\n" + record.caption + L":";

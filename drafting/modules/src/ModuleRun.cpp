@@ -31,21 +31,32 @@ void ModuleRun::run(XmlNode& output) {
 
 bool ModuleRun::stopped() const { return container && container->statementsRun > interpreter::statementBudget(); }
 
-void reportRun(const std::wstring& moduleName, const ModuleRun& run) {
+bool ModuleRun::cutShort() const { return stopped() || (container && container->cutShort); }
+
+std::vector<std::wstring> runReport(const std::wstring& moduleName, const ModuleRun& run) {
+    std::vector<std::wstring> lines;
     if (run.container) {
         for (const std::wstring& message : run.container->messages) {
             // The interpreter's messages speak of "模块"; say which one.
             std::wstring text = message;
             if (text.compare(0, 2, L"模块") == 0) text = L"模块 " + moduleName + L" " + text.substr(2);
-            qbPrintf(L"\n%ls", text.c_str());
+            lines.push_back(L"\n" + text);
         }
     }
     const auto& failures = run.failures();
     for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i)
-        qbPrintf(L"\n%ls", failureText(moduleName, failures[i]).c_str());
+        lines.push_back(L"\n" + failureText(moduleName, failures[i]));
     if (failures.size() > kFailuresShown)
-        qbPrintf(L"\n模块 %ls 另有 %d 条语句出错，已跳过", moduleName.c_str(),
-                 static_cast<int>(failures.size() - kFailuresShown));
+        lines.push_back(L"\n模块 " + moduleName + L" 另有 " + std::to_wstring(failures.size() - kFailuresShown) +
+                        L" 条语句出错，已跳过");
+    return lines;
+}
+
+void reportRun(const std::wstring& moduleName, const ModuleRun& run, std::set<std::wstring>* printed) {
+    for (const std::wstring& line : runReport(moduleName, run)) {
+        if (printed && !printed->insert(line).second) continue;
+        qbPrintf(L"%ls", line.c_str());
+    }
 }
 
 StatementBudgetScope::StatementBudgetScope(long long budget)

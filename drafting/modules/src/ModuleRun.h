@@ -3,6 +3,7 @@
 // expression that cannot be evaluated) is skipped and the run goes on, so
 // everything else the module makes is drawn; the failures are kept so that
 // the user learns which statements to mend.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,26 @@ public:
     // The statements that failed and were skipped, referenced modules' included.
     const std::vector<StatementFailure>& failures() const { return failures_; }
 
-    // True when the run was stopped by the statement budget or the entity
-    // ceiling rather than ending on its own.
+    // True when the run was stopped (by the statement budget, the entity
+    // ceiling or a bound on values) rather than ending on its own.
     bool stopped() const;
+
+    // True when the run was stopped, or a limit left part of the drawing out
+    // while the run went on (referenced modules nested too deep).
+    bool cutShort() const;
 
 private:
     std::vector<StatementFailure> failures_;
 };
 
-// Writes to the command line what the run of `moduleName` reports: a stop by
-// the budget or the ceiling, naming the module, then each failed statement
-// (the first few; the number of the others).
-void reportRun(const std::wstring& moduleName, const ModuleRun& run);
+// The lines of what the run of `moduleName` reports: a stop by a limit,
+// naming the module, then each failed statement (the first few; the number
+// of the others). Each line starts with a line feed.
+std::vector<std::wstring> runReport(const std::wstring& moduleName, const ModuleRun& run);
+
+// Writes runReport to the command line; with `printed`, only the lines not in
+// it, which are then added (so that passes of one placement repeat nothing).
+void reportRun(const std::wstring& moduleName, const ModuleRun& run, std::set<std::wstring>* printed = nullptr);
 
 // Lowers the statement budget while it lives (never raises it).
 class StatementBudgetScope {

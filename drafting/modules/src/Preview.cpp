@@ -1,6 +1,7 @@
 // The preview pane: rendering a module into a side database and showing it.
 #include "Preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "ModuleLibrary.h"
 #include "ModuleRun.h"
 #include "Pliskow.h"
+#include "RunLimits.h"
 #include "cad/surfacecontext.h"
 
 namespace tessary {
@@ -86,11 +88,14 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
         StatementBudgetScope budget(kPreviewStatementBudget);
         ModuleRun run(context, settings);
         run.run(*output);
-        truncated_ = run.stopped();
-        if (truncated_ && budget.lowered()) {
+        truncated_ = run.cutShort();
+        if (run.stopped() && budget.lowered()) {
             // Stopped by the preview's own budget, not the drawing's: no fault
-            // to report, the note on the picture says it.
-            run.container->messages.clear();
+            // to report, the note on the picture says it. Other stops (a bound
+            // on values) are reported.
+            auto& messages = run.container->messages;
+            messages.erase(std::remove(messages.begin(), messages.end(), std::wstring(interpreter::budgetMessage())),
+                           messages.end());
         }
         reportRun(module->GetProperty(L"Name"), run);
         DataBaseHandle working = CurrentDataBase();

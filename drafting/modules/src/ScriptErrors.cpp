@@ -1,6 +1,7 @@
 // Evaluator and interpreter errors in Chinese, with the place of the fault.
 #include "ScriptErrors.h"
 
+#include <cwchar>
 #include <exception>
 #include <utility>
 
@@ -71,7 +72,36 @@ std::wstring translateExpressionMessage(const std::wstring& message, bool inRefe
     if (operands(message, L"cannot compare", op, a, b)) return L"比较 " + op + L" 不能用于" + a + L"和" + b;
     if (startsWith(message, L"unary - cannot negate "))
         return L"不能对" + typeWord(message.substr(22)) + L"取负";
+    // Referenced modules (the interpreter's words: the module after the colon,
+    // then its file on a line of its own).
+    auto after = [&](const wchar_t* lead, std::wstring& first, std::wstring& second) {
+        if (!startsWith(message, lead)) return false;
+        const std::wstring rest = message.substr(std::wcslen(lead));
+        const std::size_t cut = rest.find(L'\n');
+        first = rest.substr(0, cut);
+        second = cut == std::wstring::npos ? std::wstring() : rest.substr(cut + 1);
+        return true;
+    };
+    std::wstring first, second;
+    if (after(L"referenced module file not found: ", first, second)) return L"找不到被引用的模块文件 " + first;
+    if (after(L"referenced module file cannot be read: ", first, second))
+        return L"被引用的模块文件 " + first + L" 无法读取";
+    if (after(L"referenced module not in its file: ", first, second))
+        return L"模块文件 " + second + L" 中没有被引用的模块 " + first;
+    if (after(L"referenced module without Input or Output: ", first, second))
+        return L"被引用的模块 " + first + L"（" + second + L"）缺少 Input 或 Output";
+    if (after(L"referenced modules nested deeper than: ", first, second))
+        return L"被引用的模块嵌套超过 " + first + L" 层，此处的引用未绘制";
+    // Bounds on values (ValueLimits.h of the base library).
+    if (after(L"text longer than ", first, second))
+        return L"文字长度超过上限（" + first.substr(0, first.find(L' ')) + L" 个字符）";
+    if (after(L"list longer than ", first, second))
+        return L"数组长度超过上限（" + first.substr(0, first.find(L' ')) + L" 个元素）";
+    if (after(L"values take more than ", first, second)) return L"变量占用的内存超过上限（" + first + L"）";
     static const std::pair<const wchar_t*, const wchar_t*> kExact[] = {
+        {L"value is not finite", L"值不是有限数（除数为零或超出范围）"},
+        {L"out of memory", L"内存不足"},
+        {L"refNode needs fileName and moduleName", L"refNode 缺少 fileName 或 moduleName"},
         {L"malformed number", L"数字写法有误"},
         {L"unterminated string", L"文字缺少结尾的引号"},
         {L"'=' assigns only to a name at the start; compare with '=='", L"“=”只能在开头给名称赋值，比较请用“==”"},

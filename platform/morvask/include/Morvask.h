@@ -6,3 +6,4 @@
 #include "morvask/XmlNode.h"
 #include "morvask/xExpression.h"
 #include "morvask/xVariant.h"
+#include "morvask/ValueLimits.h"

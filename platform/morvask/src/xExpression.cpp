@@ -2,6 +2,7 @@
 // small tree, and a tree walker that works through the values' virtual
 // operations. The grammar is in the folder's README.
 #include "morvask/xExpression.h"
+#include "morvask/ValueLimits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -2188,6 +2189,10 @@ Outcome evaluate(xExpression& context, const std::wstring& text, const Parsed* k
   try {
     value = evaluator.evalTop(parsed->root, outcome.number);
     if (outcome.number.failed() && reading == Reading::Value) outcome.value.reset(value.release());
+  } catch (const xValueLimitError& e) {
+    // Kept a bound's error, so that callers can stop what they run.
+    if (!e.expression().empty()) throw;
+    throw xValueLimitError(e.message(), text, evaluator.position);
   } catch (const xExpressionError& e) {
     if (!e.expression().empty()) throw;
     throw xExpressionError(e.message(), text, evaluator.position);

@@ -1,15 +1,37 @@
 // The value classes' conversions, operators and members, and kept blocks of the small values.
 #include "morvask/xVariant.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "ValueBlocks.h"
 #include "morvask/TextFunctions.h"
+#include "morvask/ValueLimits.h"
 #include "morvask/xExpression.h"
 
 namespace {
+
+// Bytes of the texts and lists alive now, and the bound on them.
+std::atomic<std::size_t> g_valueBytes{0};
+std::atomic<std::size_t> g_maxValueBytes{value_limits::kMaxValueBytes};
+
+std::wstring megabytes(std::size_t bytes) { return std::to_wstring(bytes >> 20) + L" MB"; }
+
+// Counts `bytes` more, or raises xValueLimitError when that would pass the bound.
+std::size_t countBytes(std::size_t bytes) {
+  const std::size_t now = g_valueBytes.load(std::memory_order_relaxed);
+  const std::size_t bound = g_maxValueBytes.load(std::memory_order_relaxed);
+  if (bytes > bound || now > bound - bytes)
+    throw xValueLimitError(L"values take more than " + megabytes(bound));
+  g_valueBytes.fetch_add(bytes, std::memory_order_relaxed);
+  return bytes;
+}
+
+void uncountBytes(std::size_t bytes) { g_valueBytes.fetch_sub(bytes, std::memory_order_relaxed); }
+
+std::size_t textBytes(std::size_t length) { return length * sizeof(wchar_t); }
 
 // How the base operations treat an operand.
 enum class Kind { Other, Integral, Real, Text, Point };
@@ -64,7 +86,12 @@ xVariant* arithmetic(const xVariant& a, const xVariant& b, char op) {
   Kind ka = kindOf(a);
   Kind kb = kindOf(b);
   if (ka == Kind::Text || kb == Kind::Text) {
-    if (op == '+') return new xString(std::wstring(), a.toString() + b.toString());
+    if (op == '+') {
+      std::wstring left = a.toString();
+      std::wstring right = b.toString();
+      value_limits::checkText(left.size() + right.size());  // before the joined text is made
+      return new xString(std::wstring(), left + right);
+    }
     cannotCombine(a, b, op);
   }
   if (ka == Kind::Point || kb == Kind::Point) {
@@ -378,7 +405,28 @@ std::wstring xBool::toString() const { return value ? L"true" : L"false"; }
 
 // ---- xString -----------------------------------------------------------------
 
-xString::xString(const std::wstring& name, const std::wstring& v) : xVariant(name), value(v) {}
+xString::xString(const std::wstring& name, const std::wstring& v) : xVariant(name), value(v) {
+  value_limits::checkText(value.size());
+  m_counted = countBytes(textBytes(value.size()));
+}
+
+xString::xString(const xString& other) : xVariant(other), value(other.value) {
+  m_counted = countBytes(textBytes(value.size()));
+}
+
+xString& xString::operator=(const xString& other) {
+  if (this != &other) {
+    const std::size_t counted = countBytes(textBytes(other.value.size()));
+    xVariant::operator=(other);
+    value = other.value;
+    uncountBytes(m_counted);
+    m_counted = counted;
+  }
+  return *this;
+}
+
+xString::~xString() { uncountBytes(m_counted); }
+
 const char* xString::_ClassName() const { return "xString"; }
 xVariant* xString::Clone() const { return new xString(*this); }
 bool xString::toBool() const {
@@ -437,8 +485,18 @@ xVariant* xPoint::MemberData(const wchar_t* nameBegin, const wchar_t* nameEnd) {
 xArray::xArray(const std::wstring& name) : xVariant(name) {}
 
 xArray::xArray(const xArray& other) : xVariant(other) {
+  m_counted = countBytes(other.items.size() * value_limits::kListElementBytes);
   items.reserve(other.items.size());
   for (const auto& item : other.items) items.emplace_back(item->Clone());
+}
+
+xArray::~xArray() { uncountBytes(m_counted); }
+
+void xArray::recount() {
+  const std::size_t bytes = items.size() * value_limits::kListElementBytes;
+  g_valueBytes.fetch_add(bytes, std::memory_order_relaxed);
+  uncountBytes(m_counted);
+  m_counted = bytes;
 }
 
 xArray& xArray::operator=(const xArray& other) {
@@ -446,6 +504,7 @@ xArray& xArray::operator=(const xArray& other) {
     xArray copy(other);
     xVariant::operator=(other);
     items = std::move(copy.items);
+    recount();
   }
   return *this;
 }
@@ -458,7 +517,9 @@ std::wstring xArray::toString() const {
   std::wstring text = L"[";
   for (size_t i = 0; i < items.size(); ++i) {
     if (i > 0) text += L",";
-    text += items[i]->toString();
+    const std::wstring item = items[i]->toString();
+    value_limits::checkText(text.size() + item.size() + 1);
+    text += item;
   }
   return text + L"]";
 }
@@ -489,8 +550,10 @@ void xArray::MemberFunc(const wchar_t* nameBegin, const wchar_t* nameEnd, xStack
       stack.push(new xVariant());
   } else if ((member == L"add" || member == L"push") && argCount == 1) {
     std::unique_ptr<xVariant> value = takeArgument();
+    value_limits::checkList(items.size() + 1);
     value->SetName(std::wstring());
     items.push_back(std::move(value));
+    recount();
     stack.push(new xInt(std::wstring(), static_cast<int>(items.size())));
   } else if (member == L"set" && argCount == 2) {
     std::unique_ptr<xVariant> value = takeArgument();
@@ -502,10 +565,43 @@ void xArray::MemberFunc(const wchar_t* nameBegin, const wchar_t* nameEnd, xStack
     stack.push(new xInt(std::wstring(), static_cast<int>(items.size())));
   } else if (member == L"clear" && argCount == 0) {
     items.clear();
+    recount();
   } else {
     xVariant::MemberFunc(nameBegin, nameEnd, stack, argCount);
   }
 }
+
+// ---- value bounds --------------------------------------------------------------
+
+xValueLimitError::xValueLimitError(const std::wstring& message, const std::wstring& expression,
+                                   std::size_t position)
+    : xExpressionError(message, expression, position) {}
+xValueLimitError::~xValueLimitError() = default;
+
+namespace value_limits {
+
+std::size_t valueBytes() { return g_valueBytes.load(std::memory_order_relaxed); }
+std::size_t maxValueBytes() { return g_maxValueBytes.load(std::memory_order_relaxed); }
+void setMaxValueBytes(std::size_t bytes) { g_maxValueBytes.store(bytes, std::memory_order_relaxed); }
+
+void checkText(std::size_t length) {
+  if (length > kMaxTextLength)
+    throw xValueLimitError(L"text longer than " + std::to_wstring(kMaxTextLength) + L" characters");
+  const std::size_t bytes = textBytes(length);
+  const std::size_t bound = maxValueBytes();
+  if (bytes > bound || valueBytes() > bound - bytes)
+    throw xValueLimitError(L"values take more than " + megabytes(bound));
+}
+
+void checkList(std::size_t length) {
+  if (length > kMaxListLength)
+    throw xValueLimitError(L"list longer than " + std::to_wstring(kMaxListLength) + L" elements");
+  const std::size_t bound = maxValueBytes();
+  if (kListElementBytes > bound || valueBytes() > bound - kListElementBytes)
+    throw xValueLimitError(L"values take more than " + megabytes(bound));
+}
+
+}  // namespace value_limits
 
 // ---- xStack ------------------------------------------------------------------
 

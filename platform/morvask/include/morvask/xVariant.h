@@ -134,8 +134,13 @@ class MORVASK_API xBool : public xVariant {
 
 class MORVASK_API xString : public xVariant {
  public:
+  // A text longer than value_limits::kMaxTextLength, or one that would pass
+  // the bound on all values, raises xValueLimitError (ValueLimits.h).
   explicit xString(const std::wstring& name = std::wstring(),
                    const std::wstring& value = std::wstring());
+  xString(const xString& other);
+  xString& operator=(const xString& other);
+  ~xString() override;
   const char* _ClassName() const override;
   xVariant* Clone() const override;
   bool toBool() const override;
@@ -145,6 +150,10 @@ class MORVASK_API xString : public xVariant {
   xPoint3D toPoint() const override;
 
   std::wstring value;
+
+ private:
+  // Bytes counted for this text in value_limits::valueBytes().
+  std::size_t m_counted = 0;
 };
 
 class MORVASK_API xPoint : public xVariant {
@@ -168,9 +177,11 @@ class MORVASK_API xPoint : public xVariant {
 
 class MORVASK_API xArray : public xVariant {
  public:
+  // Adding past value_limits::kMaxListLength elements raises xValueLimitError.
   explicit xArray(const std::wstring& name = std::wstring());
   xArray(const xArray& other);
   xArray& operator=(const xArray& other);
+  ~xArray() override;
   const char* _ClassName() const override;
   xVariant* Clone() const override;
   bool toBool() const override;
@@ -181,6 +192,11 @@ class MORVASK_API xArray : public xVariant {
 
   // The elements in order, owned by the array.
   std::vector<std::unique_ptr<xVariant>> items;
+
+ private:
+  // Counts the elements in value_limits::valueBytes() again.
+  void recount();
+  std::size_t m_counted = 0;
 };
 
 // The argument stack of function and member calls. Owns its values.

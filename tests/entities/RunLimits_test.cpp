@@ -1,0 +1,228 @@
+// What a module run does with values it cannot draw or keep: a statement whose
+// number is not finite fails (named, skipped) and the run goes on; a value
+// past a bound on its size, or on all values together, or memory running out,
+// stops the whole run with a message, the failing statement named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../../entities/src/InterpreterState.h"
+#include "EntityContainer.h"
+#include "Morvask.h"
+#include "entityOutput.h"
+#include "qbEntities.h"
+
+namespace {
+
+XmlNode element(const std::wstring& markup) {
+    XmlNode node;
+    EXPECT_TRUE(node.ReadMemory(markup)) << "bad markup";
+    return node;
+}
+
+// A script function standing for an allocation that fails.
+class func_exhaust : public xFunction {
+public:
+    func_exhaust() : xFunction(L"exhaustMemory") {}
+    void Call(xStack&, int) override { throw std::bad_alloc(); }
+};
+FunctionAdd g_exhaust(new func_exhaust);
+
+class RunLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(settings.ReadFile(L"" QB_SOURCE_DIR "/data/Vantrel.xml"));
+        expression.AddVariant(new xReal(L"drawingScale", 1));
+        expression.AddVariant(new xInt(L"n", 0));
+        expression.AddVariant(new xReal(L"r", 0));
+        output = std::make_unique<entityOutput>(expression, settings, nullptr);
+        entityOutput::TakeStatementFailures();
+    }
+    void TearDown() override {
+        output.reset();
+        entityOutput::TakeStatementFailures();
+    }
+
+    // Runs a module's statements in order until one terminates; the results.
+    std::vector<int> runModule(const std::wstring& statements) {
+        XmlNode module = element(L"<Output>" + statements + L"</Output>");
+        std::vector<int> results;
+        for (XmlNode& statement : module.children) {
+            results.push_back(output->Parse(statement));
+            if (results.back() == prTerminate) break;
+        }
+        return results;
+    }
+    EntityContainer& container() { return *output->container; }
+
+    XmlNode settings;
+    xExpression expression;
+    std::unique_ptr<entityOutput> output;
+};
+
+// Each statement stands between two good lines; its value is not finite.
+struct NonFiniteCase {
+    const char* name;
+    const wchar_t* statement;
+    const wchar_t* expression;  // the expression named in the failure
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* out) { *out << c.name; }
+
+class NonFiniteValues : public RunLimits, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFiniteValues, FailTheStatementAndTheRestIsDrawn) {
+    const NonFiniteCase& c = GetParam();
+    const std::vector<int> results = runModule(std::wstring(L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\"/>") +
+                                               c.statement + L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/>");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prNotHandled, prDone}));
+    EXPECT_EQ(container().size(), 2) << "nothing of the failing statement is drawn";
+    for (const qbEntityBase& entity : container()) {
+        ASSERT_TRUE(entity.IsKindOf(etLine));
+        const auto& line = static_cast<const qbLine&>(entity);
+        EXPECT_LE(std::max(std::abs(line.endPoint.x), std::abs(line.endPoint.y)), 1.0);
+    }
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement.substr(0, failures[0].statement.find(L' ')),
+              std::wstring(c.statement).substr(0, std::wstring(c.statement).find(L' ')));
+    EXPECT_EQ(failures[0].message, L"value is not finite");
+    EXPECT_EQ(failures[0].expression, c.expression);
+    EXPECT_TRUE(container().messages.empty()) << "a failing statement does not stop the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, NonFiniteValues,
+    ::testing::Values(
+        NonFiniteCase{"IntegerQuotientLineEnd", L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(100/n, 0)\"/>",
+                      L"Point(100/n, 0)"},
+        NonFiniteCase{"IntegerQuotientRadius", L"<circle center=\"Point(0,0)\" radius=\"1/n\"/>", L"1/n"},
+        NonFiniteCase{"IntegerRemainderRadius", L"<circle center=\"Point(0,0)\" radius=\"5%n\"/>", L"5%n"},
+        NonFiniteCase{"RealQuotientArcAngle",
+                      L"<arc center=\"Point(0,0)\" radius=\"1\" startAngle=\"0\" endAngle=\"1/r\"/>", L"1/r"},
+        NonFiniteCase{"SquareRootOfANegative", L"<text position=\"Point(sqrt(0-1), 0)\" textString=\"x\"/>",
+                      L"Point(sqrt(0-1), 0)"},
+        NonFiniteCase{"OverflowRectWidth", L"<rect center=\"Point(0,0)\" width=\"1e308*10\" height=\"1\"/>",
+                      L"1e308*10"},
+        NonFiniteCase{"RealDeclaration", L"<real name=\"k\" value=\"100/n\"/>", L"100/n"},
+        NonFiniteCase{"IntDeclaration", L"<int name=\"k\" value=\"5%n\"/>", L"5%n"},
+        NonFiniteCase{"PointDeclaration", L"<point name=\"k\" value=\"Point(1, 1/n)\"/>", L"Point(1, 1/n)"}),
+    [](const ::testing::TestParamInfo<NonFiniteCase>& info) { return std::string(info.param.name); });
+
+// A declaration that failed leaves the variable as it was.
+TEST_F(RunLimits, AFailedDeclarationKeepsTheVariable) {
+    runModule(L"<real name=\"k\" value=\"2\"/><real name=\"k\" value=\"1/n\"/>");
+    xVariantPointer k(expression.Eval(L"k"));
+    EXPECT_EQ(k->toDouble(), 2);
+}
+
+// A text doubled in an endless loop passes the bound on one text after some
+// twenty passes: the run stops there (not after a thousand passes of the
+// loop, nor at the statement budget), says so once, names the statement, and
+// keeps what was drawn before; later statements of the run do nothing.
+TEST_F(RunLimits, ATextDoubledForEverStopsTheRun) {
+    const std::vector<int> results = runModule(
+        L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\"/>"
+        L"<string name=\"s\" value=\"'ab'\"/>"
+        L"<while condition=\"1\"><string name=\"s\" value=\"s + s\"/></while>"
+        L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/>");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prDone, prTerminate}));
+    EXPECT_EQ(container().size(), 1);
+    EXPECT_EQ(container().messages, std::vector<std::wstring>{interpreter::kMemoryMessage});
+    EXPECT_LT(container().statementsRun - interpreter::statementBudget(), 2) << "the budget is spent: every level stops";
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement, L"<string name=\"s\" value=\"s + s\">");
+    EXPECT_EQ(failures[0].message, L"text longer than 1048576 characters");
+    EXPECT_EQ(failures[0].expression, L"s + s");
+    xVariantPointer s(expression.Eval(L"s"));
+    EXPECT_EQ(s->toString().size(), std::size_t{1} << 20) << "the last text within the bound";
+}
+
+// Bounds on lists and on all values together, and memory running out, stop
+// the run the same way, also from inside a referenced level of loops.
+struct StopCase {
+    const char* name;
+    const wchar_t* statements;
+    const wchar_t* message;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+// The bound on all values lowered to 16 MB.
+class LoweredBound : public RunLimits {
+protected:
+    void SetUp() override {
+        RunLimits::SetUp();
+        saved_ = value_limits::maxValueBytes();
+        ASSERT_LT(value_limits::valueBytes(), std::size_t{1} << 20) << "values left by other tests";
+        value_limits::setMaxValueBytes(16u << 20);
+    }
+    void TearDown() override {
+        value_limits::setMaxValueBytes(saved_);
+        RunLimits::TearDown();
+    }
+    std::size_t saved_ = 0;
+};
+
+class RunStops : public LoweredBound, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(RunStops, StopTheRunNamingTheStatement) {
+    const std::size_t before = value_limits::valueBytes();
+    const std::vector<int> results =
+        runModule(std::wstring(L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\"/>") + GetParam().statements +
+                  L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/>");
+    EXPECT_EQ(results.back(), prTerminate);
+    EXPECT_EQ(container().size(), 1);
+    EXPECT_EQ(container().messages, std::vector<std::wstring>{interpreter::kMemoryMessage});
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].message, GetParam().message);
+    EXPECT_FALSE(failures[0].statement.empty());
+    EXPECT_LE(value_limits::valueBytes(), value_limits::maxValueBytes());
+    expression.Clear();
+    // (The evaluator's kept parses hold their literal texts.)
+    EXPECT_LT(value_limits::valueBytes(), before + 1024) << "the values' bytes are given back when they go";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RunStops,
+    ::testing::Values(
+        StopCase{"ListGrownForEver",
+                 L"<array name=\"a\"/><while condition=\"1\"><while condition=\"1\">"
+                 L"<void expression=\"a.add(1)\"/></while></while>",
+                 L"list longer than 131072 elements"},
+        StopCase{"ManyTextsTogether",
+                 L"<string name=\"s\" value=\"'abcdefgh'\"/><int name=\"i\" value=\"0\"/>"
+                 L"<while condition=\"i &lt; 17\"><string name=\"s\" value=\"s + s\"/><int name=\"i\" value=\"i + 1\"/></while>"
+                 L"<array name=\"a\"/><while condition=\"1\"><void expression=\"a.add(s)\"/></while>",
+                 L"values take more than 16 MB"},
+        StopCase{"MemoryRunsOut",
+                 L"<while condition=\"1\"><if condition=\"1\"><real name=\"x\" value=\"exhaustMemory()\"/></if></while>",
+                 L"out of memory"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// The texts of the entities drawn count with the values: a run drawing copies
+// of a long text stops at the bound, naming the text statement.
+TEST_F(LoweredBound, TextsDrawnCountWithTheValues) {
+    const std::vector<int> results = runModule(
+        L"<string name=\"s\" value=\"'ab'\"/><int name=\"i\" value=\"0\"/>"
+        L"<while condition=\"i &lt; 19\"><string name=\"s\" value=\"s + s\"/><int name=\"i\" value=\"i + 1\"/></while>"
+        L"<while condition=\"1\"><while condition=\"1\"><text position=\"Point(0,0)\" textValue=\"s\"/></while></while>");
+    EXPECT_EQ(results.back(), prTerminate);
+    EXPECT_GE(container().size(), 1);
+    EXPECT_LE(container().size(), 3) << "4 MB each beside the 4 MB text value";
+    EXPECT_EQ(container().messages, std::vector<std::wstring>{interpreter::kMemoryMessage});
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement, L"<text position=\"Point(0,0)\" textValue=\"s\">");
+    EXPECT_EQ(failures[0].message, L"values take more than 16 MB");
+}
+
+}  // namespace
