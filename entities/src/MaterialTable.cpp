@@ -101,6 +101,74 @@ std::wstring cutToTwoDecimals(std::wstring text) {
     return text;
 }
 
+// The total of a summed column, added up from the texts the rows show, as a
+// drafter adds them by hand: texts that are plain decimals with at most two
+// decimals are summed exactly in hundredths; any other text (an exponent form,
+// more decimals, no number at all) and a sum too large for the hundredths
+// count are added as the base library reads them.
+class ShownTotal {
+public:
+    void add(const std::wstring& text) {
+        if (text.empty()) return;
+        long long hundredths = 0;
+        if (parseHundredths(text, hundredths) &&
+            !__builtin_add_overflow(m_hundredths, hundredths, &m_hundredths))
+            return;
+        m_rest += lexical_cast<double>(text, 0.0);
+        m_inexact = true;
+    }
+
+    std::wstring text() const {
+        if (m_inexact)
+            return cutToTwoDecimals(
+                lexical_cast<std::wstring>(static_cast<double>(m_hundredths) / 100 + m_rest));
+        // Written as the base library writes a number: no trailing zeros.
+        const bool negative = m_hundredths < 0;
+        const unsigned long long magnitude =
+            negative ? 0ULL - static_cast<unsigned long long>(m_hundredths)
+                     : static_cast<unsigned long long>(m_hundredths);
+        std::wstring out = negative ? L"-" : L"";
+        out += std::to_wstring(magnitude / 100);
+        const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+        if (fraction != 0) {
+            out += L'.';
+            out += static_cast<wchar_t>(L'0' + fraction / 10);
+            if (fraction % 10 != 0) out += static_cast<wchar_t>(L'0' + fraction % 10);
+        }
+        return out;
+    }
+
+private:
+    // "[+-]digits[.digits]" with at most two decimals and a digit somewhere.
+    static bool parseHundredths(const std::wstring& text, long long& out) {
+        std::size_t i = 0;
+        const bool negative = i < text.size() && text[i] == L'-';
+        if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) ++i;
+        long long value = 0;
+        int digits = 0;
+        auto digit = [&](wchar_t ch) {
+            return !__builtin_mul_overflow(value, 10LL, &value) &&
+                   !__builtin_add_overflow(value, static_cast<long long>(ch - L'0'), &value);
+        };
+        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++digits)
+            if (!digit(text[i])) return false;
+        int decimals = 0;
+        if (i < text.size() && text[i] == L'.') {
+            for (++i; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++decimals)
+                if (decimals == 2 || !digit(text[i])) return false;
+        }
+        if (i != text.size() || digits + decimals == 0) return false;
+        for (; decimals < 2; ++decimals)
+            if (!digit(L'0')) return false;
+        out = negative ? -value : value;
+        return true;
+    }
+
+    long long m_hundredths = 0;
+    double m_rest = 0;
+    bool m_inexact = false;
+};
+
 MatTableState& stateOf(EntityContainer& container) {
     if (!container.matTableState) container.matTableState = std::make_shared<MatTableState>();
     return *container.matTableState;
@@ -136,7 +204,7 @@ public:
 
         std::vector<const MatMember*> members;
         flatten(m_table.members, members);
-        double totals[colCount] = {};
+        ShownTotal totals[colCount];
         int rows = 0;
         for (const MatMember* member : members) {
             if (memberShown)
@@ -146,7 +214,7 @@ public:
                 for (std::size_t k = memberShown ? 1 : 0; k < m_shown.size(); ++k) {
                     const std::wstring& text = part.*kColumns[m_shown[k]].text;
                     m_width[k] = std::max(m_width[k], c * static_cast<double>(text.size()));
-                    if (isSummed(m_shown[k])) totals[m_shown[k]] += lexical_cast<double>(text, 0.0);
+                    if (isSummed(m_shown[k])) totals[m_shown[k]].add(text);
                 }
             }
         }
@@ -157,7 +225,7 @@ public:
         std::vector<bool> marked(m_shown.size() + 1, false);
         for (std::size_t k = 0; k < m_shown.size(); ++k) {
             if (!isSummed(m_shown[k])) continue;
-            totalTexts[k] = cutToTwoDecimals(lexical_cast<std::wstring>(totals[m_shown[k]]));
+            totalTexts[k] = totals[m_shown[k]].text();
             m_width[k] = std::max(m_width[k], c * static_cast<double>(totalTexts[k].size()));
             if (totalFlag(m_table, m_shown[k])) marked[k] = marked[k + 1] = true;
         }

@@ -85,7 +85,7 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
 
     // Build every entity first, so a failing expression adds none of them.
     std::vector<std::unique_ptr<qbEntityBase>> made;
-    for (const GeOutlineLine& edge : region->outlineLines) {
+    for (const GeOutlineLine& edge : region->drawnLines) {
         auto line = std::make_unique<qbLine>(edge.start.x, edge.start.y, edge.end.x, edge.end.y);
         converters::applyCurveProperties(*line, statement, settings, expr);
         if (mirror) {

@@ -79,6 +79,21 @@ bool clearlyOffSegment(const GeVecPt3D& s, const GeVecPt3D& e, const GeVecPt3D& 
     return between <= 0;
 }
 
+// Appends to out the parts of the longer of two collinear lines d and l (one
+// holding the other) that the shorter does not cover.
+void cutDrawnLine(const GeOutlineLine& d, const GeOutlineLine& l, std::vector<GeOutlineLine>& out)
+{
+    const GeVecPt3D u = unit(d.end - d.start);
+    const GeVecPt3D v = unit(l.end - l.start);
+    if (u.IsNear(v, 1e-8)) {
+        if (!d.start.IsNear(l.start, kMatchTolerance)) out.push_back({d.start, l.start});
+        if (!d.end.IsNear(l.end, kMatchTolerance)) out.push_back({l.end, d.end});
+    } else {
+        if (!d.start.IsNear(l.end, kMatchTolerance)) out.push_back({d.start, l.end});
+        if (!d.end.IsNear(l.start, kMatchTolerance)) out.push_back({l.start, d.end});
+    }
+}
+
 // Brings an angle into [0, 2pi). Inputs so large that the product of the turn
 // count and 2pi loses the remainder fall back to the exact fmod.
 double reduceAngle(double a)
@@ -294,38 +309,45 @@ void addOutlineLine(GeRegion& target, const GeOutlineLine& line)
     }
     if (!shared && !covered) outline.push_back(line);
 
-    // Drawn lines: collinear overlaps are cut away from the longer line.
+    // Drawn lines: collinear overlaps are cut away from the longer line. A new
+    // line that holds several drawn lines is cut by each of them in turn, so
+    // only the parts that none of them covers are drawn.
     auto& drawn = target.drawnLines;
     bool consumed = false;
+    std::vector<GeOutlineLine> rest;  // parts of the new line still uncovered
     std::size_t count = drawn.size();
     for (std::size_t i = 0; i < count;) {
         const GeOutlineLine stored = drawn[i];
         if (linesEqual(stored, line)) {
             drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(i));
+            drawn.insert(drawn.end(), rest.begin(), rest.end());
             return;
         }
         if (lineContains(stored, line) || lineContains(line, stored)) {
             drawn.erase(drawn.begin() + static_cast<std::ptrdiff_t>(i));
             --count;
-            consumed = true;
-            const GeVecPt3D u = unit(stored.end - stored.start);
-            const GeVecPt3D v = unit(line.end - line.start);
-            if (u.IsNear(v, 1e-8)) {
-                if (!stored.start.IsNear(line.start, kMatchTolerance))
-                    drawn.push_back({stored.start, line.start});
-                if (!stored.end.IsNear(line.end, kMatchTolerance))
-                    drawn.push_back({line.end, stored.end});
-            } else {
-                if (!stored.start.IsNear(line.end, kMatchTolerance))
-                    drawn.push_back({stored.start, line.end});
-                if (!stored.end.IsNear(line.start, kMatchTolerance))
-                    drawn.push_back({line.start, stored.end});
+            GeOutlineLine longer = line;
+            std::vector<GeOutlineLine>* out = &drawn;
+            if (!lineContains(stored, line)) {
+                // The new line holds the stored one: cut the part that holds it.
+                if (!consumed) rest.push_back(line);
+                const auto holder = std::find_if(rest.begin(), rest.end(), [&](const GeOutlineLine& r) {
+                    return lineContains(r, stored);
+                });
+                if (holder != rest.end()) {
+                    longer = *holder;
+                    rest.erase(holder);
+                    out = &rest;
+                }
             }
+            consumed = true;
+            cutDrawnLine(stored, longer, *out);
             continue;
         }
         ++i;
     }
     if (!consumed) drawn.push_back(line);
+    drawn.insert(drawn.end(), rest.begin(), rest.end());
 }
 
 void addOutlineArc(const GeOutlineArc& arc, GeRegion& target)

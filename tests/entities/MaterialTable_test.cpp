@@ -1,6 +1,7 @@
 // Material-table statements: filling members and parts, and the drawn table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,5 +239,60 @@ TEST_F(MaterialTables, ReferencedModulesAddToTheTopTable) {
     EXPECT_EQ(run(L"<endMatTable/>"), prDone);
     EXPECT_GT(output->container->size(), 0);
 }
+
+// The total row adds the values the rows show, exactly as a drafter adds them.
+struct TotalCase {
+    const char* label;
+    const wchar_t* column;  // the summed column's attribute
+    const wchar_t* flag;    // its total flag
+    std::vector<const wchar_t*> values;
+    const wchar_t* total;
+};
+
+void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.label; }
+
+const TotalCase kTotalCases[] = {
+    {"Weights", L"weight", L"totalWeight", {L"82.42", L"11.30", L"17.04"}, L"110.76"},
+    {"HundredthAdded", L"weight", L"totalWeight", {L"4.35", L"0.01"}, L"4.36"},
+    {"ThreeEqual", L"length", L"totalLength", {L"1.15", L"1.15", L"1.15"}, L"3.45"},
+    {"NoTrailingZero", L"painting", L"totalPainting", {L"1.1", L"2.2"}, L"3.3"},
+    {"Negative", L"weight", L"totalWeight", {L"-1.1", L"-2.2", L"0.05"}, L"-3.25"},
+    {"CancelsToZero", L"weight", L"totalWeight", {L"2.5", L"-2.5"}, L"0"},
+    {"Quantities", L"quantity", L"totalQuantity", {L"2", L"3", L"12"}, L"17"},
+    {"LargeLengths", L"length", L"totalLength", {L"12345678901234.56", L"0.01"},
+     L"12345678901234.57"},
+    // Rows show their values cut to two decimals: the total adds what is shown.
+    {"ShownCutValues", L"weight", L"totalWeight", {L"1.999", L"0.019"}, L"2"},
+    // A value written with an exponent is added as a number.
+    {"ExponentForm", L"weight", L"totalWeight", {L"1e21", L"0.5"}, L"1e+21"},
+};
+
+class MaterialTableTotals : public MaterialTables,
+                            public ::testing::WithParamInterface<TotalCase> {};
+
+TEST_P(MaterialTableTotals, TotalIsTheSumOfTheShownValues) {
+    const TotalCase& c = GetParam();
+    std::wstring markup = L"<m><matTable name=\"T\" insertPoint=\"Point(0,0)\" " +
+                          std::wstring(c.flag) + L"=\"1\"/><matMember name=\"1\"/>";
+    for (const wchar_t* value : c.values)
+        markup += L"<matPart name=\"1\" spec=\"2\" " + std::wstring(c.column) + L"=\"" +
+                  value + L"\"/>";
+    markup += L"<endMatMember/><endMatTable/></m>";
+    runAll(markup);
+    const qbText* caption = findText(L"合计");
+    ASSERT_NE(caption, nullptr);
+    std::vector<std::wstring> totals;
+    for (const qbText* t : texts())
+        if (t != caption && t->position.y == caption->position.y) totals.push_back(t->text);
+    // Only the tested column's total: the weight total is drawn by default.
+    if (std::wstring(c.column) != L"weight") {
+        ASSERT_EQ(totals.size(), 2u);
+        totals.erase(std::find(totals.begin(), totals.end(), L"0"));
+    }
+    EXPECT_EQ(totals, std::vector<std::wstring>{c.total});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialTableTotals, ::testing::ValuesIn(kTotalCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -147,17 +147,17 @@ TEST_F(SectionEntities, AngleRotatedAndMoved) {
     EXPECT_EQ(run(LR"X(<sectionEntity from="angle" angle="90" offsetX="100" scale="0" lineStyle="虚线"/>)X"), prDone);
     const GeAngleIronRegion expected = expectedAngle(std::numbers::pi / 2, 100, 0);
     const auto all = entities();
-    ASSERT_EQ(all.size(), expected.outlineLines.size() + expected.arcs.size());
-    for (std::size_t i = 0; i < expected.outlineLines.size(); ++i) {
+    ASSERT_EQ(all.size(), expected.drawnLines.size() + expected.arcs.size());
+    for (std::size_t i = 0; i < expected.drawnLines.size(); ++i) {
         ASSERT_TRUE(all[i]->IsKindOf(etLine));
         const auto& line = static_cast<const qbLine&>(*all[i]);
-        EXPECT_NEAR(line.startPoint.x, expected.outlineLines[i].start.x, 1e-9);
-        EXPECT_NEAR(line.startPoint.y, expected.outlineLines[i].start.y, 1e-9);
-        EXPECT_NEAR(line.endPoint.x, expected.outlineLines[i].end.x, 1e-9);
+        EXPECT_NEAR(line.startPoint.x, expected.drawnLines[i].start.x, 1e-9);
+        EXPECT_NEAR(line.startPoint.y, expected.drawnLines[i].start.y, 1e-9);
+        EXPECT_NEAR(line.endPoint.x, expected.drawnLines[i].end.x, 1e-9);
         EXPECT_EQ(line.curveStyle, 2);
     }
     for (std::size_t i = 0; i < expected.arcs.size(); ++i) {
-        const auto* entity = all[expected.outlineLines.size() + i];
+        const auto* entity = all[expected.drawnLines.size() + i];
         ASSERT_TRUE(entity->IsKindOf(etArc));
         const auto& arc = static_cast<const qbArc2d&>(*entity);
         const GeOutlineArc& outline = expected.arcs[i];
@@ -173,14 +173,14 @@ TEST_F(SectionEntities, Mirrored) {
     EXPECT_EQ(run(LR"X(<sectionEntity from="angle" mirPoint1="Point(3,3)" mirPoint2="Point(3,3)"/>)X"), prDone);
     const GeAngleIronRegion expected = expectedAngle(0, 0, 0);
     const auto all = entities();
-    const std::size_t count = expected.outlineLines.size() + expected.arcs.size();
+    const std::size_t count = expected.drawnLines.size() + expected.arcs.size();
     ASSERT_EQ(all.size(), 2 * count);
-    for (std::size_t i = 0; i < expected.outlineLines.size(); ++i) {
+    for (std::size_t i = 0; i < expected.drawnLines.size(); ++i) {
         const auto& mirrored = static_cast<const qbLine&>(*all[i]);
         const auto& plain = static_cast<const qbLine&>(*all[count + i]);
-        EXPECT_NEAR(mirrored.startPoint.x, -expected.outlineLines[i].start.x, 1e-9);
-        EXPECT_NEAR(mirrored.startPoint.y, expected.outlineLines[i].start.y, 1e-9);
-        EXPECT_NEAR(plain.startPoint.x, expected.outlineLines[i].start.x, 1e-9);
+        EXPECT_NEAR(mirrored.startPoint.x, -expected.drawnLines[i].start.x, 1e-9);
+        EXPECT_NEAR(mirrored.startPoint.y, expected.drawnLines[i].start.y, 1e-9);
+        EXPECT_NEAR(plain.startPoint.x, expected.drawnLines[i].start.x, 1e-9);
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(SectionEntities, CShapeKeepsItsDefaultLip) {
     GeCShapeRegion expected(160, 50, 20, 2);
     calcSectionProperties(expected);
     EXPECT_EQ(static_cast<std::size_t>(output->container->size()),
-              expected.outlineLines.size() + expected.arcs.size());
+              expected.drawnLines.size() + expected.arcs.size());
     EXPECT_DOUBLE_EQ(output->container->maxY - output->container->minY, expected.maxY - expected.minY);
 }
 

@@ -131,21 +131,47 @@ TEST(OutlineAssembly, PointsMatchOnlyBelowTolerance)
     }
 }
 
-TEST(OutlineAssembly, NewLineSpanningTwoDrawnLinesKeepsEachRemainder)
+TEST(OutlineAssembly, NewLineSpanningTwoDrawnLinesKeepsOnlyTheUncoveredParts)
 {
-    // Drawn lines 1..3 and 5..8, then 0..10 on the same axis: each stored line
-    // is replaced by the parts of the new line outside it.
+    // Drawn lines 1..3 and 5..8, then 0..10 on the same axis: the new line is
+    // cut by both, so nothing is drawn over 1..3 or 5..8.
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "new line reversed" : "same direction");
+        GeRegion region(true, GeVecPt3D(), 0);
+        addOutlineLine(region, {{1, 0, 0}, {3, 0, 0}});
+        addOutlineLine(region, {{5, 0, 0}, {8, 0, 0}});
+        if (reversed)
+            addOutlineLine(region, {{10, 0, 0}, {0, 0, 0}});
+        else
+            addOutlineLine(region, {{0, 0, 0}, {10, 0, 0}});
+        EXPECT_EQ(region.drawnLines.size(), 3u);
+        EXPECT_TRUE(hasLine(region.drawnLines, 0, 0, 1, 0));
+        EXPECT_TRUE(hasLine(region.drawnLines, 3, 0, 5, 0));
+        EXPECT_TRUE(hasLine(region.drawnLines, 8, 0, 10, 0));
+        EXPECT_NEAR(totalLength(region.drawnLines), 5, 1e-12);
+        EXPECT_EQ(region.outlineLines.size(), 1u);
+        EXPECT_EQ(region.overlapLines.size(), 2u);
+    }
+}
+
+// Two plates standing on a wider one, built before it: the wide plate's top
+// face is drawn only where no plate stands on it.
+TEST(OutlineAssembly, TwoPlatesOnABasePlateBuiltFirst)
+{
     GeRegion region(true, GeVecPt3D(), 0);
-    addOutlineLine(region, {{1, 0, 0}, {3, 0, 0}});
-    addOutlineLine(region, {{5, 0, 0}, {8, 0, 0}});
-    addOutlineLine(region, {{0, 0, 0}, {10, 0, 0}});
-    EXPECT_EQ(region.drawnLines.size(), 4u);
-    EXPECT_TRUE(hasLine(region.drawnLines, 0, 0, 1, 0));
-    EXPECT_TRUE(hasLine(region.drawnLines, 3, 0, 10, 0));
-    EXPECT_TRUE(hasLine(region.drawnLines, 0, 0, 5, 0));
-    EXPECT_TRUE(hasLine(region.drawnLines, 8, 0, 10, 0));
-    EXPECT_EQ(region.outlineLines.size(), 1u);
-    EXPECT_EQ(region.overlapLines.size(), 2u);
+    GePolyRegion left = makeRect(1, 1, 3, 4);
+    GePolyRegion right = makeRect(5, 1, 8, 4);
+    GePolyRegion base = makeRect(0, 0, 10, 1);
+    buildInto(left, region);
+    buildInto(right, region);
+    buildInto(base, region);
+    EXPECT_TRUE(hasLine(region.drawnLines, 0, 1, 1, 1));
+    EXPECT_TRUE(hasLine(region.drawnLines, 3, 1, 5, 1));
+    EXPECT_TRUE(hasLine(region.drawnLines, 8, 1, 10, 1));
+    // The union's outline: the base's bottom and sides (10 + 1 + 1), its three
+    // uncovered top parts (1 + 2 + 2) and each plate's sides and top (8 + 9).
+    EXPECT_NEAR(totalLength(region.drawnLines), 34, 1e-12);
+    EXPECT_EQ(region.drawnLines.size(), 12u);
 }
 
 TEST(OutlineAssembly, ZeroLengthLinesAreHarmless)
