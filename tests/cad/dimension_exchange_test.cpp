@@ -343,4 +343,46 @@ TEST_P(DimensionExchange, TextsAndArrowsAsTheStyleSays) {
 INSTANTIATE_TEST_SUITE_P(FromEzdxf, DimensionExchange, ::testing::ValuesIn(exchangeCases()),
                          [](const ::testing::TestParamInfo<ExchangeCase>& info) { return info.param.name; });
 
+// Measurement texts at the edges of the variables: decimals held to 0..8,
+// DIMADEC -1 taking DIMDEC, a separator that is no character, zeros that
+// leave nothing but a zero, a user text around "<>".
+struct FormatCase {
+  std::string name;
+  bool angular;
+  double length;  // of a linear dimension (an angular one measures 90 degrees)
+  std::vector<std::pair<DimVar, int>> overrides;
+  std::string userText;
+  std::string shown;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.name; }
+
+class DimensionTextFormat : public CadTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(DimensionTextFormat, ShowsTheValueAsTheVariablesSay) {
+  const FormatCase& c = GetParam();
+  Dimension* d = nullptr;
+  if (c.angular) d = new Angular3PointDimension({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {7, 7, 0}, c.userText);
+  else d = new RotatedDimension(0, {0, 0, 0}, {c.length, 0, 0}, {0, 10, 0}, c.userText);
+  for (const auto& [var, value] : c.overrides) ASSERT_EQ(d->setOverride(var, value), Status::Ok);
+  const ObjectId id = append(d);
+  auto* back = open<Dimension>(id);
+  EXPECT_EQ(back->displayText(), c.shown);
+  back->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DimensionTextFormat,
+    ::testing::Values(
+        FormatCase{"decimals_held_to_eight", false, 1.0 / 3, {{DimVar::DIMDEC, 20}}, "", "0.33333333"},
+        FormatCase{"negative_decimals_none", false, 12.6, {{DimVar::DIMDEC, -3}}, "", "13"},
+        FormatCase{"angle_decimals_from_dimdec", true, 0, {{DimVar::DIMADEC, -1}, {DimVar::DIMDEC, 1}}, "",
+                   "90.0%%d"},
+        FormatCase{"separator_no_character", false, 1.5, {{DimVar::DIMDEC, 2}, {DimVar::DIMDSEP, 200}}, "", "1.50"},
+        FormatCase{"zero_stays_zero", false, 0, {{DimVar::DIMDEC, 2}, {DimVar::DIMZIN, 12}}, "", "0"},
+        FormatCase{"leading_and_trailing", false, 0.25, {{DimVar::DIMDEC, 4}, {DimVar::DIMZIN, 12}}, "", ".25"},
+        FormatCase{"user_text_around", false, 1000, {{DimVar::DIMDEC, 2}, {DimVar::DIMZIN, 8}, {DimVar::DIMDSEP, ','}},
+                   "L=<> mm", "L=1000 mm"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
 }  // namespace
