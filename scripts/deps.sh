@@ -10,7 +10,7 @@ pkgs=(build-essential cmake ninja-build ccache pkg-config
       libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
       libocct-visualization-dev
       libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libpugixml-dev
-      python3 python3-ezdxf python3-shapely fonts-wqy-zenhei
+      python3 python3-ezdxf python3-shapely fonts-wqy-zenhei fonts-dejavu-core
       clang-14 libclang-rt-14-dev)
 if [[ ${1-} == --list ]]; then
   printf '%s\n' "${pkgs[@]}"

@@ -255,4 +255,85 @@ TEST(GfxCairo, TextIsDrawnWhereItsFormatPutsIt) {
   EXPECT_TRUE(s.WritePng("gfx_text.png"));
 }
 
+// UTF-8 of a text (for asking cairo about it directly).
+std::string Utf8(const std::wstring& w) {
+  std::string out;
+  for (wchar_t wc : w) {
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Glyphs of the text that the family's font (as cairo selects it by name)
+// shows as its missing-glyph box (glyph 0).
+int MissingGlyphs(const std::string& family, const std::wstring& text) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 20);
+  const std::string utf8 = Utf8(text);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0, missing = -1;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, utf8.data(),
+                                       static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
+                                       nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+    missing = static_cast<int>(std::count_if(glyphs, glyphs + count,
+                                             [](const cairo_glyph_t& g) { return g.index == 0; }));
+    cairo_glyph_free(glyphs);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return missing;
+}
+
+// A text that mixes Chinese with symbols and an emoji is drawn in runs of
+// characters, each in the first font of the family's fallbacks that has
+// them: no character shows as a missing-glyph box, whichever family is
+// asked for, and the text is as wide as its runs. Needs the fonts that
+// scripts/deps.sh installs (WenQuanYi Zen Hei for Chinese, DejaVu for the
+// symbols and the emoji).
+TEST(GfxCairo, MixedScriptsDrawEachCharacterInAFontThatHasIt) {
+  const std::wstring text = L"\u94a2\u6881 \u2713 \u2205""20 \u2300""30 \U0001F600 \u67f1\u811a";
+  gfx::CairoSurface s(420, 60 * 3);
+  ASSERT_TRUE(s.IsValid());
+  s.Clear(kWhite);
+  double y = 10;
+  for (const wchar_t* family : {L"sans", L"serif", L"\u5b8b\u4f53"}) {
+    SCOPED_TRACE(Utf8(family));
+    const gfx::Font font(family, 28);
+    const std::vector<gfx::CairoSurface::FontRun> runs = gfx::CairoSurface::FontRuns(text, font);
+    std::wstring joined;
+    double runsWidth = 0;
+    for (const auto& run : runs) {
+      joined += run.text;
+      EXPECT_EQ(MissingGlyphs(run.family, run.text), 0) << run.family << ": " << Utf8(run.text);
+      runsWidth += s.MeasureString(run.text, font).width;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GE(runs.size(), 2u);  // Chinese and the symbols are in no one font here
+    EXPECT_NEAR(s.MeasureString(text, font).width, runsWidth, 1e-6 * runsWidth);
+    s.DrawString(text, font, Brush(kBlack), {10, y, 0, 0}, gfx::StringFormat());
+    EXPECT_GT(CountNot(s, kWhite, 10, static_cast<int>(y), 10 + static_cast<int>(runsWidth),
+                       static_cast<int>(y) + 40),
+              100);
+    y += 60;
+  }
+  EXPECT_TRUE(s.WritePng("gfx_mixed_text.png"));
+}
+
 }  // namespace

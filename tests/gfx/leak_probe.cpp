@@ -15,7 +15,7 @@ namespace {
 void DrawTexts() {
   gfx::CairoSurface surface(160, 80);
   const gfx::Brush ink(gfx::Color::FromRgb(0, 0, 0));
-  // Latin, CJK and a character no font has (every fallback family is tried).
+  // Latin, CJK and a character no font has (the whole fallback list is searched).
   const std::wstring texts[] = {L"Steel 300x200", L"钢结构 H300", L"\U0010FFFD"};
   const gfx::Font fonts[] = {
       gfx::Font(L"sans", 12.0), gfx::Font(L"Serif", 14.0, gfx::FontStyleBold | gfx::FontStyleItalic),

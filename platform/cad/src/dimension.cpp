@@ -7,6 +7,7 @@
 
 #include "cad/database.h"
 #include "cad/host.h"
+#include "arrows.h"
 #include "geom_internal.h"
 #include "internal.h"
 
@@ -48,6 +49,13 @@ ObjectId remapDimStyle(const ObjectId& style, Database* db) {
   if (!style.isNull() && host().isLive(style.db)) name = style.db->recordName(style);
   ObjectId mapped = name.empty() ? ObjectId{} : db->dimStyleId(name);
   return mapped.isNull() ? db->dimstyle() : mapped;
+}
+
+// DIMSCALE, the factor of every size of a dimension; 0 (fitted to a layout
+// elsewhere) and values that are not positive and finite count as 1 here.
+double dimScale(const DimValues& v) {
+  const double s = v.real(DimVar::DIMSCALE);
+  return s > 0 && std::isfinite(s) ? s : 1.0;
 }
 
 void applyOverrides(DimValues& v, const DimValues& o, const std::vector<bool>& mask) {
@@ -236,20 +244,57 @@ bool Dimension::isOverridden(DimVar v) const {
   return i < overridden_.size() && overridden_[i];
 }
 
+namespace {
+
+// A measured number as a dimension style shows it: `decimals` places (held
+// to 0..8), the zeros after the last significant decimal dropped with
+// `dropTrailing` (12.5000 -> 12.5, 30.0000 -> 30), the zero before the
+// separator with `dropLeading` (0.5 -> .5), and `separator` (a character
+// code, DIMDSEP) between whole and decimal part; a code that is no visible
+// ASCII character gives the point.
+std::string formatNumber(double value, int decimals, bool dropLeading, bool dropTrailing, int separator) {
+  if (!std::isfinite(value)) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 8), value);
+  std::string s = buf;
+  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0.00"
+  const std::size_t dot = s.find('.');
+  if (dot != std::string::npos && dropTrailing) {
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+  }
+  const std::size_t zero = s[0] == '-' ? 1 : 0;
+  if (dropLeading && s.size() > zero + 2 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
+  const char sep = separator > 32 && separator < 127 ? static_cast<char>(separator) : '.';
+  if (const std::size_t at = s.find('.'); at != std::string::npos) s[at] = sep;
+  return s;
+}
+
+}  // namespace
+
 std::string Dimension::displayText() const {
   DimValues v = effectiveValues();
   double m = 0;
   measurement(m);
-  char buf[64];
+  const int sep = v.integer(DimVar::DIMDSEP);
+  std::string number;
   if (isAngular()) {
-    std::snprintf(buf, sizeof buf, "%.*f%%%%d", v.integer(DimVar::DIMADEC), m * 180.0 / kPi);
+    // DIMAZIN: 1 drops the leading zero, 2 the trailing ones; DIMADEC -1
+    // takes the linear DIMDEC.
+    const int azin = v.integer(DimVar::DIMAZIN), adec = v.integer(DimVar::DIMADEC);
+    number = formatNumber(m * 180.0 / kPi, adec < 0 ? v.integer(DimVar::DIMDEC) : adec, (azin & 1) != 0,
+                          (azin & 2) != 0, sep) +
+             "%%d";
   } else {
-    std::snprintf(buf, sizeof buf, "%.*f", v.integer(DimVar::DIMDEC), m);
+    // DIMZIN: 4 drops the leading zero, 8 the trailing ones (its lower bits
+    // are about feet and inches).
+    const int zin = v.integer(DimVar::DIMZIN);
+    number = formatNumber(m, v.integer(DimVar::DIMDEC), (zin & 4) != 0, (zin & 8) != 0, sep);
   }
   // A radius is shown as R<value>, a diameter with the diameter sign.
-  std::string value = dynamic_cast<const RadialDimension*>(this)       ? "R" + std::string(buf)
-                      : dynamic_cast<const DiametricDimension*>(this) ? "%%c" + std::string(buf)
-                                                                      : std::string(buf);
+  std::string value = dynamic_cast<const RadialDimension*>(this)       ? "R" + number
+                      : dynamic_cast<const DiametricDimension*>(this) ? "%%c" + number
+                                                                      : number;
   if (text_.empty()) return value;
   std::string r = text_;
   std::size_t at = r.find("<>");
@@ -298,7 +343,7 @@ Status Dimension::geomExtents(Extents3d& out) const {
   // The text's box (its base line's middle at the text position).
   DimValues v = effectiveValues();
   TextStyleSpec spec;
-  spec.textSize = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
+  spec.textSize = v.real(DimVar::DIMTXT) * dimScale(v);
   double w = 0, h = 0;
   TextEngine().extents(spec, displayText(), -1, false, w, h);
   const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
@@ -315,7 +360,7 @@ void Dimension::draw(DrawContext& ctx) const {
   for (auto& [a, b] : lines) ctx.polyline({a, b}, false);
   drawMarks(ctx);
   DimValues v = effectiveValues();
-  double h = v.real(DimVar::DIMTXT) * v.real(DimVar::DIMSCALE);
+  double h = v.real(DimVar::DIMTXT) * dimScale(v);
   std::string text = displayText();
   TextStyleSpec spec;
   spec.textSize = h;
@@ -364,16 +409,38 @@ Status TwoPointDimension::measurement(double& out) const {
 namespace {
 
 // Whether an arrow block name draws an oblique tick.
-bool isTickBlock(const std::string& name) {
-  std::string n = name;
-  if (!n.empty() && n[0] == '_') n.erase(0, 1);
-  return detail::equalNoCase(n, "ARCHTICK") || detail::equalNoCase(n, "OBLIQUE");
-}
+bool isTickBlock(const std::string& name) { return detail::isTickArrow(name); }
 
 // The arrow block names of the two ends (DIMSAH: one for each end).
 std::pair<std::string, std::string> endBlocks(const DimValues& v) {
   if (v.flag(DimVar::DIMSAH)) return {v.text(DimVar::DIMBLK1), v.text(DimVar::DIMBLK2)};
   return {v.text(DimVar::DIMBLK), v.text(DimVar::DIMBLK)};
+}
+
+// One end's mark, its tip at `tip` pointing along `dir`: an oblique tick of
+// DIMTSZ when that is set, else the arrow block's head of DIMASZ (both
+// times DIMSCALE).
+void endMark(DrawContext& ctx, const DimValues& v, const std::string& block, const Point3& tip,
+             const Vec3& dir, const Vec3& n) {
+  const double sc = dimScale(v), tsz = v.real(DimVar::DIMTSZ) * sc;
+  if (tsz > 0) detail::drawArrowHead(ctx, "_OBLIQUE", tip, dir, n, tsz);
+  else detail::drawArrowHead(ctx, block, tip, dir, n, v.real(DimVar::DIMASZ) * sc);
+}
+
+// The marks at the two ends of an angular dimension's arc (radius r about c
+// from a0 over sweep): along the arc's tangent, pointing out of the arc, or
+// into it from outside when two arrows do not fit on it.
+void arcEndMarks(DrawContext& ctx, const DimValues& v, const Point3& c, const Vec3& n, double r, double a0,
+                 double sweep) {
+  if (!(r > 0) || !(sweep > 0)) return;
+  const Matrix3d w = Matrix3d::planeToWorld(n);
+  const double asz = v.real(DimVar::DIMASZ) * dimScale(v);
+  const double in = r * sweep >= 2 * asz ? 1.0 : -1.0;
+  const auto [b1, b2] = endBlocks(v);
+  auto at = [&](double a) { return c + w.applyVector({r * std::cos(a), r * std::sin(a), 0}); };
+  auto tangent = [&](double a) { return w.applyVector({-std::sin(a), std::cos(a), 0}); };
+  endMark(ctx, v, b1, at(a0), -tangent(a0) * in, n);
+  endMark(ctx, v, b2, at(a0 + sweep), tangent(a0 + sweep) * in, n);
 }
 
 }  // namespace
@@ -393,7 +460,7 @@ void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, 
   Point3 p1 = x1_ + perp * (dim_ - x1_).dot(perp);
   Point3 p2 = x2_ + perp * (dim_ - x2_).dot(perp);
   DimValues v = effectiveValues();
-  double sc = v.real(DimVar::DIMSCALE), exo = v.real(DimVar::DIMEXO) * sc, exe = v.real(DimVar::DIMEXE) * sc;
+  double sc = dimScale(v), exo = v.real(DimVar::DIMEXO) * sc, exe = v.real(DimVar::DIMEXE) * sc;
   auto ext = [&](const Point3& from, const Point3& to) {
     Vec3 u = to - from;
     if (u.isZero()) return;
@@ -435,13 +502,14 @@ void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, 
   for (auto [p, block] : {std::pair<Point3, std::string>{p1, b1}, std::pair<Point3, std::string>{p2, b2}}) {
     if (!(tsz > 0) && !isTickBlock(block)) continue;
     const double size = tsz > 0 ? tsz : asz;
-    if (size > 0) lines.push_back({p - t * (size / 2), p + t * (size / 2)});
+    // As the oblique arrow block: a stroke across a square of the size.
+    if (size > 0) lines.push_back({p - t * (size * std::sqrt(0.5)), p + t * (size * std::sqrt(0.5))});
   }
 }
 
 void TwoPointDimension::drawMarks(DrawContext& ctx) const {
   DimValues v = effectiveValues();
-  const double sc = v.real(DimVar::DIMSCALE), asz = v.real(DimVar::DIMASZ) * sc;
+  const double sc = dimScale(v), asz = v.real(DimVar::DIMASZ) * sc;
   if (v.real(DimVar::DIMTSZ) > 0 || !(asz > 0)) return;
   Vec3 d = lineDirection();
   Vec3 perp = normal().normal().cross(d).normal();
@@ -454,12 +522,9 @@ void TwoPointDimension::drawMarks(DrawContext& ctx) const {
   const double in = u.length() >= 2 * asz ? 1.0 : -1.0;
   const Vec3 un = u.normal();
   const auto [b1, b2] = endBlocks(v);
-  auto arrow = [&](const Point3& tip, const Vec3& inward) {
-    const Point3 base = tip + inward * (asz * in);
-    ctx.polygon({tip, base + perp * (asz / 6), base - perp * (asz / 6)});
-  };
-  if (!isTickBlock(b1)) arrow(p1, un);
-  if (!isTickBlock(b2)) arrow(p2, -un);
+  const Vec3 n = normal().normal();
+  if (!isTickBlock(b1)) detail::drawArrowHead(ctx, b1, p1, -un * in, n, asz);
+  if (!isTickBlock(b2)) detail::drawArrowHead(ctx, b2, p2, un * in, n, asz);
 }
 
 QBCAD_GETTER(RotatedDimension, double, rotation, rotation_)
@@ -558,6 +623,13 @@ void Angular2LineDimension::geometry(std::vector<std::pair<Point3, Point3>>& lin
   textAt = textOutsideArc(c, r, a0, sweep);
 }
 
+void Angular2LineDimension::drawMarks(DrawContext& ctx) const {
+  Point3 c;
+  double a0 = 0, sweep = 0;
+  if (!sector(s1_, e1_, s2_, e2_, arc_, normal(), c, a0, sweep)) return;
+  arcEndMarks(ctx, effectiveValues(), c, normal().normal(), arc_.distanceTo(c), a0, sweep);
+}
+
 Point3 Dimension::textOutsideArc(const Point3& c, double r, double a0, double sweep) const {
   const Vec3 n = normal().normal();
   const Point3 mid = arcMiddle(c, n, r, a0, sweep);
@@ -565,7 +637,7 @@ Point3 Dimension::textOutsideArc(const Point3& c, double r, double a0, double sw
   if (radial.isZero()) return mid;
   const Vec3 m = radial.normal();
   DimValues v = effectiveValues();
-  const double sc = v.real(DimVar::DIMSCALE);
+  const double sc = dimScale(v);
   const double h = v.real(DimVar::DIMTXT) * sc, gap = v.real(DimVar::DIMGAP) * sc;
   TextStyleSpec spec;
   spec.textSize = h;
@@ -631,6 +703,12 @@ void Angular3PointDimension::geometry(std::vector<std::pair<Point3, Point3>>& li
   textAt = textOutsideArc(c_, r, a0, sweep);
 }
 
+void Angular3PointDimension::drawMarks(DrawContext& ctx) const {
+  double a0, sweep;
+  threePointSweep(c_, x1_, x2_, arc_, normal(), a0, sweep);
+  arcEndMarks(ctx, effectiveValues(), c_, normal().normal(), arc_.distanceTo(c_), a0, sweep);
+}
+
 // Radial, diametric, ordinate ------------------------------------------------------------------------
 
 RadialDimension::RadialDimension(const Point3& center, const Point3& chord, double leader,
@@ -657,6 +735,14 @@ void RadialDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Po
   chordLeader(c_, chord_, leader_, lines, textAt);
 }
 
+// The arrow on the arc at the chord point, pointing away from the centre.
+void RadialDimension::drawMarks(DrawContext& ctx) const {
+  const Vec3 dir = chord_ - c_;
+  if (dir.isZero()) return;
+  const DimValues v = effectiveValues();
+  endMark(ctx, v, endBlocks(v).first, chord_, dir, normal().normal());
+}
+
 DiametricDimension::DiametricDimension(const Point3& chord, const Point3& far, double leader,
                                        const std::string& text, const ObjectId& style)
     : chord_(chord), far_(far), leader_(leader) {
@@ -679,6 +765,16 @@ Status DiametricDimension::measurement(double& out) const {
 
 void DiametricDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const {
   chordLeader(far_, chord_, leader_, lines, textAt);
+}
+
+// Arrows on the circle at both chord points, pointing out of it.
+void DiametricDimension::drawMarks(DrawContext& ctx) const {
+  const Vec3 dir = chord_ - far_;
+  if (dir.isZero()) return;
+  const DimValues v = effectiveValues();
+  const auto [b1, b2] = endBlocks(v);
+  endMark(ctx, v, b1, chord_, dir, normal().normal());
+  endMark(ctx, v, b2, far_, -dir, normal().normal());
 }
 
 OrdinateDimension::OrdinateDimension(bool useX, const Point3& def, const Point3& end,
@@ -811,6 +907,20 @@ Status Leader::setArrowSize(double size) {
   return Status::Ok;
 }
 
+Status Leader::setOverride(DimVar v, double real) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (dimVarKind(v) != DimVarKind::Real || !std::isfinite(real)) return Status::InvalidInput;
+  overrides_.reals[static_cast<int>(v)] = real;
+  overridden_[static_cast<std::size_t>(v)] = true;
+  return Status::Ok;
+}
+
+bool Leader::isOverridden(DimVar v) const {
+  assertRead();
+  auto i = static_cast<std::size_t>(v);
+  return i < overridden_.size() && overridden_[i];
+}
+
 Status Leader::getDimstyleData(DimStyleTableRecord& out) const {
   assertRead();
   DimValues v = styleValues(style_, database());
@@ -912,15 +1022,13 @@ void Leader::draw(DrawContext& ctx) const {
   ctx.setColor(geom::shownColor(*this));
   if (v_.size() >= 2) ctx.polyline(v_, false);
   if (arrow_ && v_.size() >= 2) {
-    // A filled arrow head of the arrow size along the first segment.
-    double size = arrowSize_ >= 0 ? arrowSize_ : [&] {
-      DimValues v = styleValues(style_, database());
-      applyOverrides(v, overrides_, overridden_);
-      return v.real(DimVar::DIMASZ);
-    }();
-    Vec3 d = (v_[1] - v_[0]).normal(), side = normal_.normal().cross(d).normal();
-    Point3 base = v_[0] + d * size;
-    ctx.polygon({v_[0], base + side * (size / 6), base - side * (size / 6)});
+    // The arrow block's head at the first vertex, pointing away from the
+    // second, DIMASZ (or the leader's own size) times DIMSCALE.
+    DimValues v = styleValues(style_, database());
+    applyOverrides(v, overrides_, overridden_);
+    const double size = (arrowSize_ >= 0 ? arrowSize_ : v.real(DimVar::DIMASZ)) * dimScale(v);
+    const std::string block = arrowBlock_.empty() ? v.text(DimVar::DIMLDRBLK) : arrowBlock_;
+    detail::drawArrowHead(ctx, block, v_[0], v_[0] - v_[1], normal_, size);
   }
 }
 

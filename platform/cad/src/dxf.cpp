@@ -469,8 +469,8 @@ void DxfWriter::writeArrowBlock(DL_WriterA& dw, const std::string& name) {
   } else if (n == "_DOTSMALL") {
     dot(0.0625, 0.125);
   } else if (n == "_DOT") {
-    dot(0.125, 0.25);
-    line(-1, 0, -0.25, 0);
+    dot(0.25, 0.5);
+    line(-1, 0, -0.5, 0);
   } else if (n == "_DOTBLANK" || n == "_SMALL" || n == "_ORIGIN") {
     dot(n == "_SMALL" ? 0.25 : 0.5, 0);
     if (n != "_SMALL") line(-1, 0, -0.5, 0);
@@ -1089,13 +1089,19 @@ void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
   Capture cap;
   cap.keepPolygons = true;
   d.draw(cap);
-  // Arrows as filled triangles (SOLID: the third and fourth corner alike).
-  for (const auto& poly : cap.polygons) {
-    if (poly.size() < 3 || poly.size() > 4) continue;
+  // Filled arrows as SOLIDs: a triangle (the third and fourth corner
+  // alike) or a four-cornered one; a dot's many corners as a fan of
+  // triangles (the arrows' filled shapes are convex).
+  auto solid = [&](const Point3& p0, const Point3& p1, const Point3& p2, const Point3& p3) {
     begin(dw, "SOLID", a);
     dw.subClass("AcDbTrace");
-    const Point3* c[4] = {&poly[0], &poly[1], &poly[poly.size() == 4 ? 3 : 2], &poly[2]};
+    const Point3* c[4] = {&p0, &p1, &p3, &p2};  // a SOLID's corners go 1, 2, 4, 3 around
     for (int i = 0; i < 4; ++i) dw.coord(10 + i, c[i]->x, c[i]->y, c[i]->z);
+  };
+  for (const auto& poly : cap.polygons) {
+    if (poly.size() == 4) solid(poly[0], poly[1], poly[2], poly[3]);
+    else
+      for (std::size_t i = 1; i + 1 < poly.size(); ++i) solid(poly[0], poly[i], poly[i + 1], poly[i + 1]);
   }
   ObjectId styleId = d.effectiveValues().id(DimVar::DIMTXSTY);
   std::string style = styleId.isNull() ? std::string() : db_.recordName(styleId);
@@ -1291,6 +1297,12 @@ void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes
   dw.dxfString(1002, "{");
   dw.dxfInt(1070, 41);
   dw.dxfReal(1040, l.arrowSize());
+  if (l.isOverridden(DimVar::DIMSCALE)) {
+    DimStyleTableRecord values;
+    l.getDimstyleData(values);
+    dw.dxfInt(1070, 40);
+    dw.dxfReal(1040, values.values().real(DimVar::DIMSCALE));
+  }
   if (!l.arrowBlock().empty()) {
     dw.dxfInt(1070, 341);
     if (unsigned long h = arrowHandle(ObjectId(), l.arrowBlock())) dw.dxfHex(1005, static_cast<int>(h));
@@ -2508,6 +2520,9 @@ class DxfReader : public DL_CreationAdapter {
       if (code == 41) {
         double size = std::strtod(value.c_str(), nullptr);
         if (std::isfinite(size) && size >= 0) l->setArrowSize(size);
+      } else if (code == 40) {
+        double scale = std::strtod(value.c_str(), nullptr);
+        if (std::isfinite(scale) && scale >= 0) l->setOverride(DimVar::DIMSCALE, scale);
       } else if (code == 341) {
         if (valueCode == 1000) l->setArrowBlock(value);
         else if (auto it = blockNames_.find(upper(value)); it != blockNames_.end()) l->setArrowBlock(it->second);

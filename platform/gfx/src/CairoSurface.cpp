@@ -2,9 +2,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
-#if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
 #include <fontconfig/fontconfig.h>
-#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +12,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Utf8.h"
 
@@ -29,12 +32,6 @@ constexpr double kMaxGlyphPixels = 256.0;
 // Measurements are taken at this size and scaled (hint metrics are off, so
 // advances are proportional to the size).
 constexpr double kMeasureSize = 100.0;
-
-// Tried in turn when the requested family lacks glyphs of a text.
-constexpr const char* kFallbackFamilies[] = {
-    "Noto Sans CJK SC", "Noto Serif CJK SC", "Source Han Sans SC", "WenQuanYi Zen Hei",
-    "WenQuanYi Micro Hei", "AR PL UMing CN", "AR PL UKai CN", "Droid Sans Fallback",
-    "SimSun", "NSimSun"};
 
 cairo_matrix_t ToCairo(const Matrix& m) {
   cairo_matrix_t c;
@@ -90,28 +87,89 @@ void AddEllipseArc(cairo_t* cr, const Matrix& world, const RectF& r, double star
   if (closed) cairo_close_path(cr);
 }
 
-bool HasNonAscii(const std::string& utf8) {
-  return std::any_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
-}
+// The fonts fontconfig offers for a family in a slant and weight: the
+// family's own font first, then its fallbacks, each with the characters it
+// has. Kept for the life of the process (or until the font caches are
+// released, see below), one list for each family and style asked for.
+class FontLists {
+ public:
+  struct Entry {
+    std::string family;              // the font's family name, for cairo's selection
+    const FcCharSet* chars = nullptr;  // owned by the font set
+  };
 
-// Number of glyphs of the current font that the text needs and the font
-// lacks; -1 when the font cannot be asked.
-int MissingGlyphs(cairo_t* cr, const std::string& utf8) {
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return -1;
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       &glyphs, &count, nullptr, nullptr, nullptr) !=
-      CAIRO_STATUS_SUCCESS)
-    return -1;
-  int missing = 0;
-  for (int i = 0; i < count; ++i) {
-    if (glyphs[i].index == 0) ++missing;
+  FontLists() = default;
+  FontLists(const FontLists&) = delete;
+  FontLists& operator=(const FontLists&) = delete;
+  ~FontLists() {
+    for (auto& [key, list] : lists_)
+      if (list.set) FcFontSetDestroy(list.set);
   }
-  cairo_glyph_free(glyphs);
-  return missing;
-}
+
+  // The font of each character: the first of the list that has it (the
+  // family's own font when none has it); consecutive characters of one font
+  // make one run.
+  std::vector<CairoSurface::FontRun> Runs(const std::wstring& text, const std::string& family,
+                                          bool italic, bool bold) {
+    std::vector<CairoSurface::FontRun> runs;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const List& list = Get(family, italic, bold);
+    for (wchar_t ch : text) {
+      const std::string* chosen = list.entries.empty() ? &family : &list.entries.front().family;
+      for (const Entry& e : list.entries)
+        if (e.chars && FcCharSetHasChar(e.chars, static_cast<FcChar32>(ch))) {
+          chosen = &e.family;
+          break;
+        }
+      if (runs.empty() || runs.back().family != *chosen) runs.push_back({std::wstring(), *chosen});
+      runs.back().text += ch;
+    }
+    return runs;
+  }
+
+  // The family the text's font selection starts with (for the metrics of
+  // a line without text).
+  std::string Primary(const std::string& family, bool italic, bool bold) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const List& list = Get(family, italic, bold);
+    return list.entries.empty() ? family : list.entries.front().family;
+  }
+
+ private:
+  struct List {
+    FcFontSet* set = nullptr;
+    std::vector<Entry> entries;
+  };
+
+  const List& Get(const std::string& family, bool italic, bool bold) {
+    const auto key = std::make_tuple(family, italic, bold);
+    if (auto it = lists_.find(key); it != lists_.end()) return it->second;
+    List& list = lists_[key];
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return list;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultMatch;
+    // Trimmed: a font that adds no character to those before it is left out.
+    list.set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!list.set) return list;
+    for (int i = 0; i < list.set->nfont; ++i) {
+      FcChar8* name = nullptr;
+      FcCharSet* chars = nullptr;
+      if (FcPatternGetString(list.set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch || !name) continue;
+      if (FcPatternGetCharSet(list.set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch) chars = nullptr;
+      list.entries.push_back({reinterpret_cast<const char*>(name), chars});
+    }
+    return list;
+  }
+
+  std::mutex mutex_;
+  std::map<std::tuple<std::string, bool, bool>, List> lists_;
+};
 
 #if defined(QB_RELEASE_FONT_CACHES_AT_EXIT)
 // Sanitizer builds: cairo and fontconfig keep fonts, font faces and the font
@@ -142,16 +200,28 @@ struct FontCacheRelease {
   }
 };
 
+void ReleaseFontCachesAtExit() { static const FontCacheRelease release; }
+
 void SurfaceMade() {
-  static const FontCacheRelease release;
+  ReleaseFontCachesAtExit();
   ++liveSurfaces;
 }
 
 void SurfaceGone() { --liveSurfaces; }
 #else
+void ReleaseFontCachesAtExit() {}
 void SurfaceMade() {}
 void SurfaceGone() {}
 #endif
+
+// The process's font lists, made with the first text, after the object that
+// releases the font caches at exit in sanitizer builds (so they are
+// destroyed before it).
+FontLists& Fonts() {
+  ReleaseFontCachesAtExit();
+  static FontLists lists;
+  return lists;
+}
 
 }  // namespace
 
@@ -189,21 +259,11 @@ struct CairoSurface::Impl {
     return cr;
   }
 
-  // Selects the font for the text: the family asked for, or the first
-  // fallback family that has every glyph of a text the family cannot show.
-  // The font size must be set before.
-  static void SelectFont(cairo_t* c, const Font& font, const std::string& utf8) {
-    const std::string family = detail::ToUtf8(font.family);
+  static void SelectFamily(cairo_t* c, const Font& font, const std::string& family) {
     const cairo_font_slant_t slant =
         (font.style & FontStyleItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
     const cairo_font_weight_t weight =
         (font.style & FontStyleBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
-    cairo_select_font_face(c, family.c_str(), slant, weight);
-    if (!HasNonAscii(utf8) || MissingGlyphs(c, utf8) <= 0) return;
-    for (const char* fallback : kFallbackFamilies) {
-      cairo_select_font_face(c, fallback, slant, weight);
-      if (MissingGlyphs(c, utf8) == 0) return;
-    }
     cairo_select_font_face(c, family.c_str(), slant, weight);
   }
 
@@ -219,28 +279,48 @@ struct CairoSurface::Impl {
     double width = 0.0;    // advance of the text
     double ascent = 0.0;
     double spacing = 0.0;  // line spacing
+    struct Run {
+      std::string utf8, family;
+      double offset = 0.0;  // from the text's start, in units of the measuring size
+    };
+    std::vector<Run> runs;
   };
 
-  // Metrics in world units of a font with the em size `em`.
-  Metrics Measure(const Font& font, double em, const std::string& utf8) {
+  // Metrics in world units of a font with the em size `em`: the runs of
+  // the text in their fonts, one after the other; the ascent and line
+  // spacing the largest of those fonts' (of the family's own font for a
+  // text without characters).
+  Metrics Measure(const Font& font, double em, const std::wstring& text) {
     Metrics m;
     cairo_t* c = Context();
     if (!c) return m;
+    const std::string family = detail::ToUtf8(font.family);
+    const bool italic = (font.style & FontStyleItalic) != 0, bold = (font.style & FontStyleBold) != 0;
+    std::vector<CairoSurface::FontRun> runs = CairoSurface::FontRuns(text, font);
+    if (runs.empty()) runs.push_back({std::wstring(), Fonts().Primary(family, italic, bold)});
     cairo_save(c);
     cairo_identity_matrix(c);
     UnhintedMetrics(c);
     cairo_set_font_size(c, kMeasureSize);
-    SelectFont(c, font, utf8);
-    cairo_font_extents_t fe;
-    cairo_font_extents(c, &fe);
-    cairo_text_extents_t te{};
-    if (!utf8.empty()) cairo_text_extents(c, utf8.c_str(), &te);
+    double advance = 0.0, ascent = 0.0, height = 0.0;
+    for (const CairoSurface::FontRun& run : runs) {
+      SelectFamily(c, font, run.family);
+      cairo_font_extents_t fe;
+      cairo_font_extents(c, &fe);
+      ascent = std::max(ascent, fe.ascent);
+      height = std::max(height, fe.height);
+      Metrics::Run r{detail::ToUtf8(run.text), run.family, advance};
+      cairo_text_extents_t te{};
+      if (!r.utf8.empty()) cairo_text_extents(c, r.utf8.c_str(), &te);
+      advance += te.x_advance;
+      if (!r.utf8.empty()) m.runs.push_back(std::move(r));
+    }
     cairo_restore(c);
-    if (cairo_status(c) != CAIRO_STATUS_SUCCESS) return m;
+    if (cairo_status(c) != CAIRO_STATUS_SUCCESS) return Metrics{};
     const double k = em / kMeasureSize;
-    m.width = te.x_advance * k;
-    m.ascent = fe.ascent * k;
-    m.spacing = fe.height * k;
+    m.width = advance * k;
+    m.ascent = ascent * k;
+    m.spacing = height * k;
     return m;
   }
 
@@ -449,8 +529,7 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
   const double em = font.EmSize();
   const double deviceEm = em * DeviceScale(world);
   if (!(deviceEm >= 0.01) || !std::isfinite(deviceEm)) return;  // nothing to see
-  const std::string utf8 = detail::ToUtf8(text);
-  const Impl::Metrics metrics = impl_->Measure(font, em, utf8);
+  const Impl::Metrics metrics = impl_->Measure(font, em, text);
 
   double x = layout.x;
   if (format.alignment == StringAlignment::Center)
@@ -475,13 +554,16 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
   cairo_save(c);
   Impl::UnhintedMetrics(c);
   SetColor(c, brush.color);
+  // Each run in its font, at the place the measure gave it.
   if (longestEm <= kMaxGlyphPixels) {
     cairo_matrix_t m = ToCairo(world);
     cairo_set_matrix(c, &m);
     cairo_set_font_size(c, em);
-    Impl::SelectFont(c, font, utf8);
-    cairo_move_to(c, x, baseline);
-    cairo_show_text(c, utf8.c_str());
+    for (const Impl::Metrics::Run& run : metrics.runs) {
+      Impl::SelectFamily(c, font, run.family);
+      cairo_move_to(c, x + run.offset * em / kMeasureSize, baseline);
+      cairo_show_text(c, run.utf8.c_str());
+    }
   } else {
     // The outlines are taken at the measuring size without a transform and
     // scaled into place: a font at the device size would ask the font
@@ -489,10 +571,12 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
     // loses memory on the way).
     cairo_identity_matrix(c);
     cairo_set_font_size(c, kMeasureSize);
-    Impl::SelectFont(c, font, utf8);
     cairo_new_path(c);
-    cairo_move_to(c, 0.0, 0.0);
-    cairo_text_path(c, utf8.c_str());
+    for (const Impl::Metrics::Run& run : metrics.runs) {
+      Impl::SelectFamily(c, font, run.family);
+      cairo_move_to(c, run.offset, 0.0);
+      cairo_text_path(c, run.utf8.c_str());
+    }
     cairo_path_t* outline = cairo_copy_path(c);
     cairo_new_path(c);
     cairo_matrix_t m = ToCairo(world);
@@ -509,11 +593,16 @@ void CairoSurface::DoString(const std::wstring& text, const Font& font, const Br
 }
 
 double CairoSurface::DoTextWidth(const std::wstring& text, const Font& font) {
-  return impl_->Measure(font, font.EmSize(), detail::ToUtf8(text)).width;
+  return impl_->Measure(font, font.EmSize(), text).width;
 }
 
 double CairoSurface::DoLineSpacing(const Font& font) {
-  return impl_->Measure(font, font.EmSize(), std::string()).spacing;
+  return impl_->Measure(font, font.EmSize(), std::wstring()).spacing;
+}
+
+std::vector<CairoSurface::FontRun> CairoSurface::FontRuns(const std::wstring& text, const Font& font) {
+  return Fonts().Runs(text, detail::ToUtf8(font.family), (font.style & FontStyleItalic) != 0,
+                      (font.style & FontStyleBold) != 0);
 }
 
 }  // namespace gfx

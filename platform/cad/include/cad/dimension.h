@@ -197,6 +197,7 @@ class QBCAD_API Angular2LineDimension : public Dimension {
  protected:
   std::vector<Point3*> definingPoints() override { return {&s1_, &e1_, &s2_, &e2_, &arc_}; }
   void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const override;
+  void drawMarks(DrawContext& ctx) const override;
   bool isAngular() const override { return true; }
 
  private:
@@ -224,6 +225,7 @@ class QBCAD_API Angular3PointDimension : public Dimension {
  protected:
   std::vector<Point3*> definingPoints() override { return {&c_, &x1_, &x2_, &arc_}; }
   void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const override;
+  void drawMarks(DrawContext& ctx) const override;
   bool isAngular() const override { return true; }
 
  private:
@@ -248,6 +250,7 @@ class QBCAD_API RadialDimension : public Dimension {
  protected:
   std::vector<Point3*> definingPoints() override { return {&c_, &chord_}; }
   void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const override;
+  void drawMarks(DrawContext& ctx) const override;
 
  private:
   Point3 c_, chord_;
@@ -271,6 +274,7 @@ class QBCAD_API DiametricDimension : public Dimension {
  protected:
   std::vector<Point3*> definingPoints() override { return {&chord_, &far_}; }
   void geometry(std::vector<std::pair<Point3, Point3>>& lines, Point3& textAt) const override;
+  void drawMarks(DrawContext& ctx) const override;
 
  private:
   Point3 chord_, far_;
@@ -304,9 +308,10 @@ class QBCAD_API OrdinateDimension : public Dimension {
   Point3 origin_, def_, end_;
 };
 
-// Leader: a chain of vertices with an arrow head at the first one. Its own
-// dimension-variable overrides carry the arrow block (DIMLDRBLK, by name) and
-// size (DIMASZ).
+// Leader: a chain of vertices with an arrow head at the first one, drawn in
+// the shape of its arrow block, DIMASZ x DIMSCALE long. Its own
+// dimension-variable overrides carry the arrow block (DIMLDRBLK, by name),
+// size (DIMASZ) and scale (DIMSCALE).
 class QBCAD_API Leader : public Curve {
   QBCAD_DECLARE_CLASS(Leader)
  public:
@@ -331,6 +336,10 @@ class QBCAD_API Leader : public Curve {
   Status setArrowBlock(const std::string& name);
   double arrowSize() const;        // DIMASZ in effect
   Status setArrowSize(double size);
+  // A real dimension variable of the leader's own (DIMSCALE, which sizes
+  // its arrow); InvalidInput for other kinds and values that are not finite.
+  Status setOverride(DimVar v, double real);
+  bool isOverridden(DimVar v) const;
   Status getDimstyleData(DimStyleTableRecord& out) const;
   Status setDimstyleData(const DimStyleTableRecord& values);
   Status setDimstyleData(const ObjectId& style);

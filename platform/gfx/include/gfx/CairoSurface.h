@@ -1,11 +1,14 @@
 #pragma once
 // A surface that renders with cairo into a 32-bit ARGB image and writes it as
-// PNG. Lines and fills are anti-aliased. Text uses cairo's font selection by
-// family name; when the family's font lacks glyphs of the text (Chinese text
-// with no Chinese font of that name), known CJK families are tried in turn.
+// PNG. Lines and fills are anti-aliased. Text is drawn in runs of characters,
+// each in the first font of the family's fallback list (fontconfig's, for the
+// family, slant and weight) that has its characters: a text that mixes
+// Chinese with symbols or emoji shows every character some installed font
+// has.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QbgfxApi.h"
 #include "gfx/Surface.h"
@@ -31,6 +34,15 @@ class QBGFX_API CairoSurface : public Surface {
   // The colour of a pixel, not premultiplied; transparent black outside the
   // image.
   Color Pixel(int x, int y);
+
+  // The runs a text is drawn in: consecutive characters in the same font,
+  // named by its family. A character no installed font has goes with the
+  // family's own font (which shows it as its missing-glyph box).
+  struct FontRun {
+    std::wstring text;
+    std::string family;
+  };
+  static std::vector<FontRun> FontRuns(const std::wstring& text, const Font& font);
 
  protected:
   void DoClear(Color color) override;
