@@ -1891,12 +1891,8 @@ class DxfReader : public DL_CreationAdapter {
   // each kind ("2 INSERT left out: ..."), in the order first met.
   std::vector<std::string> notes() const {
     std::vector<std::string> r;
-    for (const std::string& what : noteOrder_) {
-      const int n = notes_.at(what);
-      r.push_back(what.find("%n") == std::string::npos ? what
-                                                        : what.substr(0, what.find("%n")) + std::to_string(n) +
-                                                              what.substr(what.find("%n") + 2));
-    }
+    for (const std::string& what : noteOrder_)
+      r.push_back(what.rfind("%n ", 0) == 0 ? std::to_string(notes_.at(what)) + what.substr(2) : what);
     return r;
   }
 
@@ -2185,7 +2181,10 @@ class DxfReader : public DL_CreationAdapter {
     ringFollows_ = false;
     pendingRegion_ = region;
     if (!takeEntity()) return;
-    if (d.flags & (16 | 64)) return;  // meshes are not read
+    if (d.flags & (16 | 64)) {
+      note("%n POLYLINE left out: polygon and polyface meshes are not read");
+      return;
+    }
     pending_ = std::make_unique<Polyline>();
     pending_->setClosed((d.flags & 1) != 0);
     pending_->setPlinegen((d.flags & 128) != 0);
@@ -2861,7 +2860,8 @@ class DxfReader : public DL_CreationAdapter {
     return a;
   }
 
-  // Counts one more of what a note says (its count at "%n").
+  // Counts one more of what a note says (its count in place of a leading
+  // "%n").
   void note(const std::string& what) {
     if (notes_[what]++ == 0) noteOrder_.push_back(what);
   }
