@@ -3,8 +3,9 @@
 // as ours is filled before ours). Both sides are timed in process CPU seconds
 // around the save (AnchorTiming.h); the anchor's benchmark prints the ratio of
 // the medians (project_per_anchor).
-// Reading a file of about 36 MB: the time, and the peak memory the read adds
-// beside the file's size (the target: at most twice the file).
+// Reading a file of about 36 MB in a freshly started process (dxf_read_child):
+// the time, and the peak memory the read adds beside the file's size (the
+// target: at most twice the file).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -62,14 +63,6 @@ void BM_EzdxfSaveLinesAndTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_EzdxfSaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A value of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
-long statusKb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  return -1;
-}
-
 void BM_ReadLargeFile(benchmark::State& state) {
   // 100k lines and 100k texts: about 36 MB. Made in a child process, so
   // that the memory of making it is not there for the reads to reuse.
@@ -87,36 +80,21 @@ void BM_ReadLargeFile(benchmark::State& state) {
   const double fileMb = static_cast<double>(sized.tellg()) / (1 << 20);
   double addedMb = 0;
   for (auto _ : state) {
-    // In a child process of its own, so that its peak is the read's.
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe failed");
-      break;
+    // In a freshly started process (a forked one would reuse memory this
+    // program freed, and show a fraction of the read's peak).
+    const std::string command = std::string("'") + QB_DXF_READ_CHILD + "' '" + file + "'";
+    std::FILE* child = popen(command.c_str(), "r");
+    double seconds = -1, mb = 0;
+    if (child) {
+      if (std::fscanf(child, "%lf %lf", &seconds, &mb) != 2) seconds = -1;
+      if (pclose(child) != 0) seconds = -1;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-      const long before = statusKb("VmRSS");
-      const auto start = std::chrono::steady_clock::now();
-      cad::Database db(false, true);
-      const bool ok = db.readDxf(file);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const double result[2] = {ok ? seconds : -1, static_cast<double>(statusKb("VmHWM") - before) / 1024};
-      if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
-      _exit(0);
-    }
-    close(fds[1]);
-    double result[2] = {-1, 0};
-    const bool got = read(fds[0], result, sizeof result) == sizeof result;
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    if (!got || result[0] < 0) {
+    if (seconds < 0) {
       state.SkipWithError("read failed");
       break;
     }
-    state.SetIterationTime(result[0]);
-    addedMb = result[1];
+    state.SetIterationTime(seconds);
+    addedMb = mb;
   }
   std::remove(file.c_str());
   state.counters["file_MB"] = fileMb;

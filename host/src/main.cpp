@@ -219,6 +219,14 @@ bool prepareFolder(const fs::path& file) {
   return !ec;
 }
 
+// The same, saying why it failed.
+bool prepareFolder(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) why = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
+  return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +266,9 @@ int main(int argc, char** argv) {
                 << (db ? db->readError() : std::string("no drawing")) << "\n";
       return 1;
     }
+    // Read, but not all of it kept as the file had it: the user is told.
+    for (const std::string& note : db->readNotes())
+      std::cerr << "qbhost: " << o.open.string() << ": " << os::to_utf8(os::from_gbk(note)) << "\n";
   }
 
   for (const fs::path& app : applicationsToLoad(o)) {
@@ -310,8 +321,14 @@ int main(int argc, char** argv) {
 
   cad::Database* db = host.workingDatabase();
   if (!o.dxf.empty()) {
-    if (!db || !prepareFolder(o.dxf) || !db->saveDxf(fileSystemPath(o.dxf))) {
-      std::cerr << "qbhost: cannot save " << o.dxf.string() << "\n";
+    std::string why;
+    if (!db) why = "no drawing";
+    else if (!prepareFolder(o.dxf, why)) {
+    } else if (!db->saveDxf(fileSystemPath(o.dxf))) {
+      why = db->saveError();
+    }
+    if (!why.empty()) {
+      std::cerr << "qbhost: cannot save " << o.dxf.string() << ": " << why << "\n";
       status = 1;
     }
   }

@@ -2,6 +2,8 @@
 // units, a clean audit by an independent reader (ezdxf, when installed), and
 // saves that replace a file whole or not at all.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <cstdlib>
@@ -558,5 +560,256 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"FirstOfEquals", {0.1, 0.2}, 0.1},
                       HeaderCase{"MostWithTheStyle", {kStyle, 0.2, kStyle}, 0.5}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Drawings made by ezdxf with what a reader easily loses
+// (tests/cad/data/make_kept_drawings.py): each is read, checked, saved, and
+// the save read and audited by ezdxf.
+struct KeptCase {
+  const char* name;
+  const char* file;
+  void (*check)(Database& d, const std::vector<Entity*>& modelSpace);
+  std::vector<std::string> notes;   // what the read says it left out or changed
+  std::vector<std::string> report;  // lines ezdxf's report of the save holds
+};
+
+class EzdxfDrawings : public DxfExchange {
+ protected:
+  bool make() {
+    const std::string python = pythonWithEzdxf();
+    if (python.empty()) return false;
+    const std::string cmd = python + " " QB_TEST_DATA "/make_kept_drawings.py '" + dir.string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return true;
+  }
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptDrawings : public EzdxfDrawings, public ::testing::WithParamInterface<KeptCase> {};
+
+// The entities of a drawing's model space, open for read (closed by the caller).
+std::vector<Entity*> modelSpaceOf(Database& d) {
+  BlockTableRecord* ms = nullptr;
+  std::vector<Entity*> r;
+  if (d.openAs(d.modelSpaceId(), OpenMode::Read, ms) != Status::Ok) return r;
+  for (const ObjectId& id : ms->entityIds()) {
+    Entity* e = nullptr;
+    if (d.openAs(id, OpenMode::Read, e) == Status::Ok) r.push_back(e);
+  }
+  ms->close();
+  return r;
+}
+
+template <class T>
+T* as(const std::vector<Entity*>& all, std::size_t i) {
+  return i < all.size() ? dynamic_cast<T*>(all[i]) : nullptr;
+}
+
+std::vector<double> dashesOf(Database& d, const std::string& name) {
+  std::vector<double> r;
+  LinetypeTableRecord* lt = nullptr;
+  if (d.openAs(d.linetypeId(name), OpenMode::Read, lt) != Status::Ok) return r;
+  for (int i = 0; i < lt->numDashes(); ++i) r.push_back(lt->dashLengthAt(i));
+  lt->close();
+  return r;
+}
+
+void checkThickness(Database&, const std::vector<Entity*>& all) {
+  ASSERT_EQ(all.size(), 8u);
+  // No 370: by layer, whatever the thickness; the last line has 370 = 50.
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(all[i]->lineWeight(), kLnWtByLayer) << i;
+  EXPECT_EQ(all[7]->lineWeight(), 50);
+  ASSERT_TRUE(as<Line>(all, 0) && as<Circle>(all, 1) && as<Arc>(all, 2) && as<PointEntity>(all, 3) &&
+              as<Text>(all, 4) && as<Polyline>(all, 5) && as<Solid2d>(all, 6) && as<Line>(all, 7));
+  EXPECT_EQ(as<Line>(all, 0)->thickness(), 5);
+  EXPECT_EQ(as<Circle>(all, 1)->thickness(), 50);
+  EXPECT_EQ(as<Arc>(all, 2)->thickness(), 5);
+  EXPECT_EQ(as<PointEntity>(all, 3)->thickness(), 5);
+  EXPECT_EQ(as<Text>(all, 4)->thickness(), 5);
+  EXPECT_EQ(as<Polyline>(all, 5)->thickness(), 5);
+  EXPECT_EQ(as<Solid2d>(all, 6)->thickness(), 50);
+  EXPECT_EQ(as<Line>(all, 7)->thickness(), 5);
+}
+
+void checkUnmodelled(Database& d, const std::vector<Entity*>& all) {
+  ASSERT_EQ(all.size(), 6u);
+  auto* solid = as<Solid2d>(all, 0);
+  ASSERT_TRUE(solid && !solid->isKindOf(Trace::desc()));
+  Point3 p;
+  EXPECT_EQ(solid->pointAt(3, p), Status::Ok);
+  EXPECT_TRUE(p.isEqualTo({10, 10, 0}, 1e-12));
+  EXPECT_EQ(solid->colorIndex(), 1);
+  EXPECT_NE(as<Trace>(all, 1), nullptr);
+  const char* foreign[] = {"MLINE", "WIPEOUT", "TOLERANCE"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto* f = as<ForeignEntity>(all, 2 + i);
+    ASSERT_NE(f, nullptr) << i;
+    EXPECT_EQ(f->dxfType(), foreign[i]);
+    // Its own groups only: no handle, owner or reactors of the file it came from.
+    for (const auto& [code, value] : f->groups()) EXPECT_TRUE(code != 5 && code != 330 && code != 102) << code;
+  }
+  Extents3d box;
+  ASSERT_EQ(as<ForeignEntity>(all, 2)->geomExtents(box), Status::Ok);
+  EXPECT_TRUE(box.max.isEqualTo({40, 50, 0}, 1e-9));
+  auto* ref = as<BlockReference>(all, 5);
+  ASSERT_NE(ref, nullptr);
+  BlockTableRecord* plate = nullptr;
+  ASSERT_EQ(d.openAs(ref->blockTableRecord(), OpenMode::Read, plate), Status::Ok);
+  const std::vector<ObjectId> inBlock = plate->entityIds();
+  plate->close();
+  ASSERT_EQ(inBlock.size(), 1u);
+  EXPECT_NE(dynamic_cast<Solid2d*>(d.peek(inBlock[0])), nullptr);
+}
+
+void checkLinetypes(Database& d, const std::vector<Entity*>&) {
+  EXPECT_EQ(dashesOf(d, "DASH2"), (std::vector<double>{0.5, -0.25}));
+  EXPECT_EQ(dashesOf(d, "GASLINE"), (std::vector<double>{0.5, -0.2, -0.25}));
+}
+
+void checkHatches(Database&, const std::vector<Entity*>& all) {
+  ASSERT_EQ(all.size(), 2u);
+  auto* user = as<Hatch>(all, 0);
+  auto* steel = as<Hatch>(all, 1);
+  ASSERT_TRUE(user && steel);
+  EXPECT_EQ(user->patternType(), Hatch::UserDefined);
+  EXPECT_EQ(user->patternSpace(), 3);
+  ASSERT_EQ(user->numPatternDefinitions(), 1);
+  PatternLine line;
+  user->patternDefinitionAt(0, line);
+  EXPECT_TRUE(line.offset.isEqualTo({0, 21, 0}, 1e-12));
+  // Lines 21 apart across 50: three of them, not those 3 apart.
+  EXPECT_EQ(user->numHatchLines(), 3);
+  ASSERT_EQ(steel->numPatternDefinitions(), 8);
+  for (int i = 0; i < 8; ++i) {
+    steel->patternDefinitionAt(i, line);
+    EXPECT_NEAR(line.angle, kPi / 4, 1e-12) << i;
+    EXPECT_TRUE(line.base.isEqualTo({0, i * 0.5, 0}, 1e-12)) << i;
+    EXPECT_TRUE(line.offset.isEqualTo({-0.5, 0.5 + i, 0}, 1e-12)) << i;
+    EXPECT_EQ(line.dashes, (std::vector<double>{1.5, -0.25})) << i;
+  }
+}
+
+void checkByteOrderMark(Database&, const std::vector<Entity*>& all) {
+  ASSERT_EQ(all.size(), 2u);
+  auto* text = as<Text>(all, 1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textString(), gbk(L"钢梁 \\U+00D820"));
+}
+
+void checkLongText(Database&, const std::vector<Entity*>& all) {
+  ASSERT_EQ(all.size(), 2u);
+  auto* text = as<Text>(all, 0);
+  ASSERT_NE(text, nullptr);
+  std::string want;
+  for (int i = 0; i < (1 << 17); ++i) want += "0123456789abcdef";
+  EXPECT_TRUE(text->textString() == want) << text->textString().size();
+  EXPECT_NE(as<Line>(all, 1), nullptr);
+}
+
+TEST_P(KeptDrawings, ComeBackAsTheFileHasThemAndSurviveASave) {
+  const KeptCase& c = GetParam();
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf((dir / c.file).string())) << d.readError();
+  EXPECT_EQ(d.readNotes(), c.notes);
+  const std::vector<std::string> errors = host().transcript().texts(TranscriptEntry::Kind::Error);
+  for (const std::string& note : c.notes)
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.find(note) != std::string::npos; }))
+        << note;
+  std::vector<Entity*> all = modelSpaceOf(d);
+  c.check(d, all);
+  for (Entity* e : all) e->close();
+
+  const fs::path saved = dir / "saved.dxf";
+  ASSERT_TRUE(d.saveDxf(saved.string())) << d.saveError();
+  std::string skip;
+  const std::string report = ezdxfReport({saved}, skip);
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report.substr(0, 4000);
+  for (const std::string& line : c.report)
+    EXPECT_NE(report.find(line + "\n"), std::string::npos) << line << "\n" << report.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptDrawings,
+    ::testing::Values(
+        KeptCase{"Thickness", "thickness.dxf", checkThickness, {},
+                 {"ENTITY LINE 0 lw=-1\nTHICKNESS LINE 5", "THICKNESS CIRCLE 50", "THICKNESS ARC 5",
+                  "THICKNESS POINT 5", "THICKNESS TEXT 5", "THICKNESS LWPOLYLINE 5",
+                  "ENTITY SOLID 0 lw=-1\nTHICKNESS SOLID 50", "ENTITY LINE 0 lw=50\nTHICKNESS LINE 5"}},
+        KeptCase{"Unmodelled", "unmodelled.dxf", checkUnmodelled, {},
+                 {"ENTITY SOLID 0 lw=-1", "ENTITY TRACE 0 lw=-1", "ENTITY MLINE 0 lw=-1",
+                  "ENTITY WIPEOUT 0 lw=-1", "ENTITY TOLERANCE 0 lw=-1", "BLOCKENTITY PLATE SOLID",
+                  "ENTITY INSERT 0 lw=-1"}},
+        KeptCase{"ComplexLinetype", "linetypes.dxf", checkLinetypes,
+                 {"linetype \"GASLINE\": its text and shape elements were left out, its dashes kept"},
+                 {"LTYPE DASH2 0.5 -0.25", "LTYPE GASLINE 0.5 -0.2 -0.25"}},
+        KeptCase{"HatchPatterns", "hatches.dxf", checkHatches, {},
+                 {"HATCH _USER type=0 lines=1\nPATTERNLINE 0 0,0 0,21 ", "HATCH STEEL type=1 lines=8",
+                  "PATTERNLINE 45 0,3.5 -0.5,7.5 1.5 -0.25"}},
+        KeptCase{"ByteOrderMark", "bom.dxf", checkByteOrderMark, {}, {"TEXT 钢梁 Ø20"}},
+        KeptCase{"LongTextAndMissingBlock", "long_text.dxf", checkLongText,
+                 {"1 INSERT left out: the block \"MISSING\" is not in the file"},
+                 {"TEXT 2097152 characters"}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// A value of a numeric group that is not a finite number refuses the file,
+// naming its line; nothing of it is taken as 0 or as the number it starts
+// with.
+struct BadNumberCase {
+  const char* name;
+  const char* value;
+  const char* says;
+};
+
+void PrintTo(const BadNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class BadNumbers : public EzdxfDrawings, public ::testing::WithParamInterface<BadNumberCase> {};
+
+TEST_P(BadNumbers, RefuseTheFileNamingTheLine) {
+  const BadNumberCase& c = GetParam();
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  const fs::path file = dir / (std::string("bad_") + c.name + ".dxf");
+  std::istringstream lines(readAll(file));
+  int line = 0, at = 0;
+  for (std::string l; std::getline(lines, l);)
+    if (++line && l == c.value) at = line;
+  ASSERT_GT(at, 0);
+  Database d(false, true);
+  EXPECT_FALSE(d.readDxf(file.string()));
+  EXPECT_EQ(d.readError(), "line " + std::to_string(at) + ": \"" + c.value + "\" is " + c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadNumbers,
+                         ::testing::Values(BadNumberCase{"letters", "abc", "not a finite number"},
+                                           BadNumberCase{"trailing", "1.5xyz", "not a finite number"},
+                                           BadNumberCase{"nan", "nan", "not a finite number"},
+                                           BadNumberCase{"huge", "1e400", "not a finite number"}),
+                         [](const ::testing::TestParamInfo<BadNumberCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DxfExchange, AFolderIsNotOpenedAsAnEmptyFile) {
+  Database d(false, true);
+  EXPECT_FALSE(d.readDxf(dir.string()));
+  EXPECT_EQ(d.readError(), "it is a folder, not a file");
+}
+
+// A save that fails says why, as the system says it.
+TEST_F(DxfExchange, AFailedSaveSaysWhy) {
+  for (int i = 0; i < 400; ++i) appendLine({0, i * 1.0, 0}, {100, i * 1.5, 0});
+  const fs::path file = dir / "full.dxf";
+  {
+    qb_test::FileSizeLimit full(2048);
+    EXPECT_FALSE(db()->saveDxf(file.string()));
+  }
+  EXPECT_EQ(db()->saveError(), std::strerror(EFBIG));
+  EXPECT_FALSE(db()->saveDxf((dir / "no" / "such" / "folder.dxf").string()));
+  EXPECT_EQ(db()->saveError(), std::strerror(ENOENT));
+  EXPECT_TRUE(db()->saveDxf(file.string()));
+  EXPECT_EQ(db()->saveError(), "");
+}
 
 }  // namespace

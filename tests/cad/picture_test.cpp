@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "cad/blocks.h"
+#include "cad/kept.h"
 #include "cad/polylines.h"
 #include "cad/text.h"
 #include "cad/surfacecontext.h"
@@ -52,6 +53,22 @@ struct Picture {
   // The row of a drawing y.
   static int row(double y) { return static_cast<int>(std::lround(200 - 10 * y)); }
 };
+
+// SOLID and TRACE are filled through their corners in DXF order (first,
+// second, fourth, third): a square given as a "Z" is the whole square, not
+// a bow tie; a fourth corner equal to the third is a triangle.
+TEST(PlainFills, AreFilledThroughTheirCornersInDxfOrder) {
+  Picture square, triangle;
+  Solid2d solid({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0});
+  square.draw(solid);
+  for (auto [x, y] : {std::pair{2.0, 5.0}, {8.0, 5.0}, {5.0, 1.0}, {5.0, 9.0}})
+    EXPECT_TRUE(dark(square.surface.Pixel(static_cast<int>(x * 10), Picture::row(y)))) << x << "," << y;
+  EXPECT_FALSE(dark(square.surface.Pixel(150, Picture::row(5))));
+  Trace trace({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 10, 0});
+  triangle.draw(trace);
+  EXPECT_TRUE(dark(triangle.surface.Pixel(20, Picture::row(2))));
+  EXPECT_FALSE(dark(triangle.surface.Pixel(80, Picture::row(8))));
+}
 
 struct WidthCase {
   std::string name;

@@ -110,4 +110,49 @@ TEST_F(OpenDrawing, AnUnreadableDrawingEndsTheRunWithAClearMessage) {
   }
 }
 
+// What the read left out is said on opening; the rest is worked on and saved
+// with the kinds the host keeps as they came. A folder is named as one; a
+// save that fails says why.
+TEST_F(OpenDrawing, WhatIsLeftOutOrFailsIsSaidWithItsReason) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(qb_test::runCommand(python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/make_kept_drawings.py") + " " +
+                                quote(root_.string()))
+                .status,
+            0);
+  const fs::path saved = root_ / "saved.dxf";
+  qb_test::CommandResult r = host("--open " + quote((root_ / "long_text.dxf").string()) + " --dxf " +
+                                      quote(saved.string()),
+                                  "qbTextStatistics\n> cancel\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("qbhost: " + (root_ / "long_text.dxf").string() +
+                       ": 1 INSERT left out: the block \"MISSING\" is not in the file\n"),
+            std::string::npos)
+      << r.out;
+
+  r = host("--open " + quote((root_ / "unmodelled.dxf").string()) + " --dxf " + quote(saved.string()),
+           "qbTextStatistics\n> cancel\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
+  const qb_test::CommandResult check =
+      qb_test::runCommand(python() + " " + quote(QB_TEST_DATA "/check_dxf.py") + " " + quote(saved.string()));
+  ASSERT_EQ(check.status, 0) << check.out;
+  for (const char* kind : {"SOLID", "TRACE", "MLINE", "WIPEOUT", "TOLERANCE", "INSERT"})
+    EXPECT_NE(check.out.find(std::string("ENTITY ") + kind + " 0\n"), std::string::npos) << kind << check.out;
+
+  r = host("--open " + quote(root_.string()), "qbTextStatistics\n> cancel\n");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("qbhost: cannot open " + root_.string() + ": it is a folder, not a file\n"), std::string::npos)
+      << r.out;
+
+  // A full disk: writes beyond 64 KiB fail (the signal that would end the
+  // program is ignored, as the host's child inherits).
+  const fs::path full = root_ / "full.dxf";
+  r = qb_test::runCommand("trap '' XFSZ; ulimit -f 64; " + quote(QBHOST_FILE) + " --release 16 --install " +
+                          quote(install_.string()) + " --open " + quote((root_ / "long_text.dxf").string()) +
+                          " --dxf " + quote(full.string()) + " 2>&1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("qbhost: cannot save " + full.string() + ": File too large\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(full));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "cad/dimension.h"
 #include "cad/entities.h"
 #include "cad/hatch.h"
+#include "cad/kept.h"
 #include "cad/polylines.h"
 #include "cad/database.h"
 #include "cad/host.h"
@@ -147,7 +150,10 @@ class DxfWriter {
   bool write(const std::string& path) {
     DL_Dxf dxf;
     auto dw = std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
-    if (!dw->isOpen()) return false;
+    if (!dw->isOpen()) {
+      error_ = dw->error();
+      return false;
+    }
     // Objects are read inside a ReadScope: opened for read, or read as they
     // stand while a caller holds them open for write.
     // User blocks (model and paper space are written by dxflib itself).
@@ -207,9 +213,11 @@ class DxfWriter {
 
     dxf.writeView(*dw);
     dxf.writeUcs(*dw);
-    dw->tableAppid(2);
+    const std::vector<std::string> apps = foreignApps(blocks);
+    dw->tableAppid(2 + static_cast<int>(apps.size()));
     dxf.writeAppid(*dw, "ACAD");
     dxf.writeAppid(*dw, kAppName);
+    for (const std::string& app : apps) dxf.writeAppid(*dw, app);
     dw->tableEnd();
     auto dimStyles = records<DimStyleTableRecord>(db_, db_.dimStyleTableId());
     // Dimension styles point at arrow blocks by the handles of their block
@@ -298,10 +306,18 @@ class DxfWriter {
     dw->dxfEOF();
     char seed[16];
     std::snprintf(seed, sizeof seed, "%08lX", dw->getNextHandle());
-    if (std::strlen(seed) != std::strlen(kSeedPlaceholder)) return false;
+    if (std::strlen(seed) != std::strlen(kSeedPlaceholder)) {
+      error_ = EOVERFLOW;  // more handles than the header has room for
+      return false;
+    }
     dw->patch(seedAt, seed);
-    return dw->close();
+    if (dw->close()) return true;
+    error_ = dw->error();
+    return false;
   }
+
+  // The errno of a failed write (0 when not known).
+  int error() const { return error_; }
 
   // Entities left out because a value could not be written.
   const std::vector<std::string>& skipped() const { return skipped_; }
@@ -309,6 +325,8 @@ class DxfWriter {
  private:
   std::string nameOf(const SymbolTableRecord& r) { return db_.recordName(r.id()); }
 
+  // The handle dxflib's OBJECTS section gives the multiline style Standard.
+  static constexpr int kStandardMlineStyle = 0x18;
   // Eight hex digits in the header, replaced by the handle seed at the end.
   static constexpr const char* kSeedPlaceholder = "0000FFFF";
 
@@ -324,7 +342,15 @@ class DxfWriter {
   // marked as the region's (so that it is read back as one).
   void writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes& a);
   int regions_ = 0;
+  int error_ = 0;
   void writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attributes& a);
+  // An entity kept as its groups: references to objects of the file it came
+  // from point at what this file holds (a multiline's style at the standard
+  // one) or at nothing.
+  void writeForeign(DL_WriterA& dw, const ForeignEntity& f, const DL_Attributes& a);
+  // Applications named by the extended data of kept entities, beside ACAD
+  // and the host's own (each needs an APPID record).
+  std::vector<std::string> foreignApps(const std::vector<BlockTableRecord*>& blocks);
   void writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a);
   // What a dimension draws, as the entities of its anonymous block.
   void writeDimensionPicture(DL_WriterA& dw, const Dimension& d);
@@ -1273,6 +1299,46 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
   if (any) dw.dxfString(1002, "}");
 }
 
+std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableRecord*>& blocks) {
+  std::vector<std::string> apps;
+  std::vector<ObjectId> owners{db_.modelSpaceId()};
+  for (auto* b : blocks) owners.push_back(b->id());
+  for (const ObjectId& owner : owners) {
+    auto* b = peekAs<BlockTableRecord>(db_, owner);
+    if (!b) continue;
+    std::vector<ObjectId> ids;
+    {
+      ReadScope scope(db_, owner);
+      ids = b->entityIds(true);
+    }
+    for (const ObjectId& id : ids)
+      if (auto* f = dynamic_cast<ForeignEntity*>(db_.peek(id))) {
+        ReadScope scope(db_, id);
+        for (const auto& [c, v] : f->groups()) {
+          if (c != 1001 || detail::equalNoCase(v, "ACAD") || detail::equalNoCase(v, kAppName)) continue;
+          if (std::none_of(apps.begin(), apps.end(), [&](const std::string& a) { return detail::equalNoCase(a, v); }))
+            apps.push_back(v);
+        }
+      }
+  }
+  return apps;
+}
+
+void DxfWriter::writeForeign(DL_WriterA& dw, const ForeignEntity& f, const DL_Attributes& a) {
+  const std::string type = f.dxfType();
+  begin(dw, type.c_str(), a);
+  for (const auto& [c, v] : f.groups()) {
+    const bool pointer = (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
+    if (!pointer) {
+      dw.dxfString(c, v);
+    } else if (type == "MLINE" && c == 340) {
+      dw.dxfHex(c, kStandardMlineStyle);
+    } else {
+      dw.dxfString(c, "0");
+    }
+  }
+}
+
 void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes& a) {
   Vec3 n = l.normal();
   std::string style = db_.recordName(l.dimensionStyle());
@@ -1523,6 +1589,23 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   } else if (dynamic_cast<const PolylineVertex*>(&e)) {
     return;
+  } else if (auto* fill = dynamic_cast<const Solid2d*>(&e)) {
+    const Vec3 n = fill->normal();
+    const Matrix3d toOcs = Matrix3d::worldToPlane(n);
+    begin(dw, e.isKindOf(Trace::desc()) ? "TRACE" : "SOLID", a);
+    dw.subClass("AcDbTrace");
+    if (fill->thickness() != 0) dw.dxfReal(39, fill->thickness());
+    for (int i = 0; i < 4; ++i) {
+      Point3 p;
+      fill->pointAt(i, p);
+      p = toOcs.apply(p);
+      dw.coord(10 + i, p.x, p.y, p.z);
+    }
+    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+    return;
+  } else if (auto* foreign = dynamic_cast<const ForeignEntity*>(&e)) {
+    writeForeign(dw, *foreign, a);
+    return;
   } else if (auto* solid = dynamic_cast<const Solid3d*>(&e)) {
     writeSolid(dw, *solid, a);
     return;
@@ -1548,15 +1631,23 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
 }
 
 bool Database::saveDxf(const std::string& path) {
+  saveError_.clear();
   try {
     DxfWriter writer(*this);
-    if (!writer.write(path)) return false;
+    if (!writer.write(path)) {
+      saveError_ = writer.error() != 0 ? std::strerror(writer.error()) : "the file could not be written";
+      return false;
+    }
     // Entities with values no file can hold were left out; say which.
     if (!writer.skipped().empty() && detail::hostAvailable())
       for (const std::string& what : writer.skipped())
         host().transcript().add(TranscriptEntry::Kind::Error,
                                 "\n" + what + " not saved: a value is not finite or out of range");
+  } catch (const std::bad_alloc&) {
+    saveError_ = std::strerror(ENOMEM);
+    return false;
   } catch (...) {
+    saveError_ = "the file could not be written";
     return false;
   }
   fileName_ = path;
@@ -1568,21 +1659,65 @@ bool Database::saveDxf(const std::string& path) {
 namespace {
 
 // What the checking pass learns of a file: handles of invisible entities,
-// the version and code page its texts are written in, and what is wrong
-// with it ("" when it is well formed).
+// the version and code page its texts are written in, whether it began with
+// a UTF-8 byte-order mark, and what is wrong with it ("" when it is well
+// formed).
 struct FileFacts {
   std::set<long> invisible;
   std::string acadver, codePage;
+  bool byteOrderMark = false;
   std::string problem;
 };
 
+// What a group code's value must be: a real, an integer, or anything else
+// (texts, handles, binary data). Ranges as DXF defines them.
+enum class ValueKind { Real, Integer, Other };
+
+ValueKind valueKind(long c) {
+  if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+      (c >= 1010 && c <= 1059))
+    return ValueKind::Real;
+  if ((c >= 60 && c <= 99) || (c >= 160 && c <= 179) || (c >= 270 && c <= 299) || (c >= 370 && c <= 389) ||
+      (c >= 400 && c <= 409) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || (c >= 1060 && c <= 1071))
+    return ValueKind::Integer;
+  return ValueKind::Other;
+}
+
+// Whether the value is a whole number of its kind (blanks around it
+// allowed): a finite real, an integer within 64 bits.
+bool isNumber(const std::string& value, ValueKind kind) {
+  const char* s = value.c_str();
+  char* end = nullptr;
+  errno = 0;
+  if (kind == ValueKind::Real) {
+    const double d = std::strtod(s, &end);
+    if (end == s || !std::isfinite(d)) return false;
+  } else {
+    std::strtoll(s, &end, 10);
+    if (end == s || errno == ERANGE) return false;
+  }
+  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+  return *end == 0;
+}
+
+// A value as a message shows it: cut after 40 characters.
+std::string shownValue(const std::string& value) {
+  return "\"" + (value.size() > 40 ? value.substr(0, 40) + "..." : value) + "\"";
+}
+
 // A DXF file is a sequence of (group code, value) line pairs ending with the
-// pair (0, EOF). Anything else is damaged. Counts that the reader allocates
-// by (vertices, knots, control and fit points, loops and edges) must be
-// sensible: none can exceed the number of pairs in the file. The file is
-// checked as it streams past: only the largest count is kept, compared with
-// the number of pairs at the end.
+// pair (0, EOF). Anything else is damaged, and so is a value of a numeric
+// group that is not a finite number of its kind. Counts that the reader
+// allocates by (vertices, knots, control and fit points, loops and edges)
+// must be sensible: none can exceed the number of pairs in the file. The
+// file is checked as it streams past: only the largest count is kept,
+// compared with the number of pairs at the end.
 bool wellFormed(const std::string& path, FileFacts& facts) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    facts.problem = "it is a folder, not a file";
+    return false;
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     facts.problem = "the file cannot be opened";
@@ -1627,6 +1762,9 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
       handle = -1;
       continue;
     }
+    if (const ValueKind kind = valueKind(c); kind != ValueKind::Other && !isNumber(value, kind))
+      return fail("line " + std::to_string(line) + ": " + shownValue(value) + " is not " +
+                  (kind == ValueKind::Real ? "a finite number" : "a whole number"));
     if (c == 9) variable = value;
     else if (variable == "$ACADVER" && c == 1) facts.acadver = value;
     else if (variable == "$DWGCODEPAGE" && c == 3) facts.codePage = value;
@@ -1638,6 +1776,7 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
     if (end == value.c_str() || v < 0) return fail("line " + std::to_string(line) + ": a count is not a number");
     largestCount = std::max(largestCount, v);
   }
+  facts.byteOrderMark = buf.hadByteOrderMark();
   std::fclose(file);
   if (!sawEof) {
     facts.problem = pairs == 0 ? "the file is empty" : "the file ends without EOF";
@@ -1749,9 +1888,24 @@ class DxfReader : public DL_CreationAdapter {
       finishOwn(done_);
       // Attributes belong to the reference they directly follow.
       if (value != "ATTRIB" && value != "SEQEND") lastInsert_ = {};
+    } else if (lines_ && value == detail::DecodingLineBuf::kLongMarker) {
+      // A value longer than dxflib's lines, whole.
+      cur_.pairs.emplace_back(static_cast<int>(code), lines_->takeLongValue());
     } else {
       cur_.pairs.emplace_back(static_cast<int>(code), value);
     }
+  }
+
+  // The stream the file's lines come through (long values are taken from it).
+  void setLines(detail::DecodingLineBuf* lines) { lines_ = lines; }
+
+  // What was left out of the drawing or changed on reading, one line for
+  // each kind ("2 INSERT left out: ..."), in the order first met.
+  std::vector<std::string> notes() const {
+    std::vector<std::string> r;
+    for (const std::string& what : noteOrder_)
+      r.push_back(what.rfind("%n ", 0) == 0 ? std::to_string(notes_.at(what)) + what.substr(2) : what);
+    return r;
   }
 
   void addLayer(const DL_LayerData& d) override {
@@ -1790,42 +1944,11 @@ class DxfReader : public DL_CreationAdapter {
     (void)added;
   }
 
-  void addLinetype(const DL_LinetypeData& d) override {
-    if (d.name.empty() || !db_.linetypeId(d.name).isNull()) {
-      currentLinetype_ = {};
-      return;
-    }
-    auto* rec = new LinetypeTableRecord;
-    static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
-    rec->setDescription(d.description);
-    rec->setPatternLength(d.patternLength);
-    // The dashes from the record's own groups: dxflib hands them over
-    // before it names the linetype they belong to.
-    if (done_.type == "LTYPE") {
-      std::vector<double> dashes;
-      for (const auto& [c, v] : done_.pairs)
-        if (c == 49) {
-          double d = std::strtod(v.c_str(), nullptr);
-          dashes.push_back(std::isfinite(d) ? d : 0.0);
-        }
-      if (rec->setNumDashes(static_cast<int>(dashes.size())) == Status::Ok)
-        for (std::size_t i = 0; i < dashes.size(); ++i) rec->setDashLengthAt(static_cast<int>(i), dashes[i]);
-    }
-    ObjectId id;
-    if (!addRecord(db_.linetypeTableId(), rec, id)) return;
-    rec->close();
-    currentLinetype_ = done_.type == "LTYPE" ? ObjectId() : id;
-  }
-
-  void addLinetypeDash(double length) override {
-    LinetypeTableRecord* rec = nullptr;
-    if (currentLinetype_.isNull() ||
-        db_.openAs<LinetypeTableRecord>(currentLinetype_, OpenMode::Write, rec) != Status::Ok)
-      return;
-    int n = rec->numDashes();
-    if (rec->setNumDashes(n + 1) == Status::Ok) rec->setDashLengthAt(n, length);
-    rec->close();
-  }
+  // Linetypes are read from their records' own groups (readLinetype):
+  // dxflib hands a record's dashes over before it names the linetype, and
+  // those of a complex one (with text or shape elements) not at all.
+  void addLinetype(const DL_LinetypeData&) override {}
+  void addLinetypeDash(double) override {}
 
   void addTextStyle(const DL_StyleData& d) override {
     if (d.name.empty()) return;
@@ -1930,7 +2053,16 @@ class DxfReader : public DL_CreationAdapter {
 
   void addMText(const DL_MTextData& d) override {
     flushPending();
-    std::string text = mtextChunks_ + d.text;
+    // The text from the groups (3 the leading chunks, 1 the last): dxflib
+    // cuts long values.
+    std::string text;
+    if (done_.type == "MTEXT") {
+      for (const auto& [c, v] : done_.pairs)
+        if (c == 3) text += v;
+      text += done_.text(1);
+    } else {
+      text = mtextChunks_ + d.text;
+    }
     mtextChunks_.clear();
     if (!takeEntity()) return;
     auto* m = new MText;
@@ -1957,7 +2089,10 @@ class DxfReader : public DL_CreationAdapter {
     flushPending();
     if (!takeEntity()) return;
     ObjectId block = db_.blockId(d.name);
-    if (block.isNull()) return;
+    if (block.isNull()) {
+      note("%n INSERT left out: the block \"" + d.name + "\" is not in the file");
+      return;
+    }
     BlockReference* r;
     if (d.cols > 1 || d.rows > 1) r = new MInsertBlock({d.ipx, d.ipy, d.ipz}, block, d.cols, d.rows, d.colSp, d.rowSp);
     else r = new BlockReference({d.ipx, d.ipy, d.ipz}, block);
@@ -1990,7 +2125,7 @@ class DxfReader : public DL_CreationAdapter {
     if (!takeEntity()) return;
     spline_ = std::make_unique<PendingSpline>();
     spline_->degree = static_cast<int>(d.degree);
-    spline_->attributes = attributes;
+    spline_->attributes = current();
     Vec3 t0(d.tangentStartX, d.tangentStartY, d.tangentStartZ), t1(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
     if (!t0.isZero() && !t1.isZero() && std::isfinite(t0.x) && std::isfinite(t1.x)) {
       spline_->hasTangents = true;
@@ -2058,7 +2193,10 @@ class DxfReader : public DL_CreationAdapter {
     ringFollows_ = false;
     pendingRegion_ = region;
     if (!takeEntity()) return;
-    if (d.flags & (16 | 64)) return;  // meshes are not read
+    if (d.flags & (16 | 64)) {
+      note("%n POLYLINE left out: polygon and polyface meshes are not read");
+      return;
+    }
     pending_ = std::make_unique<Polyline>();
     pending_->setClosed((d.flags & 1) != 0);
     pending_->setPlinegen((d.flags & 128) != 0);
@@ -2066,7 +2204,7 @@ class DxfReader : public DL_CreationAdapter {
     pendingFlags_ = d.flags;
     Vec3 n = extrusion();
     pending_->setNormal(n);
-    pendingAttributes_ = attributes;
+    pendingAttributes_ = current();
     pendingHeader_ = done_;
     pendingWidths_.clear();
     // An old-style polyline keeps its elevation in the z of its point.
@@ -2147,7 +2285,7 @@ class DxfReader : public DL_CreationAdapter {
     Vec3 n = extrusion();
     Matrix3d toWorld = Matrix3d::planeToWorld(n);
     ObjectId style = db_.textStyleId(d.style);
-    auto* t = new Text(toWorld.apply({d.ipx, d.ipy, d.ipz}), d.text, style,
+    auto* t = new Text(toWorld.apply({d.ipx, d.ipy, d.ipz}), done_.type == "TEXT" ? done_.text(1) : d.text, style,
                        d.height > 0 ? d.height : 2.5, d.angle);
     t->setNormal(n);
     t->setAlignmentPoint(toWorld.apply({d.apx, d.apy, d.apz}));
@@ -2184,7 +2322,16 @@ class DxfReader : public DL_CreationAdapter {
   // Records and entities that dxflib does not read, once all their groups
   // are in.
   void finishOwn(const Groups& g) {
-    if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
+    if (g.type == "SECTION") {
+      section_ = g.text(2);
+      return;
+    }
+    if (section_ == "ENTITIES" || section_ == "BLOCKS") {
+      if (g.type == "SOLID" || g.type == "TRACE") return readFill(g);
+      if (isForeign(g.type)) return readForeign(g);
+    }
+    if (g.type == "LTYPE") readLinetype(g);
+    else if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
     else if (g.type == "BLOCK_RECORD" && g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
     else if (g.type == "DIMSTYLE") {
       // The record now, for the dimensions that name it; its values once
@@ -2203,6 +2350,104 @@ class DxfReader : public DL_CreationAdapter {
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
     else if (g.type == "HATCH") readHatch(g);
+  }
+
+  // A linetype from its record: name, description, pattern length and one
+  // dash for each group 49. Text and shape elements of a complex linetype
+  // are not kept (the host's linetypes are dashes): said on reading.
+  void readLinetype(const Groups& g) {
+    const std::string name = g.text(2);
+    if (name.empty() || !db_.linetypeId(name).isNull()) return;
+    auto* rec = new LinetypeTableRecord;
+    static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(name);
+    rec->setDescription(g.text(3));
+    rec->setPatternLength(g.real(40));
+    std::vector<double> dashes;
+    bool complex = false;
+    for (const auto& [c, v] : g.pairs) {
+      if (c == 49) dashes.push_back(std::strtod(v.c_str(), nullptr));
+      else if (c == 74 && std::strtol(v.c_str(), nullptr, 10) != 0) complex = true;
+    }
+    if (rec->setNumDashes(static_cast<int>(dashes.size())) == Status::Ok)
+      for (std::size_t i = 0; i < dashes.size(); ++i) rec->setDashLengthAt(static_cast<int>(i), dashes[i]);
+    ObjectId id;
+    if (!addRecord(db_.linetypeTableId(), rec, id)) return;
+    rec->close();
+    if (complex) note("linetype \"" + name + "\": its text and shape elements were left out, its dashes kept");
+  }
+
+  // SOLID and TRACE: four corners in the plane of the extrusion (the fourth
+  // the third when missing), thickness.
+  void readFill(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    Vec3 n = g.point(210, {0, 0, 1});
+    n = n.isZero() ? Vec3(0, 0, 1) : n.normal();
+    const Matrix3d toWorld = Matrix3d::planeToWorld(n);
+    const Point3 p2 = g.point(12);
+    const Point3 p[4] = {g.point(10), g.point(11), p2, g.point(13, p2)};
+    std::unique_ptr<Solid2d> f;
+    if (g.type == "TRACE") f = std::make_unique<Trace>(toWorld.apply(p[0]), toWorld.apply(p[1]), toWorld.apply(p[2]), toWorld.apply(p[3]), n);
+    else f = std::make_unique<Solid2d>(toWorld.apply(p[0]), toWorld.apply(p[1]), toWorld.apply(p[2]), toWorld.apply(p[3]), n);
+    if (g.has(39)) f->setThickness(g.real(39));
+    readProperties(*f, g);
+    appendOwn(f.release());
+  }
+
+  // Entity kinds neither dxflib nor this reader makes into the host's own.
+  static bool isForeign(const std::string& type) {
+    static const std::set<std::string> known = {
+        "LINE", "CIRCLE", "ARC", "POINT", "ELLIPSE", "3DFACE", "MTEXT", "TEXT", "INSERT", "XLINE", "RAY",
+        "SPLINE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ATTDEF", "ATTRIB", "HATCH", "DIMENSION",
+        "LEADER", "SOLID", "TRACE", "BLOCK", "ENDBLK", "ENDSEC", "SECTION", "EOF", ""};
+    return !known.count(type);
+  }
+
+  // An entity of a kind the host does not model, kept as its groups after
+  // the common properties (those it holds as every entity does). Its
+  // handle, owner and the reactors and dictionary it names are the file's
+  // and are left behind; a save gives it new ones. Kinds that stand on
+  // objects the host does not keep (images, underlays, tables, multileader
+  // styles, proxies) or on paper space (viewports) are left out and said.
+  void readForeign(const Groups& g) {
+    flushPending();
+    if (target_.isNull() || g.integer(67) != 0) return;
+    static const std::set<std::string> needObjects = {
+        "IMAGE", "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "ACAD_TABLE", "MULTILEADER", "MLEADER",
+        "ACAD_PROXY_ENTITY", "VIEWPORT"};
+    if (needObjects.count(g.type)) {
+      note("%n " + g.type + " left out: it needs objects the host does not keep");
+      return;
+    }
+    // The common part runs up to the first subclass marker after
+    // AcDbEntity; a file without markers (R12) has only common groups of
+    // the codes below before the entity's own.
+    static const std::set<int> common = {5, 330, 360, 8, 6, 62, 370, 48, 60, 420, 430, 440, 67, 410, 347, 390, 284};
+    std::vector<ForeignEntity::Group> own;
+    std::size_t from = 0;
+    bool markers = false;
+    for (std::size_t i = 0; i < g.pairs.size(); ++i)
+      if (g.pairs[i].first == 100) {
+        markers = true;
+        if (g.pairs[i].second != "AcDbEntity") {
+          from = i;
+          break;
+        }
+        from = g.pairs.size();
+      }
+    for (std::size_t i = markers ? from : 0; i < g.pairs.size(); ++i) {
+      const auto& [c, v] = g.pairs[i];
+      if (c == 102 && !v.empty() && v[0] == '{') {
+        // An application's group ({ACAD_REACTORS ... }): handles of this file.
+        while (i < g.pairs.size() && !(g.pairs[i].first == 102 && g.pairs[i].second == "}")) ++i;
+        continue;
+      }
+      if (!markers && common.count(c)) continue;
+      own.emplace_back(c, v);
+    }
+    auto e = std::make_unique<ForeignEntity>(g.type, std::move(own));
+    readProperties(*e, g);
+    appendOwn(e.release());
   }
 
   // The text part of a text, attribute definition or attribute.
@@ -2365,16 +2610,20 @@ class DxfReader : public DL_CreationAdapter {
     Point3 origin;
     bool hasOrigin = false;
     double firstSpacing = 0;
+    std::vector<PatternLine> lines;
     for (std::size_t k = c.count(78), i = 0; i < k && c.at(53); ++i) {
-      c.real(53);
-      Point3 base{c.real(43), c.real(44), 0};
+      PatternLine line;
+      line.angle = rad(c.real(53));
+      line.base = {c.real(43), c.real(44), 0};
       double ox = c.real(45), oy = c.real(46);
-      for (std::size_t d = c.count(79); d > 0 && c.at(49); --d) c.real(49);
+      line.offset = {ox, oy, 0};
+      for (std::size_t d = c.count(79); d > 0 && c.at(49); --d) line.dashes.push_back(c.real(49));
       if (!hasOrigin) {
-        origin = base;
+        origin = line.base;
         firstSpacing = std::hypot(ox, oy);
         hasOrigin = true;
       }
+      lines.push_back(std::move(line));
     }
     // The pattern: a known predefined one, else its lines as user-defined
     // ones of the name and spacing.
@@ -2391,6 +2640,8 @@ class DxfReader : public DL_CreationAdapter {
       h->setPatternAngle(rad(angle));
       h->setPatternDouble(twice);
       if (hasOrigin) h->setPatternOrigin(origin);
+      // The file's own lines, not those the name gives here.
+      if (!lines.empty()) h->setPatternDefinitions(lines);
     }
     if (style >= Hatch::Normal && style <= Hatch::Ignore) h->setHatchStyle(style);
     n = g.point(210, {0, 0, 1});
@@ -2612,8 +2863,22 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   ObjectId append(Entity* e, const DL_Attributes* attrs = nullptr) {
-    applyAttributes(*e, attrs ? *attrs : attributes);
+    applyAttributes(*e, attrs ? *attrs : current());
     return appendOwn(e);
+  }
+
+  // dxflib's attributes of the entity being read, its line weight from group
+  // 370 alone: dxflib takes the thickness (39) for it when 370 is missing.
+  DL_Attributes current() const {
+    DL_Attributes a = attributes;
+    a.setWidth(done_.integer(370, kLnWtByLayer));
+    return a;
+  }
+
+  // Counts one more of what a note says (its count in place of a leading
+  // "%n").
+  void note(const std::string& what) {
+    if (notes_[what]++ == 0) noteOrder_.push_back(what);
   }
 
   // Appends the entity (its properties set) to the current block.
@@ -2752,10 +3017,15 @@ class DxfReader : public DL_CreationAdapter {
   std::map<std::string, double> doubles_;
   std::map<std::string, int> ints_;
   bool refused_ = false;
+  std::string section_;  // the section being read
+  detail::DecodingLineBuf* lines_ = nullptr;
+  std::map<std::string, int> notes_;
+  std::vector<std::string> noteOrder_;
 };
 
 bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
   readError_.clear();
+  readNotes_.clear();
   FileFacts facts;
   if (!wellFormed(path, facts)) {
     readError_ = facts.problem.empty() ? "not a DXF file" : facts.problem;
@@ -2765,7 +3035,9 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
   // from the file's code page; without conversion they are taken as bytes.
   std::unique_ptr<detail::DxfTextDecoder> decoder;
   if (allowCodePageConversion) {
-    decoder = std::make_unique<detail::DxfTextDecoder>(detail::charsetOfFile(facts.acadver, facts.codePage));
+    // A byte-order mark says the texts are UTF-8 whatever the header says.
+    decoder = std::make_unique<detail::DxfTextDecoder>(
+        facts.byteOrderMark ? std::string("UTF-8") : detail::charsetOfFile(facts.acadver, facts.codePage));
     if (!decoder->valid()) decoder.reset();
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -2781,7 +3053,8 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
     DxfReader reader(*this, std::move(facts.invisible));
     // dxflib reads a C stream (its stream reader skips the groups' hook);
     // this one gives the decoded lines.
-    detail::DecodingLineBuf buf(file, decoder.get());
+    detail::DecodingLineBuf buf(file, decoder.get(), true);
+    reader.setLines(&buf);
     cookie_io_functions_t io{};
     io.read = [](void* cookie, char* out, std::size_t size) -> ssize_t {
       return static_cast<std::streambuf*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));
@@ -2799,6 +3072,11 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
       std::fclose(decoded);
 
       reader.finish();
+      // What was left out or not kept whole is said, the rest read.
+      readNotes_ = reader.notes();
+      if (detail::hostAvailable())
+        for (const std::string& n : readNotes_)
+          host().transcript().add(TranscriptEntry::Kind::Error, "\n" + path + ": " + n);
       if (reader.refusedSome()) {
         // The user's file is at fault, not the program: a plain error for
         // the user, the rest of the drawing kept.

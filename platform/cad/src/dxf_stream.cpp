@@ -1,6 +1,8 @@
 // The buffered DXF text writer.
 #include "dxf_stream.h"
 
+#include <cerrno>
+
 #include <charconv>
 #include <cstring>
 
@@ -23,6 +25,13 @@ DxfFileStream::DxfFileStream(const std::string& path, DL_Codes::version version)
 // Not closed: the target stays as it was (the file discards itself).
 DxfFileStream::~DxfFileStream() = default;
 
+void DxfFileStream::fail() const {
+  if (!failed_ && error_ == 0) error_ = errno;
+  failed_ = true;
+}
+
+int DxfFileStream::error() const { return error_ != 0 ? error_ : out_.error(); }
+
 bool DxfFileStream::close() const {
   if (file_ == nullptr) return false;
   drain();
@@ -37,7 +46,7 @@ bool DxfFileStream::close() const {
 void DxfFileStream::drain() const {
   if (file_ != nullptr && !buffer_.empty() &&
       std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-    failed_ = true;
+    fail();
   written_ += buffer_.size();
   buffer_.clear();
 }
@@ -54,7 +63,7 @@ void DxfFileStream::patch(std::size_t at, const std::string& bytes) const {
       std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0 ||
       std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0 ||
       std::fseek(file_, 0, SEEK_END) != 0)
-    failed_ = true;
+    fail();
 }
 
 // The group code right-aligned in three columns, then a line end.

@@ -30,6 +30,9 @@ class DxfFileStream : public DL_WriterA {
   // the target; further values are dropped. True when every byte reached
   // the file; else the target is left as it was.
   bool close() const;
+  // The errno of the first failure to create, write or place the file (0
+  // when none).
+  int error() const;
   // Bytes written so far (the offset of the next value's group code).
   std::size_t offset() const { return written_ + buffer_.size(); }
   // Overwrites bytes written before, at an offset from offset().
@@ -49,12 +52,14 @@ class DxfFileStream : public DL_WriterA {
   void groupCode(int gc) const;
   void value(const char* text, std::size_t size) const;
   void drain() const;
+  void fail() const;  // notes errno of the first failure
 
   mutable os::AtomicFile out_;
   mutable std::FILE* file_ = nullptr;
   mutable std::string buffer_;
   mutable std::size_t written_ = 0;
   mutable bool failed_ = false;
+  mutable int error_ = 0;
   mutable bool trackOwners_ = false;
   mutable std::string objectType_, objectHandle_;
   mutable std::map<std::string, std::string> owners_;  // handle -> owner's handle

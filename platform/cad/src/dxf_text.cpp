@@ -102,6 +102,13 @@ void DxfTextDecoder::decode(std::string& text) {
   text = os::to_host_text(os::decode_text_escapes(wide));
 }
 
+std::string DecodingLineBuf::takeLongValue() {
+  if (long_.empty()) return {};
+  std::string v = std::move(long_.front());
+  long_.pop_front();
+  return v;
+}
+
 bool DecodingLineBuf::readLine(std::string& line) {
   line.clear();
   for (;;) {
@@ -110,6 +117,13 @@ bool DecodingLineBuf::readLine(std::string& line) {
       const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
       block_.resize(n);
       at_ = 0;
+      if (!started_) {
+        started_ = true;
+        if (n >= 3 && block_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+          bom_ = true;
+          at_ = 3;
+        }
+      }
       if (n == 0) return !line.empty();
     }
     const char* begin = block_.data() + at_;
@@ -132,6 +146,11 @@ DecodingLineBuf::int_type DecodingLineBuf::underflow() {
     const bool cr = !line_.empty() && line_.back() == '\r';
     if (cr) line_.pop_back();
     decoder_->decode(line_);
+  }
+  if (valueLine_ && holdLong_ && line_.size() > kLongValue) {
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    long_.push_back(std::move(line_));
+    line_ = kLongMarker;
   }
   valueLine_ = !valueLine_;
   line_ += '\n';

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cstdio>
+#include <deque>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -43,10 +44,24 @@ class DxfTextDecoder {
 
 // A stream of a DXF file for dxflib: the file's lines as they are, but every
 // value line converted to GBK by the decoder (code lines and values
-// alternate). Reads the file in large blocks; holds one line at a time.
+// alternate). A UTF-8 byte-order mark before the first line is skipped.
+// Reads the file in large blocks; holds one line at a time.
+//
+// dxflib cuts every line at 1023 bytes. With `holdLongValues`, a value line
+// longer than kLongValue is handed on as kLongMarker and kept whole here, to
+// be taken back (takeLongValue, in file order) by whoever reads the groups.
 class DecodingLineBuf : public std::streambuf {
  public:
-  DecodingLineBuf(std::FILE* file, DxfTextDecoder* decoder) : file_(file), decoder_(decoder) {}
+  DecodingLineBuf(std::FILE* file, DxfTextDecoder* decoder, bool holdLongValues = false)
+      : file_(file), decoder_(decoder), holdLong_(holdLongValues) {}
+
+  static constexpr std::size_t kLongValue = 1000;
+  static constexpr const char* kLongMarker = "\x01qbcad-long-value\x01";
+  // The next long value held back ("" when none is left).
+  std::string takeLongValue();
+  // Whether the file began with a UTF-8 byte-order mark (known once the
+  // first line was read).
+  bool hadByteOrderMark() const { return bom_; }
 
  protected:
   int_type underflow() override;
@@ -60,6 +75,9 @@ class DecodingLineBuf : public std::streambuf {
   std::size_t at_ = 0;
   std::string line_;
   bool valueLine_ = false;
+  bool holdLong_;
+  bool started_ = false, bom_ = false;
+  std::deque<std::string> long_;
 };
 
 }  // namespace cad::detail

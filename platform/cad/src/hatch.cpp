@@ -93,14 +93,51 @@ Status Hatch::setPattern(int type, const std::string& name) {
     patternName_ = name.empty() ? "_USER" : name;
   }
   patternType_ = type;
+  own_.clear();
   lines_.clear();
+  return Status::Ok;
+}
+
+Status Hatch::setPatternDefinitions(const std::vector<PatternLine>& lines) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  for (const PatternLine& l : lines) {
+    bool finite = std::isfinite(l.angle + l.base.x + l.base.y + l.offset.x + l.offset.y);
+    for (double d : l.dashes) finite = finite && std::isfinite(d);
+    if (!finite) return Status::InvalidInput;
+  }
+  own_ = lines;
+  for (PatternLine& l : own_) {
+    l.angle = normalizeAngle(l.angle);
+    l.base.z = 0;
+    l.offset.z = 0;
+  }
+  lines_.clear();
+  return Status::Ok;
+}
+
+void Hatch::reshapeOwnLines(double turn, double factor) {
+  const double c = std::cos(turn), s = std::sin(turn);
+  auto turned = [&](const Vec3& v) { return Vec3((v.x * c - v.y * s) * factor, (v.x * s + v.y * c) * factor, 0); };
+  for (PatternLine& l : own_) {
+    l.angle = normalizeAngle(l.angle + turn);
+    l.base = origin_ + turned(l.base - origin_);
+    l.offset = turned(l.offset);
+    for (double& d : l.dashes) d *= factor;
+  }
+  lines_.clear();
+}
+
+Status Hatch::setPatternAngle(double a) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(a)) return Status::InvalidInput;
+  reshapeOwnLines(a - angle_, 1);
+  angle_ = a;
   return Status::Ok;
 }
 
 QBCAD_GETTER(Hatch, int, patternType, patternType_)
 QBCAD_GETTER(Hatch, std::string, patternName, patternName_)
 QBCAD_GETTER(Hatch, double, patternAngle, angle_)
-QBCAD_SETTER(Hatch, double, setPatternAngle, angle_)
 QBCAD_GETTER(Hatch, double, patternScale, scale_)
 QBCAD_GETTER(Hatch, double, patternSpace, space_)
 QBCAD_GETTER(Hatch, bool, patternDouble, double_)
@@ -119,14 +156,16 @@ bool Hatch::isSolidFill() const {
 
 Status Hatch::setPatternScale(double s) {
   if (Status st = assertWrite(); st != Status::Ok) return st;
-  if (!(s > 0)) return Status::InvalidInput;
+  if (!(s > 0) || !std::isfinite(s)) return Status::InvalidInput;
+  if (patternType_ != UserDefined) reshapeOwnLines(0, s / scale_);
   scale_ = s;
   return Status::Ok;
 }
 
 Status Hatch::setPatternSpace(double s) {
   if (Status st = assertWrite(); st != Status::Ok) return st;
-  if (!(s > 0)) return Status::InvalidInput;
+  if (!(s > 0) || !std::isfinite(s)) return Status::InvalidInput;
+  if (patternType_ == UserDefined) reshapeOwnLines(0, s / space_);
   space_ = s;
   return Status::Ok;
 }
@@ -139,6 +178,8 @@ Point3 Hatch::patternOrigin() const {
 Status Hatch::setPatternOrigin(const Point3& origin) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return Status::InvalidInput;
+  const Vec3 shift(origin.x - origin_.x, origin.y - origin_.y, 0);
+  for (PatternLine& l : own_) l.base = l.base + shift;
   origin_ = {origin.x, origin.y, 0};
   lines_.clear();
   return Status::Ok;
@@ -155,6 +196,7 @@ Status Hatch::setNormal(const Vec3& n) {
 
 int Hatch::numPatternDefinitions() const {
   assertRead();
+  if (!own_.empty()) return static_cast<int>(own_.size());
   if (patternType_ == PreDefined) {
     const Builtin* b = findBuiltin(patternName_);
     return b ? static_cast<int>(b->lines.size()) : 0;
@@ -165,6 +207,10 @@ int Hatch::numPatternDefinitions() const {
 Status Hatch::patternDefinitionAt(int index, PatternLine& out) const {
   assertRead();
   if (index < 0 || index >= numPatternDefinitions()) return Status::InvalidInput;
+  if (!own_.empty()) {
+    out = own_[static_cast<std::size_t>(index)];
+    return Status::Ok;
+  }
   double deg, spacing, shift = 0;
   if (patternType_ == PreDefined) {
     const Builtin* b = findBuiltin(patternName_);
@@ -457,6 +503,17 @@ Status Hatch::transformBy(const Matrix3d& m) {
       scale_ *= grow;
       space_ *= grow;
     }
+  }
+  // The hatch's own lines: base points mapped, directions and offsets as
+  // the map carries them, dashes by its size.
+  const double grow = std::sqrt(std::fabs(x.cross(y).length()));
+  for (PatternLine& l : own_) {
+    const Point3 b = map(l.base);
+    const Vec3 u = map(l.base + Vec3(std::cos(l.angle), std::sin(l.angle), 0)) - b;
+    l.offset = map(l.base + l.offset) - b;
+    l.base = b;
+    if (!u.isZero()) l.angle = normalizeAngle(std::atan2(u.y, u.x));
+    for (double& d : l.dashes) d *= grow;
   }
   origin_ = o0;
   normal_ = n;

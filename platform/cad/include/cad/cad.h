@@ -12,6 +12,7 @@
 #include "cad/entities.h"
 #include "cad/entity.h"
 #include "cad/hatch.h"
+#include "cad/kept.h"
 #include "cad/mline.h"
 #include "cad/geometry.h"
 #include "cad/host.h"

@@ -149,6 +149,12 @@ class QBCAD_API Database {
   bool saveDxf(const std::string& path);
   bool readDxf(const std::string& path, bool allowCodePageConversion = true);
   const std::string& readError() const { return readError_; }
+  // What the last read left out or could not keep as the file had it, one
+  // line for each kind ("2 INSERT left out: the block \"A\" is not in the
+  // file"); also transcript error entries. The read itself succeeded.
+  const std::vector<std::string>& readNotes() const { return readNotes_; }
+  // Why the last save failed ("" after a successful one).
+  const std::string& saveError() const { return saveError_; }
   // Renders model space into a PNG picture of the given pixel size, fitted
   // to the extents; false when the file cannot be written.
   bool renderPng(const std::string& path, int width = 1024, int height = 768);
@@ -194,6 +200,8 @@ class QBCAD_API Database {
   std::string codePage_ = "ANSI_936";
   std::string fileName_;
   std::string readError_;
+  std::vector<std::string> readNotes_;
+  std::string saveError_;
 
   friend class DxfReader;
   friend class DxfWriter;

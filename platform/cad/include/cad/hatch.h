@@ -76,6 +76,12 @@ class QBCAD_API Hatch : public Entity {
   Status setPatternOrigin(const Point3& origin);
   int numPatternDefinitions() const;
   Status patternDefinitionAt(int index, PatternLine& out) const;
+  // Pattern lines of the hatch's own (as a drawing's file gives them), in
+  // place of those its name, angle and scale give; an empty list goes back
+  // to those. A new pattern drops them; a new angle, scale (spacing of a
+  // user-defined pattern) or origin turns, scales or moves them about the
+  // pattern's origin. Lines with values that are not finite are refused.
+  Status setPatternDefinitions(const std::vector<PatternLine>& lines);
   int hatchStyle() const;
   Status setHatchStyle(int style);
   double elevation() const;
@@ -125,6 +131,10 @@ class QBCAD_API Hatch : public Entity {
   int style_ = Normal;
   Vec3 normal_{0, 0, 1};
   Point3 origin_;  // the pattern's base point in the plane: moves with the hatch
+  std::vector<PatternLine> own_;  // the hatch's own pattern lines (empty: the pattern's)
+  // Turns the own pattern lines by `turn` and scales them by `factor` about
+  // the pattern's origin.
+  void reshapeOwnLines(double turn, double factor);
   std::vector<HatchLoop> loops_;
   std::vector<std::pair<Point3, Point3>> lines_;
 };
