@@ -391,14 +391,14 @@ void parse(std::string_view text, Store& s) {
   }
 }
 
-std::string serialise(Store& s) {
+// `sizeHint`: about the size of the result (the file as read), so the text
+// grows without copies and the lines are walked once.
+std::string serialise(Store& s, std::size_t sizeHint) {
   if (s.format != Format::ours)
     s.lines.push_front(Line{std::string(kHeaderWord) + std::to_string(kVersion), LineKind::header});
   s.format = Format::ours;
-  std::size_t size = 0;
-  for (const Line& l : s.lines) size += l.text.size() + 1;
   std::string out;
-  out.reserve(size);
+  out.reserve(sizeHint + sizeHint / 8 + 4096);
   for (auto it = s.lines.begin(); it != s.lines.end(); ++it) {
     out += it->text;
     if (!(it->noBreak && std::next(it) == s.lines.end())) out += '\n';
@@ -570,7 +570,7 @@ bool transact(const std::function<Outcome(Store&)>& op) {
     notice(describe(file) + " had no header; the file as it was is kept as " + kept->string() +
            ", every line of it stays in the store");
   }
-  std::string bytes = serialise(store);
+  std::string bytes = serialise(store, g_cache.bytes.size());
   if (!write_file(file, bytes)) {
     g_cache.drop();
     return false;
