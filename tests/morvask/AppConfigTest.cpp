@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "Morvask.h"
+#include "os/file.h"
+#include "os/notice.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,7 @@ class AppConfig : public ::testing::Test {
     folder = mkdtemp(pattern);
     folder /= "nested";  // created by the first write
     setenv("QB_CONFIG_DIR", folder.c_str(), 1);
+    os::clear_notice_record();
   }
   void TearDown() override {
     if (hadPrevious)
@@ -135,7 +139,8 @@ TEST_F(AppConfig, OneFileInTheConfiguredFolderReplacedAsAWhole) {
   ASSERT_TRUE(root.ReadFile(file.wstring()));
   EXPECT_EQ(root.name, L"settings");
 
-  // A damaged file reads as empty; the next write starts it anew.
+  // A damaged file reads as empty; the next write starts it anew (the
+  // damaged one kept aside).
   fs::resize_file(file, 20);
   EXPECT_EQ(AppConfigReadInt(L"s", L"k", -1), -1);
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"k3", 3));
@@ -224,5 +229,96 @@ TEST_F(AppConfig, AFailedWriteIsReportedAndTriedAgain) {
   EXPECT_TRUE(AppConfigFlush());
   ASSERT_EQ(inChildProcess([] { return AppConfigReadString(L"s", L"third", L"") == L"3" ? 0 : 1; }), 0);
 }
+
+// ---- files the store cannot read ---------------------------------------------
+
+std::string bytesOf(const fs::path& file) {
+  auto bytes = os::read_file(file);
+  return bytes ? *bytes : std::string("<unreadable>");
+}
+
+std::vector<std::string> noticesAbout(const fs::path& file) {
+  std::vector<std::string> out;
+  for (const std::string& n : os::notice_record())
+    if (n.find(file.string()) != std::string::npos) out.push_back(n);
+  return out;
+}
+
+class DamagedSettings : public AppConfig, public ::testing::WithParamInterface<const char*> {};
+
+// The damaged file is kept aside once, with one notice; the new file holds
+// what was written since.
+TEST_P(DamagedSettings, AreKeptAsideOnceBeforeTheNextWrite) {
+  const fs::path file = folder / "settings.xml";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(QB_TEST_DATA) / "settings" / GetParam(), file);
+  const std::string before = bytesOf(file);
+  EXPECT_EQ(AppConfigReadInt(L"直梯", L"count", -1), -1);
+  ASSERT_TRUE(AppConfigWriteInt(L"直梯", L"count", 43));
+  ASSERT_TRUE(AppConfigFlush());
+  ASSERT_TRUE(AppConfigWriteInt(L"直梯", L"count", 44));
+  ASSERT_TRUE(AppConfigFlush());
+  EXPECT_EQ(bytesOf(folder / "settings.xml.damaged"), before);
+  EXPECT_FALSE(fs::exists(folder / "settings.xml.damaged-2"));
+  EXPECT_EQ(noticesAbout(file).size(), 1u);
+  EXPECT_EQ(AppConfigReadInt(L"直梯", L"count", -1), 44);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppConfig, DamagedSettings,
+                         ::testing::Values("truncated.xml", "other_root.xml"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.')) == "truncated" ? "Truncated"
+                                                                               : "AnotherRoot";
+                         });
+
+TEST_F(AppConfig, AFileThatLostItsLastBytesKeepsTheUsersValuesAside) {
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"a", 1));
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"b", 2));
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"c", 3));
+  ASSERT_TRUE(AppConfigFlush());
+  const fs::path file = folder / "settings.xml";
+  fs::resize_file(file, fs::file_size(file) - 5);
+  const std::string damaged = bytesOf(file);
+  ASSERT_TRUE(AppConfigWriteInt(L"s", L"d", 4));
+  ASSERT_TRUE(AppConfigFlush());
+  EXPECT_EQ(bytesOf(folder / "settings.xml.damaged"), damaged);
+  for (const char* key : {"a\" value=\"1", "b\" value=\"2", "c\" value=\"3"})
+    EXPECT_NE(damaged.find(key), std::string::npos) << key;
+  EXPECT_EQ(AppConfigReadInt(L"s", L"d", 0), 4);
+  ASSERT_EQ(noticesAbout(file).size(), 1u);
+  EXPECT_NE(noticesAbout(file)[0].find("settings.xml.damaged"), std::string::npos);
+}
+
+struct NotAFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+class SettingsNotAFile : public AppConfig, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(SettingsNotAFile, IsNeitherReadNorWritten) {
+  const fs::path file = folder / "settings.xml";
+  fs::create_directories(folder);
+  GetParam().make(file);
+  const auto type = fs::symlink_status(file).type();
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k", -1), -1);
+  AppConfigWriteInt(L"s", L"k", 1);
+  EXPECT_FALSE(AppConfigFlush());
+  EXPECT_EQ(fs::symlink_status(file).type(), type);
+  EXPECT_EQ(noticesAbout(file).size(), 1u);
+  // The value waits and is written once a file can be.
+  fs::remove(file);
+  EXPECT_TRUE(AppConfigFlush());
+  EXPECT_EQ(AppConfigReadInt(L"s", L"k", -1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppConfig, SettingsNotAFile,
+    ::testing::Values(
+        NotAFile{"Fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+        NotAFile{"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+        NotAFile{"Folder", [](const fs::path& f) { fs::create_directory(f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

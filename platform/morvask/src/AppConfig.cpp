@@ -1,7 +1,9 @@
 // The settings store: one XML file per user,
 //   <settings><section name="..."><entry key="..." value="..."/></section></settings>
 // kept in memory and read again whenever another process replaced the file;
-// changes are written in batches.
+// changes are written in batches. A file that cannot be read is kept aside
+// before the first write replaces it; one that is no regular file is left
+// alone.
 #include "morvask/AppConfig.h"
 
 #include <fcntl.h>
@@ -17,6 +19,8 @@
 #include "morvask/TextFunctions.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
+#include "os/file.h"
+#include "os/notice.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ using Section = std::map<std::wstring, std::wstring>;
 // Identifies one version of the file on disk.
 struct FileStamp {
   bool exists = false;
+  bool regular = false;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -37,12 +42,16 @@ FileStamp stampOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return stamp;
   stamp.exists = true;
+  stamp.regular = S_ISREG(st.st_mode);
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
   stamp.size = st.st_size;
   stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return stamp;
 }
+
+// A larger file is not read (nor replaced): settings take a few KB.
+constexpr off_t kMaxFileBytes = off_t(16) << 20;
 
 std::string configFolder() {
   const char* dir = std::getenv("QB_CONFIG_DIR");
@@ -109,7 +118,7 @@ class Store {
     int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
     load(path);
-    bool ok = save(path);
+    bool ok = !m_refused && keepDamagedAside(path) && save(path);
     if (lockFd >= 0) ::close(lockFd);  // releases the lock
     m_failed = !ok;
     if (ok) m_pending.clear();
@@ -129,8 +138,19 @@ class Store {
     m_path = path;
     m_stamp = stamp;
     m_sections.clear();
+    m_refused = m_damaged = false;
     XmlNode root;
-    if (stamp.exists && root.ReadFile(os::from_utf8(path))) {
+    if (stamp.exists && !stamp.regular) {
+      // A FIFO would block the reader, a device never end.
+      os::notice("settings file " + path + " is not a regular file; it is neither read nor written");
+      m_refused = true;
+    } else if (stamp.exists && stamp.size > kMaxFileBytes) {
+      os::notice("settings file " + path + " is larger than 16 MB; it is neither read nor written");
+      m_refused = true;
+    } else if (stamp.exists &&
+               (!root.ReadFile(os::from_utf8(path)) || root.name != L"settings")) {
+      m_damaged = stamp.size > 0;  // an empty file holds nothing to keep
+    } else if (stamp.exists) {
       for (const XmlNode& s : root.children) {
         if (s.name != L"section") continue;
         Section& entries = m_sections[s.GetProperty(L"name")];
@@ -139,6 +159,22 @@ class Store {
       }
     }
     for (const auto& [where, value] : m_pending) m_sections[where.first][where.second] = value;
+  }
+
+  // A damaged file is kept under a name of its own before it is replaced,
+  // and the user told once; false when it could not be kept.
+  bool keepDamagedAside(const std::string& path) {
+    if (!m_damaged) return true;
+    auto kept = os::keep_aside(path);
+    if (!kept) {
+      os::notice("settings file " + path +
+                 " cannot be read and cannot be kept aside; it is not replaced");
+      return false;
+    }
+    os::notice("settings file " + path + " could not be read; it is kept as " + kept->string() +
+               " and a new one is written");
+    m_damaged = false;
+    return true;
   }
 
   bool save(const std::string& path) {
@@ -166,6 +202,8 @@ class Store {
   // Changes not yet in the file, by section and key.
   std::map<std::pair<std::wstring, std::wstring>, std::wstring> m_pending;
   bool m_failed = false;
+  bool m_refused = false;  // the file is no regular file, or too large
+  bool m_damaged = false;  // the file is there but could not be read
   int m_saves = 0;
 };
 

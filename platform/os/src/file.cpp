@@ -30,6 +30,85 @@ std::optional<std::string> read_file(const fs::path& file) {
   }
 }
 
+RegularRead read_regular_file(const fs::path& file, std::string& bytes, std::size_t limit) {
+  bytes.clear();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? RegularRead::missing : RegularRead::failed;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return RegularRead::failed;
+  if (!S_ISREG(st.st_mode)) return RegularRead::not_regular;
+  if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limit) return RegularRead::too_large;
+  try {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        bytes.clear();
+        return RegularRead::failed;
+      }
+      if (n == 0) return RegularRead::ok;
+      if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+        bytes.clear();
+        return RegularRead::too_large;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  } catch (...) {
+    bytes.clear();
+    return RegularRead::failed;
+  }
+}
+
+std::optional<fs::path> keep_aside(const fs::path& file) {
+  try {
+    std::optional<std::string> copy;  // read once, only when linking is not possible
+    for (int n = 1; n <= 1000; ++n) {
+      fs::path kept = file;
+      kept += n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n);
+      // A second name of the file the link leads to: replacing `file` later
+      // puts a new file there and leaves this one whole.
+      if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return kept;
+      if (errno == EEXIST) continue;
+      if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+      // No second names here (or not allowed): a copy, made under a new name.
+      if (!copy) {
+        std::string bytes;
+        if (read_regular_file(file, bytes, static_cast<std::size_t>(-1)) != RegularRead::ok)
+          return std::nullopt;
+        copy = std::move(bytes);
+      }
+      const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return std::nullopt;
+      }
+      std::size_t done = 0;
+      bool ok = true;
+      while (ok && done < copy->size()) {
+        const ssize_t w = ::write(fd, copy->data() + done, copy->size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) done += static_cast<std::size_t>(w);
+      }
+      ok = ok && ::fsync(fd) == 0;
+      ok = ::close(fd) == 0 && ok;
+      if (ok) return kept;
+      ::unlink(kept.c_str());
+      return std::nullopt;
+    }
+    return std::nullopt;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 namespace {
 
 // Links followed before giving up, as the system does.

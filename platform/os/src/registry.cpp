@@ -1,18 +1,29 @@
+// The registry store: keys and typed values under two roots, kept in one text
+// file that every program of the toolbox shares. The file is kept line by
+// line: a change rewrites only the lines of what it changes, so lines of other
+// programs (and lines this code does not understand) stay byte for byte.
 #include "os/registry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "case_fold.h"
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/notice.h"
 
 namespace os {
 
@@ -20,89 +31,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ---- in-memory store -------------------------------------------------------
-
-struct Node {
-  std::wstring name;
-  std::vector<RegistryValue> values;  // in the order first set
-  std::vector<std::unique_ptr<Node>> children;
-
-  Node* child(std::wstring_view n) const {
-    for (const auto& c : children)
-      if (detail::equal_nocase(c->name, n)) return c.get();
-    return nullptr;
-  }
-  RegistryValue* value(std::wstring_view n) {
-    for (auto& v : values)
-      if (detail::equal_nocase(v.name, n)) return &v;
-    return nullptr;
-  }
-};
-
-struct Store {
-  Node machine, user;
-  Node& root(RegistryRoot r) { return r == RegistryRoot::machine ? machine : user; }
-};
-
-std::vector<std::wstring> splitPath(std::wstring_view path) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(L'\\', start);
-    if (end == std::wstring_view::npos) end = path.size();
-    if (end > start) parts.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
-std::wstring joinPath(const std::vector<std::wstring>& parts) {
-  std::wstring out;
-  for (const auto& p : parts) {
-    if (!out.empty()) out += L'\\';
-    out += p;
-  }
-  return out;
-}
-
-// Finds the node at `parts`; fills `stored` with the names as stored.
-Node* findNode(Node& root, const std::vector<std::wstring>& parts,
-               std::vector<std::wstring>* stored = nullptr) {
-  Node* n = &root;
-  for (const auto& p : parts) {
-    n = n->child(p);
-    if (!n) return nullptr;
-    if (stored) stored->push_back(n->name);
-  }
-  return n;
-}
-
-Node* ensureNode(Node& root, const std::vector<std::wstring>& parts, bool& created,
-                 std::vector<std::wstring>* stored = nullptr) {
-  Node* n = &root;
-  for (const auto& p : parts) {
-    Node* c = n->child(p);
-    if (!c) {
-      auto fresh = std::make_unique<Node>();
-      fresh->name = p;
-      c = fresh.get();
-      n->children.push_back(std::move(fresh));
-      created = true;
-    }
-    if (stored) stored->push_back(c->name);
-    n = c;
-  }
-  return n;
-}
-
 // ---- file format -----------------------------------------------------------
 // UTF-8 text, one record a line, fields separated by tabs:
+//   quorbel-registry 1               the header, first line
 //   K <root M|U> <path>              a key (values below belong to it)
 //   S <name> <text>                  a text value
 //   N <name> <decimal number>        a 32-bit number value
-// Backslash, tab, CR and LF inside fields are escaped as \\ \t \r \n.
+// Backslash, tab, CR and LF inside fields are escaped as \\ \t \r \n; the
+// parts of a key's path are separated by an (escaped) backslash.
 
-constexpr std::string_view kHeader = "quorbel-registry 1";
+constexpr std::string_view kHeaderWord = "quorbel-registry ";
+constexpr unsigned kVersion = 1;
+
+// The real registry's limits, which keys made here keep to.
+constexpr std::size_t kMaxNameUnits = 255;  // UTF-16 units of one key name
+constexpr std::size_t kMaxDepth = 512;      // levels below the root
+
+// A larger file is not read (a store of 40 000 keys takes a few MB).
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
+// A stamp no older than this may belong to a file replaced again within the
+// same tick of the file system's clock: its content is compared.
+constexpr long long kRacyNs = 2'000'000'000LL;
 
 std::string escape(std::wstring_view text) {
   std::string in = to_utf8(text), out;
@@ -134,32 +84,34 @@ std::wstring unescape(std::string_view field) {
   return from_utf8(out);
 }
 
-void writeNode(std::string& out, char root, const Node& n, std::vector<std::wstring>& path) {
-  out += "K\t";
-  out += root;
-  out += '\t';
-  out += escape(joinPath(path));
-  out += '\n';
-  for (const auto& v : n.values) {
-    if (v.type == RegistryType::number) {
-      out += "N\t" + escape(v.name) + '\t' + std::to_string(v.number) + '\n';
-    } else {
-      out += "S\t" + escape(v.name) + '\t' + escape(v.text) + '\n';
-    }
-  }
-  for (const auto& c : n.children) {
-    path.push_back(c->name);
-    writeNode(out, root, *c, path);
-    path.pop_back();
-  }
-}
+// One part of a key path: its bytes as the file holds them, and its name.
+struct Segment {
+  std::string raw;
+  std::wstring name;
+};
 
-std::string serialise(const Store& s) {
-  std::string out(kHeader);
-  out += '\n';
-  std::vector<std::wstring> path;
-  writeNode(out, 'M', s.machine, path);
-  writeNode(out, 'U', s.user, path);
+// Splits an escaped path field at its separators (empty parts ignored).
+std::vector<Segment> splitField(std::string_view field) {
+  std::vector<Segment> out;
+  std::string raw;
+  auto finish = [&] {
+    if (!raw.empty()) out.push_back({raw, unescape(raw)});
+    raw.clear();
+  };
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      raw += field[i];
+      continue;
+    }
+    if (i + 1 == field.size() || field[i + 1] == '\\') {  // a separator
+      finish();
+      ++i;
+      continue;
+    }
+    raw += field[i];
+    raw += field[++i];
+  }
+  finish();
   return out;
 }
 
@@ -175,41 +127,283 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
   return f;
 }
 
-// Reads what it can; malformed lines are skipped.
+// A decimal 32-bit number, digits only.
+std::optional<std::uint32_t> parseNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(n);
+}
+
+std::size_t utf16Units(std::wstring_view name) {
+  std::size_t n = 0;
+  for (wchar_t c : name) n += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+  return n;
+}
+
+std::wstring folded(std::wstring_view name) {
+  std::wstring f(name);
+  for (wchar_t& c : f) c = detail::fold(c);
+  return f;
+}
+
+// ---- the store in memory ---------------------------------------------------
+
+enum class LineKind {
+  other,       // not understood, or not ours: kept as it is
+  header,
+  key,         // a key line of ours
+  foreignKey,  // a key line not understood: its lines belong to no key of ours
+  value,
+};
+
+struct Line {
+  std::string text;  // the bytes, without the line break
+  LineKind kind = LineKind::other;
+  bool noBreak = false;  // the file's last line, without a line break
+};
+using Lines = std::list<Line>;
+using LineIt = Lines::iterator;
+
+struct Value {
+  RegistryValue value;
+  std::string rawName;        // the name field as the file holds it
+  std::vector<LineIt> lines;  // the lines that set it; the last one holds it
+};
+using Values = std::list<Value>;  // in the order first set
+
+struct Node {
+  std::wstring name;  // as first stored
+  std::string raw;    // the name as the file holds it
+  Node* parent = nullptr;
+  char root = 'M';
+  std::vector<Node*> children;
+  Values values;
+  std::vector<LineIt> keyLines;  // its key lines; a key without one is implied by a subkey's
+};
+
+// A name under an owner (a key's subkeys, a key's values), without case.
+struct NameKey {
+  const void* owner;
+  std::wstring name;
+  bool operator==(const NameKey&) const = default;
+};
+struct NameKeyHash {
+  std::size_t operator()(const NameKey& k) const noexcept {
+    return std::hash<std::wstring>{}(k.name) ^
+           (std::hash<const void*>{}(k.owner) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+enum class Format {
+  fresh,    // no file, or an empty one
+  ours,     // our header
+  newer,    // the header of a later version: read, never written
+  damaged,  // no header: read what can be read; kept aside before a write
+};
+
+// The store as parsed from the file, with every line of the file. Nodes live
+// in one deque, so freeing a store of any depth never recurses; a deleted key
+// is unlinked and stays in the deque until the store goes.
+class Store {
+ public:
+  Store() {
+    nodes_.emplace_back().root = 'M';
+    nodes_.emplace_back().root = 'U';
+  }
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  Format format = Format::fresh;
+  Lines lines;
+
+  Node* root(RegistryRoot r) { return r == RegistryRoot::machine ? &nodes_[0] : &nodes_[1]; }
+
+  Node* child(Node* n, std::wstring_view name) {
+    auto it = children_.find({n, folded(name)});
+    return it == children_.end() ? nullptr : it->second;
+  }
+
+  Node* addChild(Node* n, std::wstring name, std::string raw) {
+    Node& c = nodes_.emplace_back();
+    c.name = std::move(name);
+    c.raw = std::move(raw);
+    c.parent = n;
+    c.root = n->root;
+    children_.emplace(NameKey{n, folded(c.name)}, &c);
+    n->children.push_back(&c);
+    return &c;
+  }
+
+  Value* value(Node* n, std::wstring_view name) {
+    auto it = values_.find({&n->values, folded(name)});
+    return it == values_.end() ? nullptr : &*it->second;
+  }
+
+  Value& addValue(Node* n, Value v) {
+    n->values.push_back(std::move(v));
+    auto it = std::prev(n->values.end());
+    values_.emplace(NameKey{&n->values, folded(it->value.name)}, it);
+    return *it;
+  }
+
+  void removeValue(Node* n, std::wstring_view name) {
+    auto it = values_.find({&n->values, folded(name)});
+    if (it == values_.end()) return;
+    for (LineIt l : it->second->lines) lines.erase(l);
+    n->values.erase(it->second);
+    values_.erase(it);
+  }
+
+  // Deletes `n` with everything below it, lines and all.
+  void removeKey(Node* n) {
+    Node* parent = n->parent;
+    auto& kids = parent->children;
+    kids.erase(std::find(kids.begin(), kids.end(), n));
+    children_.erase({parent, folded(n->name)});
+    std::vector<Node*> todo{n};
+    while (!todo.empty()) {
+      Node* x = todo.back();
+      todo.pop_back();
+      for (LineIt k : x->keyLines) eraseBlock(k);
+      x->keyLines.clear();
+      todo.insert(todo.end(), x->children.begin(), x->children.end());
+    }
+    // A key stands in the file through its own line or a subkey's path: the
+    // parent may have stood there only through the key deleted.
+    if (parent->parent && parent->children.empty()) ensureKeyLine(parent);
+  }
+
+  // The key line of `n`, appended at the end when it has none.
+  void ensureKeyLine(Node* n) {
+    if (!n->keyLines.empty()) return;
+    std::vector<const Node*> chain;
+    for (const Node* x = n; x->parent; x = x->parent) chain.push_back(x);
+    std::string text = "K\t";
+    text += n->root;
+    text += '\t';
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      if (it != chain.rbegin()) text += "\\\\";
+      text += (*it)->raw;
+    }
+    n->keyLines.push_back(lines.insert(lines.end(), Line{std::move(text), LineKind::key}));
+  }
+
+  // Where a new value line of `n` goes: after its last block's last value.
+  LineIt valueInsertPoint(Node* n) {
+    ensureKeyLine(n);
+    LineIt after = n->keyLines.back();
+    for (LineIt it = std::next(after);
+         it != lines.end() && it->kind != LineKind::key && it->kind != LineKind::foreignKey; ++it)
+      if (it->kind == LineKind::value) after = it;
+    return std::next(after);
+  }
+
+ private:
+  // A key line and the lines up to the next key line.
+  void eraseBlock(LineIt k) {
+    LineIt end = std::next(k);
+    while (end != lines.end() && end->kind != LineKind::key && end->kind != LineKind::foreignKey)
+      ++end;
+    lines.erase(k, end);
+  }
+
+  std::deque<Node> nodes_;
+  std::unordered_map<NameKey, Node*, NameKeyHash> children_;
+  std::unordered_map<NameKey, Values::iterator, NameKeyHash> values_;
+};
+
+std::string valueLine(const Value& v) {
+  if (v.value.type == RegistryType::number)
+    return "N\t" + v.rawName + '\t' + std::to_string(v.value.number);
+  return "S\t" + v.rawName + '\t' + escape(v.value.text);
+}
+
+// Reads every line; what is not understood is kept as it is.
 void parse(std::string_view text, Store& s) {
   Node* current = nullptr;
   size_t pos = 0;
+  bool first = true;
+  s.format = text.empty() ? Format::fresh : Format::damaged;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    const bool noBreak = end == std::string_view::npos;
+    if (noBreak) end = text.size();
+    LineIt it = s.lines.insert(s.lines.end(), Line{std::string(text.substr(pos, end - pos))});
+    it->noBreak = noBreak;
     pos = end + 1;
+    std::string_view line = it->text;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    if (first) {
+      first = false;
+      if (line.substr(0, kHeaderWord.size()) == kHeaderWord) {
+        auto version = parseNumber(line.substr(kHeaderWord.size()));
+        if (version) {
+          it->kind = LineKind::header;
+          s.format = *version <= kVersion ? Format::ours : Format::newer;
+          continue;
+        }
+      }
+    }
+
     auto f = splitTabs(line);
-    if (f.size() == 3 && f[0] == "K" && (f[1] == "M" || f[1] == "U")) {
-      bool created = false;
-      current = ensureNode(s.root(f[1] == "M" ? RegistryRoot::machine : RegistryRoot::user),
-                           splitPath(unescape(f[2])), created);
+    if (f[0] == "K") {
+      if (f.size() == 3 && (f[1] == "M" || f[1] == "U")) {
+        Node* n = s.root(f[1] == "M" ? RegistryRoot::machine : RegistryRoot::user);
+        for (Segment& seg : splitField(f[2])) {
+          Node* c = s.child(n, seg.name);
+          n = c ? c : s.addChild(n, std::move(seg.name), std::move(seg.raw));
+        }
+        it->kind = LineKind::key;
+        n->keyLines.push_back(it);
+        current = n;
+      } else {
+        it->kind = LineKind::foreignKey;
+        current = nullptr;
+      }
     } else if (current && f.size() == 3 && (f[0] == "S" || f[0] == "N")) {
       RegistryValue v;
       v.name = unescape(f[1]);
       if (f[0] == "N") {
-        char* stop = nullptr;
-        std::string digits(f[2]);
-        unsigned long long n = std::strtoull(digits.c_str(), &stop, 10);
-        if (digits.empty() || *stop != '\0' || n > 0xFFFFFFFFull) continue;
+        auto n = parseNumber(f[2]);
+        if (!n) continue;  // kept as a line not understood
         v.type = RegistryType::number;
-        v.number = static_cast<std::uint32_t>(n);
+        v.number = *n;
       } else {
         v.type = RegistryType::text;
         v.text = unescape(f[2]);
       }
-      if (RegistryValue* old = current->value(v.name))
-        *old = std::move(v);
-      else
-        current->values.push_back(std::move(v));
+      it->kind = LineKind::value;
+      if (Value* old = s.value(current, v.name)) {
+        old->value.type = v.type;
+        old->value.text = std::move(v.text);
+        old->value.number = v.number;
+        old->lines.push_back(it);
+      } else {
+        s.addValue(current, Value{std::move(v), std::string(f[1]), {it}});
+      }
     }
   }
+}
+
+// `sizeHint`: about the size of the result (the file as read), so the text
+// grows without copies and the lines are walked once.
+std::string serialise(Store& s, std::size_t sizeHint) {
+  if (s.format != Format::ours)
+    s.lines.push_front(Line{std::string(kHeaderWord) + std::to_string(kVersion), LineKind::header});
+  s.format = Format::ours;
+  std::string out;
+  out.reserve(sizeHint + sizeHint / 8 + 4096);
+  for (auto it = s.lines.begin(); it != s.lines.end(); ++it) {
+    out += it->text;
+    if (!(it->noBreak && std::next(it) == s.lines.end())) out += '\n';
+  }
+  return out;
 }
 
 // ---- transactions ----------------------------------------------------------
@@ -221,18 +415,127 @@ fs::path registryFolder() {
   return fs::path(".quorbel-registry");
 }
 
+long long nanoseconds(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Identifies one version of the file.
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long mtime = 0, ctime = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+long long now() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return nanoseconds(t);
+}
+
+// The store as last read or written, kept while the file stays the same, so
+// a batch of operations reads the file once.
+struct Cache {
+  fs::path file;
+  std::optional<Stamp> stamp;  // none: nothing kept
+  long long seenAt = 0;        // when the stamp was taken
+  std::string bytes;           // the file's content
+  std::unique_ptr<Store> store;
+
+  void drop() {
+    stamp.reset();
+    bytes.clear();
+    store.reset();
+  }
+};
+
 std::mutex g_mutex;
+Cache g_cache;
+
+std::string describe(const fs::path& file) { return "registry store " + file.string(); }
+
+// Makes g_cache hold the store as `file` holds it now; false (said) when the
+// file cannot be read.
+bool load(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) {
+    g_cache.drop();
+    g_cache.file = file;
+    g_cache.store = std::make_unique<Store>();
+    return true;
+  }
+  const long long seen = now();
+  if (g_cache.store && g_cache.file == file && g_cache.stamp &&
+      *g_cache.stamp == stampOf(st) && seen - g_cache.stamp->mtime >= kRacyNs)
+    return true;
+
+  std::string bytes;
+  switch (read_regular_file(file, bytes, kMaxFileBytes)) {
+    case RegularRead::ok:
+      break;
+    case RegularRead::missing:
+      g_cache.drop();
+      g_cache.file = file;
+      g_cache.store = std::make_unique<Store>();
+      return true;
+    case RegularRead::not_regular:
+      notice(describe(file) + " is not a regular file; it is neither read nor written");
+      g_cache.drop();
+      return false;
+    case RegularRead::too_large:
+      notice(describe(file) + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
+             " MB; it is neither read nor written");
+      g_cache.drop();
+      return false;
+    case RegularRead::failed:
+      notice(describe(file) + " cannot be read");
+      g_cache.drop();
+      return false;
+  }
+  // The stamp of what was read: taken again after the read, which a
+  // replacement by another program (a new file) would change.
+  struct stat after {};
+  const bool stamped = ::stat(file.c_str(), &after) == 0;
+  if (!(g_cache.store && g_cache.file == file && bytes == g_cache.bytes)) {
+    auto store = std::make_unique<Store>();
+    parse(bytes, *store);
+    g_cache.store = std::move(store);
+    g_cache.bytes = std::move(bytes);
+    g_cache.file = file;
+  }
+  g_cache.stamp.reset();
+  if (stamped && after.st_size == static_cast<off_t>(g_cache.bytes.size()))
+    g_cache.stamp = stampOf(after);
+  g_cache.seenAt = seen;
+  return true;
+}
+
+// What an operation did to the store.
+enum class Outcome { unchanged, changed, refused };
 
 // Runs `op` on the store as the file holds it now, under a lock that other
-// processes honour too; writes the store back when `op` returns true (a
-// change). Returns false when the store could not be locked or written.
-bool transact(const std::function<bool(Store&)>& op, bool* changed = nullptr) {
+// processes honour too, and writes the store back when `op` changed it.
+// False when the store could not be read, locked or written, or `op` refused.
+bool transact(const std::function<Outcome(Store&)>& op) {
   std::lock_guard guard(g_mutex);
   fs::path folder = registryFolder();
+  fs::path file = folder / "registry.txt";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  int lock = ::open((folder / "registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock >= 0) ::flock(lock, LOCK_EX);  // best effort when the folder is read-only
+  int lock = ::open((folder / "registry.lock").c_str(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  bool locked = false;
+  if (lock >= 0) {
+    int rc;
+    while ((rc = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    locked = rc == 0;
+  }
   struct Unlock {
     int fd;
     ~Unlock() {
@@ -240,12 +543,113 @@ bool transact(const std::function<bool(Store&)>& op, bool* changed = nullptr) {
     }
   } unlock{lock};
 
-  Store store;
-  if (auto bytes = read_file(folder / "registry.txt")) parse(*bytes, store);
-  bool dirty = op(store);
-  if (changed) *changed = dirty;
-  if (!dirty) return true;
-  return write_file(folder / "registry.txt", serialise(store));
+  if (!load(file)) return false;
+  Store& store = *g_cache.store;
+  Outcome outcome;
+  try {
+    outcome = op(store);
+  } catch (...) {
+    g_cache.drop();  // may be half changed
+    throw;
+  }
+  if (outcome != Outcome::changed) return outcome == Outcome::unchanged;
+
+  // From here the store in memory is ahead of the file: dropped unless written.
+  auto refuse = [&](const std::string& why) {
+    notice(describe(file) + why);
+    g_cache.drop();
+    return false;
+  };
+  if (!locked) return refuse(": its lock file cannot be taken; nothing was written");
+  if (store.format == Format::newer)
+    return refuse(" was written by a newer version of the format; nothing was written");
+  if (store.format == Format::damaged) {
+    auto kept = keep_aside(file);
+    if (!kept)
+      return refuse(" has no header and cannot be kept aside; nothing was written");
+    notice(describe(file) + " had no header; the file as it was is kept as " + kept->string() +
+           ", every line of it stays in the store");
+  }
+  std::string bytes = serialise(store, g_cache.bytes.size());
+  if (!write_file(file, bytes)) {
+    g_cache.drop();
+    return false;
+  }
+  struct stat st {};
+  g_cache.stamp.reset();
+  if (::stat(file.c_str(), &st) == 0) g_cache.stamp = stampOf(st);
+  g_cache.seenAt = now();
+  g_cache.bytes = std::move(bytes);
+  return true;
+}
+
+// ---- keys ------------------------------------------------------------------
+
+std::vector<std::wstring> splitPath(std::wstring_view path) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(L'\\', start);
+    if (end == std::wstring_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::wstring joinPath(const std::vector<std::wstring>& parts) {
+  std::wstring out;
+  for (const auto& p : parts) {
+    if (!out.empty()) out += L'\\';
+    out += p;
+  }
+  return out;
+}
+
+// Finds the node at `parts`; fills `stored` with the names as stored.
+Node* findNode(Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
+               std::vector<std::wstring>* stored = nullptr) {
+  Node* n = s.root(root);
+  for (const auto& p : parts) {
+    n = s.child(n, p);
+    if (!n) return nullptr;
+    if (stored) stored->push_back(n->name);
+  }
+  return n;
+}
+
+// Finds or makes the node at `parts`. A key beyond the registry's limits is
+// refused with a notice (null).
+Node* ensureNode(Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
+                 bool& created, std::vector<std::wstring>& stored) {
+  Node* n = s.root(root);
+  size_t i = 0;
+  for (; i < parts.size(); ++i) {
+    Node* c = s.child(n, parts[i]);
+    if (!c) break;
+    stored.push_back(c->name);
+    n = c;
+  }
+  if (i == parts.size()) return n;
+  if (parts.size() > kMaxDepth) {
+    notice("registry: a key " + std::to_string(parts.size()) + " levels deep was refused (at most " +
+           std::to_string(kMaxDepth) + ")");
+    return nullptr;
+  }
+  for (size_t j = i; j < parts.size(); ++j) {
+    if (utf16Units(parts[j]) > kMaxNameUnits) {
+      notice("registry: a key name of " + std::to_string(utf16Units(parts[j])) +
+             " characters was refused (at most " + std::to_string(kMaxNameUnits) + ")");
+      return nullptr;
+    }
+  }
+  for (; i < parts.size(); ++i) {
+    n = s.addChild(n, parts[i], escape(parts[i]));
+    stored.push_back(n->name);
+  }
+  s.ensureKeyLine(n);  // the keys above it are implied by its path
+  created = true;
+  return n;
 }
 
 template <typename F>
@@ -269,6 +673,14 @@ std::wstring subPath(const std::wstring& base, std::wstring_view rel) {
   return p;
 }
 
+// Reads the store (no change) through `f`.
+bool inspect(const std::function<void(Store&)>& f) {
+  return transact([&](Store& s) {
+    f(s);
+    return Outcome::unchanged;
+  });
+}
+
 }  // namespace
 
 fs::path registry_file() {
@@ -281,10 +693,7 @@ std::optional<RegistryKey> RegistryKey::open(RegistryRoot root, std::wstring_vie
         std::vector<std::wstring> stored;
         bool found = false;
         auto parts = splitPath(path);
-        if (!transact([&](Store& s) {
-              found = findNode(s.root(root), parts, &stored) != nullptr;
-              return false;
-            }) ||
+        if (!inspect([&](Store& s) { found = findNode(s, root, parts, &stored) != nullptr; }) ||
             !found)
           return std::nullopt;
         return RegistryKey(root, joinPath(stored));
@@ -300,8 +709,8 @@ std::optional<RegistryKey> RegistryKey::create(RegistryRoot root, std::wstring_v
         if (!transact([&](Store& s) {
               stored.clear();
               bool created = false;
-              ensureNode(s.root(root), parts, created, &stored);
-              return created;
+              if (!ensureNode(s, root, parts, created, stored)) return Outcome::refused;
+              return created ? Outcome::changed : Outcome::unchanged;
             }))
           return std::nullopt;
         return RegistryKey(root, joinPath(stored));
@@ -314,22 +723,12 @@ bool RegistryKey::remove(RegistryRoot root, std::wstring_view path) {
       [&] {
         auto parts = splitPath(path);
         if (parts.empty()) return false;
-        bool removed = false;
-        std::wstring last = parts.back();
-        parts.pop_back();
         return transact([&](Store& s) {
-                 Node* parent = findNode(s.root(root), parts);
-                 if (!parent) return false;
-                 auto& kids = parent->children;
-                 auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& c) {
-                   return detail::equal_nocase(c->name, last);
-                 });
-                 if (it == kids.end()) return false;
-                 kids.erase(it);
-                 removed = true;
-                 return true;
-               }) &&
-               removed;
+          Node* n = findNode(s, root, parts);
+          if (!n) return Outcome::refused;
+          s.removeKey(n);
+          return Outcome::changed;
+        });
       },
       false);
 }
@@ -358,10 +757,9 @@ std::vector<std::wstring> RegistryKey::subkeys() const {
   return guarded(
       [&] {
         std::vector<std::wstring> names;
-        transact([&](Store& s) {
-          if (Node* n = findNode(s.root(root_), splitPath(path_)))
-            for (const auto& c : n->children) names.push_back(c->name);
-          return false;
+        inspect([&](Store& s) {
+          if (Node* n = findNode(s, root_, splitPath(path_)))
+            for (const Node* c : n->children) names.push_back(c->name);
         });
         std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
           return detail::less_nocase(a, b);
@@ -375,9 +773,9 @@ std::vector<RegistryValue> RegistryKey::values() const {
   return guarded(
       [&] {
         std::vector<RegistryValue> out;
-        transact([&](Store& s) {
-          if (Node* n = findNode(s.root(root_), splitPath(path_))) out = n->values;
-          return false;
+        inspect([&](Store& s) {
+          if (Node* n = findNode(s, root_, splitPath(path_)))
+            for (const Value& v : n->values) out.push_back(v.value);
         });
         return out;
       },
@@ -388,10 +786,9 @@ std::optional<RegistryValue> RegistryKey::get_value(std::wstring_view name) cons
   return guarded(
       [&]() -> std::optional<RegistryValue> {
         std::optional<RegistryValue> out;
-        transact([&](Store& s) {
-          if (Node* n = findNode(s.root(root_), splitPath(path_)))
-            if (RegistryValue* v = n->value(name)) out = *v;
-          return false;
+        inspect([&](Store& s) {
+          if (Node* n = findNode(s, root_, splitPath(path_)))
+            if (Value* v = s.value(n, name)) out = v->value;
         });
         return out;
       },
@@ -413,20 +810,27 @@ std::optional<std::uint32_t> RegistryKey::get_number(std::wstring_view name) con
 namespace {
 
 bool setValue(RegistryRoot root, const std::wstring& path, RegistryValue value) {
-  bool found = false;
   return transact([&](Store& s) {
-           Node* n = findNode(s.root(root), splitPath(path));
-           if (!n) return false;
-           found = true;
-           if (RegistryValue* old = n->value(value.name)) {
-             value.name = old->name;  // keep the name as first stored
-             *old = std::move(value);
-           } else {
-             n->values.push_back(std::move(value));
-           }
-           return true;
-         }) &&
-         found;
+    Node* n = findNode(s, root, splitPath(path));
+    if (!n) return Outcome::refused;
+    if (Value* old = s.value(n, value.name)) {
+      RegistryValue& v = old->value;
+      if (v.type == value.type && v.text == value.text && v.number == value.number)
+        return Outcome::unchanged;
+      v.type = value.type;
+      v.text = std::move(value.text);
+      v.number = value.number;
+      old->lines.back()->text = valueLine(*old);  // the name as first stored
+      return Outcome::changed;
+    }
+    LineIt at = s.valueInsertPoint(n);
+    Value fresh{std::move(value), {}, {}};
+    fresh.rawName = escape(fresh.value.name);
+    LineIt line = s.lines.insert(at, Line{valueLine(fresh), LineKind::value});
+    fresh.lines.push_back(line);
+    s.addValue(n, std::move(fresh));
+    return Outcome::changed;
+  });
 }
 
 }  // namespace
@@ -458,19 +862,12 @@ bool RegistryKey::set_number(std::wstring_view name, std::uint32_t number) const
 bool RegistryKey::remove_value(std::wstring_view name) const {
   return guarded(
       [&] {
-        bool removed = false;
         return transact([&](Store& s) {
-                 Node* n = findNode(s.root(root_), splitPath(path_));
-                 if (!n) return false;
-                 auto it = std::find_if(n->values.begin(), n->values.end(), [&](const auto& v) {
-                   return detail::equal_nocase(v.name, name);
-                 });
-                 if (it == n->values.end()) return false;
-                 n->values.erase(it);
-                 removed = true;
-                 return true;
-               }) &&
-               removed;
+          Node* n = findNode(s, root_, splitPath(path_));
+          if (!n || !s.value(n, name)) return Outcome::refused;
+          s.removeValue(n, name);
+          return Outcome::changed;
+        });
       },
       false);
 }

@@ -14,6 +14,24 @@ namespace os {
 // The whole content of `file`; nullopt when it cannot be read.
 QBOS_API std::optional<std::string> read_file(const std::filesystem::path& file);
 
+// What read_regular_file found.
+enum class RegularRead { ok, missing, not_regular, too_large, failed };
+
+// Reads a store's file, which must be a regular file (a link is followed) of
+// at most `limit` bytes. It is opened without waiting, so a FIFO never blocks,
+// and checked before anything is read, so a device is never read from; a
+// file that grows past `limit` while being read is too large. `bytes` holds
+// the content only when the result is `ok`.
+QBOS_API RegularRead read_regular_file(const std::filesystem::path& file, std::string& bytes,
+                                       std::size_t limit);
+
+// Keeps the file that `file` names (a link is followed) under a new name
+// beside it, `<name>.damaged`, else `<name>.damaged-2`, `-3` ...: a second
+// name of the same file where the file system allows, else a copy. The file
+// at `file` is left as it was, so a later replacement of it leaves the kept
+// one alone. The kept file's path, or nullopt when it could not be kept.
+QBOS_API std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& file);
+
 class AtomicFile;
 
 // What a write does with a symbolic link, a device or a FIFO standing at the

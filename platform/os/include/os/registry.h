@@ -4,9 +4,13 @@
 // environment variable QB_REGISTRY_DIR names (default
 // ~/.config/quorbel/registry), shared by the installer, the host program and
 // tests. Key paths use backslashes; key and value names compare without case.
-// The file is read again by every operation and written after every change
-// (atomically, under a lock), so two processes see each other's changes.
-// Nothing here throws.
+// Every operation looks at the file again (the parsed store is kept while the
+// file stays the same) and every change is written at once (atomically, under
+// a lock), so two processes see each other's changes and keep each other's
+// lines. Lines of the file that are not understood are kept as they are. A
+// key made here keeps to the real registry's limits: names of at most 255
+// characters, at most 512 levels below the root. What the store refuses, and
+// a damaged file kept aside, is said through os::notice. Nothing here throws.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,7 +40,8 @@ class QBOS_API RegistryKey {
  public:
   // Opens an existing key.
   static std::optional<RegistryKey> open(RegistryRoot root, std::wstring_view path);
-  // Opens a key, creating it and any missing keys above it.
+  // Opens a key, creating it and any missing keys above it; nullopt for a key
+  // beyond the limits above.
   static std::optional<RegistryKey> create(RegistryRoot root, std::wstring_view path);
   // Deletes a key with everything below it; false when it does not exist.
   // The root itself cannot be deleted.
