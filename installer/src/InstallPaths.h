@@ -4,6 +4,7 @@
 // write or a delete outside it.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kestrum {
 
@@ -22,5 +23,40 @@ std::filesystem::path resolvedFolder(const std::filesystem::path& folder);
 // be resolved.
 std::optional<std::filesystem::path> reachInside(const std::filesystem::path& resolved,
                                                  const std::filesystem::path& path);
+
+// True when the system cannot reach `path`, or a name the installer puts
+// beside it (a temporary file, a kept copy), for its length: the whole path
+// near PATH_MAX or one of its names above NAME_MAX.
+bool pathTooLong(const std::filesystem::path& path);
+
+// Moves what stands at `place` (a file or a link, never followed) aside in
+// its own folder, under a new name that replaces nothing
+// (".kestrum-kept-<pid>-<n>"); the name it got, nothing when it could not be
+// moved.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& place);
+// Puts a file moved aside back at `place`; false when something stands there
+// now or the move fails.
+bool moveBack(const std::filesystem::path& kept, const std::filesystem::path& place);
+// The start of the names moved-aside files get.
+inline constexpr const char* kKeptPrefix = ".kestrum-kept-";
+
+// An exclusive advisory lock (flock) on the install folder itself, held while
+// an installer or uninstaller works in it, so a second one never works in the
+// same folder at once. The system releases it when the process ends, however
+// it ends; nothing is left in the folder.
+class FolderLock {
+ public:
+  enum class Result { locked, busy, unavailable };
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Takes the lock without waiting: busy when another holds it, unavailable
+  // when the folder cannot be opened.
+  Result lock(const std::filesystem::path& folder);
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace kestrum

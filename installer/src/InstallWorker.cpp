@@ -59,12 +59,17 @@ class WizardPoster {
     wizard_.post([w = &wizard_] { w->restoreInstallPage(); });
     wizard_.endWork();
   }
-  void finish() {
-    wizard_.post([w = &wizard_] {
-      state().installBusy = false;
-      w->showPage(w->currentPage() + 1);
-    });
+  // The install is in place; `hostsFailed` when a chosen host could not be
+  // registered (the message named it).
+  void finish(bool hostsFailed) {
+    wizard_.post([w = &wizard_, hostsFailed] { w->installFinished(hostsFailed); });
     wizard_.endWork();
+  }
+  // Ends without a change: nothing is taken back (another installer holds
+  // the folder and may be using what this run would take back).
+  void refuse(const std::wstring& text) {
+    error(text);
+    stop();
   }
 
  private:
@@ -83,12 +88,20 @@ std::wstring listText(std::wstring head, const std::vector<std::wstring>& lines,
   return head;
 }
 
+// Where a registration wrote, as a message names it.
+std::wstring registrationPlace(const RegistrationRecord& r) {
+  if (!r.demandKey.empty()) return L"HKEY_LOCAL_MACHINE\\" + r.demandKey;
+  return fromPath(r.startupList.empty() ? r.geometryCopy : r.startupList);
+}
+
 // Everything this install wrote, so a failure can take it back: files and
-// folders it made, the Installed list (with what it replaced), the product
-// key, fonts and host registrations.
+// folders it made, the files it replaced (moved aside, put back), the
+// Installed list (with what it replaced), the product key, fonts and host
+// registrations.
 class Undo {
  public:
   void file(const std::filesystem::path& p) { files_.push_back(p); }
+  void kept(const std::filesystem::path& place, const std::filesystem::path& copy) { kept_.push_back({place, copy}); }
   void folder(const std::filesystem::path& p) { folders_.push_back(p); }
   void list(const std::filesystem::path& p, std::optional<std::string> before) {
     list_ = p;
@@ -102,7 +115,7 @@ class Undo {
     std::vector<std::wstring> stayed;
     std::error_code ec;
     for (auto r = registrations_.rbegin(); r != registrations_.rend(); ++r)
-      if (!undoRegistration(*r)) stayed.push_back(fromPath(r->startupList.empty() ? r->geometryCopy : r->startupList));
+      if (!undoRegistration(*r)) stayed.push_back(registrationPlace(*r));
     if (productKey_ && !os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
         os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
       stayed.push_back(kProductKey);
@@ -110,6 +123,11 @@ class Undo {
       std::filesystem::remove(*f, ec);
       if (ec) stayed.push_back(fromPath(*f));
     }
+    // What the install replaced goes back to its place.
+    for (auto k = kept_.rbegin(); k != kept_.rend(); ++k)
+      if (!moveBack(k->copy, k->place))
+        stayed.push_back(fromPath(k->place) + L"（原文件保存为 " + fromPath(k->copy.filename()) + L"）");
+    kept_.clear();
     if (!list_.empty()) {
       const bool ok = listBefore_ ? os::write_file(list_, *listBefore_, os::Existing::replace)
                                   : (std::filesystem::remove(list_, ec), !ec);
@@ -119,8 +137,19 @@ class Undo {
     return stayed;
   }
 
+  // After a successful install: the kept copies of replaced files go.
+  void dropKept() {
+    std::error_code ec;
+    for (const Kept& k : kept_) std::filesystem::remove(k.copy, ec);
+    kept_.clear();
+  }
+
  private:
+  struct Kept {
+    std::filesystem::path place, copy;
+  };
   std::vector<std::filesystem::path> files_, folders_;
+  std::vector<Kept> kept_;
   std::filesystem::path list_;
   std::optional<std::string> listBefore_;
   bool productKey_ = false;
@@ -153,12 +182,6 @@ void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product, U
   }
 }
 
-void makeWritable(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add, ec);
-}
-
 // The folders of `path` below `base` that do not exist yet, outermost first.
 std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& base, const std::filesystem::path& path) {
   std::vector<std::filesystem::path> missing;
@@ -176,6 +199,14 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   WizardPoster ui(wizard);
   const KestrumState& s = state();
   const std::wstring folder = job.installFolder;
+  // One installer at a time in a folder: a second one stops before it reads
+  // or writes anything, and takes nothing back (the folders the wizard made
+  // may already hold the other one's files).
+  FolderLock lock;
+  if (lock.lock(toPath(folder)) == FolderLock::Result::busy) {
+    ui.refuse(L"另一个安装或卸载程序正在使用安装文件夹:\n" + folder + L"\n请等它结束后再安装!");
+    return;
+  }
   Undo undo;
   for (const std::filesystem::path& made : job.madeFolders) undo.folder(made);
   // An end before anything was written: only the folders the wizard made go.
@@ -216,10 +247,25 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     std::filesystem::path place;      // where it lands, links of its parent followed
   };
   std::vector<Target> targets;
-  for (const std::wstring& name : plan.folders)
-    if (!reachInside(resolved, base / toPath(name)))
+  // A path the system cannot reach for its length is said to be too long,
+  // the install folder once when no file fits below it.
+  const bool folderTooLong = !resolved.empty() && pathTooLong(resolved / kInstalledList);
+  if (folderTooLong) {
+    plan.problems.push_back(folder + L": 安装文件夹的路径过长");
+    plan.folders.clear();
+    plan.files.clear();
+  }
+  for (const std::wstring& name : plan.folders) {
+    if (pathTooLong(resolved / toPath(name)))
+      plan.problems.push_back(name + L": 路径过长");
+    else if (!reachInside(resolved, base / toPath(name)))
       plan.problems.push_back(name + L": 经链接指向安装文件夹以外");
+  }
   for (const PayloadPlan::File& f : plan.files) {
+    if (pathTooLong(resolved / toPath(f.name))) {
+      plan.problems.push_back(f.name + L": 路径过长");
+      continue;
+    }
     const auto place = reachInside(resolved, base / toPath(f.name));
     if (!place) {
       plan.problems.push_back(f.name + L": 经链接指向安装文件夹以外");
@@ -268,17 +314,26 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     }
     undo.list(listFile, std::move(before));
   }
+  std::set<std::filesystem::path> written;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
     pause(s.entryPause);
     ui.position(static_cast<int>(i));
     ui.currentFile(t.listed.substr(folder.size()));
-    // An existing file is replaced (also a read-only one); a link there is
-    // removed itself, never followed.
+    // An existing file is replaced (also a read-only one): it is moved aside
+    // in its folder, put back should the install fail and deleted once it
+    // succeeded. A link there is moved itself, never followed. A file this
+    // install wrote (an entry the payload holds twice) is simply replaced.
     const std::filesystem::file_status old = std::filesystem::symlink_status(t.place, ec);
     if (std::filesystem::exists(old)) {
-      if (std::filesystem::is_regular_file(old)) makeWritable(t.place);
-      if (!std::filesystem::remove(t.place, ec) || ec) {
+      if (written.count(t.place)) {
+        if (!std::filesystem::remove(t.place, ec) || ec) {
+          fail(kWriteFailed);
+          return;
+        }
+      } else if (const auto copy = moveAside(t.place)) {
+        undo.kept(t.place, *copy);
+      } else {
         fail(kWriteFailed);
         return;
       }
@@ -299,6 +354,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     const ReadStatus read = payload.extract(t.index, t.place);
     if (read == ReadStatus::ok) {
       undo.file(t.place);
+      written.insert(t.place);
       continue;
     }
     if (read == ReadStatus::sinkFailed) {
@@ -331,25 +387,31 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     return;
   }
   undo.productKey();
+  // A host that cannot be registered does not stop the install: the next
+  // chosen host is registered all the same, and the end names those that
+  // failed. What a failed registration wrote on its way is taken back.
   std::wstring failed;
   for (int j : job.chosen) {
     if (j < 0 || j >= static_cast<int>(s.products.size())) continue;
     const AcadProductEntry& product = s.products[static_cast<std::size_t>(j)];
     copyFonts(job.exeFolder, product, undo);
     RegistrationRecord record;
-    const bool registered = registerBridge(folder, product, &record);
-    undo.registration(record);
-    if (!registered) failed += L"\n" + product.productName;
+    if (registerBridge(folder, product, &record)) {
+      undo.registration(record);
+      continue;
+    }
+    failed += L"\n" + product.productName;
+    if (!undoRegistration(record))
+      failed += L"（未能撤销: " + registrationPlace(record) + L"）";
   }
-  if (!failed.empty()) {
-    fail(L"以下AutoCAD版本未能加载绘匠宝:" + failed);
-    return;
-  }
+  undo.dropKept();
   ui.position(static_cast<int>(targets.size()));
-  ui.status(L"完成");
+  ui.status(failed.empty() ? L"完成" : L"完成，部分AutoCAD版本未能加载绘匠宝");
   ui.currentFile(L"");
+  if (!failed.empty())
+    ui.error(L"以下AutoCAD版本未能加载绘匠宝:" + failed + L"\n绘匠宝的文件和其余AutoCAD版本的加载项已安装。");
   pause(s.finishPause);
-  ui.finish();
+  ui.finish(!failed.empty());
 }
 
 }  // namespace kestrum

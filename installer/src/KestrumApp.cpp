@@ -12,8 +12,10 @@ namespace {
 
 RunResult runWizard() {
   CKestrumDlg wizard;
-  const int code = wizard.runModal();
-  if (code == ui::kIdOk && wizard.currentPage() == 3) return RunResult::installed;
+  wizard.runModal();
+  // The closing page comes only after an install that is in place, however
+  // the wizard is closed then.
+  if (wizard.currentPage() == 3) return wizard.hostsFailed() ? RunResult::installedHostsFailed : RunResult::installed;
   return wizard.installFailed() ? RunResult::installFailed : RunResult::stopped;
 }
 
@@ -32,6 +34,8 @@ int exitStatus(RunResult result) {
       return 5;
     case RunResult::uninstallIncomplete:
       return 6;
+    case RunResult::installedHostsFailed:
+      return 7;
   }
   return 4;
 }
@@ -62,7 +66,8 @@ RunResult initInstance(const std::wstring& exeFolder) {
     // uninstall happened whatever the wizard comes to.
     const RunResult reinstall = runWizard();
     if (removed != RunResult::uninstalled) return removed;
-    return reinstall == RunResult::installed ? RunResult::installed : RunResult::uninstalledOnly;
+    if (reinstall == RunResult::installed || reinstall == RunResult::installedHostsFailed) return reinstall;
+    return RunResult::uninstalledOnly;
   }
   if (state().products.empty()) {
     os::message_box(nullptr, L"出现错误，可能是未安装AutoCAD!", L"Kestrum", os::box_ok);

@@ -8,6 +8,7 @@ namespace kestrum {
 // What a run of the installer came to.
 enum class RunResult {
   installed,            // the wizard finished its install
+  installedHostsFailed, // installed, but a chosen host could not be registered
   uninstalled,          // the uninstaller removed the install (no reinstall asked)
   uninstalledOnly,      // removed, but the reinstall asked for did not install
   uninstallIncomplete,  // the uninstaller could not find or delete some of its files

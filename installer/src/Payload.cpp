@@ -16,6 +16,7 @@
 
 #include "os/codepage.h"
 #include "os/file.h"
+#include "InstallPaths.h"
 #include "os/zip_in_memory.h"
 #include "unzip.h"
 #include "zip.h"
@@ -229,7 +230,18 @@ bool installerOwnsName(const std::wstring& safeName) {
   std::wstring lower;
   for (wchar_t c : first) lower += static_cast<wchar_t>(std::towlower(c));
   // The list and the temporary files it is written through (".Installed.tmp…").
-  return lower == L"installed" || lower.rfind(L".installed.", 0) == 0;
+  if (lower == L"installed" || lower.rfind(L".installed.", 0) == 0) return true;
+  // The names files replaced by an install are kept under, in any folder.
+  const std::wstring kept = os::from_utf8(kKeptPrefix);
+  for (std::size_t at = 0; at <= safeName.size();) {
+    std::size_t end = safeName.find(L'/', at);
+    if (end == std::wstring::npos) end = safeName.size();
+    std::wstring part;
+    for (std::size_t i = at; i < end; ++i) part += static_cast<wchar_t>(std::towlower(safeName[i]));
+    if (part.rfind(kept, 0) == 0) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 namespace {
@@ -259,6 +271,11 @@ PayloadPlan checkPayload(const Payload& payload, std::uint64_t available, std::u
       plan.problems.push_back(e.name + L": 路径不在安装文件夹内");
     } else if (installerOwnsName(*safe)) {
       plan.problems.push_back(e.name + L": 与安装程序自己的文件同名");
+    } else if (os::from_gbk(os::to_gbk(*safe)) != *safe) {
+      // The Installed list is in code page 936: a name it cannot hold would
+      // be listed as something else, and the uninstaller would miss the file
+      // or take another.
+      plan.problems.push_back(e.name + L": 名称含有GBK以外的字符");
     } else if (e.folder) {
       plan.folders.push_back(*safe);
     } else if (e.encrypted || (e.method != 0 && e.method != Z_DEFLATED)) {

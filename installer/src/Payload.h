@@ -74,7 +74,8 @@ std::optional<std::wstring> safeEntryName(const std::wstring& name);
 
 // True when `safeName` (as safeEntryName gives it) is, or lies below, a file
 // the installer writes into the install folder itself (the Installed list and
-// its temporary files): a payload may not bring such an entry.
+// its temporary files), or has a part named as the copies of replaced files
+// are kept (".kestrum-kept-…"): a payload may not bring such an entry.
 bool installerOwnsName(const std::wstring& safeName);
 
 // The payload checked whole before anything is written: every entry's name,
@@ -92,8 +93,9 @@ struct PayloadPlan {
   // installed.
   std::vector<std::wstring> problems;
 };
-// Checks every entry: a name leaving the folder or naming an installer file,
-// an unreadable header, an unsupported or encrypted entry, a size above
+// Checks every entry: a name leaving the folder, naming an installer file or
+// holding a character outside GBK (the Installed list's code page), an
+// unreadable header, an unsupported or encrypted entry, a size above
 // `ceiling`, bytes that do not match the header (fewer, more, CRC), and the
 // total against `available` bytes of free space.
 PayloadPlan checkPayload(const Payload& payload, std::uint64_t available,

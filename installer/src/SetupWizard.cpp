@@ -333,6 +333,7 @@ void CKestrumDlg::startInstall() {
   s.installFolder = withSlash(fromPath(folder));
   page3_.setItemText(kIdStatus, L"等待安装");
   installFailed_ = false;
+  hostsFailed_ = false;
   setItemText(kIdNext, L"正在安装...");
   page3_.enableItem(kIdBack, false);
   page3_.enableItem(kIdText, false);
@@ -346,6 +347,12 @@ void CKestrumDlg::startInstall() {
   joinWorker();
   beginWork();
   worker_ = std::thread([this, job] { installWorker(*this, job); });
+}
+
+void CKestrumDlg::installFinished(bool hostsFailed) {
+  hostsFailed_ = hostsFailed;
+  state().installBusy = false;
+  showPage(current_ + 1);
 }
 
 void CKestrumDlg::restoreInstallPage() {

@@ -94,6 +94,11 @@ class CKestrumDlg : public ui::Dialog {
   void restoreInstallPage();
   // Whether the last install started stopped early (and was taken back).
   bool installFailed() const { return installFailed_; }
+  // The worker's end of an install that is in place (from the dialog's
+  // thread): the closing page; `hostsFailed` when a chosen host could not be
+  // registered.
+  void installFinished(bool hostsFailed);
+  bool hostsFailed() const { return hostsFailed_; }
 
   CPage1& licencePage() { return page1_; }
   CPage2& productPage() { return page2_; }
@@ -120,6 +125,7 @@ class CKestrumDlg : public ui::Dialog {
   std::vector<ui::Dialog*> pages_;
   int current_ = 0;
   bool installFailed_ = false;
+  bool hostsFailed_ = false;
   std::thread worker_;
 };
 

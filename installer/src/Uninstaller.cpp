@@ -96,6 +96,19 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     dialog.post([d = &dialog, text] { d->setStatus(text); });
   };
   const std::wstring folder = withSlash(trimText(installedPath));
+  // Never while an installer works in the folder: the uninstall does not
+  // start, and the dialog stays for another try. A folder that cannot be
+  // opened (gone) has nothing to guard: the registrations still go.
+  FolderLock lock;
+  if (lock.lock(toPath(folder)) == FolderLock::Result::busy) {
+    const std::wstring text = L"另一个安装或卸载程序正在使用安装文件夹:\n" + folder + L"\n请等它结束后再卸载!";
+    dialog.post([d = &dialog, text] {
+      os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error);
+      d->notStarted();
+    });
+    dialog.endWork();
+    return;
+  }
   const std::filesystem::path listFile = toPath(folder) / kInstalledList;
   std::vector<std::filesystem::path> removed;
   std::vector<std::wstring> left;  // listed files not found or not deleted
@@ -146,8 +159,12 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
   }
   if (!os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
-      os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
+      os::RegistryKey::open(os::RegistryRoot::machine, kProductKey)) {
+    // The key still names the install: the next run offers the uninstall again.
     complete = false;
+    const std::wstring text = std::wstring(L"以下注册表项未能删除:\nHKEY_LOCAL_MACHINE\\") + kProductKey;
+    dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
+  }
   if (!left.empty()) {
     std::wstring text = L"以下文件未找到或未能删除，请手工处理:";
     const std::size_t shown = std::min<std::size_t>(left.size(), 20);
@@ -191,6 +208,13 @@ void CKestrumUnInstallDlg::finished(bool complete, bool reinstall) {
   enableItem(kIdClose, true);
   // Success only when every file of the install was found and deleted.
   setStatus(complete ? L"完成卸载!" : L"卸载未完成，部分文件未能删除!");
+  state().uninstallBusy = false;
+}
+
+void CKestrumUnInstallDlg::notStarted() {
+  enableItem(kIdUninstall, true);
+  enableItem(kIdClose, true);
+  enableItem(kIdReinstall, true);
   state().uninstallBusy = false;
 }
 

@@ -34,6 +34,9 @@ class CKestrumUnInstallDlg : public ui::Dialog {
   bool complete() const { return complete_; }
   // The worker's end (from the dialog's thread).
   void finished(bool complete, bool reinstall);
+  // The worker did not start its work (another installer holds the folder):
+  // the dialog is ready for another try (from the dialog's thread).
+  void notStarted();
   bool onKey(ui::Key key) override;
   // The status line (from the dialog's thread).
   void setStatus(const std::wstring& text);

@@ -30,7 +30,8 @@ const char kUsage[] =
     "program's own folder. Exit status: 0 installed or uninstalled, 1 script\n"
     "errors, 2 bad command line, 3 uninstalled but the reinstall did not\n"
     "install, 4 nothing was installed or removed, 5 an install failed and was\n"
-    "taken back, 6 the uninstall left files of the install behind.\n";
+    "taken back, 6 the uninstall left files of the install behind, 7 installed\n"
+    "but a chosen host could not be registered.\n";
 
 struct Options {
   fs::path script, dialogPng, transcript;

@@ -4,6 +4,10 @@
 // Kestrum's uninstaller then takes it all away again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 
@@ -89,13 +93,29 @@ TEST_F(EndToEnd, ExitStatusesSayWhatHappened) {
   Outcome r = kestrum("dialog click 取消\n");
   EXPECT_EQ(r.status, 4) << r.out;
 
-  // A host that cannot be registered: the install is taken back.
-  r = kestrum("dialog click 接受\ndialog check 1005 AutoCAD 2006\ndialog check 1005 AutoCAD 2007\n" + toFolder +
-              "dialog click 取消\n");
+  // Another installer holds the folder: the install stops before it writes.
+  fs::create_directories(folder);
+  {
+    const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    r = kestrum(install + "dialog click 取消\n");
+    ::close(held);
+  }
   EXPECT_EQ(r.status, 5) << r.out;
-  EXPECT_NE(r.out.find("已撤销本次安装写入的文件和注册信息"), std::string::npos) << r.out;
-  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_NE(r.out.find("另一个安装或卸载程序正在使用安装文件夹"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_FALSE(productKey());
+
+  // A host that cannot be registered: the install stays, the host is named.
+  r = kestrum("dialog click 接受\ndialog check 1005 AutoCAD 2006\ndialog check 1005 AutoCAD 2007\n" + toFolder +
+              "dialog click 完成\n");
+  EXPECT_EQ(r.status, 7) << r.out;
+  EXPECT_NE(r.out.find("以下AutoCAD版本未能加载绘匠宝:\nAutoCAD 2007"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(folder / "R16.x" / "Dunvale.so"));
+  EXPECT_TRUE(productKey());
+  r = kestrum("dialog click 卸载\ndialog click 关闭\n");
+  ASSERT_EQ(r.status, 0) << r.out;
 
   r = kestrum(install + "dialog click 完成\n");
   ASSERT_EQ(r.status, 0) << r.out;

@@ -2,8 +2,10 @@
 // read from memory, and what the install worker makes of it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
 
 #include "FileBytes.h"
@@ -225,6 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Damaged",
                     [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"noise.bin", noise(20000)}}; },
                     [](std::string& zip) { damage(zip, "noise.bin"); }, L"noise.bin: 数据已损坏"},
+        // Names the Installed list (code page 936) cannot hold.
+        HostileCase{"NameOutsideGbk",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"한글.txt", "x"}}; }, nullptr,
+                    L"한글.txt: 名称含有GBK以外的字符"},
+        HostileCase{"FolderOutsideGbk",
+                    [](const fs::path&) {
+                      return std::vector<kestrum::PackEntry>{{"工具😀/", ""}, {"工具😀/a.txt", "x"}};
+                    },
+                    nullptr, L"工具😀/a.txt: 名称含有GBK以外的字符"},
+        // The name replaced files are kept under while an install runs.
+        HostileCase{"KeptCopyName",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"sub/.Kestrum-Kept-1-1", "x"}}; },
+                    nullptr, L"sub/.Kestrum-Kept-1-1: 与安装程序自己的文件同名"},
         HostileCase{"ShortStream",
                     [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"short.bin", noise(3000)}}; },
                     [](std::string& zip) { claimSize(zip, "short.bin", 5000); }, L"short.bin: 数据已损坏"}),
@@ -344,5 +359,113 @@ TEST_F(InstallerTest, AFailedWriteTakesTheInstallBack) {
   EXPECT_EQ(slurp(folder / "Installed"), "the old list\n");
   EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
 }
+
+// What an install replaces is kept: moved aside in its own folder while the
+// install runs, put back when it fails, deleted once it succeeded.
+struct ReplacedCase {
+  const char* label;
+  bool failsAtTheEnd;  // a file of the user's stands where the last entry needs a folder
+};
+
+void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.label; }
+
+class ReplacedFiles : public InstallerTest, public ::testing::WithParamInterface<ReplacedCase> {};
+
+// Every name in the folder tree, with a file's bytes or a link's target.
+std::map<std::string, std::string> tree(const fs::path& folder) {
+  std::map<std::string, std::string> seen;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = fs::relative(it->path(), folder).string();
+    if (it->is_symlink())
+      seen[name] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file())
+      seen[name] = qb_test::readBytes(it->path());
+    else
+      seen[name] = "/";
+  }
+  return seen;
+}
+
+TEST_P(ReplacedFiles, AreKeptUntilTheInstallSucceeds) {
+  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+  // good.txt twice: the second copy replaces the install's own first one,
+  // never the user's file kept aside.
+  writePayload({{"good.txt", "payload good 1"},
+                {"R16.x/Dunvale.so", "bridge 16"},
+                {"lib.so", "library"},
+                {"good.txt", "payload good 2"},
+                {"zz/last.txt", "last"}});
+  const fs::path folder = root_ / "inst";
+  spit(folder / "good.txt", "the user's good");
+  spit(folder / "R16.x" / "Dunvale.so", "older bridge");
+  fs::permissions(folder / "R16.x" / "Dunvale.so", fs::perms::owner_read | fs::perms::group_read);
+  spit(root_ / "victim.txt", "outside");
+  fs::create_symlink(root_ / "victim.txt", folder / "lib.so");
+  if (GetParam().failsAtTheEnd) spit(folder / "zz", "the user's zz");
+  const auto before = tree(folder);
+  script(installActions(folder, {0}));
+  script({GetParam().failsAtTheEnd ? L"end" : L"click 完成"});
+  const kestrum::RunResult result = runInstaller();
+  EXPECT_EQ(slurp(root_ / "victim.txt"), "outside");
+  if (GetParam().failsAtTheEnd) {
+    EXPECT_EQ(result, kestrum::RunResult::installFailed);
+    EXPECT_TRUE(shown(L"已撤销本次安装写入的文件和注册信息")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+    EXPECT_EQ(tree(folder), before);
+    EXPECT_EQ(fs::status(folder / "R16.x" / "Dunvale.so").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+  } else {
+    EXPECT_EQ(result, kestrum::RunResult::installed) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+    EXPECT_EQ(slurp(folder / "good.txt"), "payload good 2");
+    EXPECT_EQ(slurp(folder / "R16.x" / "Dunvale.so"), "bridge 16");
+    EXPECT_FALSE(fs::is_symlink(folder / "lib.so"));
+    EXPECT_EQ(slurp(folder / "lib.so"), "library");
+  }
+  for (const auto& [name, bytes] : tree(folder))
+    EXPECT_EQ(name.find(".kestrum-kept-"), std::string::npos) << "a kept copy stayed: " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installer, ReplacedFiles,
+                         ::testing::Values(ReplacedCase{"FailsAtTheEnd", true}, ReplacedCase{"Succeeds", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Paths the system cannot reach for their length are refused before
+// anything is written, as too long (not as leading out of the folder).
+struct LengthCase {
+  const char* label;
+  std::size_t folderBytes;  // the install folder's path, made this long (0: as it is)
+  std::string entry;        // the payload entry beside the bridge
+  const wchar_t* said;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.label; }
+
+class PathLengths : public InstallerTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(PathLengths, AreRefusedAsTooLong) {
+  addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
+  writePayload({{"R16.x/Dunvale.so", "b"}, {"ok.txt", "ok"}, {GetParam().entry, "x"}});
+  fs::path folder = root_ / "inst";
+  while (GetParam().folderBytes > folder.native().size()) {
+    const std::size_t room = GetParam().folderBytes - folder.native().size() - 1;
+    folder /= std::string(std::min<std::size_t>(room ? room : 1, 200), 'd');
+  }
+  script(installActions(folder, {0}));
+  script({L"end"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installFailed);
+  EXPECT_TRUE(shown(L"安装前检查未通过，未安装任何文件")) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_TRUE(shown(GetParam().said)) << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_FALSE(shown(L"经链接指向安装文件夹以外"));
+  EXPECT_FALSE(fs::exists(root_ / "inst")) << "the folders the wizard made are taken back";
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, PathLengths,
+    ::testing::Values(LengthCase{"Folder", PATH_MAX - 40, "a.txt", L": 安装文件夹的路径过长"},
+                      LengthCase{"EntryName", 0, "sub/" + std::string(300, 'n') + ".txt", L"n.txt: 路径过长"},
+                      LengthCase{"EntryPath", PATH_MAX - 300, "sub/" + std::string(250, 'n') + "/x.txt",
+                                 L"nnn/x.txt: 路径过长"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

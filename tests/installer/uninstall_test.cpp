@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 
+#include "FileSizeLimit.h"
 #include "InstallerFixture.h"
 #include "Uninstaller.h"
 #include "os/codepage.h"
@@ -214,6 +215,22 @@ INSTANTIATE_TEST_SUITE_P(
                    return wideOf(folder / "tool?box" / "a.so");
                  }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A registry store that cannot be written (every write fails, as on a full
+// disk): the files go, and the uninstall says the product key stayed.
+TEST_F(Uninstall, AStoreThatCannotBeWrittenKeepsTheProductKeyAndSaysSo) {
+  script({L"click 卸载", L"click 关闭"});
+  kestrum::RunResult result;
+  {
+    const qb_test::FileSizeLimit full(16);
+    result = runInstaller();
+  }
+  EXPECT_EQ(result, kestrum::RunResult::uninstallIncomplete);
+  EXPECT_TRUE(shown(L"以下注册表项未能删除:\nHKEY_LOCAL_MACHINE\\SOFTWARE\\砺衡信息\\qbKestrum"))
+      << os::to_utf8(messages().empty() ? L"" : messages().back());
+  EXPECT_TRUE(productKey());
+  EXPECT_FALSE(fs::exists(folder_ / "Morvask.so"));
+}
 
 TEST_F(Uninstall, ReinstallCancelledStillReportsTheUninstall) {
   script({L"check 卸载完成后重新安装", L"click 卸载", L"click 重新安装", L"click 取消"});

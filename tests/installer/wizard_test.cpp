@@ -1,8 +1,8 @@
 // The setup wizard and its install worker, driven by the scripted user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
-
 #include <thread>
 
 #include "InstallerFixture.h"
@@ -95,7 +95,7 @@ TEST_F(Wizard, AFolderThatCannotBeMadeKeepsThePage) {
 
 struct FailureCase {
   const char* label;
-  int payload;  // 0 none, 1 one byte, 2 no bridge for the chosen release
+  int payload;  // 0 none, 1 one byte
   const wchar_t* message;
 };
 
@@ -108,7 +108,6 @@ TEST_P(InstallFailures, AreReportedAndNeverCompleted) {
   const fs::path payload = exe_ / "data.bin";
   if (GetParam().payload == 0) fs::remove(payload);
   if (GetParam().payload == 1) spit(payload, "P");
-  if (GetParam().payload == 2) addProduct(L"R17.0", L"ACAD-3", L"AutoCAD 2007");
   ASSERT_TRUE(kestrum::discoverAcadProducts());
   kestrum::CKestrumDlg wizard;
   script(installActions(root_ / "inst", {static_cast<int>(state().products.size()) - 1}));
@@ -126,8 +125,7 @@ TEST_P(InstallFailures, AreReportedAndNeverCompleted) {
 INSTANTIATE_TEST_SUITE_P(
     Installer, InstallFailures,
     ::testing::Values(FailureCase{"MissingPayload", 0, L"找不到数据文件"},
-                      FailureCase{"OneBytePayload", 1, L"找不到数据文件"},
-                      FailureCase{"ReleaseWithoutBridge", 2, L"AutoCAD 2007"}),
+                      FailureCase{"OneBytePayload", 1, L"找不到数据文件"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // An edit that notes every change made from another thread than the one
@@ -198,31 +196,66 @@ TEST_F(Wizard, AFolderOutsideTheHostsCodePageIsRefusedOnTheFolderPage) {
   EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
 }
 
-// A host that cannot be registered takes back the whole install: the files,
-// the list, the product key, the fonts and the other hosts' registrations.
-TEST_F(Wizard, AFailedRegistrationTakesTheInstallBack) {
-  const fs::path host17 = addProduct(L"R17.0", L"ACAD-3", L"AutoCAD 2007");
-  ASSERT_TRUE(kestrum::discoverAcadProducts());
-  const fs::path host15 = hosts_ / "ACAD-1", host16 = hosts_ / "ACAD-2";
-  spit(host15 / "acad.rx", "/opt/other/app.so");
+// A host that cannot be registered does not stop the install: the hosts
+// after it are registered, the files and the product key stay, and the end
+// names the hosts that failed (exit status 7, the closing page).
+struct HostFailureCase {
+  const char* label;
+  std::vector<int> chosen;                 // 0: R14 (no bridge in the payload), 1: 15, 2: 16.2
+  bool startupListUnwritable;              // release 15's acad.rx is a folder
+  std::vector<const wchar_t*> failed;      // named at the end
+  std::vector<int> registered;             // products registered afterwards
+};
+
+void PrintTo(const HostFailureCase& c, std::ostream* os) { *os << c.label; }
+
+class HostFailures : public InstallerTest, public ::testing::WithParamInterface<HostFailureCase> {};
+
+TEST_P(HostFailures, AreNamedAndTheRestIsInstalled) {
+  addProduct(L"R14.0", L"ACAD-0", L"AutoCAD R14");
+  const fs::path host15 = addProduct(L"R15.0", L"ACAD-1", L"AutoCAD 2002");
+  addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  writeToolboxPayload();
   spit(exe_ / "hz.shx", "font");
+  if (GetParam().startupListUnwritable) spit(host15 / "acad.rx" / "keep", "x");
   const fs::path folder = root_ / "inst";
-  kestrum::CKestrumDlg wizard;
-  script(installActions(folder, {0, 1, 2}));
-  script({L"end"});
-  wizard.runModal();
-  EXPECT_TRUE(wizard.installFailed());
-  EXPECT_TRUE(shown(L"以下AutoCAD版本未能加载绘匠宝:\nAutoCAD 2007\n已撤销本次安装写入的文件和注册信息。"))
+  script(installActions(folder, GetParam().chosen));
+  script({L"click 完成"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installedHostsFailed);
+  EXPECT_EQ(kestrum::exitStatus(kestrum::RunResult::installedHostsFailed), 7);
+  std::wstring named = L"以下AutoCAD版本未能加载绘匠宝:";
+  for (const wchar_t* name : GetParam().failed) named += std::wstring(L"\n") + name;
+  EXPECT_TRUE(shown(named + L"\n绘匠宝的文件和其余AutoCAD版本的加载项已安装。"))
       << os::to_utf8(messages().empty() ? L"" : messages()[0]);
-  EXPECT_EQ(wizard.currentPage(), 2);
-  EXPECT_FALSE(fs::exists(folder));
-  EXPECT_EQ(slurp(host15 / "acad.rx"), "/opt/other/app.so");
-  EXPECT_FALSE(fs::exists(host15 / "acgex15.so"));
-  for (const fs::path& host : {host15, host16, host17}) EXPECT_FALSE(fs::exists(host / "Fonts")) << host;
-  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
-  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine,
-                                     state().products[1].productKeyPath + L"\\Applications\\qbKestrum"));
+  EXPECT_EQ(messages().size(), 1u);
+  // The install is in place.
+  EXPECT_EQ(slurp(folder / "R16.x" / "Dunvale.so"), "bridge 16");
+  EXPECT_TRUE(fs::exists(folder / "Installed"));
+  EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey));
+  const std::wstring bridge15 = wide(folder) + L"/R15.x/Dunvale.so";
+  for (int p = 0; p < 3; ++p) {
+    const kestrum::AcadProductEntry& product = state().products[static_cast<std::size_t>(p)];
+    const bool want = std::count(GetParam().registered.begin(), GetParam().registered.end(), p) > 0;
+    const bool demandKey =
+        os::RegistryKey::open(os::RegistryRoot::machine, product.productKeyPath + L"\\Applications\\qbKestrum").has_value();
+    const bool startupLine = fs::is_regular_file(host15 / "acad.rx") &&
+                             slurp(host15 / "acad.rx").find(os::to_gbk(bridge15)) != std::string::npos;
+    EXPECT_EQ(p == 1 ? startupLine : demandKey, want) << os::to_utf8(product.productName);
+  }
+  // A failed registration leaves nothing of itself: no geometry library
+  // beside a host whose start-up list could not be written.
+  if (GetParam().startupListUnwritable) {
+    EXPECT_FALSE(fs::exists(host15 / "acgex15.so"));
+    EXPECT_EQ(slurp(host15 / "acad.rx" / "keep"), "x");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, HostFailures,
+    ::testing::Values(HostFailureCase{"TheFirstOfThreeFails", {0, 1, 2}, false, {L"AutoCAD R14"}, {1, 2}},
+                      HostFailureCase{"AStartupListThatCannotBeWritten", {1, 2}, true, {L"AutoCAD 2002"}, {2}},
+                      HostFailureCase{"EveryChosenHostFails", {0, 1}, true, {L"AutoCAD R14", L"AutoCAD 2002"}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Wizard, OnlyCheckedProductsGetFontsAndARegistration) {
   const fs::path host1 = hosts_ / "ACAD-1", host2 = hosts_ / "ACAD-2";
