@@ -2,6 +2,8 @@
 // columns, braces over chord layers and bolt angles.
 #include <cmath>
 
+#include <gmock/gmock.h>
+
 #include "BoltAngle.h"
 #include "Braces.h"
 #include "BridgeHandles.h"
