@@ -25,6 +25,8 @@ struct ChordCell {
 };
 
 std::vector<Point3> cellVertices;
+// Cells of the running qbBraces whose apex the drawing could not store.
+int unstorableApexes = 0;
 std::vector<ChordCell> chordCells;
 double boxMinX, boxMinY, boxMaxX, boxMaxY;
 
@@ -86,6 +88,12 @@ void braceCellCallback(int event, double x, double y, double z, int) {
   if (!(len > 1e-12 * l1 * l2) || !std::isfinite(len)) return;
   const Point3 apex{c[0] + braceHeight * N[0] / len, c[1] + braceHeight * N[1] / len,
                     c[2] + braceHeight * N[2] / len};
+  // An apex beyond what the drawing stores (a far cell and a tall height)
+  // gives no braces; the cells left out are told at the end.
+  if (!storablePoint(apex.data())) {
+    ++unstorableApexes;
+    return;
+  }
   for (const Point3& p : v) appendLine(p, apex);
 }
 
@@ -108,7 +116,15 @@ void chordCellCallback(int event, double x, double y, double z, int) {
 void cmdBraces() {
   SelectionSet selection;
   if (selectEntities(L"\n请选择弦层:", selection) != DUNVALE_RTNORM) return;
-  if (qbGetReal(L"\n输入高度:", &braceHeight) != DUNVALE_RTNORM) return;
+  double height = 0;
+  if (qbGetReal(L"\n输入高度:", &height) != DUNVALE_RTNORM) return;
+  // A height the drawing cannot store makes no apex: told, as a point would be.
+  if (!storable(height)) {
+    qbPrintf(L"%ls", L"\n点的坐标超出范围");
+    return;
+  }
+  braceHeight = height;
+  unstorableApexes = 0;
   qbInitGet(1, L"U D");
   wchar_t answer[DUNVALE_REPLY_CHARS] = {0};
   if (qbGetKword(L"\n向上(U)或者向下(D)生成[U/D]:", answer) != DUNVALE_RTNORM) return;
@@ -119,6 +135,7 @@ void cmdBraces() {
   cellVertices.clear();
   PolygonSetGetPolygon(set.set, braceCellCallback);
   cellVertices.clear();
+  if (unstorableApexes > 0) qbPrintf(L"\n点的坐标超出范围: %d个网格未生成腹杆", unstorableApexes);
 }
 
 void cmdGenerateBraces() {

@@ -1,6 +1,7 @@
 // Owners of bridge handles, the shared selection request and message boxes.
 #include "BridgeHandles.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cwchar>
 
@@ -70,6 +71,25 @@ void IdSet::moveTo(ObjectIdHandle id, IdSet& target) {
 void IdSet::clear() {
   for (ObjectIdHandle id : set_) FreeObjectId(id);
   set_.clear();
+}
+
+bool storable(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxStorable; }
+
+bool storablePoint(const double point[3]) { return storable(point[0]) && storable(point[1]) && storable(point[2]); }
+
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]) {
+  const int status = qbGetPoint(basePoint, prompt, point);
+  if (status == DUNVALE_RTNORM && !storablePoint(point)) {
+    qbPrintf(L"%ls", L"\n点的坐标超出范围");
+    return DUNVALE_RTCAN;
+  }
+  return status;
+}
+
+bool storableEntity(DbObjectHandle entity) {
+  double lo[3], hi[3];
+  if (!entity || !EntityGeomExtents(entity, lo, hi)) return true;
+  return storablePoint(lo) && storablePoint(hi);
 }
 
 int askSelection(const wchar_t* prompt, SelectionSet& set) {

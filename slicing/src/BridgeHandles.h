@@ -170,6 +170,18 @@ int selectEntities(const wchar_t* prompt, SelectionSet& set);
 // Asks for a selection with `prompt` (mode ":$").
 int askSelection(const wchar_t* prompt, SelectionSet& set);
 
+// Largest size of a coordinate the drawing can store (its file writer's
+// limit).
+constexpr double kMaxStorable = 1e100;
+// True for a finite number of at most kMaxStorable in size.
+bool storable(double value);
+bool storablePoint(const double point[3]);
+// qbGetPoint that refuses a point the drawing cannot store: it is told
+// ("点的坐标超出范围") and answered as a cancel, so nothing is made of it.
+int askPoint(const double* basePoint, const wchar_t* prompt, double point[3]);
+// True when the entity's extents are storable (true too when it has none).
+bool storableEntity(DbObjectHandle entity);
+
 // Shows a message box without owner; the caption defaults to the plug-in's.
 void showMessage(std::wstring_view text, std::wstring_view caption = L"Skarnet");
 

@@ -30,5 +30,9 @@ void sphereProcessOfSlice(const std::wstring& slice);
 void load3D3SFile(const std::wstring& path);
 // The byte sequences of an export that do not decode in code page 936.
 std::size_t invalidGbkSequences(std::string_view bytes);
+// True when the bytes are valid UTF-8 (no overlong forms, surrogates or
+// values beyond U+10FFFF) holding at least one multi-byte sequence: such an
+// export is UTF-8, whatever else its bytes might pass for.
+bool multiByteUtf8(std::string_view bytes);
 
 }  // namespace skarnet

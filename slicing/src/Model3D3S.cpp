@@ -318,6 +318,7 @@ class Reader {
   }
 
   void run() { run(begin_, end_); }
+  const ModelStore& model() const { return model_; }
 
   // Reads the lines from `from` to `to` (the end, or just past a line break).
   void run(Iter from, Iter to) {
@@ -406,6 +407,10 @@ class Reader {
   }
 
  private:
+  // A text of the export in its code page.
+  std::wstring decode(std::string_view raw) const {
+    return model_.text == ExportText::Utf8 ? os::from_utf8(raw) : os::from_gbk(raw);
+  }
   enum class Block { none, type, entries };
 
   void appendNode(int id, const Point3& p) {
@@ -487,7 +492,7 @@ class Reader {
     Iter nameEnd = p;
     while (nameEnd != e && !isBlank(*nameEnd)) ++nameEnd;
     if (nameEnd == p) return;  // no name: not an entry
-    blockMap_[index] = os::from_gbk(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
+    blockMap_[index] = decode(std::string_view(p, static_cast<std::size_t>(nameEnd - p)));
     if (std::string_view(b, static_cast<std::size_t>(e - b)).find("END_SEC") != std::string_view::npos)
       closeBlock();
   }
@@ -609,7 +614,7 @@ class Reader {
     const std::string_view raw(b, static_cast<std::size_t>(nameEnd - b));
     if (!haveLastLayer_ || raw != lastLayerText_) {
       lastLayerText_.assign(raw);
-      lastLayer_ = layerNamed(lastLayerText_, [&] { return os::from_gbk(raw); });
+      lastLayer_ = layerNamed(lastLayerText_, [&] { return decode(raw); });
       haveLastLayer_ = true;
     }
     layers_.add(r, lastLayer_);
@@ -748,6 +753,7 @@ class PartedRead {
 
   void readApart(std::size_t k) {
     stores_[k] = std::make_unique<ModelStore>();
+    stores_[k]->text = whole_.model().text;
     readers_[k] = std::make_unique<Reader>(*stores_[k], parts_[k]);
     readers_[k]->run();
     int s = kReading;
@@ -993,18 +999,19 @@ ModelStore& modelStore() {
   return store;
 }
 
-void read3D3S(std::string_view bytes, ModelStore& model) {
+void read3D3S(std::string_view bytes, ModelStore& model, ExportText text) {
   // A small file, or one core: one part, and no thread is started.
   std::size_t parts = bytes.size() / kMinPartBytes;
   if (parts > 1) {
     const std::size_t threads = WorkerPool::shared().threads();
     parts = threads > 1 ? std::min(parts, threads * kPartsPerThread) : 1;
   }
-  read3D3S(bytes, model, std::max<std::size_t>(parts, 1));
+  read3D3S(bytes, model, std::max<std::size_t>(parts, 1), text);
 }
 
-void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount) {
+void read3D3S(std::string_view bytes, ModelStore& model, std::size_t partCount, ExportText text) {
   model.clear();
+  model.text = text;
   Reader whole(model, bytes);
   const std::vector<std::string_view> parts = splitAtLineBreaks(bytes, partCount);
   if (parts.size() <= 1) {

@@ -69,6 +69,9 @@ struct PartRecord {
 // is a tree. Layer and section names are held once (layerNames and the
 // section name table) and referred to by the records; the store is not
 // copied.
+// The code page of an export's texts (layer and section names).
+enum class ExportText { Gbk, Utf8 };
+
 struct ModelStore {
   ModelStore() = default;
   ModelStore(const ModelStore&) = delete;
@@ -84,6 +87,8 @@ struct ModelStore {
   std::map<int, PartRecord> parts;
   // Elements left out of the bar table (a node of theirs is missing).
   std::size_t barsWithoutNodes = 0;
+  // How the texts of the export being read are decoded.
+  ExportText text = ExportText::Gbk;
 
   void clear();
 };
@@ -94,13 +99,14 @@ ModelStore& modelStore();
 // The bytes of a file, read in one piece; nothing when it cannot be read.
 std::optional<std::string> readExportBytes(const std::filesystem::path& file);
 
-// Reads the bytes of an export (code page 936) into `model`, which is
-// emptied first, and builds the bar table. A large file is cut at line
-// breaks into parts read side by side on the process's worker threads.
-void read3D3S(std::string_view bytes, ModelStore& model);
+// Reads the bytes of an export (its texts in code page 936, or in UTF-8)
+// into `model`, which is emptied first, and builds the bar table. A large
+// file is cut at line breaks into parts read side by side on the process's
+// worker threads.
+void read3D3S(std::string_view bytes, ModelStore& model, ExportText text = ExportText::Gbk);
 
 // The same with the bytes cut into about `parts` parts (one: read on the
 // calling thread alone); the result does not depend on the count.
-void read3D3S(std::string_view bytes, ModelStore& model, std::size_t parts);
+void read3D3S(std::string_view bytes, ModelStore& model, std::size_t parts, ExportText text = ExportText::Gbk);
 
 }  // namespace skarnet

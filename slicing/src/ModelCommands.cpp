@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -109,22 +111,73 @@ std::size_t invalidGbkSequences(std::string_view bytes) {
   return invalid;
 }
 
+bool multiByteUtf8(std::string_view bytes) {
+  bool multiByte = false;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    // Runs of ASCII are skipped eight bytes at a time.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    std::uint32_t lowest = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2, lowest = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3, lowest = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4, lowest = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    std::uint32_t value = c & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    multiByte = true;
+    p += length;
+  }
+  return multiByte;
+}
+
 void load3D3SFile(const std::wstring& path) {
   auto bytes = readExportBytes(toPath(path));
   if (!bytes) {
     showMessage(L"文件打开出错", L"错误");
     return;
   }
-  // The export is written in code page 936: a file in another code page
-  // (UTF-8 most often) loses its names and lines, so it is refused whole.
-  if (const std::size_t invalid = invalidGbkSequences(*bytes); invalid > 0) {
+  // The export is written in code page 936, or re-saved in UTF-8. Which
+  // one is decided from the whole file: valid UTF-8 with multi-byte
+  // sequences is UTF-8 (a few GBK pairs may pass for it, a whole Chinese
+  // file does not; names alone pass the GBK check too and would be wrong).
+  // A file in neither loses its names and lines, so it is refused whole.
+  std::string_view content = *bytes;
+  ExportText text = ExportText::Gbk;
+  if (multiByteUtf8(content)) {
+    text = ExportText::Utf8;
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  } else if (const std::size_t invalid = invalidGbkSequences(content); invalid > 0) {
     showMessage(format(L"文件中有%d处不是GBK(936)编码的文字,文件的代码页似乎不对。\n请以GBK编码导出后再加载。",
                        static_cast<int>(std::min<std::size_t>(invalid, INT_MAX))),
                 L"错误");
     return;
   }
   ModelStore& model = modelStore();
-  read3D3S(*bytes, model);
+  read3D3S(content, model, text);
   std::set<int> badNodes;
   const std::size_t failed = drawBars(model, badNodes) + model.barsWithoutNodes;
   if (failed > 0) qbPrintf(L"\n有%d根杆件未能绘制", static_cast<int>(std::min<std::size_t>(failed, INT_MAX)));

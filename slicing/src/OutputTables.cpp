@@ -17,6 +17,23 @@ namespace skarnet {
 namespace {
 
 constexpr double kWidthFactor = 0.8;
+// Smallest drawing scale taken: sizes of a thousandth of a unit per unit
+// of scale are as small as a drawing shows.
+constexpr double kMinScale = 0.001;
+
+// Entities of the running command left out because the drawing could not
+// store them (told at the end).
+int unstorableEntities = 0;
+
+// Appends the entity when the drawing can store it; else counts it.
+bool place(NewObject& entity) {
+  if (!entity) return false;
+  if (!storableEntity(entity.get())) {
+    ++unstorableEntities;
+    return false;
+  }
+  return entity.append();
+}
 
 // Where the ends of the appended lines lie, for the title of a drawing.
 struct DrawnEnds {
@@ -44,7 +61,7 @@ bool moveBy(DbObjectHandle entity, const double v[3]) {
 
 void appendLine(const double a[3], const double b[3]) {
   NewObject line(LineCreate(a, b));
-  line.append();
+  place(line);
 }
 
 // The title under a number drawing with its double underline.
@@ -67,10 +84,10 @@ void drawTitle(const std::wstring& text, const DrawnEnds& ends, double s) {
     const double a[3] = {x1, y - 1.2 * s, 0}, b[3] = {x2, y - 1.2 * s, 0};
     NewObject under(LineCreate(a, b));
     if (under) EntitySetColorIndex(under.get(), 100);
-    under.append();
-    band.append();
+    place(under);
+    place(band);
   }
-  title.append();
+  place(title);
 }
 
 // Column boundaries of a table from its corner.
@@ -92,9 +109,9 @@ void drawRow(const std::vector<std::wstring>& cells, const std::vector<double>& 
     NewObject copy(DbObjectClone(text.get()));
     if (!copy) continue;
     const double at[3] = {bounds[c] + 3 * s, y, 0};
-    if (TextSetString(copy.get(), cells[c].c_str()) && TextSetPosition(copy.get(), at)) copy.append();
+    if (TextSetString(copy.get(), cells[c].c_str()) && TextSetPosition(copy.get(), at)) place(copy);
   }
-  text.append();
+  place(text);
 }
 
 // Draws the frame and the header row of a table; `texts` holds the title and
@@ -158,23 +175,46 @@ void cmdOutputTables() {
   if (qbGetString(0, L"\n-请输入构件名称: \n", nameBuffer) != DUNVALE_RTNORM) return;
   const std::wstring name = nameBuffer;
 
-  int storedRows = kDefaultRows, storedScale = kDefaultScale;
+  int storedRows = kDefaultRows;
+  double storedScale = kDefaultScale;
   readScaleSettings(storedRows, storedScale);
+  // A value out of range is told and asked for again; an empty answer
+  // keeps the stored one.
   double s = storedScale;
-  int rc = qbGetReal(format(L"\n-请确定绘图比例<%d>: ", storedScale).c_str(), &s);
-  if (rc == DUNVALE_RTCAN) return;
-  // A scale is written as an integer: one beyond what the file holds is refused.
-  if (rc != DUNVALE_RTNORM || !(s > 0) || !(s <= kMaxSetting)) s = storedScale;
+  for (;;) {
+    double answer = 0;
+    const int rc = qbGetReal(format(L"\n-请确定绘图比例<%ls>: ", scaleText(storedScale).c_str()).c_str(), &answer);
+    if (rc == DUNVALE_RTCAN) return;
+    if (rc != DUNVALE_RTNORM) break;
+    if (answer >= kMinScale && answer <= kMaxSetting) {
+      s = answer;
+      break;
+    }
+    qbPrintf(L"%ls", L"\n绘图比例应在0.001到1000000000之间");
+  }
   int rows = storedRows;
-  rc = qbGetInt(format(L"\n-请确定表格行数<%d>: ", storedRows).c_str(), &rows);
-  if (rc == DUNVALE_RTCAN) return;
-  if (rc != DUNVALE_RTNORM || rows < 1 || rows > kMaxSetting) rows = storedRows;
-  if (s != storedScale || rows != storedRows)
-    writeScaleSettings(s >= 1 ? static_cast<int>(s) : storedScale, rows);
+  for (;;) {
+    int answer = 0;
+    const int rc = qbGetInt(format(L"\n-请确定表格行数<%d>: ", storedRows).c_str(), &answer);
+    if (rc == DUNVALE_RTCAN) return;
+    if (rc != DUNVALE_RTNORM) break;
+    if (answer >= 1 && answer <= kMaxSetting) {
+      rows = answer;
+      break;
+    }
+    qbPrintf(L"%ls", L"\n表格行数应在1到1000000000之间");
+  }
+  if (s != storedScale || rows != storedRows) writeScaleSettings(s, rows);
+  unstorableEntities = 0;
+  struct Report {
+    ~Report() {
+      if (unstorableEntities > 0) qbPrintf(L"\n有%d个对象超出图形范围,未绘制", unstorableEntities);
+    }
+  } report;
 
   // Node number drawing.
   double base[3];
-  if (qbGetPoint(nullptr, L"\n请选择节点图相对基准点", base) != DUNVALE_RTNORM) return;
+  if (askPoint(nullptr, L"\n请选择节点图相对基准点", base) != DUNVALE_RTNORM) return;
   std::set<int> numberedNodes;
   DrawnEnds ends;
   for (const auto& [id, part] : model.parts) {
@@ -183,14 +223,14 @@ void cmdOutputTables() {
     for (const auto& [node, at] : nodes) {
       if (!numberedNodes.insert(node).second) continue;
       NewObject t = newText(at->data(), std::to_wstring(node), 3 * s);
-      if (t && moveBy(t.get(), base)) t.append();
+      if (t && moveBy(t.get(), base)) place(t);
     }
     NewObject line(LineCreate(part.firstEnd.data(), part.secondEnd.data()));
     if (!line || !moveBy(line.get(), base)) continue;
     double a[3], b[3];
     LineStartPoint(line.get(), a);
     LineEndPoint(line.get(), b);
-    if (line.append()) {
+    if (place(line)) {
       ends.add(a);
       ends.add(b);
     }
@@ -198,7 +238,7 @@ void cmdOutputTables() {
   drawTitle(name + L"节点编号图", ends, s);
 
   // Bar number drawing.
-  if (qbGetPoint(nullptr, L"\n请选择杆件图相对基准点", base) != DUNVALE_RTNORM) return;
+  if (askPoint(nullptr, L"\n请选择杆件图相对基准点", base) != DUNVALE_RTNORM) return;
   std::set<int> numberedBars;
   ends = DrawnEnds();
   for (const auto& [id, part] : model.parts) {
@@ -207,7 +247,7 @@ void cmdOutputTables() {
     double a[3], b[3];
     LineStartPoint(line.get(), a);
     LineEndPoint(line.get(), b);
-    if (!line.append()) continue;
+    if (!place(line)) continue;
     ends.add(a);
     ends.add(b);
     if (!numberedBars.insert(id).second) continue;
@@ -228,16 +268,17 @@ void cmdOutputTables() {
     TextSetAlignmentPoint(t.get(), mid);
     if (!moveBy(t.get(), shift) || !moveBy(t.get(), base)) continue;
     TextAdjustAlignment(t.get(), CurrentDataBase());
-    t.append();
+    place(t);
   }
   drawTitle(name + L"杆件编号图", ends, s);
 
   // Node coordinate table.
   double corner[3];
-  if (qbGetPoint(nullptr, L"\n请选择节点表相对基准点", corner) != DUNVALE_RTNORM) return;
+  if (askPoint(nullptr, L"\n请选择节点表相对基准点", corner) != DUNVALE_RTNORM) return;
   {
     const double at[3] = {corner[0], corner[1] + s, 0};
-    newText(at, name + L"节点坐标表", 3 * s).append();
+    NewObject title = newText(at, name + L"节点坐标表", 3 * s);
+    place(title);
   }
   std::vector<std::vector<std::wstring>> nodeRows;
   for (int node : numberedNodes) {
@@ -250,10 +291,11 @@ void cmdOutputTables() {
                  nodeRows, corner, rows, 90 * s, s);
 
   // Bar section table.
-  if (qbGetPoint(nullptr, L"\n请选择杆件表相对基准点", corner) != DUNVALE_RTNORM) return;
+  if (askPoint(nullptr, L"\n请选择杆件表相对基准点", corner) != DUNVALE_RTNORM) return;
   {
     const double at[3] = {corner[0], corner[1] + s, 0};
-    newText(at, name + L"杆件截面表", 3 * s).append();
+    NewObject title = newText(at, name + L"杆件截面表", 3 * s);
+    place(title);
   }
   std::vector<std::vector<std::wstring>> barRows;
   for (int id : numberedBars) {

@@ -2,6 +2,8 @@
 #include "PathText.h"
 #include "ScaleSettings.h"
 
+#include <charconv>
+#include <cmath>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@ namespace {
 const wchar_t kScaleAttribute[] = L"drawingScale";
 const wchar_t kRowsElement[] = L"tablelines";
 const wchar_t kFailure[] = L"缺少文件或者文件错误,将使用默认值";
+// Smallest scale the file holds.
+constexpr double kMinStoredScale = 0.001;
 
 std::filesystem::path& folderOverride() {
   static std::filesystem::path folder;
@@ -43,15 +47,36 @@ std::optional<int> positiveInteger(const std::wstring& text) {
   return static_cast<int>(v);
 }
 
+// A positive scale: a positive integer as above, or a decimal number
+// (digits with a point, an exponent) from kMinStoredScale to kMaxSetting.
+std::optional<double> positiveScale(const std::wstring& text) {
+  if (auto whole = positiveInteger(text)) return *whole;
+  std::size_t b = 0, e = text.size();
+  while (b < e && std::iswspace(static_cast<wint_t>(text[b]))) ++b;
+  while (e > b && std::iswspace(static_cast<wint_t>(text[e - 1]))) --e;
+  std::string narrow;
+  for (std::size_t i = b; i < e; ++i) {
+    const wchar_t c = text[i];
+    if (!((c >= L'0' && c <= L'9') || c == L'.' || c == L'e' || c == L'E' || c == L'+' || c == L'-'))
+      return std::nullopt;
+    narrow += static_cast<char>(c);
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), v);
+  if (ec != std::errc() || end != narrow.data() + narrow.size()) return std::nullopt;
+  if (!(v >= kMinStoredScale && v <= kMaxSetting)) return std::nullopt;
+  return v;
+}
+
 XmlNode* rowsNode(XmlNode& root) {
   for (XmlNode& child : root.children)
     if (child.name == kRowsElement) return &child;
   return nullptr;
 }
 
-XmlNode defaultDocument(int scale, int rows) {
+XmlNode defaultDocument(double scale, int rows) {
   XmlNode root(L"ScalePara");
-  root.SetProperty(kScaleAttribute, std::to_wstring(scale));
+  root.SetProperty(kScaleAttribute, scaleText(scale));
   XmlNode lines(kRowsElement);
   lines.text = std::to_wstring(rows);
   root.children.push_back(lines);
@@ -69,7 +94,15 @@ std::filesystem::path scaleSettingsPath() {
 
 void setScaleSettingsFolder(const std::filesystem::path& folder) { folderOverride() = folder; }
 
-void readScaleSettings(int& rows, int& scale) {
+std::wstring scaleText(double scale) {
+  if (scale == std::floor(scale) && std::fabs(scale) <= kMaxSetting)
+    return std::to_wstring(static_cast<long long>(scale));
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, scale);
+  return std::wstring(buffer, ec == std::errc() ? end : buffer);
+}
+
+void readScaleSettings(int& rows, double& scale) {
   rows = kDefaultRows;
   scale = kDefaultScale;
   const std::filesystem::path path = scaleSettingsPath();
@@ -85,7 +118,7 @@ void readScaleSettings(int& rows, int& scale) {
     showMessage(kFailure, L"错误");
     return;
   }
-  auto s = positiveInteger(root.GetProperty(std::wstring(kScaleAttribute)));
+  auto s = positiveScale(root.GetProperty(std::wstring(kScaleAttribute)));
   if (!s) {
     showMessage(kFailure, L"错误");
     return;
@@ -101,11 +134,11 @@ void readScaleSettings(int& rows, int& scale) {
   }
 }
 
-bool writeScaleSettings(int scale, int rows) {
+bool writeScaleSettings(double scale, int rows) {
   const std::wstring path = pathText(scaleSettingsPath());
   XmlNode root;
   if (!root.ReadFile(path)) root = defaultDocument(scale, rows);
-  root.SetProperty(kScaleAttribute, std::to_wstring(scale));
+  root.SetProperty(kScaleAttribute, scaleText(scale));
   XmlNode* lines = rowsNode(root);
   if (!lines) {
     root.children.emplace_back(kRowsElement);
@@ -118,5 +151,18 @@ bool writeScaleSettings(int scale, int rows) {
   }
   return true;
 }
+
+void readScaleSettings(int& rows, int& scale) {
+  double real = kDefaultScale;
+  readScaleSettings(rows, real);
+  if (real == std::floor(real)) {
+    scale = static_cast<int>(real);
+    return;
+  }
+  showMessage(kFailure, L"错误");
+  scale = kDefaultScale;
+}
+
+bool writeScaleSettings(int scale, int rows) { return writeScaleSettings(static_cast<double>(scale), rows); }
 
 }  // namespace skarnet

@@ -2,6 +2,7 @@
 // ScalePara.xml beside the library: the drawing scale and the rows per table
 // page of the output tables.
 #include <filesystem>
+#include <string>
 
 namespace skarnet {
 
@@ -15,12 +16,20 @@ std::filesystem::path scaleSettingsPath();
 void setScaleSettingsFolder(const std::filesystem::path& folder);
 
 // Reads both values. A missing file, a file that cannot be read or one that
-// holds a value that is not a positive integer shows a message; the values
-// read stay, the others keep their defaults, and a missing file is created
-// with the defaults.
-void readScaleSettings(int& rows, int& scale);
+// holds a value out of range (a scale that is not a positive number, rows
+// that are not a positive integer, either beyond kMaxSetting) shows a
+// message; the values read stay, the others keep their defaults, and a
+// missing file is created with the defaults. The scale is written as an
+// integer when it is one, else as the shortest decimal that reads back.
+void readScaleSettings(int& rows, double& scale);
 // Writes both values; a file that cannot be read is replaced by one with the
 // given values. False (and a message) when it cannot be written.
+bool writeScaleSettings(double scale, int rows);
+// The same for whole scales (a stored scale that is not a whole number
+// reads as a failure).
+void readScaleSettings(int& rows, int& scale);
 bool writeScaleSettings(int scale, int rows);
+// The scale as the file holds it and as the prompt shows it.
+std::wstring scaleText(double scale);
 
 }  // namespace skarnet

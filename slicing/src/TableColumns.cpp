@@ -222,7 +222,7 @@ void cmdTableColumnTotal() {
   SelectionSet selection;
   if (selectEntities(L"\n请选择表中进行求和的列:\n", selection) != DUNVALE_RTNORM) return;
   double at[3] = {0, 0, 0};
-  if (qbGetPoint(nullptr, L"\n点选求和数值的插入点\n", at) != DUNVALE_RTNORM) return;
+  if (askPoint(nullptr, L"\n点选求和数值的插入点\n", at) != DUNVALE_RTNORM) return;
   const long n = selection.length();
   if (n <= 0) return;
   double total = 0;

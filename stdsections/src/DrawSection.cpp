@@ -2,6 +2,7 @@
 // through the bridge's flat functions.
 #include "DrawSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Dunvale.h"
@@ -133,14 +134,26 @@ void sweepRegions(const std::vector<DbObjectHandle>& regions, DbObjectHandle pat
   const double t = norm(T);
   bool placeable = std::isfinite(t) && t > 0;
   for (int i = 0; i < 3; ++i) placeable = placeable && std::abs(P[i]) <= kMaxCoordinate;
+  // The wished up direction is taken at a scale of its own largest
+  // component, so that no size of it overflows or vanishes in the products;
+  // one that is not finite or is zero places nothing (the solid kernel
+  // would not end on the axes it gives).
+  double scale = 0;
+  for (int i = 0; i < 3; ++i) scale = std::max(scale, std::abs(D[i]));
+  placeable = placeable && std::isfinite(scale) && scale > 0;
+  double Z[3] = {0, 0, 0}, U[3] = {0, 0, 0}, X[3] = {0, 0, 0};
+  if (placeable) {
+    const double up[3] = {D[0] / scale, D[1] / scale, D[2] / scale};
+    for (int i = 0; i < 3; ++i) Z[i] = T[i] / t;
+    placementUp(Z, up, U);
+    cross(U, Z, X);
+    placeable = std::isfinite(norm(U)) && std::abs(norm(U) - 1) < 1e-6 && std::isfinite(norm(X)) &&
+                std::abs(norm(X) - 1) < 1e-6;
+  }
   if (!placeable) {
     for (std::size_t i = 0; i < regions.size(); ++i) print(L"\n形成实体失败，可能是CAD版本太低引起的。");
     return;
   }
-  const double Z[3] = {T[0] / t, T[1] / t, T[2] / t};
-  double U[3], X[3];
-  placementUp(Z, D, U);
-  cross(U, Z, X);
   for (DbObjectHandle region : regions) {
     DbObjectHandle copy = DbObjectClone(region);
     if (!copy) continue;

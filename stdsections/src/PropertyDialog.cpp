@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SectionDialog.h"
+#include "SectionDimensions.h"
 #include "TemplateInterpreter.h"
 #include "morvask/xExpression.h"
 #include "os/message_box.h"
@@ -102,12 +103,33 @@ bool CSectionPropDlg::onInit() {
     }
     grid_->addProperty(std::move(group));
   }
+  for (const wchar_t* key : {L"newX", L"newY", L"density"}) accepted_[key] = item(key)->realValue();
   refreshProperties();
+  return true;
+}
+
+bool CSectionPropDlg::acceptInputs() {
+  // A refused value is named and the item goes back to the value in use.
+  auto refuse = [this](const wchar_t* key, const std::wstring& problem) {
+    os::message_box(nullptr, problem, L"提示", os::box_ok);
+    item(key)->setRealValue(accepted_[key]);
+    return false;
+  };
+  for (const wchar_t* key : {L"newX", L"newY"}) {
+    const std::wstring problem = checkPlacementValue(item(key)->caption(), item(key)->realValue());
+    if (!problem.empty()) return refuse(key, problem);
+  }
+  const double density = item(L"density")->realValue();
+  if (!std::isfinite(density)) return refuse(L"density", L"“密度”不是有效的数。");
+  if (density <= 0) return refuse(L"density", L"“密度”必须大于0。");
+  if (density > kMaxDensity) return refuse(L"density", L"“密度”不能大于1e+06。");
+  for (const wchar_t* key : {L"newX", L"newY", L"density"}) accepted_[key] = item(key)->realValue();
   return true;
 }
 
 void CSectionPropDlg::refreshProperties() {
   if (!source_ || !source_->currentTemplate()) return;
+  if (!acceptInputs()) return;
   try {
     xExpression context;
     entityOutput output(context);

@@ -42,6 +42,13 @@ void showBadInput() { os::message_box(nullptr, kBadInput, L"提示", os::box_ok)
 
 }  // namespace
 
+std::wstring upDirectionProblem(const double up[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(up[i])) return L"截面竖直方向必须是有效的数。";
+  if (up[0] == 0 && up[1] == 0 && up[2] == 0) return L"截面竖直方向不能为零向量。";
+  return {};
+}
+
 const os::AppProfile& rostemiProfile() {
   static const os::AppProfile p(L"", L"Rostemi");
   return p;
@@ -288,6 +295,8 @@ void CSteelSectionDlg::OnAddSection() {
   std::vector<LibrarySection>& list = customSections[type];
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].name == s.name) {
+      // Replaced in place: written over the element it was read from.
+      s.origin = list[i].origin;
       list[i] = s;
       sections_->setCurSel(static_cast<int>(i));
       return;
@@ -333,6 +342,15 @@ void CSteelSectionDlg::OnDrawButton(int id) {
     trim(text);
     if (!readNumber(text, up[i])) {
       os::message_box(nullptr, L"请输入一个数。", L"提示", os::box_ok);
+      return;
+    }
+  }
+  // The up direction places the section on its path: it must be a
+  // direction (finite, not all zero). A picked direction is checked when
+  // the dialog that shows it draws.
+  if (id != IDC_PICK_DIRECTION) {
+    if (const std::wstring problem = upDirectionProblem(up); !problem.empty()) {
+      os::message_box(nullptr, problem, L"提示", os::box_ok);
       return;
     }
   }

@@ -94,3 +94,7 @@ const os::AppProfile& rostemiProfile();
 
 // The template of the section dialog (ids and places as the resource).
 ui::DialogTemplate steelSectionTemplate();
+
+// Empty when the up direction can place a section (every component finite,
+// not all zero); else the message that says what is wrong with it.
+std::wstring upDirectionProblem(const double up[3]);

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -24,6 +26,8 @@ std::wstring customLibraryProblem;
 std::wstring customLibraryFile;
 std::wstring customSideFile;
 bool customSideFileWritable = false;
+XmlNode customLibraryDocument;
+std::map<int, LibrarySection> customSectionsAsRead;
 
 namespace {
 
@@ -38,13 +42,27 @@ const wchar_t* const kSideFile = L"Sections/截面库_自定义_新增.xml";
 // files sections by their own type attribute, so any group name reads back.
 const wchar_t* const kFallbackGroup = L"截面";
 
-void fileSections(const XmlNode& root, SectionMap& into) {
-  for (const XmlNode& group : root.children)
-    for (const XmlNode& element : group.children) {
-      LibrarySection s;
-      sectionFromXml(s, element);
-      addLibrarySection(into, s);
+// Files the sections of a library document; with `asRead`, each gets its
+// origin and a copy is kept there by it.
+void fileSections(const XmlNode& root, SectionMap& into, std::map<int, LibrarySection>* asRead = nullptr) {
+  int serial = 0;
+  auto file = [&](const XmlNode& element) {
+    LibrarySection s;
+    sectionFromXml(s, element);
+    if (asRead) {
+      s.origin = serial;
+      (*asRead)[serial] = s;
     }
+    ++serial;
+    addLibrarySection(into, s);
+  };
+  for (const XmlNode& child : root.children) {
+    if (isSectionUnderRoot(child)) {
+      file(child);
+      continue;
+    }
+    for (const XmlNode& element : child.children) file(element);
+  }
 }
 
 // Paths go through UTF-8: the C library's locale cannot convert wide texts.
@@ -105,7 +123,9 @@ enum class LibraryRead { Read, Blank, Failed };
 
 // Reads a library file into the map. A file that does not read (and is not
 // blank) is the user's data: the reason is set and the map left as it was.
-LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason) {
+// The document is kept in `document` (the custom library's own, or its side
+// file's, whichever is written at unload).
+LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason, XmlNode& document) {
   const std::optional<std::string> bytes = readBytes(file, reason);
   if (!bytes) return LibraryRead::Failed;
   if (blankBytes(*bytes)) return LibraryRead::Blank;
@@ -114,7 +134,8 @@ LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring
     reason = L"文件已损坏，不是完整的XML";
     return LibraryRead::Failed;
   }
-  fileSections(root, into);
+  fileSections(root, into, &customSectionsAsRead);
+  document = std::move(root);
   return LibraryRead::Read;
 }
 
@@ -140,6 +161,14 @@ std::wstring getDataFolder() {
   std::error_code ec;
   fs::create_directories(folder, ec);
   return withSlash(fromPath(folder));
+}
+
+bool SectionParam::operator==(const SectionParam& other) const {
+  return name == other.name && (value == other.value || (std::isnan(value) && std::isnan(other.value)));
+}
+
+bool isSectionUnderRoot(const XmlNode& rootChild) {
+  return rootChild.name == L"section" && rootChild.HasProperty(L"type");
 }
 
 void sectionFromXml(LibrarySection& out, const XmlNode& element) {
@@ -183,11 +212,13 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   customLibraryFile = fromPath(customPath);
   customSideFile.clear();
   customSideFileWritable = false;
+  customLibraryDocument.Clear();
+  customSectionsAsRead.clear();
   if (!fs::exists(customPath, ec)) {
     os::write_file(customPath, "");
   } else {
     std::wstring reason;
-    if (readLibraryFile(customPath, customSections, reason) == LibraryRead::Failed) {
+    if (readLibraryFile(customPath, customSections, reason, customLibraryDocument) == LibraryRead::Failed) {
       // Never written over; what the dialog adds goes to the side file,
       // whose own earlier sections are read so that they are kept too.
       customLibraryWritable = false;
@@ -195,8 +226,8 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
       const fs::path side = toPath(dataFolder + kSideFile);
       customSideFile = fromPath(side);
       std::wstring sideReason;
-      customSideFileWritable = !fs::exists(side, ec) ||
-                               readLibraryFile(side, customSections, sideReason) != LibraryRead::Failed;
+      customSideFileWritable = !fs::exists(side, ec) || readLibraryFile(side, customSections, sideReason,
+                                                                         customLibraryDocument) != LibraryRead::Failed;
     }
   }
 
@@ -213,32 +244,99 @@ void loadSectionLibraries() { loadSectionLibrariesFrom(getLibraryFolder(), getDa
 
 namespace {
 
+// Writes the section's fields over the element it was read from: its four
+// attributes, and each parameter's text where the number changed (a text
+// that reads as the same number stays as it was); parameters the element
+// lacks are added, its other attributes and children stay.
+void mergeInto(XmlNode& element, const LibrarySection& section) {
+  const std::pair<const wchar_t*, const std::wstring*> attributes[] = {{L"name", &section.name},
+                                                                      {L"type", &section.type},
+                                                                      {L"detailType", &section.detailType},
+                                                                      {L"libName", &section.libName}};
+  for (const auto& [key, value] : attributes)
+    if (element.HasProperty(key) || !value->empty()) element.SetProperty(key, *value);
+  for (const SectionParam& p : section.params) {
+    auto child = std::find_if(element.children.begin(), element.children.end(),
+                              [&](const XmlNode& c) { return c.name == p.name; });
+    if (child == element.children.end()) {
+      XmlNode added;
+      added.name = p.name;
+      added.text = lexical_cast<std::wstring>(p.value);
+      element.children.push_back(added);
+    } else if (!(SectionParam{p.name, lexical_cast<double>(child->text, 0.0)} == p)) {
+      child->text = lexical_cast<std::wstring>(p.value);
+    }
+  }
+}
+
+// The document to write: the one read, with the user's changes.
 XmlNode customLibraryXml() {
-  XmlNode root;
-  root.name = L"自定义";
-  for (const auto& [type, sections] : customSections) {
-    XmlNode group;
-    group.name = isXmlElementName(type) ? type : kFallbackGroup;
-    for (const LibrarySection& s : sections) group.children.push_back(sectionToXml(s));
-    root.children.push_back(group);
+  XmlNode root = customLibraryDocument;
+  if (root.name.empty()) root.name = L"自定义";
+  // The sections of now by the element they were read from; the rest are new.
+  std::map<int, const LibrarySection*> kept;
+  std::vector<const LibrarySection*> added;
+  for (const auto& [type, sections] : customSections)
+    for (const LibrarySection& s : sections) {
+      if (s.origin >= 0 && customSectionsAsRead.count(s.origin) && !kept.count(s.origin))
+        kept[s.origin] = &s;
+      else
+        added.push_back(&s);
+    }
+  int serial = 0;
+  // False for an element whose section the user removed.
+  auto keep = [&](XmlNode& element) {
+    const auto it = kept.find(serial++);
+    if (it == kept.end()) return false;
+    if (!(*it->second == customSectionsAsRead.at(it->first))) mergeInto(element, *it->second);
+    return true;
+  };
+  std::vector<XmlNode> children;
+  for (XmlNode& child : root.children) {
+    if (isSectionUnderRoot(child)) {
+      if (keep(child)) children.push_back(std::move(child));
+      continue;
+    }
+    std::vector<XmlNode> elements;
+    for (XmlNode& element : child.children)
+      if (keep(element)) elements.push_back(std::move(element));
+    child.children = std::move(elements);
+    children.push_back(std::move(child));
+  }
+  root.children = std::move(children);
+  for (const LibrarySection* s : added) {
+    const std::wstring groupName = isXmlElementName(s->type) ? s->type : kFallbackGroup;
+    auto group = std::find_if(root.children.begin(), root.children.end(), [&](const XmlNode& c) {
+      return c.name == groupName && !isSectionUnderRoot(c);
+    });
+    if (group == root.children.end()) {
+      root.children.emplace_back(groupName);
+      group = root.children.end() - 1;
+    }
+    group->children.push_back(sectionToXml(*s));
   }
   return root;
+}
+
+// The sections as read, by type, to see whether the user changed any.
+SectionMap sectionsAsRead() {
+  SectionMap out;
+  for (const auto& [origin, s] : customSectionsAsRead) addLibrarySection(out, s);
+  return out;
 }
 
 }  // namespace
 
 bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   std::error_code ec;
-  if (!customLibraryWritable) {
-    if (!customSideFileWritable) return false;
-    const fs::path side = toPath(dataFolder + kSideFile);
-    // No side file is left behind by a run that had nothing to keep.
-    if (customSections.empty() && !fs::exists(side, ec)) return false;
-    fs::create_directories(toPath(dataFolder) / "Sections", ec);
-    return customLibraryXml().Save(dataFolder + kSideFile);
-  }
+  if (!customLibraryWritable && !customSideFileWritable) return false;
+  // A library is written only when the user changed it: one run that only
+  // looked at it never rewrites it.
+  SectionMap now = customSections;
+  std::erase_if(now, [](const auto& entry) { return entry.second.empty(); });
+  if (now == sectionsAsRead()) return false;
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
-  return customLibraryXml().Save(dataFolder + kCustomFile);
+  return customLibraryXml().Save(dataFolder + (customLibraryWritable ? kCustomFile : kSideFile));
 }
 
 void saveCustomSections() { saveCustomSectionsTo(getDataFolder()); }

@@ -10,11 +10,19 @@
 struct SectionParam {
   std::wstring name;
   double value = 0;
+  // Equal names and values (two values that are not numbers are equal).
+  bool operator==(const SectionParam& other) const;
 };
 
 struct LibrarySection {
   std::wstring type, detailType, name, libName;
   std::vector<SectionParam> params;
+  // For a section read from the custom library file that is written at
+  // unload: its place among that file's section elements (0, 1, ...), so
+  // that the writer keeps the element as it was read while the section is
+  // unchanged. -1 for every other section.
+  int origin = -1;
+  bool operator==(const LibrarySection& other) const = default;
 };
 
 using SectionMap = std::map<std::wstring, std::vector<LibrarySection>>;
@@ -41,12 +49,27 @@ std::wstring getLibraryFolder();
 // The user's documents folder + "QuorbelInfo/", created on the way.
 std::wstring getDataFolder();
 
+// The custom library file's document as read, and its sections as read by
+// their origin: the writer's starting point.
+extern XmlNode customLibraryDocument;
+extern std::map<int, LibrarySection> customSectionsAsRead;
+
 void loadSectionLibraries();
 // Loads from the given folders (library folder, data folder); the entry
 // point passes the two above.
 void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstring& dataFolder);
+// Writes the custom library (or its side file) when its sections differ from
+// those read: the document as read, with the sections the user removed left
+// out, those the user replaced changed in place and the new ones added to
+// the group of their type; every other element, attribute and text is kept
+// as read. True when a file was written.
 void saveCustomSections();
 bool saveCustomSectionsTo(const std::wstring& dataFolder);
+
+// A library document's section elements in document order: each child of
+// a group element (a child of the root), and a `section` element with a
+// `type` attribute standing directly under the root.
+bool isSectionUnderRoot(const XmlNode& rootChild);
 
 void sectionFromXml(LibrarySection& out, const XmlNode& element);
 XmlNode sectionToXml(const LibrarySection& section);

@@ -2,6 +2,8 @@
 // columns, braces over chord layers and bolt angles.
 #include <cmath>
 
+#include <gmock/gmock.h>
+
 #include "BoltAngle.h"
 #include "Braces.h"
 #include "BridgeHandles.h"
@@ -216,6 +218,55 @@ TEST_F(Commands, TotalWritesTheSumAtThePickedPoint) {
   EXPECT_DOUBLE_EQ(t.a[1], 20);
   EXPECT_DOUBLE_EQ(t.height, 300);
   EXPECT_EQ(t.color, 11);
+}
+
+// A point or height beyond what the drawing stores is told as the tool
+// commands tell it and ends the command: nothing is drawn that could not be
+// saved.
+struct OutOfRangeCase {
+  const char* name;
+  void (*drawing)();
+  std::vector<std::wstring> answers;
+  const char* command;
+};
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfRange : public Commands, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(OutOfRange, IsToldAndDrawsNothing) {
+  GetParam().drawing();
+  const std::size_t before = modelSpace().size();
+  answer(GetParam().answers);
+  run(GetParam().command);
+  EXPECT_THAT(prints(), ::testing::Contains(L"\n点的坐标超出范围"));
+  EXPECT_EQ(modelSpace().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OutOfRange,
+    ::testing::Values(
+        OutOfRangeCase{"TotalAtAFarPoint", frame::drawnTable,
+                       {L"select window 2900,-60500 4600,-62100", L"point 1e300,20"}, "qbTableColumnTotal"},
+        OutOfRangeCase{"TotalBelowTheRange", frame::drawnTable,
+                       {L"select window 2900,-60500 4600,-62100", L"point 10,-1e101"}, "qbTableColumnTotal"},
+        OutOfRangeCase{"BraceHeight", [] { frame::chordGrids(); },
+                       {L"select window -1,99999 2001,102001", L"real 1e300"}, "qbBraces"},
+        OutOfRangeCase{"BraceHeightBelow", [] { frame::chordGrids(); },
+                       {L"select window -1,99999 2001,102001", L"real -1e101"}, "qbBraces"}),
+    [](const ::testing::TestParamInfo<OutOfRangeCase>& i) { return std::string(i.param.name); });
+
+// A cell far out with a height that is storable by itself: an apex beyond
+// the drawing's range gives the cell no braces.
+TEST_F(Commands, AnApexBeyondTheDrawingsRangeGivesNoBraces) {
+  skarnet::braceHeight = 1e100;
+  const double v[4][3] = {{0, 0, 1e100}, {1, 0, 1e100}, {1, 1, 1e100}, {0, 1, 1e100}};
+  for (const auto& p : v) skarnet::braceCellCallback(1, p[0], p[1], p[2], 0);
+  skarnet::braceCellCallback(0, 0, 0, 0, 0);
+  EXPECT_TRUE(modelSpace().empty());
+  skarnet::braceHeight = -1e100;
+  for (const auto& p : v) skarnet::braceCellCallback(1, p[0], p[1], p[2], 0);
+  skarnet::braceCellCallback(0, 0, 0, 0, 0);
+  EXPECT_EQ(modelSpace().size(), 4u) << "down to z = 0: drawn";
 }
 
 // Braces -------------------------------------------------------------------------

@@ -110,23 +110,84 @@ TEST_F(Model, BarsOnNodesThatCannotBeDrawnAreCountedAndTheNodesNamed) {
   EXPECT_THAT(prints().back(), ::testing::HasSubstr(L"有1根线的端点坐标无效"));
 }
 
-// An export saved in UTF-8 instead of code page 936 is refused before
-// anything is drawn; the model loaded before stays.
-TEST_F(Model, AnExportNotInCodePage936IsRefused) {
+// An export in neither code page 936 nor UTF-8 is refused before anything
+// is drawn; the model loaded before stays.
+TEST_F(Model, AnExportInNeitherCodePageIsRefused) {
   load();
   const std::size_t drawn = shapesOf(Shape::Line).size();
-  const std::string utf8 = os::to_utf8(os::from_gbk(readBytes(kGrid)));
-  ASSERT_NE(utf8, readBytes(kGrid));
-  EXPECT_GT(skarnet::invalidGbkSequences(utf8), 0u);
+  // UTF-8 with one byte that ends no sequence: no UTF-8, and no GBK either.
+  const std::string broken = os::to_utf8(os::from_gbk(readBytes(kGrid))) + "\xC0";
+  ASSERT_FALSE(skarnet::multiByteUtf8(broken));
+  EXPECT_GT(skarnet::invalidGbkSequences(broken), 0u);
   EXPECT_EQ(skarnet::invalidGbkSequences(readBytes(kGrid)), 0u);
-  writeBytes(folder_ / "utf8.txt", utf8);
-  act({L"path " + (folder_ / "utf8.txt").wstring()});
+  writeBytes(folder_ / "broken.txt", broken);
+  act({L"path " + (folder_ / "broken.txt").wstring()});
   run("qbLoad3D3S");
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_THAT(messages()[0], ::testing::StartsWith(L"错误|"));
   EXPECT_THAT(messages()[0], ::testing::HasSubstr(L"GBK"));
   EXPECT_EQ(shapesOf(Shape::Line).size(), drawn);
   EXPECT_EQ(modelStore().bars.size(), 32u);
+}
+
+// The code page is decided from the whole file: an export in code page 936
+// or in UTF-8 (with or without a byte-order mark) draws the same bars on
+// the same layers with the same section names, also when its only texts
+// beyond ASCII are layer names whose UTF-8 bytes pass for GBK.
+struct CodePageCase {
+  const char* name;
+  std::string (*bytes)(const std::string& gbk);
+  const wchar_t* section;  // name of bar 1's section
+};
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << c.name; }
+
+std::string utf8Of(const std::string& gbk) { return os::to_utf8(os::from_gbk(gbk)); }
+
+class CodePages : public Model, public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(CodePages, GiveTheSameLayersAndSections) {
+  const std::string bytes = GetParam().bytes(readBytes(kGrid));
+  writeBytes(folder_ / "export.txt", bytes);
+  act({L"path " + (folder_ / "export.txt").wstring()});
+  run("qbLoad3D3S");
+  EXPECT_TRUE(messages().empty());
+  const std::vector<Shape> lines = shapesOf(Shape::Line);
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[0].layer, L"上弦");
+  EXPECT_EQ(lines[12].layer, L"下弦");
+  EXPECT_EQ(lines[31].layer, L"腹杆");
+  EXPECT_EQ(modelStore().bars.at(1).sectionName.str(), GetParam().section);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, CodePages,
+    ::testing::Values(
+        CodePageCase{"Gbk", [](const std::string& gbk) { return gbk; }, L"热钢管60x3.5"},
+        CodePageCase{"Utf8", utf8Of, L"热钢管60x3.5"},
+        CodePageCase{"Utf8WithByteOrderMark", [](const std::string& gbk) { return "\xEF\xBB\xBF" + utf8Of(gbk); },
+                     L"热钢管60x3.5"},
+        CodePageCase{"Utf8WhoseOnlyTextsAreLayerNames",
+                     [](const std::string& gbk) {
+                       std::string text = utf8Of(gbk);
+                       const std::string pipe = os::to_utf8(L"热钢管");
+                       for (std::size_t at; (at = text.find(pipe)) != std::string::npos;)
+                         text.replace(at, pipe.size(), "Pipe");
+                       // The case the GBK check alone let through.
+                       EXPECT_EQ(skarnet::invalidGbkSequences(text), 0u);
+                       return text;
+                     },
+                     L"Pipe60x3.5"}),
+    [](const ::testing::TestParamInfo<CodePageCase>& i) { return std::string(i.param.name); });
+
+TEST(Utf8Check, TakesOnlyValidMultiByteUtf8) {
+  EXPECT_FALSE(skarnet::multiByteUtf8("plain ASCII\n"));
+  EXPECT_TRUE(skarnet::multiByteUtf8("\xE4\xB8\x8A 1\n"));
+  EXPECT_TRUE(skarnet::multiByteUtf8("\xF0\x9F\x98\x80"));
+  EXPECT_FALSE(skarnet::multiByteUtf8("\xC0\x80"));          // overlong
+  EXPECT_FALSE(skarnet::multiByteUtf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(skarnet::multiByteUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+  EXPECT_FALSE(skarnet::multiByteUtf8("\xE4\xB8"));          // cut short
+  EXPECT_FALSE(skarnet::multiByteUtf8("\xC9\xCF\xCF\xD2"));  // GBK 上弦
 }
 
 TEST_F(Model, NodeInfoShowsTheNodeAtThePickedPoint) {
@@ -323,6 +384,112 @@ TEST_F(Output, FarOutNodesAndLengthsReadAsReals) {
   EXPECT_EQ(textsWith(L"inf").size(), 1u);       // bar 2's length: 2e308 is beyond any double
   EXPECT_TRUE(textsWith(L"-nan").empty());
   for (const Shape& t : shapesOf(Shape::Text)) EXPECT_EQ(t.text.find(L"9223372036854775"), std::wstring::npos) << t.text;
+}
+
+// A point of qbOutputTables beyond what the drawing stores is told and
+// ends the command; nothing drawn lies beyond the drawing's range.
+struct BasePointCase {
+  const char* name;
+  std::vector<std::wstring> points;
+};
+void PrintTo(const BasePointCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputBasePoints : public Output, public ::testing::WithParamInterface<BasePointCase> {};
+
+TEST_P(OutputBasePoints, BeyondTheDrawingAreToldAndEndTheCommand) {
+  std::vector<std::wstring> answers = {L"string A", L"real 1", L"int 30"};
+  answers.insert(answers.end(), GetParam().points.begin(), GetParam().points.end());
+  answer(answers);
+  run("qbOutputTables");
+  EXPECT_THAT(prints(), ::testing::Contains(L"\n点的坐标超出范围"));
+  for (const Shape& shape : modelSpace())
+    for (double c : {shape.a[0], shape.a[1], shape.a[2], shape.b[0], shape.b[1], shape.b[2]})
+      EXPECT_TRUE(std::isfinite(c) && std::fabs(c) <= 1e100) << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, OutputBasePoints,
+    ::testing::Values(BasePointCase{"NodeDrawing", {L"point 1e300,0"}},
+                      BasePointCase{"BarDrawing", {L"point 0,0", L"point 0,-1e300"}},
+                      BasePointCase{"NodeTable", {L"point 0,0", L"point 5000,0", L"point 1e300,1e300"}},
+                      BasePointCase{"BarTable", {L"point 0,0", L"point 5000,0", L"point 0,-5000", L"point -1e101,0"}}),
+    [](const ::testing::TestParamInfo<BasePointCase>& i) { return std::string(i.param.name); });
+
+// Parts whose ends lie at the drawing's limit, moved further by a base
+// point within it: what would lie beyond is left out and counted.
+TEST_F(Output, EntitiesMovedBeyondTheDrawingAreLeftOutAndCounted) {
+  ModelStore& m = modelStore();
+  m.parts.clear();
+  m.parts[1] = PartRecord{1, 2, {0, 0, 0}, {1e100, 0, 0}};
+  m.parts[2] = PartRecord{3, 4, {0, 10, 0}, {100, 10, 0}};
+  const std::size_t before = shapesOf(Shape::Line).size();
+  answer({L"string A", L"real 1", L"int 30", L"point 1e100,0", L"cancel"});
+  run("qbOutputTables");
+  for (const Shape& shape : modelSpace())
+    for (double c : {shape.a[0], shape.a[1], shape.a[2], shape.b[0], shape.b[1], shape.b[2]})
+      EXPECT_TRUE(std::isfinite(c) && std::fabs(c) <= 1e100) << c;
+  EXPECT_EQ(shapesOf(Shape::Line).size(), before + 2) << "the part within range and its title's underline";
+  EXPECT_THAT(prints(), ::testing::Contains(::testing::HasSubstr(L"超出图形范围,未绘制")));
+}
+
+// A scale or row count out of range is told and asked for again; the value
+// used is the value stored.
+struct ScaleAnswerCase {
+  const char* name;
+  std::vector<std::wstring> answers;  // after the component name
+  const wchar_t* told;
+  const wchar_t* storedScale;
+  const wchar_t* storedRows;
+};
+void PrintTo(const ScaleAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputScaleAnswers : public Output, public ::testing::WithParamInterface<ScaleAnswerCase> {};
+
+TEST_P(OutputScaleAnswers, AreCheckedAndWhatIsUsedIsStored) {
+  std::vector<std::wstring> answers = {L"string A"};
+  answers.insert(answers.end(), GetParam().answers.begin(), GetParam().answers.end());
+  answers.push_back(L"cancel");
+  answer(answers);
+  run("qbOutputTables");
+  if (*GetParam().told) {
+    EXPECT_THAT(prints(), ::testing::Contains(GetParam().told));
+  } else {
+    EXPECT_TRUE(prints().empty());
+  }
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(settings().wstring()));
+  EXPECT_EQ(root.GetProperty(L"drawingScale"), GetParam().storedScale);
+  EXPECT_EQ(root.GetNode(L"ScalePara/tablelines")->text, GetParam().storedRows);
+  // The next run offers what was stored and reads it without a message.
+  const std::size_t told = messages().size();
+  answer({L"string A", L"none", L"none", L"cancel"});
+  run("qbOutputTables");
+  EXPECT_THAT(prompts(), ::testing::Contains(std::wstring(L"\n-请确定绘图比例<") + GetParam().storedScale + L">: "));
+  EXPECT_EQ(messages().size(), told);
+}
+
+const wchar_t kScaleTold[] = L"\n绘图比例应在0.001到1000000000之间";
+const wchar_t kRowsTold[] = L"\n表格行数应在1到1000000000之间";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OutputScaleAnswers,
+    ::testing::Values(
+        ScaleAnswerCase{"ScaleZero", {L"real 0", L"real 2", L"int 12"}, kScaleTold, L"2", L"12"},
+        ScaleAnswerCase{"ScaleNegative", {L"real -5", L"real 2", L"int 12"}, kScaleTold, L"2", L"12"},
+        ScaleAnswerCase{"ScaleHuge", {L"real 1e300", L"real 2", L"int 12"}, kScaleTold, L"2", L"12"},
+        ScaleAnswerCase{"ScaleBeyondTheFile", {L"real 3e9", L"real 2", L"int 12"}, kScaleTold, L"2", L"12"},
+        ScaleAnswerCase{"RowsZero", {L"real 2", L"int 0", L"int 12"}, kRowsTold, L"2", L"12"},
+        ScaleAnswerCase{"RowsNegative", {L"real 2", L"int -3", L"int 12"}, kRowsTold, L"2", L"12"},
+        ScaleAnswerCase{"ScaleBelowOne", {L"real 0.4", L"int 12"}, L"", L"0.4", L"12"}),
+    [](const ::testing::TestParamInfo<ScaleAnswerCase>& i) { return std::string(i.param.name); });
+
+// A scale below one is drawn at that scale: number texts 3 s high.
+TEST_F(Output, AScaleBelowOneIsDrawnAtThatScale) {
+  answer({L"string A", L"real 0.4", L"int 30", L"point 0,0", L"cancel"});
+  run("qbOutputTables");
+  const std::vector<Shape> texts = shapesOf(Shape::Text);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_DOUBLE_EQ(texts[0].height, 3 * 0.4);
 }
 
 struct SettingsCase {

@@ -11,6 +11,7 @@
 #include "StdSectionsTestSupport.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
+#include "os/message_box.h"
 #include "os/profile.h"
 #include "os/registry.h"
 #include "ui/Script.h"
@@ -27,6 +28,7 @@ class CommandTest : public ::testing::Test {
     cad::host().reset();
     dunvale::initGlobals();
     ui::resetDialogLayer();
+    os::clear_message_box_record();
     os::RegistryKey::remove(os::RegistryRoot::user, rostemiProfile().key_path());
     standardSections.clear();
     customSections.clear();
@@ -82,4 +84,56 @@ TEST_F(CommandTest, ClosingDrawsNothing) {
   act({L"click 关闭"});
   cmdShowSectionDlg();
   EXPECT_TRUE(entitiesOf<cad::Entity>().empty());
+}
+
+// An up direction that is no direction (not finite, or zero) is named and
+// the dialog stays open; the direction typed next draws.
+struct UpDirectionCase {
+  const char* name;
+  const wchar_t* x;
+  const wchar_t* y;
+  const wchar_t* z;
+  const wchar_t* message;
+};
+
+class UpDirection : public CommandTest, public ::testing::WithParamInterface<UpDirectionCase> {};
+
+TEST_P(UpDirection, ThatIsNoDirectionIsRefusedAndTheDialogStaysOpen) {
+  const UpDirectionCase& c = GetParam();
+  act({L"choose 2000 矩形", L"prop 2006 b = 100", L"prop 2006 h = 200", std::wstring(L"type 2011 ") + c.x,
+       std::wstring(L"type 2012 ") + c.y, std::wstring(L"type 2013 ") + c.z, L"click 两点实体", L"type 2011 0",
+       L"type 2012 0", L"type 2013 1", L"click 两点实体"});
+  answer({"point 0,0,0", "point 0,1000,0", "cancel"});
+  cmdShowSectionDlg();
+  ASSERT_EQ(ui::dialogRuns().size(), 1u);
+  bool told = false;
+  for (const os::MessageBoxCall& call : os::message_box_record()) told = told || call.text == c.message;
+  EXPECT_TRUE(told) << os::to_utf8(c.message);
+  const auto solids = entitiesOf<cad::Solid3d>();
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_NEAR(solids[0].max.y, 1000, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, UpDirection,
+    ::testing::Values(UpDirectionCase{"Nan", L"nan", L"0", L"1", L"截面竖直方向必须是有效的数。"},
+                      UpDirectionCase{"NanEverywhere", L"nan", L"nan", L"nan", L"截面竖直方向必须是有效的数。"},
+                      UpDirectionCase{"Infinite", L"0", L"inf", L"1", L"截面竖直方向必须是有效的数。"},
+                      UpDirectionCase{"NegativeInfinite", L"0", L"0", L"-inf", L"截面竖直方向必须是有效的数。"},
+                      UpDirectionCase{"Zero", L"0", L"0", L"0", L"截面竖直方向不能为零向量。"},
+                      UpDirectionCase{"NegativeZero", L"-0", L"0", L"0.0", L"截面竖直方向不能为零向量。"}),
+    [](const ::testing::TestParamInfo<UpDirectionCase>& info) { return std::string(info.param.name); });
+
+// A zero direction picked in the drawing comes back into the fields and is
+// refused when the reopened dialog draws.
+TEST_F(CommandTest, APickedZeroDirectionIsRefusedWhenTheSolidIsDrawn) {
+  act({L"choose 2000 矩形", L"click -->", L"click 两点实体", L"end"});
+  answer({"point 5,5,0", "point 5,5,0"});
+  cmdShowSectionDlg();
+  ASSERT_EQ(ui::dialogRuns().size(), 2u);
+  bool told = false;
+  for (const os::MessageBoxCall& call : os::message_box_record())
+    told = told || call.text == L"截面竖直方向不能为零向量。";
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(entitiesOf<cad::Solid3d>().empty());
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "FileBytes.h"
 #include "LightEntities.h"
 #include "PropertyDialog.h"
 #include "SectionDialog.h"
@@ -299,3 +300,87 @@ TEST_F(DialogsTest, DropDownListsOpenBelowTheirFace) {
   EXPECT_EQ(again.control<ui::ComboBox>(IDC_SECTION_TYPE)->currentText(), L"槽钢");
   EXPECT_GT(types->count(), 1);
 }
+
+// A custom library with sections directly under its root, a value that is
+// not a plain number, attributes and elements the reader does not use: a
+// dialog run writes back only what the user changed, in place, and keeps
+// everything else as it was read.
+struct CustomLibraryRun {
+  const char* name;
+  std::vector<std::wstring> actions;
+  bool written;
+  std::vector<std::wstring> sections;  // names after the next start
+  std::vector<std::string> kept;       // texts the file still holds
+  std::vector<std::string> gone;       // texts it no longer holds
+};
+
+class CustomLibraryRuns : public rostemi_test::DialogFixture,
+                          public ::testing::WithParamInterface<CustomLibraryRun> {
+ protected:
+  CustomLibraryRuns() : DialogFixture("custom_runs") {}
+  std::filesystem::path file() const { return data() / "Sections" / "截面库_自定义.xml"; }
+  void reload() {
+    standardSections.clear();
+    customSections.clear();
+    templatesByType.clear();
+    loadSectionLibrariesFrom(os::from_utf8(std::string(QB_SOURCE_DIR) + "/data/"),
+                             os::from_utf8(data().string()) + L"/");
+  }
+};
+
+TEST_P(CustomLibraryRuns, WriteOnlyWhatTheUserChanged) {
+  const CustomLibraryRun& run = GetParam();
+  const std::string mine = qb_test::readBytes(std::filesystem::path(QB_TEST_DATA) / "custom_under_root.xml");
+  qb_test::writeBytes(file(), mine);
+  reload();
+  ASSERT_EQ(customSections[L"矩形"].size(), 3u);
+  EXPECT_TRUE(customSections[L"矩形"][1].params.size() == 2u && customSections[L"矩形"][1].params[0].value == 30);
+
+  act(run.actions);
+  CSteelSectionDlg dlg;
+  dlg.runModal();
+  EXPECT_EQ(saveCustomSectionsTo(os::from_utf8(data().string()) + L"/"), run.written);
+  const std::string after = qb_test::readBytes(file());
+  if (!run.written) {
+    EXPECT_EQ(after, mine);
+  }
+  for (const std::string& text : run.kept) EXPECT_NE(after.find(text), std::string::npos) << text << "\n" << after;
+  for (const std::string& text : run.gone) EXPECT_EQ(after.find(text), std::string::npos) << text << "\n" << after;
+
+  reload();
+  std::vector<std::wstring> names;
+  for (const LibrarySection& section : customSections[L"矩形"]) names.push_back(section.name);
+  EXPECT_EQ(names, run.sections);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CustomLibraryRuns,
+    ::testing::Values(
+        CustomLibraryRun{"OpenedAndClosed",
+                         {L"choose 2000 矩形", L"check 2002", L"choose 2005 #1", L"click 关闭"},
+                         false,
+                         {L"A", L"30x40", L"50x60"},
+                         {},
+                         {}},
+        CustomLibraryRun{"AddedOne",
+                         {L"choose 2000 矩形", L"check 2002", L"prop 2006 b = 70", L"prop 2006 h = 80", L"click +",
+                          L"end"},
+                         true,
+                         {L"A", L"30x40", L"50x60", L"70x80"},
+                         {"<b>12.5mm</b>", "maker=\"工地\"", "<note>保留</note>", "<info>unknown text</info>",
+                          "version=\"2\"", "origin=\"手写\"", "libName=\"旧库\"", "name=\"70x80\""},
+                         {}},
+        CustomLibraryRun{"RemovedTheFirst",
+                         {L"choose 2000 矩形", L"check 2002", L"choose 2005 #0", L"click -", L"end"},
+                         true,
+                         {L"30x40", L"50x60"},
+                         {"<info>unknown text</info>", "libName=\"旧库\"", "origin=\"手写\""},
+                         {"12.5mm", "maker="}},
+        CustomLibraryRun{"ReplacedOneInPlace",
+                         {L"choose 2000 矩形", L"check 2002", L"prop 2006 b = 30", L"prop 2006 h = 40", L"click +",
+                          L"end"},
+                         true,
+                         {L"A", L"30x40", L"50x60"},
+                         {"<b>12.5mm</b>", "<info>unknown text</info>"},
+                         {"旧库", "detailType=\"旧\""}}),
+    [](const ::testing::TestParamInfo<CustomLibraryRun>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -215,3 +216,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPathCase{"ZeroLength", {5, 5, 0}, {5, 5, 0}},
                       BadPathCase{"HugeLength", {0, 0, 0}, {1e300, 0, 0}}),
     [](const ::testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });
+
+// The sweep itself never hands a direction that is no direction to the
+// solid kernel: it says the sweep failed and draws no solid. A huge but
+// finite direction is a direction.
+struct SweepUpCase {
+  const char* name;
+  std::array<double, 3> up;
+  bool draws;
+};
+
+class SweepUpDirection : public DrawingTest, public ::testing::WithParamInterface<SweepUpCase> {};
+
+TEST_P(SweepUpDirection, ThatIsNoDirectionDrawsNoSolid) {
+  const quorbel::CurveList curves = rectangle(100, 200);
+  answer({"point 0,0,0", "point 0,1000,0", "cancel"});
+  drawSolidBetweenPoints(curves, GetParam().up.data());
+  EXPECT_EQ(entitiesOf<cad::Solid3d>().size(), GetParam().draws ? 1u : 0u);
+  const auto texts = prints();
+  const bool failed =
+      std::find(texts.begin(), texts.end(), L"\n形成实体失败，可能是CAD版本太低引起的。") != texts.end();
+  EXPECT_EQ(failed, !GetParam().draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, SweepUpDirection,
+    ::testing::Values(SweepUpCase{"Nan", {std::nan(""), 0, 1}, false},
+                      SweepUpCase{"Infinite", {0, 0, HUGE_VAL}, false},
+                      SweepUpCase{"Huge", {0, 0, 1e300}, true},
+                      SweepUpCase{"Tiny", {0, 0, 1e-300}, true}),
+    [](const ::testing::TestParamInfo<SweepUpCase>& info) { return std::string(info.param.name); });

@@ -95,3 +95,21 @@ TEST_P(EndToEnd, DamagedCustomLibraryIsToldAndKept) {
   EXPECT_EQ(readFile(library), damaged);
   EXPECT_TRUE(has(readFile(sections / "截面库_自定义_新增.xml"), "name=\"70x140\""));
 }
+
+// A custom library in a layout of its own (sections directly under the root,
+// a value with its unit) that a run only looked at is left byte for byte
+// at unload.
+TEST_P(EndToEnd, ACustomLibraryOnlyLookedAtIsLeftAsItWas) {
+  const int release = GetParam();
+  const fs::path root = rostemi_test::scratchFolder("host_look_only");
+  const fs::path sections = root / "shell" / "Documents" / "QuorbelInfo" / "Sections";
+  const std::string mine = readFile(fs::path(QB_TEST_DATA) / "custom_under_root.xml");
+  fs::create_directories(sections);
+  qb_test::writeBytes(sections / "截面库_自定义.xml", mine);
+
+  const HostRun run = runHost(root, release, "look_only.scr", root / "pictures");
+  ASSERT_EQ(run.status, 0) << run.transcript;
+  EXPECT_FALSE(has(run.transcript, "script error")) << run.transcript;
+  EXPECT_EQ(readFile(sections / "截面库_自定义.xml"), mine);
+  EXPECT_FALSE(fs::exists(sections / "截面库_自定义_新增.xml"));
+}

@@ -99,12 +99,30 @@ TEST_F(LibrariesTest, CustomSectionsRoundTripWithAnyTypeText) {
 }
 
 TEST_F(LibrariesTest, EmptyCustomLibraryIsWrittenAsItsRootAlone) {
+  write(customFile(), "<自定义><圆钢><section name='20' type='圆钢'><d>20</d></section></圆钢></自定义>");
   loadSectionLibrariesFrom(lib(), data());
+  customSections[L"圆钢"].clear();
   ASSERT_TRUE(saveCustomSectionsTo(data()));
   XmlNode node;
   ASSERT_TRUE(node.ReadFile(os::from_utf8(customFile().string())));
   EXPECT_EQ(node.name, L"自定义");
-  EXPECT_TRUE(node.children.empty());
+  ASSERT_EQ(node.children.size(), 1u) << "the group element stays";
+  EXPECT_TRUE(node.children[0].children.empty());
+}
+
+// A library read and left as it was is never written, whatever its layout:
+// the empty file of the first start stays empty too.
+TEST_F(LibrariesTest, AnUnchangedCustomLibraryIsNotWritten) {
+  loadSectionLibrariesFrom(lib(), data());
+  EXPECT_FALSE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(read(customFile()), "");
+  const std::string mine = read(fs::path(QB_TEST_DATA) / "custom_under_root.xml");
+  write(customFile(), mine);
+  customSections.clear();
+  loadSectionLibrariesFrom(lib(), data());
+  EXPECT_EQ(customSections[L"矩形"].size(), 3u);
+  EXPECT_FALSE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(read(customFile()), mine);
 }
 
 TEST_F(LibrariesTest, ACustomLibraryThatDoesNotReadIsNeverOverwritten) {
