@@ -11,8 +11,6 @@
 #include <cmath>
 #include <iterator>
 #include <new>
-#include <set>
-#include <utility>
 
 
 namespace tessary {
@@ -93,7 +91,9 @@ double barLength(const std::vector<MeshPoint>& points, const bar& b, bool withZ)
 MeshStruct::MeshStruct(const MeshPoint& p1, const MeshPoint& p2, const MeshPoint& p3) : origin(p1) {
     const MeshPoint d2 = minus(p2, p1);
     e1 = normalized(d2);
-    n = normalized(cross(d2, minus(p3, p1)));
+    // The normal from unit vectors: the cross product of the differences
+    // themselves overflows in its length for coordinates beyond about 1e77.
+    n = normalized(cross(e1, normalized(minus(p3, p1))));
     e2 = normalized(cross(n, e1));
     p1Local = {0, 0, 0};
     p2Local = {length(d2), 0, 0};
@@ -142,12 +142,10 @@ void MeshStruct::addMeshLine(const MeshPoint& start, const MeshPoint& end) {
 std::vector<bar> usableBars(const std::vector<bar>& bars, const std::vector<MeshPoint>& nodes) {
     std::vector<bar> kept;
     kept.reserve(bars.size());
-    std::set<std::pair<int, int>> seen;
     const int count = static_cast<int>(nodes.size());
     for (const bar& b : bars) {
         if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count) continue;
         if (!(barLength(nodes, b, true) > 0)) continue;
-        if (!seen.insert({std::min(b.first, b.second), std::max(b.first, b.second)}).second) continue;
         kept.push_back(b);
     }
     return kept;
