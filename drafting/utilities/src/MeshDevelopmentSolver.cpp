@@ -91,9 +91,14 @@ double barLength(const std::vector<MeshPoint>& points, const bar& b, bool withZ)
 MeshStruct::MeshStruct(const MeshPoint& p1, const MeshPoint& p2, const MeshPoint& p3) : origin(p1) {
     const MeshPoint d2 = minus(p2, p1);
     e1 = normalized(d2);
-    // The normal from unit vectors: the cross product of the differences
-    // themselves overflows in its length for coordinates beyond about 1e77.
-    n = normalized(cross(e1, normalized(minus(p3, p1))));
+    // The cross product of the differences overflows in its length for
+    // coordinates beyond about 1e77: both are scaled by one power of two
+    // first, which changes no digit of the normal.
+    const MeshPoint d3 = minus(p3, p1);
+    const double largest = std::max({std::fabs(d2.x), std::fabs(d2.y), std::fabs(d2.z), std::fabs(d3.x),
+                                     std::fabs(d3.y), std::fabs(d3.z)});
+    const double f = largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
+    n = normalized(cross({d2.x * f, d2.y * f, d2.z * f}, {d3.x * f, d3.y * f, d3.z * f}));
     e2 = normalized(cross(n, e1));
     p1Local = {0, 0, 0};
     p2Local = {length(d2), 0, 0};
