@@ -16,11 +16,11 @@ void PluginLoader::scan(const std::filesystem::path& folder) {
     if (!module) continue;
     if (!createXmlMenu_)
       createXmlMenu_ = reinterpret_cast<CreateXmlMenuFunction>(
-          os::find_symbol(module, DUNVALE_CREATE_XML_MENU_NAME));
+          os::find_own_symbol(module, DUNVALE_CREATE_XML_MENU_NAME));
     if (!getCommandById_)
       getCommandById_ = reinterpret_cast<GetCommandByIdFunction>(
-          os::find_symbol(module, DUNVALE_GET_COMMAND_BY_ID_NAME));
-    auto entry = reinterpret_cast<DunvaleEntryFunction>(os::find_symbol(module, DUNVALE_ENTRY_NAME));
+          os::find_own_symbol(module, DUNVALE_GET_COMMAND_BY_ID_NAME));
+    auto entry = reinterpret_cast<DunvaleEntryFunction>(os::find_own_symbol(module, DUNVALE_ENTRY_NAME));
     if (entry) entry(DUNVALE_MSG_LOAD, 0);
     plugins_.push_back({module, entry, file});
   }

@@ -27,6 +27,9 @@ class PluginLoader {
   // order (a library that does not load is skipped), takes the menu-provider
   // exports from the first library exporting each, calls DunvaleEntry(1, 0)
   // before the next library loads, and restores the current directory.
+  // Exports are taken only from the library that defines them, never from a
+  // library it links: a plug-in linked by another library is told each
+  // message once, as itself.
   void scan(const std::filesystem::path& folder);
   // Sends the message to every entry in load order.
   void broadcast(int message);

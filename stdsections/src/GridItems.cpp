@@ -1,9 +1,11 @@
 // The preview canvas, the property grid and the real-number item.
 #include "GridItems.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "PreviewPainter.h"
+#include "gfx/Drawing.h"
 #include "morvask/TextFunctions.h"
 
 CSectionCanvas::CSectionCanvas() {
@@ -39,8 +41,16 @@ bool CRealProp::setValueFromText(const std::wstring& text) {
 }
 
 void CRealProp::paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t) const {
-  // Results in blue, inputs in red.
-  ui::PropertyItem::paintValue(surface, area, readOnly ? 0xff0000ffu : 0xffff0000u);
+  // Results in blue, inputs in red, in the cell narrowed by 3 pixels a side;
+  // whether the text fits there is noted for the grid's tooltip.
+  const gfx::RectF inner{area.x + 3, area.y, std::max(0.0, area.width - 6), area.height};
+  noteValueTruncated(ui::valueTextWidth(surface, valueText(), valueBold()) > inner.width);
+  ui::PropertyItem::paintValue(surface, inner, readOnly ? 0xff0000ffu : 0xffff0000u);
+}
+
+void CRealProp::onValueClicked() {
+  ui::PropertyGrid* g = grid();
+  if (readOnly && g && g->inPlaceItem() == this) g->selectInPlaceText(0, -1);
 }
 
 bool readNumber(const std::wstring& text, double& out) {

@@ -39,6 +39,9 @@ class CRealProp : public ui::PropertyItem {
   // Typed text becomes the number it reads as; a read-only item refuses it.
   bool setValueFromText(const std::wstring& text) override;
   void paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32_t textColor) const override;
+  // A click on a read-only item's value selects all the text of its in-place
+  // edit, so that it can be copied.
+  void onValueClicked() override;
 
   bool readOnly = false;
 };

@@ -197,6 +197,40 @@ TEST_F(CurveEntitiesTest, EllipseIsCreatedWholeAndOpenedBySetters) {
   FreeDbObject(e);
 }
 
+// A whole ellipse runs from 0 to 2 pi, made whole by EllipseCreate or by
+// EllipseSet after it was opened, whatever its ratio (the end parameter of
+// some ratios rounded to exactly 2 pi, which read back as 0).
+class WholeEllipse : public HostTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(WholeEllipse, EndsAtAFullTurn) {
+  const double ratio = GetParam();
+  const double c[3] = {1, 2, 0}, z[3] = {0, 0, 1}, major[3] = {0, 3, 0};
+  DbObjectHandle e = EllipseCreate(c, z, major, ratio);
+  ASSERT_NE(e, nullptr);
+  auto expectWhole = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_TRUE(CurveIsClosed(e));
+    EXPECT_NEAR(EllipseStartAngle(e), 0, kEps);
+    EXPECT_NEAR(EllipseEndAngle(e), 6.283185307179586, kEps);
+    double center[3], normal[3], axis[3], r = 0, start = 1, end = 0;
+    ASSERT_TRUE(EllipseGet(e, center, normal, axis, &r, &start, &end));
+    EXPECT_NEAR(start, 0, kEps);
+    EXPECT_NEAR(end, 6.283185307179586, kEps);
+  };
+  expectWhole("created");
+  EXPECT_TRUE(EllipseSetStartAngle(e, 1));
+  EXPECT_TRUE(EllipseSetEndAngle(e, 2));
+  EXPECT_NEAR(EllipseEndAngle(e), 2, kEps);
+  EXPECT_TRUE(EllipseSet(e, c, z, major, ratio));
+  expectWhole("set");
+  FreeDbObject(e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, WholeEllipse, ::testing::Values(0.25, 0.5, 0.6, 0.9, 1.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Ratio" + std::to_string(static_cast<int>(info.param * 100));
+                         });
+
 TEST_F(CurveEntitiesTest, PointProperties) {
   const double pos[3] = {1, 2, 3}, n[3] = {1, 0, 0};
   DbObjectHandle pt = PointCreate2(pos);

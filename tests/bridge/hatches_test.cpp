@@ -317,6 +317,52 @@ TEST_F(HatchesTest, SolidMassProperties) {
   FreeDbObject(bad);
 }
 
+// A path that stays in the profile's plane sweeps no volume: the sweep is
+// refused and the solid keeps what it was (empty, or the box it held), so
+// its mass properties fail or stay the box's. A path out of the plane,
+// slanted or upright, sweeps a solid.
+struct InPlanePath {
+  const char* name;
+  double end[3];
+  bool made;
+};
+
+class SweepInThePlane : public HostTest, public ::testing::WithParamInterface<InPlanePath> {};
+
+TEST_P(SweepInThePlane, IsRefusedAndCreatesNothing) {
+  const InPlanePath& c = GetParam();
+  DbObjectHandle profile = squareRegion(2);
+  ASSERT_NE(profile, nullptr);
+  cad::Line path(cad::Point3(0, 0, 0), cad::Point3(c.end[0], c.end[1], c.end[2]));
+  double volume = 0;
+  DbObjectHandle empty = Solid3dCreate();
+  EXPECT_EQ(Solid3dExtrudeAlongPath(empty, profile, &path), c.made);
+  EXPECT_EQ(Solid3dGetMassProp(empty, &volume, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr),
+            c.made);
+  if (c.made) {
+    EXPECT_GT(volume, 0);
+  }
+  EXPECT_EQ(Solid3dIsNull(empty), !c.made);
+  DbObjectHandle box = Solid3dCreate();
+  ASSERT_TRUE(Solid3dCreateBox(box, 1, 2, 3));
+  EXPECT_EQ(Solid3dExtrudeAlongPath(box, profile, &path), c.made);
+  ASSERT_TRUE(Solid3dGetMassProp(box, &volume, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr));
+  if (!c.made) {
+    EXPECT_NEAR(volume, 6, 1e-9) << "the box is kept";
+  }
+  FreeDbObject(box);
+  FreeDbObject(empty);
+  FreeDbObject(profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SweepInThePlane,
+    ::testing::Values(InPlanePath{"AlongX", {5, 0, 0}, false}, InPlanePath{"Diagonal", {3, 4, 0}, false},
+                      InPlanePath{"Slanted", {3, 0, 4}, true}, InPlanePath{"Upright", {0, 0, 5}, true}),
+    [](const ::testing::TestParamInfo<InPlanePath>& info) { return std::string(info.param.name); });
+
 TEST_F(HatchesTest, SweptSectionAlongAPath) {
   DbObjectHandle profile = squareRegion(2);
   ASSERT_NE(profile, nullptr);

@@ -131,6 +131,43 @@ TEST_F(LoaderTest, MenuProviderExportsComeFromTheFirstExporter) {
   app.unload();
 }
 
+// f_links_g exports nothing but links the plug-in g_linked, which the
+// system loader brings in with it. Its exports are g_linked's own: the
+// library without an entry stays without one, g_linked is told every message
+// once (as itself, when the scan reaches it) and is the menu provider.
+TEST_F(LoaderTest, ALibraryThatLinksAPlugInDoesNotTakeItsExports) {
+  for (int release : {16, 15}) {
+    SCOPED_TRACE(testing::Message() << "release " << release);
+    cad::host().reset();
+    TempFolder folder;
+    layout(folder.path(), {"c_noentry", "f_links_g", "g_linked"});
+    dunvale::App app(release);
+    app.start(folder.path() / "R16.x" / "Dunvale.so");
+    const auto& list = app.loader().plugins();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].path.filename(), "f_links_g.so");
+    EXPECT_EQ(list[1].entry, nullptr);
+    ASSERT_NE(list[2].entry, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(app.loader().createXmlMenu()), dlsym(list[2].module, "CreateXmlMenu"));
+    wchar_t buffer[300] = {};
+    ASSERT_NE(app.loader().getCommandById(), nullptr);
+    EXPECT_TRUE(app.loader().getCommandById()(buffer, 299, 1));
+    EXPECT_STREQ(buffer, L"g_linked");
+    EXPECT_EQ(reports(), (std::vector<std::wstring>{
+                             L"g_linked:1 cwd=self loaded=c_noentry,f_links_g,g_linked",
+                             L"g_linked:CreateXmlMenu",
+                         }));
+    cad::host().transcript().clear();
+    app.onMessage(3, folder.path() / "R16.x" / "Dunvale.so");
+    app.onMessage(2, folder.path() / "R16.x" / "Dunvale.so");
+    const auto r = reports();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].substr(0, 11), L"g_linked:3 ");
+    EXPECT_EQ(r[1].substr(0, 11), L"g_linked:2 ");
+    EXPECT_EQ(cad::host().commands().find("g_linkedcmd"), nullptr);
+  }
+}
+
 TEST_F(LoaderTest, DrawingMessagesGoToEveryEntryInLoadOrder) {
   layoutAll();
   dunvale::App app(16);

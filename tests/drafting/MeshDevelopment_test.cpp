@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -168,8 +169,9 @@ TEST(MeshDevelopment, FlatMeshStaysWhereItIs) {
 }
 
 // A bent strip of two squares develops into a 2 x 1 rectangle; zero-length
-// and repeated bars (in either direction) change nothing.
-TEST(MeshDevelopment, ZeroLengthAndRepeatedBarsAreLeftOut) {
+// bars are left out, and repeated bars (in either direction), which take
+// part twice, change nothing where every bar can have its length.
+TEST(MeshDevelopment, ZeroLengthBarsAreLeftOutRepeatedOnesKept) {
     const std::vector<MeshPoint> world{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1.6, 0, 0.8}, {1.6, 1, 0.8}};
     const std::vector<std::pair<int, int>> square{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2},
                                                   {1, 4}, {4, 5}, {5, 2}, {1, 5}};
@@ -180,13 +182,39 @@ TEST(MeshDevelopment, ZeroLengthAndRepeatedBarsAreLeftOut) {
         v.push_back({0, 2});
         return v;
     }();
-    EXPECT_EQ(tessary::usableBars({{0, 1}, {1, 0}, {1, 1}, {0, 7}}, {{0, 0, 0}, {1, 0, 0}}).size(), 1u);
+    EXPECT_EQ(tessary::usableBars({{0, 1}, {1, 0}, {1, 1}, {0, 7}}, {{0, 0, 0}, {1, 0, 0}}).size(), 2u);
     for (const std::vector<std::pair<int, int>>* lines : {&square, &noisy}) {
         const Developed d = develop(world, *lines, 0, 1, 2);
         ASSERT_EQ(d.outcome.status, tessary::DevelopmentStatus::Done);
         EXPECT_NEAR(dist(d.positions[d.node[3]], d.positions[d.node[5]]), 2.0, 1e-9);
         EXPECT_NEAR(dist(d.positions[d.node[0]], d.positions[d.node[4]]), 2.0, 1e-9);
     }
+}
+
+// A bar given twice has twice the stiffness and force: on a mesh that cannot
+// be developed (a four-sided pyramid, whose apex angles add up to less than
+// 360 degrees) the doubled bar keeps closer to its length than when given
+// once, and the rest total counts it twice.
+TEST(MeshDevelopment, ARepeatedBarDoublesItsStiffness) {
+    const std::vector<MeshPoint> nodes{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 6}};
+    const std::vector<bar> once{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+    std::vector<bar> twice = once;
+    twice.push_back({4, 2});  // the edge from apex to corner 2, in the other direction
+    const double edge = std::sqrt(25.0 + 25.0 + 36.0);
+    auto run = [&](const std::vector<bar>& bars, double& restTotal) {
+        std::vector<MeshPoint> positions;
+        const auto outcome = tessary::developPositions(
+            nodes, bars, 0, 1, 20, positions,
+            [&](int, const tessary::DevelopmentStep& step) { restTotal = step.restTotal; });
+        EXPECT_EQ(outcome.status, tessary::DevelopmentStatus::Done);
+        EXPECT_GT(outcome.largestPercent, 0.1) << "not developable";
+        return std::fabs(std::hypot(positions[4].x - positions[2].x, positions[4].y - positions[2].y) - edge);
+    };
+    double restOnce = 0, restTwice = 0;
+    const double errorOnce = run(once, restOnce);
+    const double errorTwice = run(twice, restTwice);
+    EXPECT_LT(errorTwice, 0.75 * errorOnce);
+    EXPECT_NEAR(restTwice - restOnce, edge, 1e-9);
 }
 
 // A node that no bar holds (a stray zero-length line) stays where the
@@ -283,6 +311,82 @@ TEST_F(MeshDevelopmentCommand, DevelopsADrawnMeshOntoItsLayers) {
     EXPECT_EQ(r.onLayer("编号_展开前").size(), 6u);
     EXPECT_EQ(r.onLayer("编号_展开后").size(), 6u);
     for (const auto& t : r.onLayer("编号_展开后")) EXPECT_EQ(t.type, "TEXT");
+}
+
+// The roof of two squares at three scales (1e77 and beyond: the normal of
+// the picked triangle was lost to an overflow and the mesh collapsed onto 3
+// nodes), with its ridge drawn twice (two bars between the same nodes, both
+// used, counted and drawn), and a mesh of zero-length lines only (refused
+// with the reason).
+struct RoofCase {
+    const char* name;
+    double scale;
+    bool ridgeTwice;
+    const char* counts;
+    std::size_t drawn;
+};
+
+class DevelopedRoof : public tool_script::ToolScriptTest, public ::testing::WithParamInterface<RoofCase> {};
+
+TEST_P(DevelopedRoof, CountsAndDrawsTheBarsItUses) {
+    const RoofCase& c = GetParam();
+    auto at = [&](double x, double y, double z) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%.17g,%.17g,%.17g", x * c.scale, y * c.scale, z * c.scale);
+        return std::string(text);
+    };
+    const double roof[][6] = {{0, 0, 0, 100, 0, 0},     {100, 0, 0, 100, 100, 0},  {100, 100, 0, 0, 100, 0},
+                              {0, 100, 0, 0, 0, 0},     {0, 0, 0, 100, 100, 0},    {100, 0, 0, 160, 0, 80},
+                              {160, 0, 80, 160, 100, 80}, {160, 100, 80, 100, 100, 0}, {100, 0, 0, 160, 100, 80}};
+    std::string script;
+    for (const auto& l : roof) script += tool_script::line(at(l[0], l[1], l[2]), at(l[3], l[4], l[5]));
+    if (c.ridgeTwice) script += tool_script::line(at(100, 100, 0), at(100, 0, 0));
+    script += "qbDevelopTriMesh\n> select all\n> point " + at(0, 0, 0) + "\n> point " + at(100, 0, 0) +
+              "\n> point " + at(100, 100, 0) + "\n> int 4\n";
+    const tool_script::HostRun r = host(script, std::string("mesh_roof_") + c.name);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.has(c.counts)) << r.out;
+    EXPECT_FALSE(r.has("错误")) << r.out;
+    const auto bars = r.onLayer("杆件_展开后");
+    ASSERT_EQ(bars.size(), c.drawn);
+    double maxX = 0;
+    for (const auto& b : bars) {
+        EXPECT_NEAR(b.p10[2], 0, 1e-9 * c.scale);
+        EXPECT_NEAR(b.p11[2], 0, 1e-9 * c.scale);
+        maxX = std::max({maxX, b.p10[0], b.p11[0]});
+    }
+    EXPECT_NEAR(maxX, 200 * c.scale, 1e-9 * c.scale) << "the bent square lies flat beside the first";
+    // One developed ridge for each ridge line drawn.
+    std::size_t ridges = 0;
+    for (const auto& b : bars)
+        if (std::fabs(b.p10[0] - 100 * c.scale) < 1e-9 * c.scale && std::fabs(b.p11[0] - 100 * c.scale) < 1e-9 * c.scale)
+            ++ridges;
+    EXPECT_EQ(ridges, c.ridgeTwice ? 2u : 1u);
+    // The totals printed count the ridge as often as it is used.
+    const std::string total = c.ridgeTwice ? "原线段总长:1082.843" : "原线段总长:982.843";
+    if (c.scale == 1) {
+        EXPECT_TRUE(r.has(total)) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DevelopedRoof,
+                         ::testing::Values(RoofCase{"Plain", 1, false, "节点数目:6 单元数目:9", 9},
+                                           RoofCase{"RidgeTwice", 1, true, "节点数目:6 单元数目:10", 10},
+                                           RoofCase{"Scaled1e77", 1e77, false, "节点数目:6 单元数目:9", 9},
+                                           RoofCase{"Scaled1e97", 1e97, false, "节点数目:6 单元数目:9", 9}),
+                         [](const ::testing::TestParamInfo<RoofCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MeshDevelopmentCommand, AMeshOfZeroLengthLinesIsRefused) {
+    using tool_script::line;
+    const tool_script::HostRun r =
+        host(line("0,0", "0,0") + line("10,0", "10,0") + line("0,10", "0,10") +
+                 "qbDevelopTriMesh\n> select all\n> point 0,0\n> point 10,0\n> point 0,10\n> int 2\n",
+             "mesh_zero_length");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.has("节点数目:3 单元数目:0")) << r.out;
+    EXPECT_TRUE(r.has("错误：3根杆件长度为0，其余杆件不足3根，无法展开。")) << r.out;
+    EXPECT_TRUE(r.onLayer("杆件_展开后").empty());
+    EXPECT_EQ(r.entities.size(), 3u);
 }
 
 // A faceted cylinder drawn with LINE in three dimensions develops, through

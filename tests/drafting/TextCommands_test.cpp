@@ -11,6 +11,7 @@
 #include "DraftingTestSupport.h"
 #include "Dunvale.h"
 #include "RichTextLabel.h"
+#include "gfx/RecordingSurface.h"
 #include "TextNumberDialog.h"
 #include "TextNumbers.h"
 #include "ToolScriptHost.h"
@@ -271,6 +272,54 @@ INSTANTIATE_TEST_SUITE_P(
         RichCase{"UnknownTags", L"a<xyz>b</xyz>c", {L"a", L"<xyz>", L"b", L"c"}, {false, false, false, false},
                  {0, 0, 0, 0}, {}}),
     [](const ::testing::TestParamInfo<RichCase>& info) { return std::string(info.param.name); });
+
+// Without a rectangle the text starts at the current position and may use
+// the device's width from there: words that start beyond the right edge are
+// not drawn, and a position at or past the edge draws nothing. The recording
+// surface's metric: 0.5 em a Latin character, so at 20 units "ab" is 20 wide
+// and a space 10.
+struct PositionCase {
+    const char* name;
+    double x, y;
+    std::vector<std::wstring> drawn;  // the strings drawn
+    std::vector<double> left;         // their layout's left
+    std::vector<double> width;        // their layout's width
+};
+
+class RichTextAtPosition : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(RichTextAtPosition, UsesTheDeviceWidthFromThere) {
+    const PositionCase& k = GetParam();
+    gfx::RecordingSurface surface(200, 30);
+    std::vector<tessary::RichRun> runs;
+    EXPECT_EQ(tessary::drawRichText(surface, gfx::PointF{k.x, k.y}, L"ab <font color='#ff0000'>cd</font> efghijkl mn",
+                                    gfx::Font(L"WenQuanYi Zen Hei", 20), 0x000000, &runs),
+              0);
+    const auto strings = surface.RecordsOf(gfx::RecordKind::String);
+    ASSERT_EQ(strings.size(), k.drawn.size());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        EXPECT_EQ(strings[i].text, k.drawn[i]) << i;
+        EXPECT_DOUBLE_EQ(strings[i].rect.x, k.left[i]) << i;
+        EXPECT_DOUBLE_EQ(strings[i].rect.y, k.y) << i;
+        EXPECT_DOUBLE_EQ(strings[i].rect.width, k.width[i]) << i;
+    }
+    if (strings.size() > 1) {
+        EXPECT_EQ(strings[1].brush.color, gfx::Color::FromColorRef(0x0000FF));
+    }
+    // The runs are laid out from the position whatever is drawn.
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_DOUBLE_EQ(runs[1].x, 30);
+    EXPECT_DOUBLE_EQ(runs[3].x, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, RichTextAtPosition,
+    ::testing::Values(PositionCase{"AtTheLeft", 0, 5, {L"ab", L"cd", L"efghijkl", L"mn"}, {0, 30, 60, 150},
+                                   {200, 170, 140, 50}},
+                      PositionCase{"NearTheRightEdge", 150, 4, {L"ab", L"cd"}, {150, 180}, {50, 20}},
+                      PositionCase{"AtTheRightEdge", 200, 0, {}, {}, {}},
+                      PositionCase{"BeyondTheDevice", 500, 0, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<PositionCase>& info) { return std::string(info.param.name); });
 
 // With nine colours nested, the ninth is shown but the eighth is not saved:
 // the innermost closing tag brings back the colour before the eighth tag.

@@ -88,6 +88,71 @@ TEST_F(TriMeshScripts, SweptMeshes) {
     }
 }
 
+// Degenerate or out-of-range input: curves of no length (all of them, or
+// on one another) and sweeps of a point or along a point draw nothing and
+// say why; a sweep carried beyond the drawing's range is refused. A cone
+// over a curve and a point (a zero-length line) is a true mesh: its fan is
+// drawn without the lines of no length at the apex.
+struct DegenerateCase {
+    const char* name;
+    std::string drawing;    // the entities drawn first
+    std::size_t drawn;      // how many
+    std::string command;    // the command and its answers
+    const char* message;    // the reason told, or null
+    std::size_t lines;      // lines the command draws
+};
+
+class TriMeshInput : public tool_script::ToolScriptTest, public ::testing::WithParamInterface<DegenerateCase> {};
+
+TEST_P(TriMeshInput, DrawsOnlyTrueMeshes) {
+    const DegenerateCase& c = GetParam();
+    const tool_script::HostRun r = host(c.drawing + c.command, std::string("trimesh_input_") + c.name);
+    ASSERT_EQ(r.status, 0) << r.out;
+    if (c.message) {
+        EXPECT_TRUE(r.has(c.message)) << r.out;
+    } else {
+        EXPECT_FALSE(r.has("不能生成网格") || r.has("超出范围")) << r.out;
+    }
+    std::size_t lines = 0;
+    for (std::size_t i = c.drawn; i < r.entities.size(); ++i) {
+        const auto& e = r.entities[i];
+        ASSERT_EQ(e.type, "LINE");
+        ++lines;
+        EXPECT_GT(std::hypot(std::hypot(e.p11[0] - e.p10[0], e.p11[1] - e.p10[1]), e.p11[2] - e.p10[2]), 1e-9)
+            << "a line of no length at " << e.p10[0] << "," << e.p10[1] << "," << e.p10[2];
+    }
+    EXPECT_EQ(lines, c.lines) << r.out;
+}
+
+const char* const kDegenerate = "所选曲线长度为0或相互重合，不能生成网格";
+const std::string kByCurves = "qbGenTriMeshByCurves\n> int 2\n> int 2\n";
+const std::string kPickTwo = "> select window -1,-1 1,1\n> select window 4,4 6,6\n> cancel\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriMeshInput,
+    ::testing::Values(
+        DegenerateCase{"PointCurvesOnOnePoint", line("0,0", "0,0") + line("0,0", "0,0"), 2,
+                       kByCurves + "> select window -1,-1 1,1\n> select window -1,-1 1,1\n> cancel\n",
+                       kDegenerate, 0},
+        DegenerateCase{"PointCurvesApart", line("0,0", "0,0") + line("5,5", "5,5"), 2, kByCurves + kPickTwo,
+                       kDegenerate, 0},
+        DegenerateCase{"ConeOverALineAndAPoint", line("-10,0", "10,0") + line("5,5", "5,5"), 2,
+                       kByCurves + "> select window -11,-1 11,1\n> select window 4,4 6,6\n> cancel\n", nullptr,
+                       14},
+        DegenerateCase{"SweepOfAPoint", line("0,0", "0,0") + line("50,0,0", "50,0,30"), 2,
+                       "qbGenTriMeshBySweep\n> int 2\n> int 2\n> select window -1,-1 1,1\n> point 0,0\n"
+                       "> select window 49,-1 51,1\n",
+                       kDegenerate, 0},
+        DegenerateCase{"SweepAlongAPoint", line("0,0", "10,0") + line("50,0", "50,0"), 2,
+                       "qbGenTriMeshBySweep2\n> int 2\n> int 2\n> select window -1,-1 11,1\n> point 0,0\n"
+                       "> select window 49,-1 51,1\n",
+                       kDegenerate, 0},
+        DegenerateCase{"SweepCarriedOutOfRange", line("0,0", "10,0") + line("9e99,0,0", "9e99,0,30"), 2,
+                       "qbGenTriMeshBySweep2\n> int 2\n> int 2\n> select window -1,-1 11,1\n> point -9e99,0\n"
+                       "> select window 8.9e99,-1 9.1e99,1\n",
+                       "点的坐标超出范围，未绘制网格", 0}),
+    [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+
 // Circles across both ends of each curve, radius 0 raised to 1; a line of
 // zero length has no direction and gets none.
 TEST_F(TriMeshScripts, CirclesAcrossCurveEnds) {

@@ -18,6 +18,19 @@ TEST(DynamicLibrary, LoadLookUpAndFree) {
   EXPECT_TRUE(os::free_library(lib));
 }
 
+// find_own_symbol answers with the library's own definitions; the
+// dependency case (a library linking a plug-in) is in the bridge's loader
+// tests, with fixtures built for it.
+TEST(DynamicLibrary, OwnSymbolsOnly) {
+  os::LibraryHandle lib = os::load_library(OS_TEST_PLUGIN);
+  ASSERT_NE(lib, nullptr) << os::last_library_error();
+  EXPECT_EQ(os::find_own_symbol(lib, "os_test_plugin_answer"), os::find_symbol(lib, "os_test_plugin_answer"));
+  EXPECT_NE(os::find_own_symbol(lib, "os_test_plugin_answer"), nullptr);
+  EXPECT_EQ(os::find_own_symbol(lib, "no_such_symbol"), nullptr);
+  EXPECT_EQ(os::find_own_symbol(nullptr, "x"), nullptr);
+  EXPECT_TRUE(os::free_library(lib));
+}
+
 TEST(DynamicLibrary, GlobalScopeMakesSymbolsVisibleToLaterLookups) {
   os::LibraryHandle self = os::load_library("");  // the program's own scope
   ASSERT_NE(self, nullptr);

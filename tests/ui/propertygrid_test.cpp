@@ -2,6 +2,7 @@
 // the change report to the parent, and a caller's own item whose button
 // opens another dialog.
 #include "ProbeDialog.h"
+#include "gfx/RecordingSurface.h"
 
 namespace uitest {
 namespace {
@@ -179,6 +180,96 @@ TEST_F(UiTest, RemovingAnItemDropsItAndTheSelectionInIt) {
   EXPECT_EQ(grid.selected(), nullptr);
   EXPECT_EQ(grid.propertyCount(), 0);
   EXPECT_EQ(grid.find(L"宽"), nullptr);
+}
+
+// An item that selects its whole text when its value is clicked, as a
+// read-only result does so that it can be copied.
+class SelectingItem : public ui::PropertyItem {
+ public:
+  using ui::PropertyItem::PropertyItem;
+  void onValueClicked() override {
+    if (grid() && grid()->inPlaceItem() == this) grid()->selectInPlaceText(0, -1);
+  }
+};
+
+// The strings of the dialog's picture drawn in the colour.
+std::vector<std::wstring> stringsIn(ui::Dialog& dlg, std::uint32_t argb) {
+  gfx::RecordingSurface surface(ui::pictureWidth(dlg), ui::pictureHeight(dlg));
+  ui::paintWindow(dlg, surface);
+  std::vector<std::wstring> out;
+  for (const gfx::Record& r : surface.RecordsOf(gfx::RecordKind::String))
+    if (r.brush.color.argb == argb) out.push_back(r.text);
+  return out;
+}
+
+// A click on a value opens the in-place edit on its text: a plain item
+// leaves the caret at the end, an item that selects on click has its whole
+// text selected (drawn white on the selection colour). Selecting another
+// item, typing a value or removing the item closes the edit.
+TEST_F(UiTest, ClickOnAValueOpensTheInPlaceEdit) {
+  ProbeDialog dlg;
+  auto* grid = dlg.control<ui::PropertyGrid>(kGrid);
+  auto* group = grid->add<ui::PropertyItem>(L"基本参数");
+  ui::PropertyItem* plain = group->addSubItem(std::make_unique<ui::PropertyItem>(L"高度", 100.0));
+  auto* result = static_cast<SelectingItem*>(grid->addProperty(std::make_unique<SelectingItem>(L"面积", 20000.0)));
+  EXPECT_FALSE(grid->userClickValue(group)) << "a group has no value";
+  EXPECT_EQ(grid->inPlaceItem(), nullptr);
+
+  ASSERT_TRUE(grid->userClickValue(plain));
+  EXPECT_EQ(grid->selected(), plain);
+  EXPECT_EQ(grid->inPlaceItem(), plain);
+  EXPECT_EQ(grid->inPlaceText(), L"100");
+  EXPECT_EQ(grid->inPlaceSelection(), L"");
+
+  ASSERT_TRUE(grid->userClickValue(result));
+  EXPECT_EQ(grid->inPlaceItem(), result);
+  EXPECT_EQ(grid->inPlaceSelection(), L"20000");
+  // In the picture: the selected row's caption and the selected text.
+  EXPECT_EQ(stringsIn(dlg, 0xFFFFFFFF), (std::vector<std::wstring>{L"面积", L"20000"}));
+  result->setValue(12.5);  // a value set by code: the edit follows
+  EXPECT_EQ(grid->inPlaceText(), L"12.5");
+
+  ASSERT_TRUE(grid->userSelect(plain));
+  EXPECT_EQ(grid->inPlaceItem(), nullptr);
+  ASSERT_TRUE(grid->userClickValue(result));
+  EXPECT_TRUE(grid->removeProperty(result));
+  EXPECT_EQ(grid->inPlaceItem(), nullptr);
+  EXPECT_EQ(grid->inPlaceSelection(), L"");
+  ASSERT_TRUE(grid->userClickValue(plain));
+  EXPECT_TRUE(grid->userEdit(plain, L"120"));
+  EXPECT_EQ(grid->inPlaceItem(), nullptr);
+}
+
+// Resting the mouse on a value whose text was cut at its cell shows the
+// whole text in a tooltip, drawn in the picture; a value that fits shows
+// none. The scripted user does both with clickvalue and hover.
+TEST_F(UiTest, ACutValueShowsWholeInATooltip) {
+  const std::wstring longText = L"门式钢架跨度二十四米柱距";
+  ProbeDialog dlg;
+  auto* grid = dlg.control<ui::PropertyGrid>(kGrid);
+  ui::PropertyItem* note = grid->add<ui::PropertyItem>(L"说明", longText);
+  ui::PropertyItem* width = grid->add<ui::PropertyItem>(L"宽度", 80.0);
+  EXPECT_FALSE(grid->userHover(width));
+  EXPECT_FALSE(width->valueTruncated());
+  EXPECT_EQ(grid->toolTip(), L"");
+  EXPECT_TRUE(grid->userHover(note));
+  EXPECT_TRUE(note->valueTruncated());
+  EXPECT_EQ(grid->toolTip(), longText);
+  const auto black = stringsIn(dlg, 0xFF000000);
+  EXPECT_NE(std::find(black.begin(), black.end(), longText), black.end()) << "the tooltip in the picture";
+  ASSERT_TRUE(grid->userSelect(width));
+  EXPECT_EQ(grid->toolTip(), L"");
+
+  script({L"clickvalue 115 宽度", L"hover 115 说明", L"end"});
+  dlg.runModal();
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 0);
+  EXPECT_EQ(grid->inPlaceItem(), width);
+  EXPECT_EQ(grid->inPlaceText(), L"80");
+  EXPECT_EQ(grid->toolTip(), longText);
+  script({L"clickvalue 115 基本参数", L"clickvalue 115 无此项", L"end"});
+  dlg.runModal();
+  EXPECT_EQ(ui::scriptedUser().errorCount(), 2);
+  ui::scriptedUser().clearErrors();
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ struct DevelopmentOutcome {
     int pointBars = 0;        // with NotPositive: bars of (nearly) no length in the plane
 };
 
-// The bars that take part: both indices inside the node list, a rest length
-// above zero, and each node pair once (in either direction).
+// The bars that take part: both indices inside the node list and a rest
+// length above zero. A bar given twice (the same line selected twice) takes
+// part twice, with twice its stiffness and force.
 std::vector<bar> usableBars(const std::vector<bar>& bars, const std::vector<MeshPoint>& nodes);
 
 // The inner edges of the mesh (two triangles of bars on them) whose two

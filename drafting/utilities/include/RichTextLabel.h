@@ -50,6 +50,12 @@ struct RichRun {
 // had white space. The runs drawn come back in `runs` when given. Result 0.
 int drawRichText(gfx::Surface& surface, const gfx::RectF& rectangle, const std::wstring& text,
                  const gfx::Font& baseFont, std::uint32_t baseColour, std::vector<RichRun>* runs = nullptr);
+// The same without a rectangle: from the current position (the surface keeps
+// none, so the caller gives it) with the device's width less the position's x
+// as the width (none when the position lies at or beyond the device's right
+// edge). Runs come back relative to the position.
+int drawRichText(gfx::Surface& surface, gfx::PointF currentPosition, const std::wstring& text,
+                 const gfx::Font& baseFont, std::uint32_t baseColour, std::vector<RichRun>* runs = nullptr);
 
 // The label control: its owner sets `text` and invalidates it.
 class CHtmlTextBoxWnd : public ui::CustomControl {

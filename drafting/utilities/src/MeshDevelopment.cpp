@@ -123,14 +123,20 @@ void developMesh(MeshStruct& mesh) {
     iterationCount = asked;
     if (iterationCount < 1) return;
 
+    // The bars counted are those the development uses: a line of no length
+    // is left out (and told), a line selected twice counts twice.
     const int nodeCount = static_cast<int>(mesh.nodes.size());
-    const int barCount = static_cast<int>(mesh.bars.size());
+    const int barCount = static_cast<int>(usableBars(mesh.bars, mesh.nodes).size());
+    const int zeroLengthBars = static_cast<int>(mesh.bars.size()) - barCount;
     qbPrintf(L"\n节点数目:%d 单元数目:%d", nodeCount, barCount);
     if (nodeCount > 5000) {
         qbPrintf(L"\n节点数目太多,超过5000,请先分块展开.");
         return;
     }
-    if (barCount < 3 || nodeCount < 3) return;
+    if (barCount < 3 || nodeCount < 3) {
+        if (zeroLengthBars > 0) qbPrintf(L"\n错误：%d根杆件长度为0，其余杆件不足3根，无法展开。", zeroLengthBars);
+        return;
+    }
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point started = Clock::now();
@@ -169,6 +175,15 @@ void developMesh(MeshStruct& mesh) {
     if (!(outcome.largestPercent <= kResidualPercent)) {
         qbPrintf(L"\n警告：单根线段最大差值比例%.3lf%%超过%.1lf%%，网格不可展开，结果不是精确的展开图。",
                  outcome.largestPercent, kResidualPercent);
+    }
+    // Every point drawn must be one the drawing can store.
+    for (const MeshPoint& p : positions) {
+        const MeshPoint w = mesh.toWorld(p);
+        const double at[3] = {w.x, w.y, w.z};
+        if (!storablePoint(at)) {
+            qbPrintf(L"\n点的坐标超出范围，展开结果未绘制。");
+            return;
+        }
     }
     drawDevelopment(mesh, positions);
 }

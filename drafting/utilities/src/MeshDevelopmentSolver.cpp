@@ -11,8 +11,6 @@
 #include <cmath>
 #include <iterator>
 #include <new>
-#include <set>
-#include <utility>
 
 
 namespace tessary {
@@ -93,7 +91,14 @@ double barLength(const std::vector<MeshPoint>& points, const bar& b, bool withZ)
 MeshStruct::MeshStruct(const MeshPoint& p1, const MeshPoint& p2, const MeshPoint& p3) : origin(p1) {
     const MeshPoint d2 = minus(p2, p1);
     e1 = normalized(d2);
-    n = normalized(cross(d2, minus(p3, p1)));
+    // The cross product of the differences overflows in its length for
+    // coordinates beyond about 1e77: both are scaled by one power of two
+    // first, which changes no digit of the normal.
+    const MeshPoint d3 = minus(p3, p1);
+    const double largest = std::max({std::fabs(d2.x), std::fabs(d2.y), std::fabs(d2.z), std::fabs(d3.x),
+                                     std::fabs(d3.y), std::fabs(d3.z)});
+    const double f = largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, -std::ilogb(largest)) : 1.0;
+    n = normalized(cross({d2.x * f, d2.y * f, d2.z * f}, {d3.x * f, d3.y * f, d3.z * f}));
     e2 = normalized(cross(n, e1));
     p1Local = {0, 0, 0};
     p2Local = {length(d2), 0, 0};
@@ -142,12 +147,10 @@ void MeshStruct::addMeshLine(const MeshPoint& start, const MeshPoint& end) {
 std::vector<bar> usableBars(const std::vector<bar>& bars, const std::vector<MeshPoint>& nodes) {
     std::vector<bar> kept;
     kept.reserve(bars.size());
-    std::set<std::pair<int, int>> seen;
     const int count = static_cast<int>(nodes.size());
     for (const bar& b : bars) {
         if (b.first < 0 || b.second < 0 || b.first >= count || b.second >= count) continue;
         if (!(barLength(nodes, b, true) > 0)) continue;
-        if (!seen.insert({std::min(b.first, b.second), std::max(b.first, b.second)}).second) continue;
         kept.push_back(b);
     }
     return kept;

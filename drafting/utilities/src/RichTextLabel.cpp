@@ -2,6 +2,8 @@
 // renderer behind CHtmlTextBoxWnd.
 #include "RichTextLabel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <map>
 
@@ -176,6 +178,13 @@ int drawRichText(gfx::Surface& surface, const gfx::RectF& rect, const std::wstri
         pending = false;
     }
     return 0;
+}
+
+int drawRichText(gfx::Surface& surface, gfx::PointF position, const std::wstring& text, const gfx::Font& baseFont,
+                 std::uint32_t baseColour, std::vector<RichRun>* runs) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) return 0;
+    const double width = std::max(0.0, surface.Width() - position.x);
+    return drawRichText(surface, gfx::RectF{position.x, position.y, width, 0}, text, baseFont, baseColour, runs);
 }
 
 CHtmlTextBoxWnd::CHtmlTextBoxWnd() = default;

@@ -3,7 +3,9 @@
 // closed cells.
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "Dunvale.h"
@@ -92,17 +94,67 @@ PointRow divideCurveByLength(DbObjectHandle curve, int n) {
     return row;
 }
 
+// The curve's length along its parameters; 0 when the curve cannot tell.
+double curveLength(DbObjectHandle curve) {
+    double from = 0, to = 0, d0 = 0, d1 = 0;
+    if (!CurveStartParam(curve, &from) || !CurveEndParam(curve, &to) || !CurveDistAtParam(curve, from, &d0) ||
+        !CurveDistAtParam(curve, to, &d1))
+        return 0;
+    return std::fabs(d1 - d0);
+}
+
+double distance(const P3& a, const P3& b) { return std::hypot(std::hypot(a.x - b.x, a.y - b.y), a.z - b.z); }
+
+// Twice the area of the triangle, without overflow for storable points.
+double doubleArea(const P3& a, const P3& b, const P3& c) {
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    return std::hypot(std::hypot(uy * vz - uz * vy, uz * vx - ux * vz), ux * vy - uy * vx);
+}
+
+// Draws the triangle strips over the rows: for each row the lines between
+// its consecutive points, then, towards a following row of the same length,
+// a rung at every index and a diagonal from point j + 1 to point j of the
+// next row. Lines of no length (the rows of a curve shrunk to a point, as at
+// the apex of a cone) are left out. Nothing is drawn, and the reason told,
+// when a point lies beyond the drawing's range or no triangle of the strips
+// has an area (curves of zero length, or all on one another).
 void drawTriangleStrips(const std::vector<PointRow>& rows) {
+    std::vector<std::pair<P3, P3>> lines;
+    double extent = 0;
+    for (const PointRow& row : rows)
+        for (const P3& p : row) {
+            const double point[3] = {p.x, p.y, p.z};
+            if (!storablePoint(point)) {
+                printText(L"\n点的坐标超出范围，未绘制网格");
+                return;
+            }
+            extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
+    // Lengths and areas below these, against the mesh's size, are none.
+    const double zeroLength = extent * 1e-12;
+    bool anyArea = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const PointRow& row = rows[r];
-        for (std::size_t j = 0; j + 1 < row.size(); ++j) appendLine(row[j], row[j + 1]);
+        for (std::size_t j = 0; j + 1 < row.size(); ++j) lines.emplace_back(row[j], row[j + 1]);
         if (r + 1 >= rows.size() || rows[r + 1].size() != row.size()) continue;
         const PointRow& next = rows[r + 1];
         for (std::size_t j = 0; j < row.size(); ++j) {
-            appendLine(row[j], next[j]);
-            if (j + 1 < row.size()) appendLine(row[j + 1], next[j]);
+            lines.emplace_back(row[j], next[j]);
+            if (j + 1 >= row.size()) continue;
+            lines.emplace_back(row[j + 1], next[j]);
+            const double size = std::max(distance(row[j], next[j + 1]), distance(row[j + 1], next[j]));
+            if (doubleArea(row[j], row[j + 1], next[j]) > zeroLength * size ||
+                doubleArea(row[j + 1], next[j + 1], next[j]) > zeroLength * size)
+                anyArea = true;
         }
     }
+    if (!anyArea) {
+        printText(L"\n所选曲线长度为0或相互重合，不能生成网格");
+        return;
+    }
+    for (const auto& [a, b] : lines)
+        if (distance(a, b) > zeroLength) appendLine(a, b);
 }
 
 // Columns of the rows (column k = point k of every row), each resampled
@@ -206,6 +258,13 @@ void sweep(Divisions& d, bool throughSplines) {
     DbObjectHandle path = askCurve(L"\n选择扫略路径:");
     if (!path) {
         CloseDbObject(profile);
+        return;
+    }
+    // A profile or a path of no length sweeps no surface.
+    if (!(curveLength(profile) > 0) || !(curveLength(path) > 0)) {
+        CloseDbObject(path);
+        CloseDbObject(profile);
+        printText(L"\n所选曲线长度为0或相互重合，不能生成网格");
         return;
     }
     std::vector<PointRow> rows;

@@ -146,6 +146,9 @@ double Ellipse::startAngle() const {
 }
 double Ellipse::endAngle() const {
   assertRead();
+  // Angles are kept in [0, 2 pi), where a whole ellipse's end equals its
+  // start: it ends a full turn after its start instead (2 pi from 0).
+  if (span() >= 2 * kPi - 1e-14) return angleAtParam(start_) + 2 * kPi;
   return angleAtParam(end_);
 }
 Status Ellipse::setStartAngle(double a) { return setStartParam(paramAtAngle(a)); }

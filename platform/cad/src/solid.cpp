@@ -551,6 +551,13 @@ Status Solid3d::extrudeAlongPath(const Region& profile, const Curve& path, doubl
       }
       b.Add(all, body);
     }
+    // A path in the profile's plane sweeps a body of no volume, which the
+    // kernel still builds: it is refused (Degenerate) and the solid keeps
+    // what it held, so a sweep that made nothing never reports success.
+    double area = 0, length = 0;
+    if (profile.area(area) != Status::Ok || path.length(length) != Status::Ok) return Status::InvalidInput;
+    const double volume = occ::volumeOf(all);
+    if (!std::isfinite(volume) || !(volume > 1e-9 * area * length)) return Status::Degenerate;
     return SolidBody::assign(*this, all);
   });
 }

@@ -1,6 +1,7 @@
 #include "os/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace os {
 
@@ -39,6 +40,29 @@ void* find_symbol(LibraryHandle library, const char* name) {
       noteError();
     else
       t_lastError.clear();
+    return p;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void* find_own_symbol(LibraryHandle library, const char* name) {
+  try {
+    void* p = find_symbol(library, name);
+    if (!p) return nullptr;
+    // The object that holds the definition against the library's own: both
+    // as the dynamic linker's entries, so no path comparison is needed.
+    struct link_map* own = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &own) != 0 || !own) {
+      noteError();
+      return nullptr;
+    }
+    Dl_info info{};
+    struct link_map* holder = nullptr;
+    if (dladdr1(p, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || holder != own) {
+      t_lastError = std::string(name) + ": defined outside the library";
+      return nullptr;
+    }
     return p;
   } catch (...) {
     return nullptr;

@@ -97,6 +97,10 @@ void Cell::paintValue(gfx::Surface& surface, const gfx::RectF& area, std::uint32
   paint::drawText(surface, valueText(), area, textColor, paint::Align::Left, valueBold());
 }
 
+double valueTextWidth(gfx::Surface& surface, const std::wstring& text, bool bold) {
+  return paint::textWidth(surface, text, bold);
+}
+
 void Cell::addOption(const std::wstring& text) { options_.push_back(text); }
 
 void Cell::setBooleanTexts(const std::wstring& trueText, const std::wstring& falseText) {

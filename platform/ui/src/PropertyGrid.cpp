@@ -7,6 +7,7 @@
 
 #include "Paint.h"
 #include "Scroll.h"
+#include "gfx/CairoSurface.h"
 #include "ui/CommonDialogs.h"
 
 namespace ui {
@@ -57,6 +58,14 @@ void PropertyItem::notifyChanged() {
 }
 
 void PropertyItem::changed() {
+  // An open in-place edit follows a value set by code, keeping the
+  // selection where the text allows.
+  if (grid_ && grid_->inPlace_ == this) {
+    grid_->inPlaceText_ = valueText();
+    const int size = static_cast<int>(grid_->inPlaceText_.size());
+    grid_->selectionStart_ = std::min(grid_->selectionStart_, size);
+    grid_->selectionEnd_ = std::min(grid_->selectionEnd_, size);
+  }
   if (grid_) grid_->invalidate();
 }
 
@@ -162,6 +171,7 @@ PropertyItem* PropertyGrid::addProperty(std::unique_ptr<PropertyItem> item) {
 }
 
 void PropertyGrid::removeAll() {
+  dropTransient();
   items_.clear();
   selected_ = nullptr;
   top_ = 0;
@@ -179,6 +189,7 @@ bool PropertyGrid::removeProperty(PropertyItem* item) {
       selected_ = nullptr;
       break;
     }
+  dropTransient(item);
   list.erase(it);
   invalidate();
   return true;
@@ -298,9 +309,77 @@ bool PropertyGrid::userSelect(PropertyItem* item) {
   setFocus();
   ensureVisible(item);  // a person scrolls to the row first
   if (selected_ == item) return true;
+  dropTransient();
   selected_ = item;
   invalidate();
   notifyParent(Notify::SelChange);
+  return true;
+}
+
+void PropertyGrid::dropTransient(const PropertyItem* under) {
+  auto below = [under](const PropertyItem* p) {
+    if (!under) return true;
+    for (; p; p = p->parent_)
+      if (p == under) return true;
+    return false;
+  };
+  if (inPlace_ && below(inPlace_)) {
+    inPlace_ = nullptr;
+    inPlaceText_.clear();
+    selectionStart_ = selectionEnd_ = 0;
+    invalidate();
+  }
+  if (toolTipItem_ && below(toolTipItem_)) {
+    toolTipItem_ = nullptr;
+    toolTip_.clear();
+    invalidate();
+  }
+}
+
+bool PropertyGrid::userClickValue(PropertyItem* item) {
+  if (!item || item->grid() != this || item->isGroup() || !usable(item) || !isUsable()) return false;
+  userSelect(item);
+  dropTransient();
+  if (item->allowsEdit()) {
+    inPlace_ = item;
+    inPlaceText_ = item->valueText();
+    selectionStart_ = selectionEnd_ = static_cast<int>(inPlaceText_.size());
+  }
+  invalidate();
+  item->onValueClicked();
+  return true;
+}
+
+std::wstring PropertyGrid::inPlaceSelection() const {
+  if (!inPlace_ || selectionEnd_ <= selectionStart_) return {};
+  return inPlaceText_.substr(static_cast<std::size_t>(selectionStart_),
+                             static_cast<std::size_t>(selectionEnd_ - selectionStart_));
+}
+
+void PropertyGrid::selectInPlaceText(int start, int end) {
+  if (!inPlace_) return;
+  const int size = static_cast<int>(inPlaceText_.size());
+  if (end < 0 || end > size) end = size;
+  start = std::clamp(start, 0, end);
+  selectionStart_ = start;
+  selectionEnd_ = end;
+  ensureVisible(inPlace_);
+  invalidate();
+}
+
+bool PropertyGrid::userHover(PropertyItem* item) {
+  toolTipItem_ = nullptr;
+  toolTip_.clear();
+  invalidate();
+  if (!item || item->grid() != this || item->isGroup() || !item->isShown() || valueRect(item).width <= 0)
+    return false;
+  // The grid as a person sees it: painted once, so that every value has
+  // noted whether its text fits.
+  gfx::CairoSurface seen(std::max(1, width()), std::max(1, height()));
+  paint(seen);
+  if (!item->valueTruncated()) return false;
+  toolTipItem_ = item;
+  toolTip_ = item->valueText();
   return true;
 }
 
@@ -311,6 +390,7 @@ bool PropertyGrid::userEdit(PropertyItem* item, const std::wstring& text) {
     if (opts.empty() || std::find(opts.begin(), opts.end(), text) == opts.end()) return false;
   }
   userSelect(item);
+  dropTransient();
   if (!item->setValueFromText(text)) return false;
   item->userChanged();
   onPropertyChanged(item);
@@ -431,8 +511,11 @@ void PropertyGrid::paint(gfx::Surface& s) {
     }
     const gfx::RectF area{nameW + 5, y, valueRight - nameW - 5, kRow};
     // Modified values come out bold through the item's own painting
-    // (valueBold), so derived items are marked too.
-    p->paintValue(s, area, on ? kText : kGrayText);
+    // (valueBold), so derived items are marked too. Whether the text fits
+    // is noted first; an item that draws it otherwise notes it itself.
+    p->noteValueTruncated(textWidth(s, p->valueText(), p->valueBold()) > area.width);
+    if (p == inPlace_) paintInPlace(s, gfx::RectF{nameW + 1, y, valueRight - nameW - 1, kRow});
+    else p->paintValue(s, area, on ? kText : kGrayText);
     line(s, kMargin, y + kRow - 0.5, w - 1, y + kRow - 0.5, kGridLine);
     line(s, nameW + 0.5, y, nameW + 0.5, y + kRow, kGridLine);
     y += kRow;
@@ -452,7 +535,49 @@ void PropertyGrid::paint(gfx::Surface& s) {
       }
     }
   }
+  paintToolTip(s);
   frame(s, gfx::RectF{0, 0, fullW, h}, kBorder);
+}
+
+void PropertyGrid::paintInPlace(gfx::Surface& s, const gfx::RectF& cell) {
+  using namespace paint;
+  // A plain edit over the value cell: white, the selected characters on the
+  // selection colour, a caret at the end when nothing is selected. Text
+  // beyond the cell is cut (the stand-in's edit does not scroll sideways).
+  fill(s, gfx::RectF{cell.x, cell.y + 1, cell.width, cell.height - 2}, kWindow);
+  const double left = cell.x + 4, right = cell.x + std::max(0.0, cell.width - 2);
+  const std::wstring chosen = inPlaceSelection();
+  const std::wstring parts[3] = {inPlaceText_.substr(0, static_cast<std::size_t>(selectionStart_)), chosen,
+                                 inPlaceText_.substr(static_cast<std::size_t>(std::max(selectionEnd_, selectionStart_)))};
+  double x = left;
+  for (int k = 0; k < 3; ++k) {
+    const double w = textWidth(s, parts[k]);
+    const double room = std::min(w, right - x);
+    if (!parts[k].empty() && room > 0) {
+      if (k == 1) fill(s, gfx::RectF{x, cell.y + 2, room, cell.height - 4}, kHighlight);
+      drawText(s, parts[k], gfx::RectF{x, cell.y, room + 1, cell.height}, k == 1 ? kHighlightText : kText);
+    }
+    x += w;
+  }
+  const double caret = left + textWidth(s, inPlaceText_.substr(0, static_cast<std::size_t>(selectionEnd_)));
+  if (chosen.empty() && caret <= right) line(s, caret + 0.5, cell.y + 3, caret + 0.5, cell.y + cell.height - 3, kText);
+}
+
+void PropertyGrid::paintToolTip(gfx::Surface& s) {
+  using namespace paint;
+  if (!toolTipItem_ || toolTip_.empty()) return;
+  const Rect cell = valueRect(toolTipItem_);
+  if (cell.width <= 0) return;
+  // Below the value (above it when there is no room), kept inside the grid.
+  const double w = std::min(textWidth(s, toolTip_) + 10, width() - 2.0);
+  const double h = kLineHeight + 4;
+  double x = std::clamp(static_cast<double>(cell.x), 1.0, std::max(1.0, width() - 1 - w));
+  double y = cell.y + cell.height + 2;
+  if (y + h > height() - 1) y = cell.y - h - 2;
+  const gfx::RectF box{x, y, w, h};
+  fill(s, box, 0xFFFFFFE1);
+  frame(s, box, kFrame);
+  drawText(s, toolTip_, gfx::RectF{x + 5, y, w - 8, h}, kText);
 }
 
 }  // namespace ui

@@ -109,7 +109,8 @@ const std::vector<std::wstring> kNoControl = {L"ok", L"cancel", L"close", L"next
                                               L"finish", L"end", L"key", L"menu", L"path", L"drop"};
 const std::vector<std::wstring> kWithControl = {L"click", L"check", L"uncheck", L"type", L"choose",
                                                 L"select", L"dblclick", L"prop", L"button", L"cell",
-                                                L"cellbutton", L"spin", L"mouse", L"dropdown"};
+                                                L"cellbutton", L"spin", L"mouse", L"dropdown",
+                                                L"clickvalue", L"hover"};
 
 bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
@@ -315,6 +316,18 @@ bool applyToControl(Dialog& d, const Action& a) {
     if (p->isGroup()) return fail(d, a, L"property " + item + L" is a group");
     return g->userEdit(p, a.args[1]) ? true : fail(d, a, L"property " + item + L" refused the value");
   }
+  if (v == L"clickvalue" || v == L"hover") {
+    auto* g = dynamic_cast<PropertyGrid*>(w);
+    if (!g) return wrongKind();
+    PropertyItem* p = g->find(item);
+    if (!p) return fail(d, a, L"no property " + item);
+    if (p->isGroup()) return fail(d, a, L"property " + item + L" is a group");
+    if (v == L"hover") {
+      g->userHover(p);  // a tooltip shows only for a value cut at its cell
+      return true;
+    }
+    return g->userClickValue(p) ? true : fail(d, a, L"property " + item + L" is hidden or disabled");
+  }
   if (v == L"cell" || v == L"cellbutton") {
     auto* g = dynamic_cast<DataGrid*>(w);
     if (!g) return wrongKind();
@@ -430,7 +443,9 @@ bool Action::parse(std::wstring_view line, Action& out, std::wstring* error) {
     a.args.push_back(rest);
   } else if (a.verb == L"click" && !rest.empty()) {
     return bad(L"click takes only a control");
-  } else if ((a.verb == L"choose" || a.verb == L"select" || a.verb == L"button") && rest.empty()) {
+  } else if ((a.verb == L"choose" || a.verb == L"select" || a.verb == L"button" || a.verb == L"clickvalue" ||
+              a.verb == L"hover") &&
+             rest.empty()) {
     return bad(a.verb + L" needs an item");
   } else {
     a.args.push_back(rest);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kAll[] = {"a_first", "b_second", "c_noentry", "e_last"};
+const char* const kAll[] = {"a_first", "b_second", "c_noentry", "e_last", "f_links_g", "g_linked"};
 
 std::string ownFolder() {
   Dl_info info{};
@@ -76,4 +76,12 @@ DUNVALE_PLUGIN_ENTRY bool GetCommandById(wchar_t* buffer, int maxChars, unsigned
   std::swprintf(buffer, static_cast<std::size_t>(maxChars), L"%s", PLUGIN_NAME);
   return true;
 }
+#endif
+
+#ifdef WITH_LINKED_PLUGIN
+// A library without exports of its own that links a plug-in (g_linked) and
+// refers to its entry, so the dynamic linker loads the plug-in with it and a
+// look-up of DunvaleEntry on this library's handle finds the plug-in's.
+extern "C" int DunvaleEntry(int message, int reserved);
+DUNVALE_PLUGIN_ENTRY void* linkedPluginEntry(void) { return reinterpret_cast<void*>(&DunvaleEntry); }
 #endif

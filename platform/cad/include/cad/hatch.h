@@ -215,7 +215,9 @@ class QBCAD_API Solid3d : public Entity {
   Status createTorus(double majorRadius, double minorRadius);
   // From a planar region: straight along its normal (a positive taper
   // angle draws the sides inwards), along a path curve (the profile swept
-  // as it lies), or turned about an axis by the angle (radians).
+  // as it lies; a sweep of no volume, as along a path in the profile's
+  // plane, is Degenerate and changes nothing), or turned about an axis by
+  // the angle (radians).
   Status extrude(const Region& profile, double height, double taperAngle = 0);
   Status extrudeAlongPath(const Region& profile, const Curve& path, double taperAngle = 0);
   Status revolve(const Region& profile, const Point3& axisPoint, const Vec3& axisDir, double angle);

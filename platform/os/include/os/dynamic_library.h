@@ -16,6 +16,11 @@ using LibraryHandle = void*;
 QBOS_API LibraryHandle load_library(const std::filesystem::path& file, bool global_symbols = false);
 // The address of `name` in `library`, or null.
 QBOS_API void* find_symbol(LibraryHandle library, const char* name);
+// The address of `name` when `library` itself defines it, or null. Unlike
+// find_symbol it never answers with a definition from one of the library's
+// dependencies (a library that links a plug-in does not export that
+// plug-in's entry).
+QBOS_API void* find_own_symbol(LibraryHandle library, const char* name);
 // Drops one reference to `library`; false on failure or a null handle.
 QBOS_API bool free_library(LibraryHandle library);
 // Text of the last failure of the functions above on this thread, empty when

@@ -79,6 +79,10 @@ class QBUI_API Cell {
   friend class CellAccess;
 };
 
+// The width of a value's text as Cell::paintValue draws it (the dialog font,
+// bold or not), for an item that notes whether its text fits.
+QBUI_API double valueTextWidth(gfx::Surface& surface, const std::wstring& text, bool bold = false);
+
 // The shortest text that reads back as the same double ("2", "0.1", "1e-07").
 QBUI_API std::wstring formatNumber(double value);
 

@@ -74,6 +74,14 @@ class QBUI_API PropertyItem : public Cell {
   virtual void onDropDownToggled(int row) { (void)row; }
   virtual void onDropDownClosed() {}
 
+  // The user clicked the value (PropertyGrid::userClickValue), after the
+  // grid's own handling (the in-place edit open when the item takes typed
+  // text); default nothing.
+  virtual void onValueClicked() {}
+  // Whether the value's text was wider than its cell at the last paint (the
+  // grid then shows the whole text as a tooltip when the mouse rests on it).
+  bool valueTruncated() const { return truncated_; }
+
   // The grid the item belongs to (null until added).
   PropertyGrid* grid() const;
   // Reports a change of this item's value to the grid as a user's edit would
@@ -85,6 +93,9 @@ class QBUI_API PropertyItem : public Cell {
 
  protected:
   void changed() override;
+  // A derived item's paintValue notes whether its text was cut; the grid
+  // notes the plain value text against the cell before calling it.
+  void noteValueTruncated(bool cut) const { truncated_ = cut; }
 
  private:
   friend class PropertyGrid;
@@ -96,6 +107,7 @@ class QBUI_API PropertyItem : public Cell {
   bool shown_ = true;
   bool expanded_ = true;
   mutable bool modified_ = false;
+  mutable bool truncated_ = false;
   Value original_;
   PropertyItem* parent_ = nullptr;
   PropertyGrid* grid_ = nullptr;
@@ -203,6 +215,27 @@ class QBUI_API PropertyGrid : public Window {
   // none (or is hidden or disabled). The scripted user then picks its rows
   // (`drop ITEM`).
   bool userDropDown(PropertyItem* item);
+  // The user clicks the item's value: the item is selected (scrolled into
+  // view); when it takes typed text its in-place edit opens holding the
+  // value text, the caret at the end and nothing selected; then the item's
+  // onValueClicked runs. False (nothing happens) for a group or a hidden or
+  // disabled item.
+  bool userClickValue(PropertyItem* item);
+  // The in-place edit: the item it edits (null when none is open), its text
+  // and the part of it that is selected. It closes when another item is
+  // selected, a value is typed, or its item is removed.
+  PropertyItem* inPlaceItem() const { return inPlace_; }
+  const std::wstring& inPlaceText() const { return inPlaceText_; }
+  std::wstring inPlaceSelection() const;
+  // Selects the characters [start, end) of the in-place edit's text (end -1:
+  // to its end) and scrolls them into view; nothing when no edit is open.
+  void selectInPlaceText(int start, int end = -1);
+  // The mouse rests on the item's value: when the value's text did not fit
+  // its cell at the last paint, a tooltip with the whole text shows below
+  // the cell (true); otherwise no tooltip shows (false).
+  bool userHover(PropertyItem* item);
+  // The tooltip's text; empty when none shows.
+  const std::wstring& toolTip() const { return toolTip_; }
   // The value cell of a shown item in the grid's pixels (empty when it has no row shown).
   Rect valueRect(PropertyItem* item) const;
 
@@ -218,8 +251,18 @@ class QBUI_API PropertyGrid : public Window {
   void adopt(PropertyItem* item);
   // The rows as shown from the top: each item with its depth.
   std::vector<std::pair<PropertyItem*, int>> rows() const;
+  // Closes the in-place edit and the tooltip when they belong to the item
+  // or lie below it (null: whatever they belong to).
+  void dropTransient(const PropertyItem* under = nullptr);
+  void paintInPlace(gfx::Surface& s, const gfx::RectF& area);
+  void paintToolTip(gfx::Surface& s);
   std::vector<std::unique_ptr<PropertyItem>> items_;
   PropertyItem* selected_ = nullptr;
+  PropertyItem* inPlace_ = nullptr;
+  std::wstring inPlaceText_;
+  int selectionStart_ = 0, selectionEnd_ = 0;
+  PropertyItem* toolTipItem_ = nullptr;
+  std::wstring toolTip_;
   bool header_ = false, description_ = false;
   int descriptionRows_ = 3;
   std::wstring nameTitle_ = L"Property", valueTitle_ = L"Value";
