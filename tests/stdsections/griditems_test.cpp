@@ -1,7 +1,6 @@
 // The property dialog's real-number items as a user meets them: a click on a
 // result selects its whole text (so it can be copied), a click on an input
-// leaves the caret at the end, and a result cut at its cell shows whole in a
-// tooltip, in the dialog's picture too.
+// leaves the caret at the end, and the longest results fit their cells.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,23 +53,25 @@ INSTANTIATE_TEST_SUITE_P(Items, ValueClick,
                                            ClickCase{"NewY", L"newY", false}),
                          [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
-// The longest numbers the items show are plain integers of 21 digits: a
-// neutral axis typed that far away does not fit its cell, and resting the
-// mouse on it shows the whole number in a tooltip; the area fits and shows
-// none. The picture of the run shows the tooltip.
-TEST_F(GridItemsTest, ACutValueShowsWholeInATooltip) {
-  act({L"choose 2000 矩形", L"prop 2006 b = 100", L"prop 2006 h = 200", L"ok"});
+// The longest numbers the items show are the moments of a large section,
+// written out as plain numbers of 21 digits (an input such as the neutral
+// axis is refused beyond 1e12): they fit their cells, so resting the mouse on
+// them shows no tooltip. How a cut value shows whole in a tooltip is the
+// grid's own behaviour, tested with the grid.
+TEST_F(GridItemsTest, TheLongestValuesFitTheirCells) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 330000", L"prop 2006 h = 330000", L"ok"});
   CSteelSectionDlg source;
   source.runModal();
-  act({L"prop 2006 newY = -123456789012345670000", L"hover 2006 Area", L"hover 2006 newY", L"end"});
+  act({L"hover 2006 Area", L"hover 2006 Ix", L"end"});
   CSectionPropDlg dlg(&source);
   dlg.runModal();
   auto* grid = dlg.control<ui::PropertyGrid>(IDC_PROPERTY_GRID);
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(dlg.item(L"newY")->valueText(), L"-123456789012345667584");
+  const std::wstring ix = dlg.item(L"Ix")->valueText();
+  EXPECT_EQ(ix.size(), 21u) << os::to_utf8(ix);
   EXPECT_FALSE(dlg.item(L"Area")->valueTruncated()) << os::to_utf8(dlg.item(L"Area")->valueText());
-  EXPECT_TRUE(dlg.item(L"newY")->valueTruncated());
-  EXPECT_EQ(grid->toolTip(), L"-123456789012345667584");
+  EXPECT_FALSE(dlg.item(L"Ix")->valueTruncated()) << os::to_utf8(ix);
+  EXPECT_EQ(grid->toolTip(), L"");
   ASSERT_FALSE(ui::dialogRuns().empty());
   EXPECT_FALSE(ui::dialogRuns().back().picture.empty());
 }

@@ -1314,8 +1314,9 @@ std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableReco
     for (const ObjectId& id : ids)
       if (auto* f = dynamic_cast<ForeignEntity*>(db_.peek(id))) {
         ReadScope scope(db_, id);
-        for (const auto& [c, v] : f->groups()) {
-          if (c != 1001 || detail::equalNoCase(v, "ACAD") || detail::equalNoCase(v, kAppName)) continue;
+        for (const auto& group : f->groups()) {
+          const std::string& v = group.second;
+          if (group.first != 1001 || detail::equalNoCase(v, "ACAD") || detail::equalNoCase(v, kAppName)) continue;
           if (std::none_of(apps.begin(), apps.end(), [&](const std::string& a) { return detail::equalNoCase(a, v); }))
             apps.push_back(v);
         }
