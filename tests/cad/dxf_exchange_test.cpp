@@ -757,6 +757,77 @@ INSTANTIATE_TEST_SUITE_P(
                  {"TEXT 2097152 characters"}}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
+// The entities of a block (open for read; closed by the caller).
+std::vector<Entity*> entitiesOf(Database& d, const ObjectId& block) {
+  BlockTableRecord* b = nullptr;
+  std::vector<Entity*> r;
+  if (d.openAs(block, OpenMode::Read, b) != Status::Ok) return r;
+  for (const ObjectId& id : b->entityIds()) {
+    Entity* e = nullptr;
+    if (d.openAs(id, OpenMode::Read, e) == Status::Ok) r.push_back(e);
+  }
+  b->close();
+  return r;
+}
+
+// Each entity's class and layer ("Line MODEL"), and a reference's block.
+std::vector<std::string> describe(Database& d, const std::vector<Entity*>& all) {
+  std::vector<std::string> r;
+  for (Entity* e : all) {
+    std::string s = std::string(e->isA()->name) + " " + e->layerName();
+    if (auto* ref = dynamic_cast<BlockReference*>(e)) s += " " + d.recordName(ref->blockTableRecord());
+    r.push_back(s);
+  }
+  return r;
+}
+
+// Paper space and an anonymous block placed in both spaces come through an
+// open and a save, ours and read again by us; a second layout, which the
+// drawing cannot hold, is said to be left out with its number of entities.
+TEST_F(EzdxfDrawings, PaperSpaceAndAnonymousBlocksSurviveOpenAndSave) {
+  if (!make()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  const std::vector<std::string> model = {"Line MODEL", "BlockReference MODEL *U1"};
+  const std::vector<std::string> paper = {"Line PAPER", "Text PAPER", "Polyline PAPER",
+                                          "BlockReference PAPER *U1"};
+  const std::vector<std::string> anonymous = {"Line INBLOCK", "Circle INBLOCK"};
+  auto expectSpaces = [&](Database& d, const std::string& where) {
+    SCOPED_TRACE(where);
+    for (auto [block, want] : {std::pair{d.modelSpaceId(), model}, std::pair{d.paperSpaceId(), paper},
+                               std::pair{d.blockId("*U1"), anonymous}}) {
+      ASSERT_FALSE(block.isNull());
+      std::vector<Entity*> all = entitiesOf(d, block);
+      EXPECT_EQ(describe(d, all), want) << d.recordName(block);
+      for (Entity* e : all) e->close();
+    }
+  };
+
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf((dir / "spaces.dxf").string())) << d.readError();
+  const std::string leftOut =
+      "2 entities of the layout block \"*Paper_Space0\" left out: the drawing keeps model space and one paper space";
+  EXPECT_EQ(d.readNotes(), std::vector<std::string>{leftOut});
+  const std::vector<std::string> errors = host().transcript().texts(TranscriptEntry::Kind::Error);
+  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(leftOut) != std::string::npos; }));
+  expectSpaces(d, "read from ezdxf's file");
+
+  const fs::path saved = dir / "saved.dxf";
+  ASSERT_TRUE(d.saveDxf(saved.string())) << d.saveError();
+  std::string skip;
+  const std::string report = ezdxfReport({saved}, skip);
+  EXPECT_NE(report.find("AUDIT 0 0\n"), std::string::npos) << report;
+  for (const char* line : {"BLOCKENTITY *U1 LINE\nBLOCKENTITY *U1 CIRCLE\n",
+                           "PAPERENTITY LINE PAPER\nPAPERENTITY TEXT PAPER\nPAPERENTITY LWPOLYLINE PAPER\n"
+                           "PAPERENTITY INSERT PAPER\n",
+                           "REF model MODEL *U1\nREF paper PAPER *U1\n", "ENTITY LINE MODEL lw=-1\nENTITY INSERT MODEL lw=-1\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  EXPECT_EQ(report.find("\nENTITY LINE PAPER"), std::string::npos) << report;
+
+  Database back(false, true);
+  ASSERT_TRUE(back.readDxf(saved.string())) << back.readError();
+  EXPECT_TRUE(back.readNotes().empty()) << back.readNotes().front();
+  expectSpaces(back, "read back from our save");
+}
+
 // A value of a numeric group that is not a finite number refuses the file,
 // naming its line; nothing of it is taken as 0 or as the number it starts
 // with.

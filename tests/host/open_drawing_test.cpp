@@ -139,6 +139,18 @@ TEST_F(OpenDrawing, WhatIsLeftOutOrFailsIsSaidWithItsReason) {
   for (const char* kind : {"SOLID", "TRACE", "MLINE", "WIPEOUT", "TOLERANCE", "INSERT"})
     EXPECT_NE(check.out.find(std::string("ENTITY ") + kind + " 0\n"), std::string::npos) << kind << check.out;
 
+  // Paper space and an anonymous block are kept (no insert of it is said to
+  // miss its block); the entities of a second layout are said to be left out.
+  r = host("--open " + quote((root_ / "spaces.dxf").string()) + " --dxf " + quote(saved.string()),
+           "qbTextStatistics\n> cancel\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("qbhost: " + (root_ / "spaces.dxf").string() +
+                       ": 2 entities of the layout block \"*Paper_Space0\" left out: the drawing keeps model "
+                       "space and one paper space\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("INSERT left out"), std::string::npos) << r.out;
+
   r = host("--open " + quote(root_.string()), "qbTextStatistics\n> cancel\n");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("qbhost: cannot open " + root_.string() + ": it is a folder, not a file\n"), std::string::npos)

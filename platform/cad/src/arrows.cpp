@@ -59,63 +59,91 @@ bool isTickArrow(const std::string& block) {
   return n == "ARCHTICK" || n == "OBLIQUE";
 }
 
+std::vector<ArrowPart> arrowParts(const std::string& block) {
+  using K = ArrowPart::Kind;
+  auto poly = [](K kind, std::vector<std::pair<double, double>> pts) {
+    ArrowPart p;
+    p.kind = kind;
+    p.pts = std::move(pts);
+    return p;
+  };
+  auto line = [&](double x0, double y0, double x1, double y1) { return poly(K::Lines, {{x0, y0}, {x1, y1}}); };
+  auto round = [](K kind, double cx, double r) {
+    ArrowPart p;
+    p.kind = kind;
+    p.cx = cx;
+    p.r = r;
+    return p;
+  };
+  const std::string n = arrowShapeName(block);
+  constexpr double kHalf = 1.0 / 6;  // half the width of a closed arrow (its angle about 19 degrees)
+  if (n == "NONE") return {};
+  if (n == "OBLIQUE") return {line(-0.5, -0.5, 0.5, 0.5)};
+  if (n == "ARCHTICK") {
+    // A heavy slash: the oblique stroke 0.15 wide.
+    ArrowPart p = poly(K::Stroke, {{-0.5, -0.5}, {0.5, 0.5}});
+    p.width = 0.15;
+    return {p};
+  }
+  if (n == "CLOSEDBLANK") return {poly(K::Outline, {{0, 0}, {-1, kHalf}, {-1, -kHalf}})};
+  if (n == "CLOSED") return {poly(K::Outline, {{0, 0}, {-1, kHalf}, {-1, -kHalf}}), line(-1, 0, 0, 0)};
+  if (n == "DOT") return {round(K::Disc, 0, 0.5), line(-1, 0, -0.5, 0)};
+  if (n == "DOTSMALL") return {round(K::Disc, 0, 0.125)};
+  if (n == "DOTBLANK") return {round(K::Circle, 0, 0.5), line(-1, 0, -0.5, 0)};
+  if (n == "SMALL") return {round(K::Circle, 0, 0.25)};
+  if (n == "ORIGIN") return {round(K::Circle, 0, 0.5), line(-1, 0, 0, 0)};
+  if (n == "ORIGIN2") return {round(K::Circle, 0, 0.5), round(K::Circle, 0, 0.25), line(-1, 0, -0.5, 0)};
+  if (n == "OPEN" || n == "OPEN30" || n == "OPEN90") {
+    // Open arrows of about 19, 30 and 90 degrees.
+    const double h = n == "OPEN90" ? 1.0 : n == "OPEN30" ? std::tan(kPi / 12) : kHalf;
+    return {poly(K::Lines, {{-1, h}, {0, 0}, {-1, -h}}), line(-1, 0, 0, 0)};
+  }
+  if (n == "BOXFILLED" || n == "BOXBLANK")
+    return {poly(n == "BOXFILLED" ? K::Fill : K::Outline, {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}),
+            line(-1, 0, -0.5, 0)};
+  if (n == "DATUMFILLED" || n == "DATUMBLANK") {
+    // A triangle standing on the end: its base through the tip across the line.
+    const double d = std::tan(kPi / 6);
+    return {poly(n == "DATUMFILLED" ? K::Fill : K::Outline, {{0, d}, {0, -d}, {-1, 0}})};
+  }
+  if (n == "INTEGRAL") {
+    const double r = std::sqrt(0.125);
+    ArrowPart a = round(K::Arc, -r, r), b = round(K::Arc, r, r);
+    a.a0 = -kPi / 2;
+    b.a0 = kPi / 2;
+    a.sweep = b.sweep = kPi / 2;
+    return {a, b};
+  }
+  // Closed filled, and every arrow without a shape of its own here.
+  return {poly(K::Fill, {{0, 0}, {-1, kHalf}, {-1, -kHalf}})};
+}
+
 void drawArrowHead(DrawContext& ctx, const std::string& block, const Point3& tip, const Vec3& dir,
                    const Vec3& normal, double size) {
   if (!(size > 0) || !std::isfinite(size) || dir.isZero()) return;
   const Frame f(tip, dir, normal, size);
-  const std::string n = arrowShapeName(block);
-  auto line = [&](double x0, double y0, double x1, double y1) { ctx.polyline({f.at(x0, y0), f.at(x1, y1)}, false); };
-  constexpr double kHalf = 1.0 / 6;  // half the width of a closed arrow (its angle about 19 degrees)
-  if (n == "NONE") return;
-  if (n == "OBLIQUE") {
-    line(-0.5, -0.5, 0.5, 0.5);
-  } else if (n == "ARCHTICK") {
-    // A heavy slash: the oblique stroke 0.15 wide.
-    const double w = 0.15 / 2 / std::sqrt(2.0);
-    ctx.polygon({f.at(-0.5 + w, -0.5 - w), f.at(0.5 + w, 0.5 - w), f.at(0.5 - w, 0.5 + w), f.at(-0.5 - w, -0.5 + w)});
-  } else if (n == "CLOSEDBLANK" || n == "CLOSED") {
-    ctx.polyline({f.at(0, 0), f.at(-1, kHalf), f.at(-1, -kHalf)}, true);
-    if (n == "CLOSED") line(-1, 0, 0, 0);
-  } else if (n == "DOT") {
-    ctx.polygon(circle(f, 0, 0.5));
-    line(-1, 0, -0.5, 0);
-  } else if (n == "DOTSMALL") {
-    ctx.polygon(circle(f, 0, 0.125));
-  } else if (n == "DOTBLANK") {
-    ctx.polyline(circle(f, 0, 0.5), true);
-    line(-1, 0, -0.5, 0);
-  } else if (n == "SMALL") {
-    ctx.polyline(circle(f, 0, 0.25), true);
-  } else if (n == "ORIGIN") {
-    ctx.polyline(circle(f, 0, 0.5), true);
-    line(-1, 0, 0, 0);
-  } else if (n == "ORIGIN2") {
-    ctx.polyline(circle(f, 0, 0.5), true);
-    ctx.polyline(circle(f, 0, 0.25), true);
-    line(-1, 0, -0.5, 0);
-  } else if (n == "OPEN" || n == "OPEN30" || n == "OPEN90") {
-    // Open arrows of about 19, 30 and 90 degrees.
-    const double h = n == "OPEN90" ? 1.0 : n == "OPEN30" ? std::tan(kPi / 12) : kHalf;
-    ctx.polyline({f.at(-1, h), f.at(0, 0), f.at(-1, -h)}, false);
-    line(-1, 0, 0, 0);
-  } else if (n == "BOXFILLED" || n == "BOXBLANK") {
-    std::vector<Point3> box = {f.at(-0.5, -0.5), f.at(0.5, -0.5), f.at(0.5, 0.5), f.at(-0.5, 0.5)};
-    if (n == "BOXFILLED") ctx.polygon(box);
-    else ctx.polyline(box, true);
-    line(-1, 0, -0.5, 0);
-  } else if (n == "DATUMFILLED" || n == "DATUMBLANK") {
-    // A triangle standing on the end: its base through the tip across the line.
-    const double d = std::tan(kPi / 6);
-    std::vector<Point3> tri = {f.at(0, d), f.at(0, -d), f.at(-1, 0)};
-    if (n == "DATUMFILLED") ctx.polygon(tri);
-    else ctx.polyline(tri, true);
-  } else if (n == "INTEGRAL") {
-    const double r = std::sqrt(0.125);
-    ctx.polyline(arc(f, -r, r, -kPi / 2, kPi / 2), false);
-    ctx.polyline(arc(f, r, r, kPi / 2, kPi / 2), false);
-  } else {
-    // Closed filled, and every arrow without a shape of its own here.
-    ctx.polygon({f.at(0, 0), f.at(-1, kHalf), f.at(-1, -kHalf)});
+  using K = ArrowPart::Kind;
+  for (const ArrowPart& p : arrowParts(block)) {
+    std::vector<Point3> pts;
+    for (const auto& [x, y] : p.pts) pts.push_back(f.at(x, y));
+    switch (p.kind) {
+      case K::Lines: ctx.polyline(pts, false); break;
+      case K::Outline: ctx.polyline(pts, true); break;
+      case K::Fill: ctx.polygon(pts); break;
+      case K::Circle: ctx.polyline(circle(f, p.cx, p.r), true); break;
+      case K::Disc: ctx.polygon(circle(f, p.cx, p.r)); break;
+      case K::Arc: ctx.polyline(arc(f, p.cx, p.r, p.a0, p.sweep), false); break;
+      case K::Stroke: {
+        // The stroke's outline: its ends moved half the width to either side.
+        const auto [x0, y0] = p.pts[0];
+        const auto [x1, y1] = p.pts[1];
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        if (len == 0) break;
+        const double nx = -(y1 - y0) / len * p.width / 2, ny = (x1 - x0) / len * p.width / 2;
+        ctx.polygon({f.at(x0 - nx, y0 - ny), f.at(x1 - nx, y1 - ny), f.at(x1 + nx, y1 + ny), f.at(x0 + nx, y0 + ny)});
+        break;
+      }
+    }
   }
 }
 

@@ -32,6 +32,7 @@
 #include "cad/symbols.h"
 #include "cad/text.h"
 #include "cad/transcript.h"
+#include "arrows.h"
 #include "dxf_stream.h"
 #include "dxf_text.h"
 #include "geom_internal.h"
@@ -162,6 +163,7 @@ class DxfWriter {
       if (!b->isLayout()) blocks.push_back(b);
     std::vector<ObjectId> dimensions;
     collectDimensions(db_.modelSpaceId(), dimensions);
+    collectDimensions(db_.paperSpaceId(), dimensions);
     for (auto* b : blocks) collectDimensions(b->id(), dimensions);
     // The header as dxflib writes it, but with room for the real handle
     // seed, which is known only at the end (patched in then).
@@ -232,9 +234,15 @@ class DxfWriter {
     for (const std::string& name : arrows) arrowHandles_[upper(name)] = next++;
     writeDimStyles(*dw, dimStyles);
     // Each dimension's picture goes into an anonymous block of its own
-    // (*D1, *D2 ...), in the order the dimensions are written.
-    for (const ObjectId& id : dimensions)
-      dimBlocks_[id.handle] = "*D" + std::to_string(dimBlocks_.size() + 1);
+    // (*D1, *D2 ...; numbers the drawing's own blocks take are passed by),
+    // in the order the dimensions are written.
+    int number = 0;
+    for (const ObjectId& id : dimensions) {
+      std::string name;
+      do name = "*D" + std::to_string(++number);
+      while (!db_.blockId(name).isNull());
+      dimBlocks_[id.handle] = name;
+    }
     dxf.writeBlockRecord(*dw);
     for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
     for (const std::string& name : arrows) dxf.writeBlockRecord(*dw, name);
@@ -263,7 +271,7 @@ class DxfWriter {
         skipped_.push_back("base point of " + detail::describe(b));
         o = Point3();
       }
-      dxf.writeBlock(*dw, DL_BlockData(name, 0, o.x, o.y, o.z));
+      beginBlock(dxf, *dw, name, o);
       for (const ObjectId& id : ids)
         if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
           ReadScope scope(db_, id);
@@ -280,7 +288,7 @@ class DxfWriter {
       if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
         ReadScope scope(db_, id);
         const std::string& name = dimBlocks_[id.handle];
-        dxf.writeBlock(*dw, DL_BlockData(name, 1, 0.0, 0.0, 0.0));
+        beginBlock(dxf, *dw, name, Point3());
         writeDimensionPicture(*dw, *d);
         dxf.writeEndBlock(*dw, name);
       }
@@ -297,6 +305,19 @@ class DxfWriter {
         ReadScope scope(db_, id);
         writeChecked(dxf, *dw, *e);
       }
+    // Paper space's entities follow, marked as its own (group 67).
+    ids.clear();
+    if (auto* ps = peekAs<BlockTableRecord>(db_, db_.paperSpaceId())) {
+      ReadScope scope(db_, ps->id());
+      ids = ps->entityIds(true);
+    }
+    dw->markPaperSpace(true);
+    for (const ObjectId& id : ids)
+      if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
+        ReadScope scope(db_, id);
+        writeChecked(dxf, *dw, *e);
+      }
+    dw->markPaperSpace(false);
     dw->sectionEnd();
 
     dw->trackOwners(true);
@@ -331,6 +352,21 @@ class DxfWriter {
   static constexpr const char* kSeedPlaceholder = "0000FFFF";
 
   void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
+  // BLOCK of a block of the drawing: as dxflib writes it, but anonymous
+  // blocks (names starting with "*": *U1, *D1 ...) flagged as such (dxflib
+  // writes every block's flags as 0).
+  static void beginBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name, const Point3& base) {
+    if (name.empty() || name[0] != '*') {
+      dxf.writeBlock(dw, DL_BlockData(name, 0, base.x, base.y, base.z));
+      return;
+    }
+    dw.sectionBlockEntry();
+    dw.dxfString(2, name);
+    dw.dxfInt(70, 1);
+    dw.coord(10, base.x, base.y, base.z);
+    dw.dxfString(3, name);
+    dw.dxfString(1, "");
+  }
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
   // The current dimension style and the drawing's dimension variables.
   void writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dimensions);
@@ -418,7 +454,7 @@ std::vector<std::string> DxfWriter::arrowNames(const std::vector<DimStyleTableRe
     ReadScope scope(db_, st->id());
     for (DimVar var : kArrows) note(st->values().id(var), st->values().text(var));
   }
-  std::vector<ObjectId> owners{db_.modelSpaceId()};
+  std::vector<ObjectId> owners{db_.modelSpaceId(), db_.paperSpaceId()};
   for (auto* b : blocks) owners.push_back(b->id());
   for (const ObjectId& owner : owners) {
     auto* b = peekAs<BlockTableRecord>(db_, owner);
@@ -454,67 +490,77 @@ unsigned long DxfWriter::arrowHandle(const ObjectId& id, const std::string& name
 }
 
 void DxfWriter::writeArrowBlock(DL_WriterA& dw, const std::string& name) {
+  // The pieces the pictures draw the arrow from, each as the entity other
+  // programs draw alike: lines and outlines as lines and polylines, filled
+  // polygons as SOLIDs, circles and arcs as themselves, a filled dot as a
+  // closed polyline of two half circles as wide as the dot's radius, a
+  // stroke as a polyline of its width.
   const DL_Attributes a("0", 0, -1, kLnWtByBlock, "ByBlock");
-  const std::string n = upper(name);
-  auto line = [&](double x0, double y0, double x1, double y1) {
-    begin(dw, "LINE", a);
-    dw.subClass("AcDbLine");
-    dw.coord(10, x0, y0, 0);
-    dw.coord(11, x1, y1, 0);
-  };
-  // A closed two-vertex polyline of half-circle bulges: a filled dot of the
-  // radius (its width the diameter) or a ring.
-  auto dot = [&](double r, double width) {
+  using K = detail::ArrowPart::Kind;
+  auto polyline = [&](const std::vector<std::pair<double, double>>& pts, bool closed, double width,
+                      double bulge) {
     begin(dw, "LWPOLYLINE", a);
     dw.subClass("AcDbPolyline");
-    dw.dxfInt(90, 2);
-    dw.dxfInt(70, 1);
-    for (double x : {-r, r}) {
+    dw.dxfInt(90, static_cast<int>(pts.size()));
+    dw.dxfInt(70, closed ? 1 : 0);
+    for (const auto& [x, y] : pts) {
       dw.dxfReal(10, x);
-      dw.dxfReal(20, 0.0);
+      dw.dxfReal(20, y);
       if (width > 0) {
         dw.dxfReal(40, width);
         dw.dxfReal(41, width);
       }
-      dw.dxfReal(42, 1.0);
+      if (bulge != 0) dw.dxfReal(42, bulge);
     }
   };
-  if (n == "_ARCHTICK") {
-    begin(dw, "LWPOLYLINE", a);
-    dw.subClass("AcDbPolyline");
-    dw.dxfInt(90, 2);
-    dw.dxfInt(70, 0);
-    for (double v : {-0.5, 0.5}) {
-      dw.dxfReal(10, v);
-      dw.dxfReal(20, v);
-      dw.dxfReal(40, 0.15);
-      dw.dxfReal(41, 0.15);
+  for (const detail::ArrowPart& p : detail::arrowParts(name)) {
+    switch (p.kind) {
+      case K::Lines:
+        if (p.pts.size() == 2) {
+          begin(dw, "LINE", a);
+          dw.subClass("AcDbLine");
+          dw.coord(10, p.pts[0].first, p.pts[0].second, 0);
+          dw.coord(11, p.pts[1].first, p.pts[1].second, 0);
+        } else {
+          polyline(p.pts, false, 0, 0);
+        }
+        break;
+      case K::Outline: polyline(p.pts, true, 0, 0); break;
+      case K::Stroke: polyline(p.pts, false, p.width, 0); break;
+      case K::Fill: {
+        // Corners in the SOLID's order: 1, 2, 4, 3 around (a triangle
+        // repeats its last corner).
+        if (p.pts.size() < 3) break;
+        const auto& q = p.pts;
+        const std::pair<double, double> fourth = q.size() > 3 ? q[3] : q[2];
+        begin(dw, "SOLID", a);
+        dw.subClass("AcDbTrace");
+        dw.coord(10, q[0].first, q[0].second, 0);
+        dw.coord(11, q[1].first, q[1].second, 0);
+        dw.coord(12, fourth.first, fourth.second, 0);
+        dw.coord(13, q[2].first, q[2].second, 0);
+        break;
+      }
+      case K::Circle:
+        begin(dw, "CIRCLE", a);
+        dw.subClass("AcDbCircle");
+        dw.coord(10, p.cx, 0, 0);
+        dw.dxfReal(40, p.r);
+        break;
+      case K::Disc: polyline({{p.cx - p.r / 2, 0}, {p.cx + p.r / 2, 0}}, true, p.r, 1.0); break;
+      case K::Arc:
+        begin(dw, "ARC", a);
+        dw.subClass("AcDbCircle");
+        dw.coord(10, p.cx, 0, 0);
+        dw.dxfReal(40, p.r);
+        dw.subClass("AcDbArc");
+        // Angles in degrees, from 0 up to 360.
+        for (auto [code, angle] : {std::pair{50, p.a0}, std::pair{51, p.a0 + p.sweep}}) {
+          const double d = std::fmod(deg(angle) + 720, 360.0);
+          dw.dxfReal(code, d);
+        }
+        break;
     }
-  } else if (n == "_OBLIQUE") {
-    line(-0.5, -0.5, 0.5, 0.5);
-  } else if (n == "_DOTSMALL") {
-    dot(0.0625, 0.125);
-  } else if (n == "_DOT") {
-    dot(0.25, 0.5);
-    line(-1, 0, -0.5, 0);
-  } else if (n == "_DOTBLANK" || n == "_SMALL" || n == "_ORIGIN") {
-    dot(n == "_SMALL" ? 0.25 : 0.5, 0);
-    if (n != "_SMALL") line(-1, 0, -0.5, 0);
-  } else if (n == "_OPEN" || n == "_OPEN30" || n == "_OPEN90") {
-    const double h = n == "_OPEN90" ? 1.0 : n == "_OPEN30" ? 0.26795 : 1.0 / 6;
-    line(-1, h, 0, 0);
-    line(0, 0, -1, -h);
-    line(-1, 0, 0, 0);
-  } else if (n == "_NONE") {
-    // nothing drawn
-  } else {
-    // Closed filled (and every arrow without a drawing of its own here).
-    begin(dw, "SOLID", a);
-    dw.subClass("AcDbTrace");
-    dw.coord(10, 0, 0, 0);
-    dw.coord(11, -1, -1.0 / 6, 0);
-    dw.coord(12, -1, 1.0 / 6, 0);
-    dw.coord(13, -1, 1.0 / 6, 0);
   }
 }
 
@@ -1301,7 +1347,7 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
 
 std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableRecord*>& blocks) {
   std::vector<std::string> apps;
-  std::vector<ObjectId> owners{db_.modelSpaceId()};
+  std::vector<ObjectId> owners{db_.modelSpaceId(), db_.paperSpaceId()};
   for (auto* b : blocks) owners.push_back(b->id());
   for (const ObjectId& owner : owners) {
     auto* b = peekAs<BlockTableRecord>(db_, owner);
@@ -1999,7 +2045,13 @@ class DxfReader : public DL_CreationAdapter {
       target_ = db_.modelSpaceId();
       return;
     }
-    if (d.name.empty() || d.name[0] == '*') return;  // paper space and unnamed blocks
+    if (detail::equalNoCase(d.name, "*Paper_Space")) {
+      target_ = db_.paperSpaceId();
+      return;
+    }
+    // Further layouts are left out (counted as their entities are met);
+    // anonymous blocks (*U1 ...) are kept as blocks of their names.
+    if (d.name.empty() || isOtherLayout(d.name) || isDimensionPicture(d.name)) return;
     ObjectId id = db_.blockId(d.name);
     if (id.isNull()) {
       auto* rec = new BlockTableRecord;
@@ -2318,7 +2370,22 @@ class DxfReader : public DL_CreationAdapter {
   }
 
  private:
-  bool takeEntity() const { return !target_.isNull() && !attributes.isInPaperSpace(); }
+  bool takeEntity() const { return !target_.isNull(); }
+
+  // Whether a block of the file is a layout other than model space and the
+  // first paper space ("*Paper_Space0", "*Paper_Space1" ...).
+  static bool isOtherLayout(const std::string& name) {
+    const std::string n = upper(name);
+    return n.size() > 12 && n.compare(0, 12, "*PAPER_SPACE") == 0 &&
+           n.find_first_not_of("0123456789", 12) == std::string::npos;
+  }
+
+  // Whether a block of the file is a dimension's picture ("*D1" ...), which
+  // the host draws again from the dimension.
+  static bool isDimensionPicture(const std::string& name) {
+    const std::string n = upper(name);
+    return n.size() > 2 && n.compare(0, 2, "*D") == 0 && n.find_first_not_of("0123456789", 2) == std::string::npos;
+  }
 
   // Records and entities that dxflib does not read, once all their groups
   // are in.
@@ -2327,6 +2394,12 @@ class DxfReader : public DL_CreationAdapter {
       section_ = g.text(2);
       return;
     }
+    if (g.type == "BLOCK") fileBlock_ = g.text(2);
+    else if (g.type == "ENDBLK") fileBlock_.clear();
+    else if (section_ == "BLOCKS" && isOtherLayout(fileBlock_) && g.type != "VERTEX" && g.type != "SEQEND" &&
+             g.type != "ATTRIB" && g.type != "ENDSEC")
+      note("%n entities of the layout block \"" + fileBlock_ +
+           "\" left out: the drawing keeps model space and one paper space");
     if (section_ == "ENTITIES" || section_ == "BLOCKS") {
       if (g.type == "SOLID" || g.type == "TRACE") return readFill(g);
       if (isForeign(g.type)) return readForeign(g);
@@ -2381,7 +2454,7 @@ class DxfReader : public DL_CreationAdapter {
   // the third when missing), thickness.
   void readFill(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     Vec3 n = g.point(210, {0, 0, 1});
     n = n.isZero() ? Vec3(0, 0, 1) : n.normal();
     const Matrix3d toWorld = Matrix3d::planeToWorld(n);
@@ -2392,7 +2465,7 @@ class DxfReader : public DL_CreationAdapter {
     else f = std::make_unique<Solid2d>(toWorld.apply(p[0]), toWorld.apply(p[1]), toWorld.apply(p[2]), toWorld.apply(p[3]), n);
     if (g.has(39)) f->setThickness(g.real(39));
     readProperties(*f, g);
-    appendOwn(f.release());
+    appendOwn(f.release(), g.integer(67) != 0);
   }
 
   // Entity kinds neither dxflib nor this reader makes into the host's own.
@@ -2412,7 +2485,7 @@ class DxfReader : public DL_CreationAdapter {
   // styles, proxies) or on paper space (viewports) are left out and said.
   void readForeign(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     static const std::set<std::string> needObjects = {
         "IMAGE", "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "ACAD_TABLE", "MULTILEADER", "MLEADER",
         "ACAD_PROXY_ENTITY", "VIEWPORT"};
@@ -2448,7 +2521,7 @@ class DxfReader : public DL_CreationAdapter {
     }
     auto e = std::make_unique<ForeignEntity>(g.type, std::move(own));
     readProperties(*e, g);
-    appendOwn(e.release());
+    appendOwn(e.release(), g.integer(67) != 0);
   }
 
   // The text part of a text, attribute definition or attribute.
@@ -2485,7 +2558,7 @@ class DxfReader : public DL_CreationAdapter {
 
   void readAttributeDefinition(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     auto* def = new AttributeDefinition;
     readText(*def, g);
     def->setTag(g.text(2));
@@ -2497,7 +2570,7 @@ class DxfReader : public DL_CreationAdapter {
     def->setPreset((flags & 8) != 0);
     if (g.integer(73) > 0) def->setFieldLength(g.integer(73));
     readProperties(*def, g);
-    appendOwn(def);
+    appendOwn(def, g.integer(67) != 0);
   }
 
   // An attribute joins the block reference it follows.
@@ -2527,7 +2600,7 @@ class DxfReader : public DL_CreationAdapter {
   // and its origin from the base point of its first line.
   void readHatch(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     auto h = std::make_unique<Hatch>();
     GroupCursor c(g, 0);
     if (!c.seek(100, "AcDbHatch")) c.rewind();
@@ -2650,14 +2723,14 @@ class DxfReader : public DL_CreationAdapter {
     h->setElevation(elevation);
     h->evaluate();
     readProperties(*h, g);
-    appendOwn(h.release());
+    appendOwn(h.release(), g.integer(67) != 0);
   }
 
   // A dimension from its groups, of the class its type and subclass name
   // (the picture in its anonymous block is not read).
   void readDimension(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     int flags = g.integer(70);
     bool rotated = false;
     for (const auto& [c, v] : g.pairs)
@@ -2737,14 +2810,14 @@ class DxfReader : public DL_CreationAdapter {
       }
     }
     readProperties(*d, g);
-    appendOwn(d.release());
+    appendOwn(d.release(), g.integer(67) != 0);
   }
 
   // A leader: its vertices in its plane, arrow flag, straight or spline,
   // style, and the arrow's size and block from ACAD's DSTYLE data.
   void readLeader(const Groups& g) {
     flushPending();
-    if (target_.isNull() || g.integer(67) != 0) return;
+    if (target_.isNull()) return;
     auto l = std::make_unique<Leader>();
     std::vector<Point3> pts;
     GroupCursor c(g, 0);
@@ -2781,7 +2854,7 @@ class DxfReader : public DL_CreationAdapter {
       }
     }
     readProperties(*l, g);
-    appendOwn(l.release());
+    appendOwn(l.release(), g.integer(67) != 0);
   }
 
   void readDimStyle(const Groups& g) {
@@ -2817,6 +2890,11 @@ class DxfReader : public DL_CreationAdapter {
         }
       }
     }
+    // Files before R2000 name the arrow blocks (groups 5, 6, 7) where later
+    // ones give their records' handles.
+    for (auto [var, handleCode, nameCode] : {std::tuple{DimVar::DIMBLK, 342, 5}, std::tuple{DimVar::DIMBLK1, 343, 6},
+                                             std::tuple{DimVar::DIMBLK2, 344, 7}})
+      if (!g.has(handleCode) && !g.text(nameCode).empty()) rec->setText(var, g.text(nameCode));
     rec->close();
   }
 
@@ -2864,8 +2942,9 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   ObjectId append(Entity* e, const DL_Attributes* attrs = nullptr) {
-    applyAttributes(*e, attrs ? *attrs : current());
-    return appendOwn(e);
+    const DL_Attributes a = attrs ? *attrs : current();
+    applyAttributes(*e, a);
+    return appendOwn(e, a.isInPaperSpace());
   }
 
   // dxflib's attributes of the entity being read, its line weight from group
@@ -2882,12 +2961,15 @@ class DxfReader : public DL_CreationAdapter {
     if (notes_[what]++ == 0) noteOrder_.push_back(what);
   }
 
-  // Appends the entity (its properties set) to the current block.
-  ObjectId appendOwn(Entity* e) {
+  // Appends the entity (its properties set) to the current block; an
+  // entity of the entities section marked as paper space's (group 67) to
+  // paper space.
+  ObjectId appendOwn(Entity* e, bool paperSpace) {
     std::unique_ptr<Entity> owned(e);
     BlockTableRecord* ms = nullptr;
     ObjectId id;
-    if (db_.openAs<BlockTableRecord>(target_, OpenMode::Write, ms) != Status::Ok) return id;
+    const ObjectId target = paperSpace && target_ == db_.modelSpaceId() ? db_.paperSpaceId() : target_;
+    if (db_.openAs<BlockTableRecord>(target, OpenMode::Write, ms) != Status::Ok) return id;
     if (ms->append(e, &id) == Status::Ok) {
       owned.release();
       e->close();
@@ -3019,6 +3101,7 @@ class DxfReader : public DL_CreationAdapter {
   std::map<std::string, int> ints_;
   bool refused_ = false;
   std::string section_;  // the section being read
+  std::string fileBlock_;  // the block of the file being read ("" outside blocks)
   detail::DecodingLineBuf* lines_ = nullptr;
   std::map<std::string, int> notes_;
   std::vector<std::string> noteOrder_;

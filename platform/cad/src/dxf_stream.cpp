@@ -90,6 +90,11 @@ void DxfFileStream::dxfString(int gc, const char* text) const {
 void DxfFileStream::dxfString(int gc, const std::string& text) const { put(gc, text.data(), text.size()); }
 
 void DxfFileStream::put(int gc, const char* text, std::size_t size) const {
+  if (gc == 8 && layerDue_ && paperSpace_) {
+    groupCode(67);
+    value("1", 1);
+  }
+  if (gc == 0 || gc == 8) layerDue_ = gc == 0;
   groupCode(gc);
   value(text, size);
   if (!trackOwners_) return;

@@ -40,6 +40,9 @@ class DxfFileStream : public DL_WriterA {
   // While on, every object written gets its owner (group 330) after its
   // handle: the dictionary that lists it, or 0 for the root dictionary.
   void trackOwners(bool on) const { trackOwners_ = on; }
+  // While on, every entity written is marked as paper space's: group 67
+  // (value 1) before its layer.
+  void markPaperSpace(bool on) const { paperSpace_ = on; }
 
   void dxfReal(int gc, double value) const override;
   void dxfInt(int gc, int value) const override;
@@ -61,6 +64,8 @@ class DxfFileStream : public DL_WriterA {
   mutable bool failed_ = false;
   mutable int error_ = 0;
   mutable bool trackOwners_ = false;
+  mutable bool paperSpace_ = false;
+  mutable bool layerDue_ = false;  // no layer written yet since the last group 0
   mutable std::string objectType_, objectHandle_;
   mutable std::map<std::string, std::string> owners_;  // handle -> owner's handle
 };

@@ -1,9 +1,10 @@
 """What ezdxf finds in DXF files, one fact a line (UTF-8), for the DXF
 exchange tests: the audit's counts, the layers' states, entity line weights
 and thicknesses, $INSUNITS, texts, linetype dashes, hatch pattern lines, the
-block records and the entities of user blocks. Texts and names are shown as a CAD
-program shows them: \\U+XXXX escapes (which ezdxf's reader leaves as they
-are) as their characters.
+block records and the entities of blocks that are no layouts, the entities
+of paper space (the first layout) and the blocks each space's INSERTs name.
+Texts and names are shown as a CAD program shows them: \\U+XXXX escapes
+(which ezdxf's reader leaves as they are) as their characters.
 
 usage: ezdxf_report.py OUT FILE...
 """
@@ -35,12 +36,17 @@ with open(sys.argv[1], "w", encoding="utf-8") as out:
                 layer.dxf.get("plot", 1), layer.dxf.get("lineweight", -3)))
         for block in doc.blocks:
             out.write("BLOCK %s %d\n" % (block.name, len(block)))
-            if not block.name.startswith("*"):
+            if not block.is_any_layout:
                 for e in block:
                     out.write("BLOCKENTITY %s %s\n" % (block.name, e.dxftype()))
         for lt in doc.linetypes:
             dashes = [t.value for t in lt.pattern_tags.tags if t.code == 49] if lt.pattern_tags else []
             out.write("LTYPE %s %s\n" % (lt.dxf.name, " ".join("%g" % d for d in dashes)))
+        for e in doc.layout():
+            out.write("PAPERENTITY %s %s\n" % (e.dxftype(), shown(e.dxf.layer)))
+        for space, layout in (("model", doc.modelspace()), ("paper", doc.layout())):
+            for e in layout.query("INSERT"):
+                out.write("REF %s %s %s\n" % (space, shown(e.dxf.layer), e.dxf.name))
         for e in doc.modelspace():
             out.write("ENTITY %s %s lw=%d\n" % (e.dxftype(), shown(e.dxf.layer), e.dxf.get("lineweight", -1)))
             if e.dxf.hasattr("thickness"):

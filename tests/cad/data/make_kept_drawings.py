@@ -11,7 +11,12 @@ keeping tests:
 - bom.dxf: a drawing whose file starts with a UTF-8 byte-order mark;
 - long_text.dxf: a TEXT of 2 MiB and an INSERT of a block the file lacks;
 - bad_<case>.dxf: a line whose start x is not a finite number (the value
-  written by ezdxf, then replaced in the file).
+  written by ezdxf, then replaced in the file);
+- arrows.dxf (R12): dimension styles naming each built-in arrow (DIMBLK,
+  DIMBLK1, DIMBLK2 by name) with no block of that name in the file;
+- spaces.dxf: entities in paper space, an anonymous block (*U) inserted in
+  model space and in paper space, and a second layout with entities of its
+  own.
 
 usage: make_kept_drawings.py FOLDER
 """
@@ -107,3 +112,34 @@ for case, value in (("letters", "abc"), ("trailing", "1.5xyz"), ("nan", "nan"), 
     with open(path("bad_%s.dxf" % case), "w", encoding="cp1252") as f:
         f.write("\n".join(bad))
 os.remove(path("numbers.dxf"))
+
+# Built-in arrows named by dimension styles, without their blocks (a file
+# before R2000 names them; the blocks are the reader's to know).
+ARROWS = ["_CLOSEDFILLED", "_CLOSEDBLANK", "_CLOSED", "_DOT", "_DOTSMALL", "_DOTBLANK", "_SMALL",
+          "_ORIGIN", "_ORIGIN2", "_OPEN", "_OPEN30", "_OPEN90", "_OBLIQUE", "_ARCHTICK",
+          "_BOXFILLED", "_BOXBLANK", "_DATUMFILLED", "_DATUMBLANK", "_INTEGRAL", "_NONE", "_MYARROW"]
+doc = ezdxf.new("R12")
+for i in range(0, len(ARROWS), 3):
+    style = doc.dimstyles.new("ARROWS%d" % (i // 3))
+    style.dxf.dimblk, style.dxf.dimblk1, style.dxf.dimblk2 = ARROWS[i:i + 3]
+    style.dxf.dimsah = 1
+doc.modelspace().add_line((0, 0), (10, 0))
+doc.saveas(path("arrows.dxf"))
+
+# Paper space, an anonymous block placed in both spaces, a second layout.
+doc = ezdxf.new("R2010")
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 0), dxfattribs={"layer": "MODEL"})
+anonymous = doc.blocks.new_anonymous_block("U")
+anonymous.add_line((0, 0), (10, 10), dxfattribs={"layer": "INBLOCK"})
+anonymous.add_circle((5, 5), 2, dxfattribs={"layer": "INBLOCK"})
+msp.add_blockref(anonymous.name, (50, 50), dxfattribs={"layer": "MODEL"})
+psp = doc.layout()  # the active layout: paper space
+psp.add_line((0, 0), (420, 297), dxfattribs={"layer": "PAPER"})
+psp.add_text("TITLE", dxfattribs={"layer": "PAPER", "height": 5}).set_placement((10, 10))
+psp.add_lwpolyline([(0, 0), (420, 0), (420, 297), (0, 297)], close=True, dxfattribs={"layer": "PAPER"})
+psp.add_blockref(anonymous.name, (200, 100), dxfattribs={"layer": "PAPER"})
+second = doc.layouts.new("Second")
+second.add_line((0, 0), (1, 1), dxfattribs={"layer": "SECOND"})
+second.add_circle((0, 0), 3, dxfattribs={"layer": "SECOND"})
+doc.saveas(path("spaces.dxf"))
