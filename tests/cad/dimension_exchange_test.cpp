@@ -19,22 +19,11 @@
 
 using namespace cad;
 using cadtest::CadTest;
+using cadtest::pythonWithEzdxf;
+using cadtest::readAll;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The system's Python 3 when it has ezdxf, else "".
-std::string pythonWithEzdxf() {
-  for (const char* candidate : {"/usr/bin/python3", "python3"})
-    if (std::system((std::string(candidate) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
-      return candidate;
-  return {};
-}
 
 // Arrowhead shapes and what can be measured of them, per unit of the arrow
 // size: the filled area, the filled part's centroid along the direction the

@@ -2,6 +2,10 @@
 // Shared fixture of the CAD host tests: a fresh host with one drawing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cad/cad.h"
@@ -10,6 +14,21 @@
 namespace cadtest {
 
 inline std::string gbk(const std::wstring& s) { return os::to_gbk(s); }
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The system's Python 3 when it has ezdxf, else "": the drawings other
+// programs write are made, and our saves read, by ezdxf.
+inline std::string pythonWithEzdxf() {
+  for (const char* candidate : {"/usr/bin/python3", "python3"})
+    if (std::system((std::string(candidate) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
+      return candidate;
+  return {};
+}
 
 // Default tolerance of the geometry checks.
 constexpr double kEps = 1e-9;
