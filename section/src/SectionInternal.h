@@ -39,6 +39,9 @@ std::map<std::wstring, XmlNode>& sectionTemplates();
 std::vector<std::wstring>& baseSectionTypes();
 
 void loadFrom(const std::filesystem::path& folder);
+// Writes the user sections to the user library under `folder` (what
+// saveUserSections does with the library's own folder).
+void saveUserSectionsTo(const std::filesystem::path& folder);
 void reset();
 std::filesystem::path libraryFolder();
 }  // namespace section_library

@@ -5,6 +5,7 @@
 #include "SectionInternal.h"
 #include "os/dynamic_library.h"
 #include "os/codepage.h"
+#include "os/file.h"
 #include "os/folder.h"
 #include "os/message_box.h"
 
@@ -16,6 +17,9 @@ struct Collections {
     SectionLibrary userSections;
     std::map<std::wstring, XmlNode> sectionTemplates;
     std::vector<std::wstring> baseSectionTypes;
+    // The user library file whose sections were not all taken at load
+    // (some refused): it holds more than a save would write.
+    std::filesystem::path userFileRefused;
 };
 Collections& collections()
 {
@@ -71,15 +75,23 @@ BaseTypeSet& baseTypeSet()
     return set;
 }
 
+os::StoreFile libraryFile(const std::filesystem::path& file)
+{
+    return os::StoreFile(file, "section library file", std::size_t(64) << 20);
+}
+
 // Reads every section of a library file into the map: each child of each
 // group of the root is one section. A section with a parameter that is not a
 // finite number (its own or an attached section's) is not taken: one message
 // names the file, the first such section and how many there were. An
-// unreadable file leaves the map as it was.
-void loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
+// unreadable file leaves the map as it was; so does one that is no regular
+// file (a FIFO, a device, a folder), which is not even read. False when
+// sections were refused.
+bool loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
 {
+    if (libraryFile(file).look() != os::StoreFile::State::readable) return true;
     XmlNode document;
-    if (!document.ReadFile(wideOf(file))) return;
+    if (!document.ReadFile(wideOf(file))) return true;
     int refused = 0;
     std::wstring firstRefused;
     for (XmlNode& group : document.children) {
@@ -102,6 +114,7 @@ void loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
                             std::to_wstring(refused) + L" 个截面的参数不是数字，未读入（第一个：" +
                             firstRefused + L"）",
                         L"提示", os::box_ok);
+    return refused == 0;
 }
 
 }  // namespace
@@ -117,7 +130,10 @@ std::filesystem::path libraryFolder()
 void loadFrom(const std::filesystem::path& folder)
 {
     loadLibraryFile(folder / pathOf(kGbLibraryFile), section_library::gbSections());
-    loadLibraryFile(folder / pathOf(kUserLibraryFile), section_library::userSections());
+    const std::filesystem::path userFile = folder / pathOf(kUserLibraryFile);
+    collections().userFileRefused.clear();
+    if (!loadLibraryFile(userFile, section_library::userSections()))
+        collections().userFileRefused = userFile;
 
     for (const auto& file : os::list_folder(folder / "Templates", L"*.xml")) {
         try {
@@ -144,7 +160,29 @@ void reset()
     section_library::sectionTemplates().clear();
     section_library::baseSectionTypes().clear();
     baseTypeSet() = BaseTypeSet();
+    collections().userFileRefused.clear();
     g_initDone = false;
+}
+
+void saveUserSectionsTo(const std::filesystem::path& folder)
+{
+    XmlNode root(kUserLibraryRoot);
+    for (const auto& [type, records] : userSections()) {
+        XmlNode group(type);
+        for (const section& record : records) group.children.push_back(record.toXml());
+        root.children.push_back(std::move(group));
+    }
+    const std::filesystem::path path = folder / pathOf(kUserLibraryFile);
+    // What stands there is kept aside first when it holds more than the
+    // sections now written: it did not read, is of another kind, or had
+    // sections refused at load.
+    os::StoreFile file = libraryFile(path);
+    if (file.look() == os::StoreFile::State::readable) {
+        XmlNode old;
+        if (!old.ReadFile(wideOf(path)) || old.name != kUserLibraryRoot || collections().userFileRefused == path)
+            file.damaged();
+    }
+    if (file.prepare_write() && root.Save(wideOf(path))) collections().userFileRefused.clear();
 }
 
 }  // namespace section_library
@@ -165,13 +203,7 @@ void section_manager::init()
 void section_manager::saveUserSections()
 {
     try {
-        XmlNode root(kUserLibraryRoot);
-        for (const auto& [type, records] : section_library::userSections()) {
-            XmlNode group(type);
-            for (const section& record : records) group.children.push_back(record.toXml());
-            root.children.push_back(std::move(group));
-        }
-        root.Save(wideOf(section_library::libraryFolder() / pathOf(kUserLibraryFile)));
+        section_library::saveUserSectionsTo(section_library::libraryFolder());
     } catch (...) {
         // Reports nothing, as for a file that cannot be written.
     }

@@ -6,6 +6,8 @@
 #include <morvask/TextFunctions.h>
 #include <os/codepage.h>
 #include <os/dynamic_library.h>
+#include <os/file.h>
+#include <os/notice.h>
 
 namespace vantrel {
 
@@ -18,6 +20,11 @@ const char kSettingsFileName[] = "Vantrel.xml";
 
 // Characters removed from layer names typed in the dialog.
 const std::wstring kLayerStrippedChars = L",#@$ %^&*()?/.'\"+-{}[];";
+
+// The file as a store's file: no FIFO, device or folder is read or written.
+os::StoreFile settingsFile(const std::wstring& path) {
+  return os::StoreFile(std::filesystem::path(os::to_utf8(path)), "drawing settings file");
+}
 
 }  // namespace
 
@@ -32,7 +39,12 @@ std::wstring SettingsFilePath() {
 void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
   if (!node.children.empty()) return;
   // A failed read leaves the node empty; the next call tries again.
-  node.ReadFile(path);
+  os::StoreFile file = settingsFile(path);
+  if (file.look() != os::StoreFile::State::readable) return;
+  std::error_code ec;
+  if (!node.ReadFile(path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+    os::notice("drawing settings file " + file.path().string() +
+               " could not be read; it is left as it is and not written");
 }
 
 std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node) {
@@ -85,7 +97,7 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   // unreadable or malformed); saving it would replace the user's file with
   // an empty document.
   if (node.name.empty()) return false;
-  return node.Save(path);
+  return settingsFile(path).prepare_write() && node.Save(path);
 }
 
 bool WriteBackSettings(double scale, const std::vector<CategoryRow>& rows) {

@@ -1,4 +1,6 @@
-// Reading and writing ScalePara.xml through the base library's XML nodes.
+// Reading and writing ScalePara.xml through the base library's XML nodes. A
+// file that is no regular file is neither read nor written; one that does
+// not read as XML is kept aside before the writer replaces it.
 #include "PathText.h"
 #include "ScaleSettings.h"
 
@@ -10,7 +12,9 @@
 
 #include "BridgeHandles.h"
 #include "morvask/XmlNode.h"
+#include "os/codepage.h"
 #include "os/dynamic_library.h"
+#include "os/file.h"
 
 namespace skarnet {
 
@@ -83,6 +87,18 @@ XmlNode defaultDocument(double scale, int rows) {
   return root;
 }
 
+// The file as a store's file: a damaged one kept aside is told in a message.
+os::StoreFile scaleFile() {
+  return os::StoreFile(scaleSettingsPath(), "scale settings file", std::size_t(1) << 20,
+                       [](os::StoreFile::Event event, const std::filesystem::path&,
+                          const std::filesystem::path& kept) {
+                         if (event == os::StoreFile::Event::kept_aside)
+                           showMessage(L"ScalePara.xml 无法读取，原文件已保留为 " + pathText(kept) +
+                                           L"，将写入新文件",
+                                       L"提示");
+                       });
+}
+
 }  // namespace
 
 std::filesystem::path scaleSettingsPath() {
@@ -105,16 +121,17 @@ std::wstring scaleText(double scale) {
 void readScaleSettings(int& rows, double& scale) {
   rows = kDefaultRows;
   scale = kDefaultScale;
-  const std::filesystem::path path = scaleSettingsPath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  os::StoreFile file = scaleFile();
+  const os::StoreFile::State state = file.look();
+  if (state == os::StoreFile::State::missing) {
     // Told like any other failure; the defaults then go into a new file.
     showMessage(kFailure, L"错误");
-    defaultDocument(scale, rows).Save(pathText(path));
+    if (file.prepare_write()) defaultDocument(scale, rows).Save(pathText(file.path()));
     return;
   }
   XmlNode root;
-  if (!root.ReadFile(pathText(path)) || !root.HasProperty(kScaleAttribute)) {
+  if (state == os::StoreFile::State::refused || !root.ReadFile(pathText(file.path())) ||
+      !root.HasProperty(kScaleAttribute)) {
     showMessage(kFailure, L"错误");
     return;
   }
@@ -135,9 +152,13 @@ void readScaleSettings(int& rows, double& scale) {
 }
 
 bool writeScaleSettings(double scale, int rows) {
-  const std::wstring path = pathText(scaleSettingsPath());
+  os::StoreFile file = scaleFile();
+  const std::wstring path = pathText(file.path());
   XmlNode root;
-  if (!root.ReadFile(path)) root = defaultDocument(scale, rows);
+  // A document of another kind is written back with the two values added:
+  // nothing of it is lost. One that does not read is kept aside.
+  if (file.look() == os::StoreFile::State::readable && !root.ReadFile(path)) file.damaged();
+  if (root.name.empty()) root = defaultDocument(scale, rows);
   root.SetProperty(kScaleAttribute, scaleText(scale));
   XmlNode* lines = rowsNode(root);
   if (!lines) {
@@ -145,7 +166,7 @@ bool writeScaleSettings(double scale, int rows) {
     lines = &root.children.back();
   }
   lines->text = std::to_wstring(rows);
-  if (!root.Save(path)) {
+  if (!file.prepare_write() || !root.Save(path)) {
     showMessage(kFailure, L"错误");
     return false;
   }

@@ -2,8 +2,6 @@
 // library at unload.
 #include "SectionLibraries.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +39,9 @@ const wchar_t* const kSideFile = L"Sections/截面库_自定义_新增.xml";
 // Group element of a type whose text cannot be an element name; the reader
 // files sections by their own type attribute, so any group name reads back.
 const wchar_t* const kFallbackGroup = L"截面";
+// A larger library file is not read (nor written over): a library of every
+// section in the national tables takes well under 1 MB.
+constexpr std::size_t kMaxLibraryBytes = std::size_t(64) << 20;
 
 // Files the sections of a library document; with `asRead`, each gets its
 // origin and a copy is kept there by it.
@@ -88,28 +89,19 @@ bool nameChar(wchar_t c) {
 }
 
 // The bytes of a file, or nothing with the reason when it cannot be read
-// (no permission, a folder in its place, a read error).
+// (no permission, no regular file in its place, too large, a read error). It
+// is opened without waiting and checked before anything is read, so a FIFO
+// never blocks and a device is never read from.
 std::optional<std::string> readBytes(const fs::path& file, std::wstring& reason) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = errno == EACCES ? L"没有读取权限" : L"无法打开";
-    return std::nullopt;
-  }
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      reason = errno == EISDIR ? L"不是文件" : L"读取失败";
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  switch (os::read_regular_file(file, bytes, kMaxLibraryBytes)) {
+    case os::RegularRead::ok: return bytes;
+    case os::RegularRead::missing: reason = L"无法打开"; break;
+    case os::RegularRead::not_regular: reason = L"不是文件"; break;
+    case os::RegularRead::too_large: reason = L"文件过大"; break;
+    case os::RegularRead::failed: reason = errno == EACCES ? L"没有读取权限" : L"读取失败"; break;
   }
-  ::close(fd);
-  return bytes;
+  return std::nullopt;
 }
 
 // True for bytes of nothing but white space (and a byte-order mark), such as
@@ -336,7 +328,12 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   std::erase_if(now, [](const auto& entry) { return entry.second.empty(); });
   if (now == sectionsAsRead()) return false;
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
-  return customLibraryXml().Save(dataFolder + (customLibraryWritable ? kCustomFile : kSideFile));
+  const std::wstring target = dataFolder + (customLibraryWritable ? kCustomFile : kSideFile);
+  // A FIFO, device or folder that took the file's place since it was read
+  // is not written into.
+  if (!os::StoreFile(toPath(target), "custom section library file", kMaxLibraryBytes).prepare_write())
+    return false;
+  return customLibraryXml().Save(target);
 }
 
 void saveCustomSections() { saveCustomSectionsTo(getDataFolder()); }

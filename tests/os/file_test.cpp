@@ -6,10 +6,13 @@
 #include <functional>
 #include <thread>
 
+#include "DamagedFile.h"
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "TestFolders.h"
 #include "os/file.h"
 #include "os/folder.h"
+#include "os/notice.h"
 #include "os/shell_folder.h"
 
 namespace fs = std::filesystem;
@@ -329,6 +332,72 @@ TEST(File, SeveralFilesAreCommittedTogetherFirstOneLast) {
   EXPECT_EQ(failed, 1u);
   EXPECT_EQ(os::read_file(a), "A");
   EXPECT_EQ(leftovers(folder.path()), std::vector<fs::path>{});
+}
+
+// A store's file in each form a store cannot read: looked at without
+// hanging, a refused one never written, a damaged one kept aside before it
+// is replaced; each said once, through the store's own message too.
+class StoreFileDamage : public ::testing::TestWithParam<qb_test::Damage> {};
+
+TEST_P(StoreFileDamage, IsRefusedOrKeptAsideAndSaidOnce) {
+  using qb_test::Damage;
+  qb_test::TempFolder folder;
+  const fs::path f = folder.path() / "store.xml";
+  const std::string good = "<store><value key=\"a\" text=\"1\"/></store>\n";
+  qb_test::makeDamaged(f, GetParam(), good, "<other/>\n");
+  const std::string before = qb_test::whatStandsAt(f);
+  os::clear_notice_record();
+  std::vector<os::StoreFile::Event> said;
+  fs::path keptSaid;
+  os::StoreFile store(f, "test store", 1 << 20, [&](os::StoreFile::Event e, const fs::path&, const fs::path& kept) {
+    said.push_back(e);
+    keptSaid = kept;
+  });
+
+  const bool bytes = qb_test::holdsBytes(GetParam());
+  EXPECT_EQ(store.look(), bytes ? os::StoreFile::State::readable : os::StoreFile::State::refused);
+  if (bytes) store.damaged();
+  for (int i = 0; i < 2; ++i) {  // said once, however often it is tried
+    const bool allowed = store.prepare_write();
+    EXPECT_EQ(allowed, bytes);
+    if (allowed) {
+      ASSERT_TRUE(os::write_file(f, "<store/>\n"));
+    }
+  }
+
+  if (bytes) {
+    EXPECT_EQ(store.kept(), fs::path(f.string() + ".damaged"));
+    EXPECT_EQ(qb_test::readBytes(store.kept()), before);
+    EXPECT_EQ(qb_test::readBytes(f), "<store/>\n");
+    EXPECT_EQ(said, std::vector{os::StoreFile::Event::kept_aside});
+    EXPECT_EQ(keptSaid, store.kept());
+  } else {
+    EXPECT_EQ(qb_test::whatStandsAt(f), before);
+    EXPECT_EQ(said, std::vector{os::StoreFile::Event::refused});
+    EXPECT_FALSE(fs::exists(f.string() + ".damaged"));
+  }
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find(f.string()), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, StoreFileDamage, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& i) { return qb_test::damageName(i.param); });
+
+TEST(File, AStoreFileOfTheRightKindIsReadAndReplacedWithoutKeepingAnything) {
+  qb_test::TempFolder folder;
+  const fs::path f = folder.path() / "store.xml";
+  os::StoreFile store(f, "test store", 16);
+  EXPECT_EQ(store.look(), os::StoreFile::State::missing);
+  EXPECT_TRUE(store.prepare_write());
+  qb_test::writeBytes(f, "");
+  EXPECT_EQ(store.look(), os::StoreFile::State::readable);
+  store.damaged();  // an empty file holds nothing to keep
+  EXPECT_FALSE(store.is_damaged());
+  qb_test::writeBytes(f, std::string(17, 'x'));
+  EXPECT_EQ(store.look(), os::StoreFile::State::refused);  // beyond the limit
+  EXPECT_FALSE(store.prepare_write());
+  EXPECT_EQ(qb_test::readBytes(f), std::string(17, 'x'));
+  EXPECT_TRUE(store.kept().empty());
 }
 
 TEST(ShellFolder, DocumentsFolderIsCreatedUnderTheShellRoot) {

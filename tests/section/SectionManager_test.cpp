@@ -7,6 +7,9 @@
 #include "SectionManager.h"
 #include "os/message_box.h"
 #include "SectionTestSupport.h"
+#include "DamagedFile.h"
+#include "FileBytes.h"
+#include "TestFolders.h"
 #include "os/codepage.h"
 
 namespace {
@@ -161,6 +164,68 @@ TEST_F(SectionLibraryLoad, SavedUserSectionsReadBackTheSame)
     ASSERT_TRUE(document.ReadFile(os::from_utf8((sections / "截面库_自定义.xml").string())));
     EXPECT_EQ(document.name, L"自定义");
     fs::remove_all(sections);
+}
+
+// The user library in each form it cannot be read in: loading neither hangs
+// nor takes anything from it, and saving never replaces it with less: a
+// file that holds bytes is kept aside first, a FIFO, a device or a folder
+// is not written at all.
+class UserLibraryDamage : public SectionLibraryLoad, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(UserLibraryDamage, IsKeptAsideOrLeftAloneAtSave)
+{
+    qb_test::TempFolder folder;
+    const fs::path file = folder.path() / "Sections" / "截面库_自定义.xml";
+    const std::string good =
+        "<自定义><矩形截面><section name=\"mine\" type=\"矩形截面\"><w>1</w><h>2</h></section></矩形截面></自定义>\n";
+    const std::string otherRoot =
+        "<其它><矩形截面><section name=\"mine\" type=\"矩形截面\"><w>1</w><h>2</h></section></矩形截面></其它>\n";
+    qb_test::makeDamaged(file, GetParam(), good, otherRoot);
+    const std::string before = qb_test::whatStandsAt(file);
+
+    section_library::loadFrom(folder.path());
+    const bool otherKind = GetParam() == qb_test::Damage::wrong_root;
+    EXPECT_EQ(section_manager::userSections.count(L"矩形截面"), otherKind ? 1u : 0u);
+    section added;
+    added.name = L"added";
+    added.type = L"圆钢";
+    added.params[L"d"] = 20.0;
+    section_manager::addSection(added, section_manager::userSections);
+    section_library::saveUserSectionsTo(folder.path());
+
+    const fs::path kept = file.string() + ".damaged";
+    if (qb_test::holdsBytes(GetParam())) {
+        EXPECT_EQ(qb_test::readBytes(kept), before);
+        section_library::reset();
+        section_library::loadFrom(folder.path());
+        EXPECT_EQ(section_manager::userSections.count(L"圆钢"), 1u);
+        EXPECT_EQ(section_manager::userSections.count(L"矩形截面"), otherKind ? 1u : 0u);
+    } else {
+        EXPECT_EQ(qb_test::whatStandsAt(file), before);
+        EXPECT_FALSE(fs::exists(kept));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UserLibraryDamage, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& i) { return qb_test::damageName(i.param); });
+
+// Sections refused at load are still in the file: it is kept aside before
+// the save writes the others.
+TEST_F(SectionLibraryLoad, AUserLibraryWithRefusedSectionsIsKeptAsideAtSave)
+{
+    qb_test::TempFolder folder;
+    const fs::path file = folder.path() / "Sections" / "截面库_自定义.xml";
+    const std::string bytes =
+        "<自定义><矩形截面><section name=\"ok\" type=\"矩形截面\"><w>1</w><h>2</h></section>"
+        "<section name=\"endless\" type=\"矩形截面\"><w>inf</w><h>2</h></section></矩形截面></自定义>\n";
+    qb_test::writeBytes(file, bytes);
+    section_library::loadFrom(folder.path());
+    ASSERT_EQ(section_manager::userSections.at(L"矩形截面").size(), 1u);
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_EQ(qb_test::readBytes(file.string() + ".damaged"), bytes);
+    // A second save has nothing more to keep.
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged-2"));
 }
 
 }  // namespace

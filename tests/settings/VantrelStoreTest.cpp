@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <morvask/TextFunctions.h>
 #include <os/codepage.h>
+#include <os/notice.h>
 
+#include "DamagedFile.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -271,6 +273,59 @@ TEST_F(SettingsFileTest, WriteBackNeverReplacesAFileItCouldNotRead) {
   EXPECT_FALSE(vantrel::WriteBack(node, Wide(file), 100, {row}));
   EXPECT_FALSE(fs::exists(file));
 }
+
+// Vantrel.xml in each form it cannot be read in, found at the start (the
+// node stays empty) or after a good read (the node holds the settings): it
+// never hangs the reader, a file that holds bytes is never replaced with
+// less, and a FIFO, a device or a folder is never written into; said once.
+class SettingsFileDamage : public SettingsFileTest, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(SettingsFileDamage, IsNeitherHungOnNorReplacedWithLess) {
+  using qb_test::Damage;
+  const std::string good = ReadBytes(file);
+  const std::string otherRoot = "<other keep=\"yes\"><part name=\"p\"/></other>\n";
+  CategoryRow row;
+  row.layer = L"图层";
+  os::clear_notice_record();
+  qb_test::makeDamaged(file, GetParam(), good, otherRoot);
+  const std::string before = qb_test::whatStandsAt(file);
+
+  XmlNode fresh;
+  vantrel::LoadIfEmpty(fresh, Wide(file));
+  if (GetParam() == Damage::wrong_root) {
+    // Read as it is; written back with the row's values, all else kept.
+    ASSERT_EQ(fresh.children.size(), 1u);
+    EXPECT_TRUE(vantrel::WriteBack(fresh, Wide(file), 100, {row}));
+    const XmlNode read = ReadBack();
+    EXPECT_EQ(read.GetProperty(L"keep"), L"yes");
+    EXPECT_EQ(read.children.at(0).GetProperty(L"name"), L"p");
+    EXPECT_EQ(read.children.at(0).GetProperty(L"layer"), L"图层");
+    return;
+  }
+  EXPECT_TRUE(fresh.children.empty());
+  EXPECT_FALSE(vantrel::WriteBack(fresh, Wide(file), 100, {row}));
+  EXPECT_EQ(qb_test::whatStandsAt(file), before);
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find(file.string()), std::string::npos);
+
+  // Read while it was good: the settings go to a file, never into a FIFO,
+  // a device or a folder.
+  fs::remove_all(file);
+  WriteBytes(file, good);
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  ASSERT_FALSE(node.children.empty());
+  qb_test::makeDamaged(file, GetParam(), good, otherRoot);
+  EXPECT_EQ(vantrel::WriteBack(node, Wide(file), 100, {row}), qb_test::holdsBytes(GetParam()));
+  if (!qb_test::holdsBytes(GetParam())) {
+    EXPECT_EQ(qb_test::whatStandsAt(file), before);
+  } else {
+    EXPECT_EQ(ReadBack().children.at(0).GetProperty(L"layer"), L"图层");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SettingsFileDamage, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& i) { return qb_test::damageName(i.param); });
 
 TEST_F(SettingsFileTest, FailedSaveKeepsTheNewValuesInTheNode) {
   XmlNode node;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "Commands.h"
+#include "DamagedFile.h"
 #include "FrameDrawing.h"
 #include "Model3D3S.h"
 #include "ScaleSettings.h"
@@ -545,13 +546,63 @@ TEST_F(SlicingTest, SettingsWriterAndReaderAgree) {
   readScaleSettings(rows, scale);
   EXPECT_EQ(rows, 45);
   EXPECT_EQ(scale, 200);
-  // A file that cannot be read is replaced.
-  writeBytes(folder_ / "ScalePara.xml", "garbage");
-  ASSERT_TRUE(writeScaleSettings(10, 12));
-  readScaleSettings(rows, scale);
-  EXPECT_EQ(rows, 12);
-  EXPECT_EQ(scale, 10);
   EXPECT_TRUE(messages().empty());
 }
+
+// ScalePara.xml in each form it cannot be read in: the reader takes the
+// defaults and says so, without hanging; the writer keeps a file that holds
+// bytes (aside, or within the new document) and never writes into a FIFO, a
+// device or a folder.
+class SettingsDamage : public SlicingTest, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(SettingsDamage, IsReadAsDefaultsAndNeverReplacedWithLess) {
+  using qb_test::Damage;
+  const std::filesystem::path file = folder_ / "ScalePara.xml";
+  const std::string good = "<ScalePara drawingScale=\"50\"><tablelines>20</tablelines></ScalePara>\n";
+  const std::string otherRoot = "<Other keep=\"yes\"><part>1</part></Other>\n";
+  qb_test::makeDamaged(file, GetParam(), good, otherRoot);
+  const std::string before = qb_test::whatStandsAt(file);
+
+  int rows = 0, scale = 0;
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 30);
+  EXPECT_EQ(scale, 100);
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"错误|缺少文件或者文件错误,将使用默认值"});
+  EXPECT_EQ(qb_test::whatStandsAt(file), before) << "reading changes nothing";
+
+  const bool written = writeScaleSettings(200, 45);
+  const std::filesystem::path kept = file.string() + ".damaged";
+  switch (GetParam()) {
+    case Damage::cut_short:
+      ASSERT_TRUE(written);
+      EXPECT_EQ(readBytes(kept), before);
+      ASSERT_EQ(messages().size(), 2u);
+      EXPECT_EQ(messages()[1], L"提示|ScalePara.xml 无法读取，原文件已保留为 " + kept.wstring() + L"，将写入新文件");
+      break;
+    case Damage::wrong_root: {
+      // Written back with the values added: what it held stays in it.
+      ASSERT_TRUE(written);
+      XmlNode root;
+      ASSERT_TRUE(root.ReadFile(file.wstring()));
+      EXPECT_EQ(root.GetProperty(L"keep"), L"yes");
+      EXPECT_EQ(root.GetNode(L"Other/part")->text, L"1");
+      EXPECT_FALSE(std::filesystem::exists(kept));
+      EXPECT_EQ(messages().size(), 1u);
+      break;
+    }
+    default:
+      EXPECT_FALSE(written);
+      EXPECT_EQ(qb_test::whatStandsAt(file), before);
+      EXPECT_FALSE(std::filesystem::exists(kept));
+      EXPECT_EQ(messages().back(), L"错误|缺少文件或者文件错误,将使用默认值");
+      return;
+  }
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 45);
+  EXPECT_EQ(scale, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsDamage, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& i) { return qb_test::damageName(i.param); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "DamagedFile.h"
 #include "SectionLibraries.h"
 #include "StdSectionsTestSupport.h"
 #include "os/codepage.h"
@@ -209,23 +210,32 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"GarbageAppended", kMine + "garbage<"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
-// A custom library that cannot be opened at all (here a folder stands where
-// the file should be) is not taken for an empty one: never written, and
-// named with its reason.
-TEST_F(LibrariesTest, ACustomLibraryThatCannotBeOpenedIsNeverWritten) {
-    fs::create_directories(customFile());
-    write(customFile() / "inside.txt", "mine");
+// A custom library that is no regular file (a folder, a FIFO, a link to a
+// device) is not taken for an empty one: not read (a FIFO never blocks the
+// start, a device is never read to its end), never written, and named with
+// its reason; what this run adds goes to the side file.
+class UnreadableCustomLibrary : public LibrariesTest, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(UnreadableCustomLibrary, IsNeitherReadNorWritten) {
+    qb_test::makeDamaged(customFile(), GetParam(), "", "");
+    const std::string before = qb_test::whatStandsAt(customFile());
     loadSectionLibrariesFrom(lib(), data());
     EXPECT_FALSE(customLibraryWritable);
-    EXPECT_NE(customLibraryNotice().find(os::from_utf8(customFile().string())), std::wstring::npos);
+    EXPECT_NE(customLibraryNotice().find(os::from_utf8(customFile().string()) + L"”无法读取（不是文件）"),
+              std::wstring::npos)
+        << os::to_utf8(customLibraryNotice());
     LibrarySection s;
     s.type = L"圆钢";
     s.name = L"20";
     addLibrarySection(customSections, s);
     EXPECT_TRUE(saveCustomSectionsTo(data()));
-    EXPECT_TRUE(fs::is_directory(customFile()));
-    EXPECT_EQ(read(customFile() / "inside.txt"), "mine");
+    EXPECT_EQ(qb_test::whatStandsAt(customFile()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableCustomLibrary,
+                         ::testing::Values(qb_test::Damage::folder, qb_test::Damage::fifo,
+                                           qb_test::Damage::dev_zero_link),
+                         [](const auto& i) { return qb_test::damageName(i.param); });
 
 // Without read permission (not testable as the superuser, who reads
 // anything): the file, its mode and its bytes stay.

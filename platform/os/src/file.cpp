@@ -1,5 +1,7 @@
 #include "os/file.h"
 
+#include "os/notice.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,6 +338,73 @@ bool write_file(const fs::path& file, std::string_view bytes, Existing existing)
   try {
     AtomicFile out(file, existing);
     return out.write(bytes) && out.commit();
+  } catch (...) {
+    return false;
+  }
+}
+
+StoreFile::StoreFile(fs::path file, std::string what, std::size_t limit, Say say)
+    : file_(std::move(file)), what_(std::move(what)), limit_(limit), say_(std::move(say)) {}
+
+void StoreFile::say(Event event, const std::string& text) {
+  if (notice(text) && say_) {
+    try {
+      say_(event, file_, kept_);
+    } catch (...) {
+      // the message is lost, the store's work is not
+    }
+  }
+}
+
+StoreFile::State StoreFile::look() {
+  const std::string name = what_ + " " + file_.string();
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return state_ = State::missing;
+    say(Event::refused, name + " cannot be opened (" + std::to_string(errno) +
+                            "); it is neither read nor written");
+    return state_ = State::refused;
+  }
+  struct stat st {};
+  const bool statted = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!statted || !S_ISREG(st.st_mode)) {
+    say(Event::refused, name + " is not a regular file; it is neither read nor written");
+    return state_ = State::refused;
+  }
+  if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limit_) {
+    say(Event::refused, name + " is larger than " + std::to_string(limit_) +
+                            " bytes; it is neither read nor written");
+    return state_ = State::refused;
+  }
+  return state_ = State::readable;
+}
+
+void StoreFile::damaged() {
+  std::error_code ec;
+  // An empty file holds nothing to keep.
+  if (state_ == State::readable && fs::file_size(file_, ec) > 0 && !ec) damaged_ = true;
+}
+
+bool StoreFile::prepare_write() {
+  try {
+    const std::string name = what_ + " " + file_.string();
+    if (look() == State::refused) return false;
+    if (!damaged_) return true;
+    if (state_ == State::missing) {  // gone since: nothing left to keep
+      damaged_ = false;
+      return true;
+    }
+    auto kept = keep_aside(file_);
+    if (!kept) {
+      say(Event::not_kept, name + " could not be read and cannot be kept aside; it is not replaced");
+      return false;
+    }
+    kept_ = *kept;
+    damaged_ = false;
+    say(Event::kept_aside,
+        name + " could not be read; it is kept as " + kept_.string() + " and a new one is written");
+    return true;
   } catch (...) {
     return false;
   }

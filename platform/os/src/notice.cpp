@@ -21,16 +21,18 @@ State& state() {
 
 }  // namespace
 
-void notice(std::string_view text) {
+bool notice(std::string_view text) {
   try {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.said.emplace(text).second) return;
+    if (!s.said.emplace(text).second) return false;
     s.record.emplace_back(text);
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
+    return true;
   } catch (...) {
     // out of memory: the notice is lost, the store's work is not
+    return false;
   }
 }
 

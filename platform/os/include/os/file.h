@@ -2,6 +2,7 @@
 // Whole-file reading, and replacing a file whole or not at all.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,61 @@ QBOS_API RegularRead read_regular_file(const std::filesystem::path& file, std::s
 // at `file` is left as it was, so a later replacement of it leaves the kept
 // one alone. The kept file's path, or nullopt when it could not be kept.
 QBOS_API std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& file);
+
+// A user's file that a store reads and later replaces whole (settings, a
+// library of the user's sections, remembered values). What the file held is
+// never replaced with less:
+//  - look() tells before anything is read whether the file may be read: it
+//    is opened without waiting (a FIFO never blocks) and checked, nothing is
+//    read from it. A file that is no regular file (a FIFO, a device, a
+//    folder, a link to one of them) or larger than the limit is refused: it
+//    is neither read nor written.
+//  - damaged() tells that what was read cannot be used (malformed, cut
+//    short, a root of another kind): before the first replacement the file
+//    as it was is kept aside (keep_aside: `<name>.damaged` beside it).
+//  - prepare_write(), before the store replaces the file, allows it only
+//    when the file is not refused (looked at again: a file that became a
+//    FIFO or a device since is not written into) and a damaged file was
+//    kept aside.
+// Each of these is said once per process: through `say` when the store has
+// a message of its own for the user, and always as a notice (os/notice.h).
+class QBOS_API StoreFile {
+ public:
+  enum class State { missing, readable, refused };
+  enum class Event { refused, kept_aside, not_kept };
+  // Called for an event not said before in this process; `kept` is the kept
+  // file's path (kept_aside only).
+  using Say = std::function<void(Event event, const std::filesystem::path& file,
+                                 const std::filesystem::path& kept)>;
+
+  // `what` names the file in notices ("scale settings file").
+  StoreFile(std::filesystem::path file, std::string what, std::size_t limit = std::size_t(16) << 20,
+            Say say = nullptr);
+
+  const std::filesystem::path& path() const { return file_; }
+  // Looks at the file again (see above); a refused file is said.
+  State look();
+  State state() const { return state_; }
+  // What was read cannot be used; an empty file holds nothing to keep.
+  void damaged();
+  bool is_damaged() const { return damaged_; }
+  // Before the store replaces the file itself: false when the file is
+  // refused (looked at again) or is damaged and could not be kept aside.
+  bool prepare_write();
+  // Where the damaged file was kept (empty when it was not).
+  const std::filesystem::path& kept() const { return kept_; }
+
+ private:
+  void say(Event event, const std::string& text);
+
+  std::filesystem::path file_;
+  std::string what_;
+  std::size_t limit_;
+  Say say_;
+  State state_ = State::missing;
+  bool damaged_ = false;
+  std::filesystem::path kept_;
+};
 
 class AtomicFile;
 

@@ -11,8 +11,9 @@
 
 namespace os {
 
-// Writes `text` (UTF-8) unless this process said it already.
-QBOS_API void notice(std::string_view text);
+// Writes `text` (UTF-8) unless this process said it already; true when it
+// was said now.
+QBOS_API bool notice(std::string_view text);
 
 // Every text said since the last clear, oldest first.
 QBOS_API std::vector<std::string> notice_record();
