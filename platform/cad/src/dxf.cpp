@@ -2081,6 +2081,11 @@ class DxfReader : public DL_CreationAdapter {
     flushPending();
     inBlock_ = true;
     target_ = {};
+    // The layouts' records (written as dxflib writes them) keep none.
+    if (blockXData_.count(upper(d.name)) &&
+        (detail::equalNoCase(d.name, "*Model_Space") || detail::equalNoCase(d.name, "*Paper_Space") ||
+         isOtherLayout(d.name)))
+      note("%n BLOCK_RECORD: extended data left out: the host keeps none for a layout's block");
     if (detail::equalNoCase(d.name, "*Model_Space")) {
       target_ = db_.modelSpaceId();
       return;
