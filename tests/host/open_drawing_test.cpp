@@ -167,4 +167,39 @@ TEST_F(OpenDrawing, WhatIsLeftOutOrFailsIsSaidWithItsReason) {
   EXPECT_FALSE(fs::exists(full));
 }
 
+// Other applications' extended data on a drawing's objects is saved as it
+// came (ezdxf finds it); what cannot be kept is said on opening.
+TEST_F(OpenDrawing, OtherApplicationsExtendedDataIsSavedOrSaidToBeLeftOut) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(qb_test::runCommand(python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/make_xdata_drawings.py") +
+                                " " + quote(root_.string()))
+                .status,
+            0);
+  const fs::path drawing = root_ / "xdata.dxf", saved = root_ / "saved.dxf", report = root_ / "report.txt";
+  qb_test::CommandResult r =
+      host("--open " + quote(drawing.string()) + " --dxf " + quote(saved.string()), "qbTextStatistics\n> cancel\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("left out"), std::string::npos) << r.out;
+  const qb_test::CommandResult check =
+      qb_test::runCommand(python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/ezdxf_xdata_report.py") + " " +
+                          quote(report.string()) + " " + quote(drawing.string()) + " " + quote(saved.string()));
+  ASSERT_EQ(check.status, 0) << check.out;
+  const std::string facts = qb_test::readBytes(report);
+  EXPECT_NE(facts.find("audit errors 0 fixes 0\n"), std::string::npos) << facts;
+  for (const char* kind : {"LINE", "LWPOLYLINE", "TEXT", "INSERT", "HATCH", "DIMENSION", "LAYER"})
+    for (const char* app : {"STEELTOOL", "REVIEW"})
+      EXPECT_NE(facts.find(std::string(kind) + " " + app + " same\n"), std::string::npos) << kind << " " << app << "\n"
+                                                                                       << facts;
+
+  r = host("--open " + quote((root_ / "xdata_limits.dxf").string()) + " --dxf " + quote(saved.string()),
+           "qbTextStatistics\n> cancel\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("qbhost: " + (root_ / "xdata_limits.dxf").string() +
+                       ": 1 LINE: extended data of \"BIG\" left out: more than 16 KB\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(": 1 VERTEX: extended data left out: the host keeps none for this kind\n"), std::string::npos)
+      << r.out;
+}
+
 }  // namespace

@@ -244,7 +244,11 @@ class DxfWriter {
       dimBlocks_[id.handle] = name;
     }
     dxf.writeBlockRecord(*dw);
-    for (auto* b : blocks) dxf.writeBlockRecord(*dw, nameOf(*b));
+    for (auto* b : blocks) {
+      keepXData(*dw, *b);
+      dxf.writeBlockRecord(*dw, nameOf(*b));
+      flushXData(*dw);
+    }
     for (const std::string& name : arrows) dxf.writeBlockRecord(*dw, name);
     for (const ObjectId& id : dimensions) dxf.writeBlockRecord(*dw, dimBlocks_[id.handle]);
     dw->tableEnd();
@@ -413,6 +417,18 @@ class DxfWriter {
   std::unique_ptr<RangeCheck> check_;
 
   void writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRecord& lt);
+  // A table record's kept extended data, written after its own groups:
+  // keepXData before the record, flushXData after it.
+  void keepXData(DL_WriterA& dw, const SymbolTableRecord& r) {
+    recordXData_ = r.xdata_;
+    if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw); stream && !recordXData_.empty())
+      stream->keepXData(&recordXData_);
+  }
+  static void flushXData(DL_WriterA& dw) {
+    if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw)) stream->flushXData();
+  }
+  XData recordXData_;
+
   void writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l);
 
   DL_Attributes attributes(const Entity& e) {
@@ -580,7 +596,9 @@ void DxfWriter::writeLinetype(DL_Dxf& dxf, DL_WriterA& dw, const LinetypeTableRe
   }
   DL_LinetypeData d(nameOf(lt), lt.description(), 0, static_cast<int>(dashes.size()),
                     length, dashes.empty() ? nullptr : dashes.data());
+  keepXData(dw, lt);
   dxf.writeLinetype(dw, d);
+  flushXData(dw);
 }
 
 void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
@@ -593,6 +611,7 @@ void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
   if (index < 1 || index > 255) index = 7;
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
+  keepXData(dw, l);
   dw.dxfString(0, "LAYER");
   if (name == "0") dw.dxfHex(5, 0x10);  // dxflib's fixed handle of layer 0
   else dw.handle();
@@ -611,11 +630,13 @@ void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
   if (!l.isPlottable() || detail::equalNoCase(name, "defpoints")) dw.dxfInt(290, 0);
   dw.dxfInt(370, l.lineWeight());
   dw.dxfHex(390, 0xF);
+  flushXData(dw);
 }
 
 void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
   ReadScope scope(db_, s.id());
   styleHandles_[s.id().handle] = dw.getNextHandle();
+  keepXData(dw, s);
   dw.dxfString(0, "STYLE");
   dw.handle();
   dw.dxfString(100, "AcDbSymbolTableRecord");
@@ -638,6 +659,7 @@ void DxfWriter::writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s) {
                 (font.italic ? 0x1000000 : 0) | (font.bold ? 0x2000000 : 0);
     dw.dxfInt(1071, flags);
   }
+  flushXData(dw);
 }
 
 void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles) {
@@ -651,6 +673,7 @@ void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRe
   for (auto* st : styles) {
     ReadScope scope(db_, st->id());
     const DimValues& v = st->values();
+    keepXData(dw, *st);
     dw.dxfString(0, "DIMSTYLE");
     dw.handle(105);
     dw.dxfString(100, "AcDbSymbolTableRecord");
@@ -677,6 +700,7 @@ void DxfWriter::writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRe
         }
       }
     }
+    flushXData(dw);
   }
   dw.tableEnd();
 }
@@ -818,7 +842,11 @@ void DxfWriter::writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     skipped_.push_back(detail::describe(&e));
     return;
   }
+  const XData xdata = e.xdata_;
+  auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw);
+  if (stream && !xdata.empty()) stream->keepXData(&xdata);
   writeEntity(dxf, dw, e);
+  if (stream) stream->flushXData();
 }
 
 bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_Attributes& a) {
@@ -1347,6 +1375,17 @@ void DxfWriter::writeDimension(DL_WriterA& dw, const Dimension& d, const DL_Attr
 
 std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableRecord*>& blocks) {
   std::vector<std::string> apps;
+  auto collect = [&](const std::vector<std::pair<int, std::string>>& groups) {
+    for (const auto& group : groups) {
+      const std::string& v = group.second;
+      if (group.first != 1001 || detail::equalNoCase(v, "ACAD") || detail::equalNoCase(v, kAppName)) continue;
+      if (std::none_of(apps.begin(), apps.end(), [&](const std::string& a) { return detail::equalNoCase(a, v); }))
+        apps.push_back(v);
+    }
+  };
+  for (const ObjectId& table : {db_.layerTableId(), db_.linetypeTableId(), db_.textStyleTableId(),
+                                db_.dimStyleTableId(), db_.blockTableId()})
+    for (auto* r : records<SymbolTableRecord>(db_, table)) collect(r->xdata_);
   std::vector<ObjectId> owners{db_.modelSpaceId(), db_.paperSpaceId()};
   for (auto* b : blocks) owners.push_back(b->id());
   for (const ObjectId& owner : owners) {
@@ -1357,16 +1396,15 @@ std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableReco
       ReadScope scope(db_, owner);
       ids = b->entityIds(true);
     }
-    for (const ObjectId& id : ids)
-      if (auto* f = dynamic_cast<ForeignEntity*>(db_.peek(id))) {
+    for (const ObjectId& id : ids) {
+      auto* e = dynamic_cast<Entity*>(db_.peek(id));
+      if (!e) continue;
+      collect(e->xdata_);
+      if (auto* f = dynamic_cast<ForeignEntity*>(e)) {
         ReadScope scope(db_, id);
-        for (const auto& group : f->groups()) {
-          const std::string& v = group.second;
-          if (group.first != 1001 || detail::equalNoCase(v, "ACAD") || detail::equalNoCase(v, kAppName)) continue;
-          if (std::none_of(apps.begin(), apps.end(), [&](const std::string& a) { return detail::equalNoCase(a, v); }))
-            apps.push_back(v);
-        }
+        collect(f->groups());
       }
+    }
   }
   return apps;
 }
@@ -1982,6 +2020,7 @@ class DxfReader : public DL_CreationAdapter {
       rec->setPlottable(done_.integer(290, 1) != 0);
       const int weight = done_.integer(370, kLnWtDefault);
       if (isValidLineWeight(weight)) rec->setLineWeight(weight);
+      rec->xdata_ = readXData(done_);
     }
     rec->setFrozen((d.flags & 1) != 0);
     rec->setLocked((d.flags & 4) != 0);
@@ -2015,6 +2054,7 @@ class DxfReader : public DL_CreationAdapter {
     rec->setObliquingAngle(rad(d.obliqueAngle));
     rec->setFlagBits(d.textGenerationFlags);
     if (done_.type == "STYLE") {
+      rec->xdata_ = readXData(done_);
       rec->setIsShapeFile((done_.integer(70) & 1) != 0);
       rec->setIsVertical((done_.integer(70) & 4) != 0);
       if (done_.has(42)) rec->setPriorSize(done_.real(42));
@@ -2041,6 +2081,11 @@ class DxfReader : public DL_CreationAdapter {
     flushPending();
     inBlock_ = true;
     target_ = {};
+    // The layouts' records (written as dxflib writes them) keep none.
+    if (blockXData_.count(upper(d.name)) &&
+        (detail::equalNoCase(d.name, "*Model_Space") || detail::equalNoCase(d.name, "*Paper_Space") ||
+         isOtherLayout(d.name)))
+      note("%n BLOCK_RECORD: extended data left out: the host keeps none for a layout's block");
     if (detail::equalNoCase(d.name, "*Model_Space")) {
       target_ = db_.modelSpaceId();
       return;
@@ -2053,11 +2098,17 @@ class DxfReader : public DL_CreationAdapter {
     // anonymous blocks (*U1 ...) are kept as blocks of their names.
     if (d.name.empty() || isOtherLayout(d.name) || isDimensionPicture(d.name)) return;
     ObjectId id = db_.blockId(d.name);
+    auto xdata = blockXData_.find(upper(d.name));
     if (id.isNull()) {
       auto* rec = new BlockTableRecord;
       static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
       rec->setOrigin({d.bpx, d.bpy, d.bpz});
+      if (xdata != blockXData_.end()) static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
       if (!addRecord(db_.blockTableId(), rec, id)) return;
+      rec->close();
+    } else if (BlockTableRecord* rec = nullptr; xdata != blockXData_.end() &&
+               db_.openAs<BlockTableRecord>(id, OpenMode::Write, rec) == Status::Ok) {
+      static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
       rec->close();
     }
     target_ = id;
@@ -2179,6 +2230,7 @@ class DxfReader : public DL_CreationAdapter {
     spline_ = std::make_unique<PendingSpline>();
     spline_->degree = static_cast<int>(d.degree);
     spline_->attributes = current();
+    spline_->xdata = readXData(done_);
     Vec3 t0(d.tangentStartX, d.tangentStartY, d.tangentStartZ), t1(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
     if (!t0.isZero() && !t1.isZero() && std::isfinite(t0.x) && std::isfinite(t1.x)) {
       spline_->hasTangents = true;
@@ -2259,6 +2311,7 @@ class DxfReader : public DL_CreationAdapter {
     pending_->setNormal(n);
     pendingAttributes_ = current();
     pendingHeader_ = done_;
+    pendingXData_ = readXData(done_);
     pendingWidths_.clear();
     // An old-style polyline keeps its elevation in the z of its point.
     if (done_.type == "POLYLINE") pending_->setElevation(done_.real(30, d.elevation));
@@ -2277,6 +2330,7 @@ class DxfReader : public DL_CreationAdapter {
 
   void addVertex(const DL_VertexData& d) override {
     if (!pending_) return;
+    if (done_.type == "VERTEX") noteXDataLeftOut(done_);
     unsigned i = pending_->numVerts();
     double sw = 0, ew = 0;
     if (pendingHeader_.type == "LWPOLYLINE") {
@@ -2329,7 +2383,7 @@ class DxfReader : public DL_CreationAdapter {
       p2->setLinetypeGeneration((pendingFlags_ & 128) != 0);
       e = p2;
     }
-    append(e, &pendingAttributes_);
+    append(e, &pendingAttributes_, &pendingXData_);
   }
 
   void addText(const DL_TextData& d) override {
@@ -2406,7 +2460,11 @@ class DxfReader : public DL_CreationAdapter {
     }
     if (g.type == "LTYPE") readLinetype(g);
     else if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
-    else if (g.type == "BLOCK_RECORD" && g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
+    else if (g.type == "BLOCK_RECORD") {
+      if (g.has(5)) blockNames_[upper(g.text(5))] = g.text(2);
+      // Kept for the block, which the blocks section makes.
+      if (XData x = readXData(g); !x.empty()) blockXData_[upper(g.text(2))] = std::move(x);
+    }
     else if (g.type == "DIMSTYLE") {
       // The record now, for the dimensions that name it; its values once
       // the blocks its arrows name are known.
@@ -2431,8 +2489,18 @@ class DxfReader : public DL_CreationAdapter {
   // are not kept (the host's linetypes are dashes): said on reading.
   void readLinetype(const Groups& g) {
     const std::string name = g.text(2);
-    if (name.empty() || !db_.linetypeId(name).isNull()) return;
+    if (name.empty()) return;
+    if (ObjectId id = db_.linetypeId(name); !id.isNull()) {
+      // One of the host's own (ByLayer, Continuous ...): only its extended data.
+      LinetypeTableRecord* own = nullptr;
+      if (db_.openAs<LinetypeTableRecord>(id, OpenMode::Write, own) == Status::Ok) {
+        own->xdata_ = readXData(g);
+        own->close();
+      }
+      return;
+    }
     auto* rec = new LinetypeTableRecord;
+    rec->xdata_ = readXData(g);
     static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(name);
     rec->setDescription(g.text(3));
     rec->setPatternLength(g.real(40));
@@ -2547,13 +2615,66 @@ class DxfReader : public DL_CreationAdapter {
     if (g.has(11)) t.setAlignmentPoint(toWorld.apply(g.point(11)));
   }
 
-  // Layer, linetype, colour, linetype scale and visibility from the groups.
+  // Layer, linetype, colour, linetype scale, visibility and other
+  // applications' extended data from the groups (a kept entity holds the
+  // latter among its own groups; an attribute holds none).
   void readProperties(Entity& e, const Groups& g) {
     DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, g.integer(370, -1),
                     g.has(6) ? g.text(6) : "BYLAYER");
     a.setLinetypeScale(g.real(48, 1));
     applyAttributes(e, a);
     if (g.integer(60) != 0) e.setVisibility(false);
+    if (g.type == "ATTRIB") noteXDataLeftOut(g);
+    else if (!e.isKindOf(ForeignEntity::desc())) e.xdata_ = readXData(g);
+  }
+
+  // The extended data of other applications among an object's groups (from
+  // its first 1001 on), each application's part whole. The host's own is
+  // passed by (a save writes it again), and so is ACAD's where the reader
+  // takes it as the object's values (dimension overrides, a text style's
+  // font). A part that is not well formed, names an application twice or
+  // would take the object beyond kMaxXDataBytes is left out and said.
+  XData readXData(const Groups& g) {
+    XData out;
+    const bool acadIsOurs = g.type == "DIMENSION" || g.type == "LEADER" || g.type == "STYLE";
+    std::size_t i = 0;
+    while (i < g.pairs.size() && g.pairs[i].first != 1001) ++i;
+    while (i < g.pairs.size() && g.pairs[i].first == 1001) {
+      std::size_t end = i + 1;
+      while (end < g.pairs.size() && g.pairs[end].first >= 1000 && g.pairs[end].first != 1001 &&
+             g.pairs[end].first <= 1071) ++end;
+      const std::string app = g.pairs[i].second;
+      XData part(g.pairs.begin() + static_cast<std::ptrdiff_t>(i), g.pairs.begin() + static_cast<std::ptrdiff_t>(end));
+      i = end;
+      if (detail::equalNoCase(app, kAppName) || (acadIsOurs && detail::equalNoCase(app, "ACAD"))) continue;
+      const std::string what = g.type + ": extended data of \"" + app + "\" left out: ";
+      bool twice = false;
+      for (const XDataGroup& group : out) twice = twice || (group.first == 1001 && detail::equalNoCase(group.second, app));
+      if (twice) {
+        note("%n " + what + "the application's data came twice on one object");
+      } else if (!isValidXData(part)) {
+        note("%n " + what + (xDataSize(part) > kMaxXDataBytes ? "more than 16 KB" : "not well formed"));
+      } else if (xDataSize(out) + xDataSize(part) > kMaxXDataBytes) {
+        note("%n " + what + "an object keeps at most 16 KB");
+      } else {
+        out.insert(out.end(), part.begin(), part.end());
+      }
+    }
+    // Groups after the extended data (not where a file puts them) are not
+    // read as such.
+    if (i < g.pairs.size() && std::any_of(g.pairs.begin() + static_cast<std::ptrdiff_t>(i), g.pairs.end(),
+                                          [](const auto& p) { return p.first >= 1000; }))
+      note("%n " + g.type + ": extended data after groups of other kinds left out");
+    return out;
+  }
+
+  // Extended data of an object that cannot hold it, said.
+  void noteXDataLeftOut(const Groups& g) {
+    for (const auto& [c, v] : g.pairs)
+      if (c == 1001 && !detail::equalNoCase(v, kAppName)) {
+        note("%n " + g.type + ": extended data left out: the host keeps none for this kind");
+        return;
+      }
   }
 
   void readAttributeDefinition(const Groups& g) {
@@ -2869,6 +2990,7 @@ class DxfReader : public DL_CreationAdapter {
     } else if (db_.openAs<DimStyleTableRecord>(id, OpenMode::Write, rec) != Status::Ok) {
       return;
     }
+    static_cast<SymbolTableRecord*>(rec)->xdata_ = readXData(g);
     for (const DimCode& c : kDimCodes) {
       if (!g.has(c.code)) continue;
       switch (dimVarKind(c.var)) {
@@ -2941,9 +3063,14 @@ class DxfReader : public DL_CreationAdapter {
     if (a.getHandle() >= 0 && invisible_.count(a.getHandle())) e.setVisibility(false);
   }
 
-  ObjectId append(Entity* e, const DL_Attributes* attrs = nullptr) {
+  // Appends an entity dxflib made: its attributes and extended data those
+  // of the groups just read, or those kept for it (a polyline or spline
+  // complete only once the groups after it are read).
+  ObjectId append(Entity* e, const DL_Attributes* attrs = nullptr, const XData* xdata = nullptr) {
     const DL_Attributes a = attrs ? *attrs : current();
     applyAttributes(*e, a);
+    if (xdata) e->xdata_ = *xdata;
+    else if (!attrs) e->xdata_ = readXData(done_);
     return appendOwn(e, a.isInPaperSpace());
   }
 
@@ -2987,7 +3114,7 @@ class DxfReader : public DL_CreationAdapter {
         addRing(*p, pendingRegion_);
       } else {
         flushRegion();
-        append(p.release(), &pendingAttributes_);
+        append(p.release(), &pendingAttributes_, &pendingXData_);
       }
     }
     if (!ringFollows_) flushRegion();
@@ -3010,6 +3137,7 @@ class DxfReader : public DL_CreationAdapter {
     if (rings_.empty()) {
       regionNumber_ = number;
       regionAttributes_ = pendingAttributes_;
+      regionXData_ = pendingXData_;
       regionNormal_ = p.normal();
     }
     const Matrix3d toWorld = Matrix3d::planeToWorld(regionNormal_);
@@ -3032,7 +3160,7 @@ class DxfReader : public DL_CreationAdapter {
     auto region = std::make_unique<Region>();
     detail::RegionAccess::assign(*region, Matrix3d::planeToWorld(regionNormal_, rings.front().front()), rings);
     if (region->isNull()) return;
-    append(region.release(), &regionAttributes_);
+    append(region.release(), &regionAttributes_, &regionXData_);
   }
 
   struct PendingSpline {
@@ -3042,6 +3170,7 @@ class DxfReader : public DL_CreationAdapter {
     bool hasTangents = false;
     Vec3 t0, t1;
     DL_Attributes attributes;
+    XData xdata;
   };
 
   // A spline from its fit points, or else points of its B-spline (de Boor).
@@ -3071,7 +3200,7 @@ class DxfReader : public DL_CreationAdapter {
     }
     if (pts.size() < 2) return;
     append(new Spline(pts, p + 1, 0, s->hasTangents ? &s->t0 : nullptr, s->hasTangents ? &s->t1 : nullptr),
-           &s->attributes);
+           &s->attributes, &s->xdata);
   }
 
   Database& db_;
@@ -3090,11 +3219,14 @@ class DxfReader : public DL_CreationAdapter {
   int regionNumber_ = -1;
   Vec3 regionNormal_{0, 0, 1};
   DL_Attributes regionAttributes_;
+  XData regionXData_;
   DL_Attributes pendingAttributes_;
+  XData pendingXData_;
   Groups cur_, done_, pendingHeader_;
   std::vector<std::pair<double, double>> pendingWidths_;
   ObjectId lastInsert_;
   std::map<std::string, std::string> styleNames_, blockNames_;  // file handle -> name
+  std::map<std::string, XData> blockXData_;  // block name (upper case) -> its record's extended data
   std::vector<Groups> dimStyles_;
   std::map<std::string, std::string> strings_;
   std::map<std::string, double> doubles_;

@@ -13,6 +13,18 @@ namespace {
 // Bytes collected before they are handed to the file.
 constexpr std::size_t kBlock = 1 << 20;
 
+// Application names compare without ASCII case.
+bool sameApp(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DxfFileStream::DxfFileStream(const std::string& path, DL_Codes::version version)
@@ -89,7 +101,29 @@ void DxfFileStream::dxfString(int gc, const char* text) const {
 
 void DxfFileStream::dxfString(int gc, const std::string& text) const { put(gc, text.data(), text.size()); }
 
+void DxfFileStream::flushXData() const {
+  const XData* data = xdata_;
+  xdata_ = nullptr;
+  if (data == nullptr || !xdataStarted_) return;
+  bool skip = false;
+  for (const auto& [code, text] : *data) {
+    if (code == 1001) {
+      skip = false;
+      for (const std::string& app : xdataApps_)
+        if (sameApp(app, text)) skip = true;
+    }
+    if (skip) continue;
+    groupCode(code);
+    value(text.data(), text.size());
+  }
+}
+
 void DxfFileStream::put(int gc, const char* text, std::size_t size) const {
+  if (xdata_ != nullptr) {
+    if (gc == 0 && xdataStarted_) flushXData();
+    else if (gc == 0) xdataStarted_ = true;
+    else if (gc == 1001) xdataApps_.emplace_back(text, size);
+  }
   if (gc == 8 && layerDue_ && paperSpace_) {
     groupCode(67);
     value("1", 1);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "os/file.h"
 
@@ -44,6 +46,20 @@ class DxfFileStream : public DL_WriterA {
   // (value 1) before its layer.
   void markPaperSpace(bool on) const { paperSpace_ = on; }
 
+  // Extended data kept for the object about to be written: its groups go
+  // out after the object's own, before the next group 0 that follows the
+  // object's first (its attributes, vertices or the next object) or at
+  // flushXData. An application the object already wrote data of is passed
+  // by (the writer's own data comes first, never twice). Null: none.
+  // (The groups as cad::XData holds them.)
+  using XData = std::vector<std::pair<int, std::string>>;
+  void keepXData(const XData* data) const {
+    xdata_ = data;
+    xdataStarted_ = false;
+    xdataApps_.clear();
+  }
+  void flushXData() const;
+
   void dxfReal(int gc, double value) const override;
   void dxfInt(int gc, int value) const override;
   void dxfHex(int gc, int value) const override;
@@ -67,7 +83,10 @@ class DxfFileStream : public DL_WriterA {
   mutable bool paperSpace_ = false;
   mutable bool layerDue_ = false;  // no layer written yet since the last group 0
   mutable std::string objectType_, objectHandle_;
-  mutable std::map<std::string, std::string> owners_;  // handle -> owner's handle
+  mutable std::map<std::string, std::string> owners_;
+  mutable const XData* xdata_ = nullptr;
+  mutable bool xdataStarted_ = false;  // the object's first group 0 is written
+  mutable std::vector<std::string> xdataApps_;  // applications the object wrote itself  // handle -> owner's handle
 };
 
 }  // namespace cad::detail

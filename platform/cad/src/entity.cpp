@@ -127,6 +127,41 @@ Status Entity::setVisibility(bool visible) {
   return Status::Ok;
 }
 
+XData Entity::xData() const {
+  assertRead();
+  return xdata_;
+}
+
+Status Entity::setXData(XData data) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!isValidXData(data)) return Status::InvalidInput;
+  xdata_ = std::move(data);
+  return Status::Ok;
+}
+
+std::size_t xDataSize(const XData& data) {
+  std::size_t n = 0;
+  for (const XDataGroup& g : data) n += 2 + g.second.size();
+  return n;
+}
+
+bool isValidXData(const XData& data) {
+  if (data.empty()) return true;
+  if (data.front().first != 1001 || xDataSize(data) > kMaxXDataBytes) return false;
+  int depth = 0;
+  for (const auto& [code, value] : data) {
+    if (code < 1000 || code > 1071) return false;
+    if (code == 1001) {
+      if (value.empty() || depth != 0) return false;
+    } else if (code == 1002) {
+      if (value == "{") ++depth;
+      else if (value == "}" && depth > 0) --depth;
+      else return false;
+    }
+  }
+  return depth == 0;
+}
+
 bool isValidLineWeight(int weight) {
   static constexpr int kWeights[] = {-3, -2, -1, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53,
                                      60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};

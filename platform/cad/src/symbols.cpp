@@ -188,6 +188,18 @@ std::string SymbolTableRecord::name() const {
   return name_;
 }
 
+XData SymbolTableRecord::xData() const {
+  assertRead();
+  return xdata_;
+}
+
+Status SymbolTableRecord::setXData(XData data) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!isValidXData(data)) return Status::InvalidInput;
+  xdata_ = std::move(data);
+  return Status::Ok;
+}
+
 Status SymbolTableRecord::setName(const std::string& name) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   if (!validName(name, isKindOf(BlockTableRecord::desc()))) return Status::InvalidSymbolName;

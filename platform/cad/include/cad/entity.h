@@ -9,6 +9,7 @@
 #include "cad/color.h"
 #include "cad/geometry.h"
 #include "cad/object.h"
+#include "cad/xdata.h"
 
 namespace cad {
 
@@ -71,6 +72,11 @@ class QBCAD_API Entity : public Object {
   // 0 ... 211), or kLnWtByLayer (the default), kLnWtByBlock, kLnWtDefault.
   int lineWeight() const;
   Status setLineWeight(int weight);
+  // Other applications' extended data, written back after the entity's own
+  // groups. Kept as read when the entity is moved or turned. InvalidInput
+  // when the groups are not extended data (see isValidXData).
+  XData xData() const;
+  Status setXData(XData data);
   // Sets unset properties (layer, linetype, colour, style ...) from the
   // database's current values; called by block append.
   virtual void setDatabaseDefaults(Database* db);
@@ -126,8 +132,10 @@ class QBCAD_API Entity : public Object {
   bool visible_ = true;
   int lineWeight_ = -1;
   bool ltscaleSet_ = false;
+  XData xdata_;
   friend class Database;
   friend class DxfReader;
+  friend class DxfWriter;
   friend struct HostPeek;
 };
 

@@ -10,6 +10,7 @@
 #include "cad/color.h"
 #include "cad/geometry.h"
 #include "cad/object.h"
+#include "cad/xdata.h"
 
 namespace cad {
 
@@ -73,6 +74,9 @@ class QBCAD_API SymbolTableRecord : public Object {
   // Renames; InvalidSymbolName for an empty name or one with <>/\":;?*|,=`,
   // DuplicateRecordName when the table has another record of that name.
   Status setName(const std::string& name);
+  // Other applications' extended data, as an entity's (Entity::xData).
+  XData xData() const;
+  Status setXData(XData data);
 
  protected:
   SymbolTableRecord() = default;
@@ -84,7 +88,9 @@ class QBCAD_API SymbolTableRecord : public Object {
   friend class Database;
   friend class SymbolTable;
   friend class DxfReader;
+  friend class DxfWriter;
   std::string name_;
+  XData xdata_;
 };
 
 // Blocks -------------------------------------------------------------------------
