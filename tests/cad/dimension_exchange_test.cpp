@@ -187,7 +187,8 @@ bool drawCase(Database& d, const std::string& layer, Marks& out) {
 // The drawing made once for all cases: ezdxf's file, our save of it, and
 // ezdxf's report on that save.
 struct Exchange {
-  std::string skip;
+  std::string skip;     // no ezdxf on this machine
+  std::string failure;  // a drawing was not made, read, saved or read back by ezdxf
   fs::path dir, drawing, saved;
   std::string report;
 };
@@ -215,21 +216,21 @@ const Exchange& exchange() {
     std::string cmd = python + " " QB_TEST_DATA "/make_dimension_drawings.py '" + (x.dir / "cases.txt").string() +
                       "' '" + x.drawing.string() + "'" + err;
     if (std::system(cmd.c_str()) != 0) {
-      x.skip = "the drawing was not made: " + readAll(x.dir / "err.txt");
+      x.failure = "the drawing was not made: " + readAll(x.dir / "err.txt");
       return x;
     }
     host().reset();
     {
       Database d(false, true);
       if (!d.readDxf(x.drawing.string()) || !d.saveDxf(x.saved.string())) {
-        x.skip = "the drawing was not read and saved";
+        x.failure = "the drawing was not read and saved";
         return x;
       }
     }
     host().reset();
     cmd = python + " " QB_TEST_DATA "/ezdxf_dimension_report.py '" + (x.dir / "report.txt").string() + "' '" +
           x.saved.string() + "'" + err;
-    if (std::system(cmd.c_str()) != 0) x.skip = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
+    if (std::system(cmd.c_str()) != 0) x.failure = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
     x.report = readAll(x.dir / "report.txt");
     return x;
   }();
@@ -283,6 +284,7 @@ class DimensionExchange : public CadTest, public ::testing::WithParamInterface<E
   void SetUp() override {
     CadTest::SetUp();
     if (!exchange().skip.empty()) GTEST_SKIP() << exchange().skip;
+    ASSERT_TRUE(exchange().failure.empty()) << exchange().failure;
   }
 };
 

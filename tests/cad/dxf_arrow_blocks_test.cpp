@@ -25,7 +25,8 @@ namespace {
 
 // ezdxf's file, our save of it, ezdxf's report on the save: made once.
 struct Arrows {
-  std::string skip;
+  std::string skip;     // no ezdxf on this machine
+  std::string failure;  // a drawing was not made, read, saved or read back by ezdxf
   fs::path dir, drawing, saved;
   std::vector<std::string> notes;
   std::string report;
@@ -46,7 +47,7 @@ const Arrows& arrows() {
     const std::string err = " 2>'" + (x.dir / "err.txt").string() + "'";
     std::string cmd = python + " " QB_TEST_DATA "/make_kept_drawings.py '" + x.dir.string() + "'" + err;
     if (std::system(cmd.c_str()) != 0) {
-      x.skip = "the drawing was not made: " + readAll(x.dir / "err.txt");
+      x.failure = "the drawing was not made: " + readAll(x.dir / "err.txt");
       return x;
     }
     x.drawing = x.dir / "arrows.dxf";
@@ -55,7 +56,7 @@ const Arrows& arrows() {
     {
       Database d(false, true);
       if (!d.readDxf(x.drawing.string()) || !d.saveDxf(x.saved.string())) {
-        x.skip = "the drawing was not read and saved";
+        x.failure = "the drawing was not read and saved";
         return x;
       }
       x.notes = d.readNotes();
@@ -63,7 +64,7 @@ const Arrows& arrows() {
     host().reset();
     cmd = python + " " QB_TEST_DATA "/ezdxf_arrow_report.py '" + (x.dir / "report.txt").string() + "' '" +
           x.saved.string() + "'" + err;
-    if (std::system(cmd.c_str()) != 0) x.skip = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
+    if (std::system(cmd.c_str()) != 0) x.failure = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
     x.report = readAll(x.dir / "report.txt");
     return x;
   }();
@@ -107,6 +108,7 @@ class ArrowBlocks : public CadTest, public ::testing::WithParamInterface<ArrowCa
   void SetUp() override {
     CadTest::SetUp();
     if (!arrows().skip.empty()) GTEST_SKIP() << arrows().skip;
+    ASSERT_TRUE(arrows().failure.empty()) << arrows().failure;
   }
 };
 

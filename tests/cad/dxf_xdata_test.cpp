@@ -25,8 +25,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Made {
-  std::string skip;
+  std::string skip;     // no ezdxf on this machine
+  std::string failure;  // a drawing was not made, read, saved or read back by ezdxf
   fs::path dir;
+  ~Made() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
   std::vector<std::string> notes, limitNotes;
   std::string report, reportAgain;  // ezdxf on our save, and on our save of it
 };
@@ -51,13 +56,13 @@ const Made& made() {
     fs::create_directories(x.dir);
     const std::string err = " 2>'" + (x.dir / "err.txt").string() + "'";
     if (std::system((python + " " QB_TEST_DATA "/make_xdata_drawings.py '" + x.dir.string() + "'" + err).c_str()) != 0) {
-      x.skip = "the drawings were not made: " + readAll(x.dir / "err.txt");
+      x.failure = "the drawings were not made: " + readAll(x.dir / "err.txt");
       return x;
     }
     if (!roundTrip(x.dir / "xdata.dxf", x.dir / "saved.dxf", &x.notes) ||
         !roundTrip(x.dir / "saved.dxf", x.dir / "again.dxf") ||
         !roundTrip(x.dir / "xdata_limits.dxf", x.dir / "limits.dxf", &x.limitNotes)) {
-      x.skip = "a drawing was not read and saved";
+      x.failure = "a drawing was not read and saved";
       return x;
     }
     for (auto [file, report] : {std::pair{"saved.dxf", &x.report}, std::pair{"again.dxf", &x.reportAgain}}) {
@@ -65,7 +70,7 @@ const Made& made() {
       const std::string cmd = python + " " QB_TEST_DATA "/ezdxf_xdata_report.py '" + out.string() + "' '" +
                               (x.dir / "xdata.dxf").string() + "' '" + (x.dir / file).string() + "'" + err;
       if (std::system(cmd.c_str()) != 0) {
-        x.skip = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
+        x.failure = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
         return x;
       }
       *report = readAll(out);
@@ -108,6 +113,7 @@ class XDataKept : public ::testing::TestWithParam<Case> {};
 TEST_P(XDataKept, EzdxfFindsTheApplicationsDataAsWritten) {
   const Made& m = made();
   if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
   const std::string line = std::string(GetParam().kind) + " " + GetParam().app + " same";
   EXPECT_TRUE(hasLine(m.report, line)) << m.report;
   EXPECT_TRUE(hasLine(m.reportAgain, line)) << m.reportAgain;
@@ -128,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Objects, XDataKept, ::testing::ValuesIn(cases()),
 TEST(XDataSave, AuditsCleanWithAnApplicationRecordForEachAndNothingSaid) {
   const Made& m = made();
   if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
   for (const std::string* report : {&m.report, &m.reportAgain}) {
     EXPECT_TRUE(hasLine(*report, "audit errors 0 fixes 0")) << *report;
     EXPECT_TRUE(hasLine(*report, "appid STEELTOOL yes")) << *report;
@@ -142,6 +149,7 @@ TEST(XDataSave, AuditsCleanWithAnApplicationRecordForEachAndNothingSaid) {
 TEST(XDataSave, EachApplicationOnceOnEachObject) {
   const Made& m = made();
   if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
   for (const char* file : {"saved.dxf", "again.dxf"}) {
     std::map<std::string, int> kinds;
     for (const std::string& entry : appsByEntity(m.dir / file)) {
@@ -164,6 +172,7 @@ TEST(XDataSave, EachApplicationOnceOnEachObject) {
 TEST(XDataRead, WhatIsLeftOutIsSaidAndTheRestKept) {
   const Made& m = made();
   if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
   for (const char* note : {"1 LINE: extended data of \"BIG\" left out: more than 16 KB",
                            "1 LINE: extended data of \"BROKEN\" left out: not well formed",
                            "1 LINE: extended data of \"SECOND\" left out: an object keeps at most 16 KB",
