@@ -5,6 +5,7 @@
 
 #include <minizip/zip.h>
 
+#include "DamagedFile.h"
 #include "DraftingTestSupport.h"
 #include "DrawCommands.h"
 #include "ModuleLibrary.h"
@@ -16,6 +17,7 @@ using drafting_test::PluginTest;
 using drafting_test::moduleFile;
 using drafting_test::readBytes;
 using drafting_test::writeText;
+using qb_test::Damage;
 
 std::string complemented(std::string bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i] = static_cast<char>(~bytes[i]);
@@ -59,7 +61,7 @@ const std::string kModuleB = moduleFile("B", "<Module Name=\"m\"><Input/><Output
 using ModuleLibraryTest = PluginTest;
 
 TEST_F(ModuleLibraryTest, ZipBecomesAModuleArchiveWithEvenBytesComplemented) {
-    const std::string zip = "PK\x03\x04" "0123456789abcdef";
+    const std::string zip = zipOf(folder_.path(), {{"a.xml", kModuleA}});
     writeText(modules() / "a.zip", zip);
     writeText(modules() / "short.zip", std::string("PK\x03\x04" "012345", 10));
     writeText(modules() / "b.qbb", "stale");
@@ -197,5 +199,82 @@ TEST_F(ModuleLibraryTest, MissingModulesFolderLoadsNothingSilently) {
     EXPECT_TRUE(tessary::moduleLibrary().empty());
     EXPECT_TRUE(prints().empty());
 }
+
+// ---- ZIP archives and module archives that cannot be read --------------------
+
+// A ZIP archive in each form a user's file takes when it cannot be read,
+// beside the module archive an earlier start made of it: the start neither
+// hangs nor reads without end, the earlier archive stays as it was and is
+// loaded, the ZIP archive is named once, and a good ZIP archive beside it is
+// still converted.
+class DamagedZipTest : public PluginTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedZipTest, KeepsTheEarlierModuleArchiveAndNamesTheZip) {
+    const std::string good = zipOf(folder_.path(), {{"b.xml", kModuleB}});
+    const std::string earlier = complemented(zipOf(folder_.path(), {{"a.xml", kModuleA}}));
+    writeText(modules() / "a.qbb", earlier);
+    qb_test::makeDamaged(modules() / "a.zip", GetParam(), good, "this is no zip archive at all");
+    writeText(modules() / "c.zip", zipOf(folder_.path(), {{"c.xml", moduleFile("C", "")}}));
+    {
+        qb_test::FifoWatchdog watchdog(modules() / "a.zip");
+        tessary::startUp();
+    }
+    EXPECT_EQ(qb_test::whatStandsAt(modules() / "a.qbb"), earlier);
+    EXPECT_EQ(categories(), (std::vector<std::wstring>{L"A", L"C"}));
+    std::size_t named = 0;
+    for (const std::wstring& line : prints())
+        if (line.find(L"a.zip") != std::wstring::npos) {
+            ++named;
+            EXPECT_NE(line.find(L"模块文件无法读取，已跳过: a.zip"), std::wstring::npos) << os::to_utf8(line);
+        }
+    EXPECT_EQ(named, 1u);
+    EXPECT_FALSE(printed(L"a.qbb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedZipTest, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& info) { return qb_test::damageName(info.param); });
+
+// An archive whose directory reads but one of whose entries does not inflate
+// (its data changed) is not converted: no module archive is made of it, and
+// an earlier one is not replaced.
+TEST_F(ModuleLibraryTest, ZipWithAnEntryThatDoesNotInflateIsNotConverted) {
+    std::string zip = zipOf(folder_.path(), {{"a.xml", kModuleA}, {"b.xml", kModuleB}});
+    // The first entry's data starts after its 30-byte local header and name.
+    zip[30 + 5 + 3] = static_cast<char>(~zip[30 + 5 + 3]);
+    writeText(modules() / "new.zip", zip);
+    writeText(modules() / "old.zip", zip);
+    const std::string earlier = complemented(zipOf(folder_.path(), {{"c.xml", moduleFile("C", "")}}));
+    writeText(modules() / "old.qbb", earlier);
+    tessary::startUp();
+    EXPECT_FALSE(std::filesystem::exists(modules() / "new.qbb"));
+    EXPECT_EQ(readBytes(modules() / "old.qbb"), earlier);
+    EXPECT_TRUE(printed(L"模块文件无法读取，已跳过: new.zip"));
+    EXPECT_TRUE(printed(L"模块文件无法读取，已跳过: old.zip"));
+    EXPECT_EQ(categories(), (std::vector<std::wstring>{L"C"}));
+}
+
+// A module archive that is no regular file is named and skipped at load: the
+// start neither waits for a FIFO's writer nor reads a device, nor writes the
+// conversion of a good ZIP archive into a FIFO at the archive's name.
+class UnreadableModuleArchiveTest : public PluginTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(UnreadableModuleArchiveTest, IsNamedAndTheRestLoads) {
+    const std::string zip = zipOf(folder_.path(), {{"a.xml", kModuleA}});
+    qb_test::makeDamaged(modules() / "a.qbb", GetParam(), complemented(zip), "");
+    writeText(modules() / "a.zip", zip);
+    writeText(modules() / "b.qbb", complemented(zipOf(folder_.path(), {{"b.xml", kModuleB}})));
+    const std::string before = qb_test::whatStandsAt(modules() / "a.qbb");
+    {
+        qb_test::FifoWatchdog watchdog(modules() / "a.qbb");
+        tessary::startUp();
+    }
+    EXPECT_EQ(qb_test::whatStandsAt(modules() / "a.qbb"), before);
+    EXPECT_EQ(categories(), (std::vector<std::wstring>{L"B"}));
+    EXPECT_TRUE(printed(L"模块文件无法读取，已跳过: a.qbb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnreadableModuleArchiveTest,
+                         ::testing::Values(Damage::fifo, Damage::dev_zero_link, Damage::folder),
+                         [](const auto& info) { return qb_test::damageName(info.param); });
 
 }  // namespace

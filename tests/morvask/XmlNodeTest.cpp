@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "DamagedFile.h"
 #include "Morvask.h"
 
 namespace fs = std::filesystem;
@@ -341,6 +342,49 @@ TEST(XmlNode, BothWaysOfReadingGiveTheSameTree) {
     }
     expectReadAlike(text);
   }
+}
+
+// ---- files that are not what a reader expects ---------------------------------
+
+class XmlNodeDamagedFile : public ::testing::TestWithParam<qb_test::Damage> {};
+
+// Every form gives false and an empty node without waiting (a FIFO without
+// writer) or reading without end (a link to /dev/zero); a well-formed file
+// of another root still reads.
+TEST_P(XmlNodeDamagedFile, GivesFalseWithoutWaitingOrReadingWithoutEnd) {
+  using qb_test::Damage;
+  TempFolder temp;
+  const fs::path file = temp.path / "file.xml";
+  qb_test::makeDamaged(file, GetParam(), "<root><a x=\"1\"/><b>text</b></root>", "<other/>");
+  XmlNode node(L"before");
+  node.children.emplace_back(L"child");
+  bool read = false;
+  {
+    qb_test::FifoWatchdog watchdog(file);
+    read = node.ReadFile(file.wstring());
+  }
+  if (GetParam() == Damage::wrong_root) {
+    EXPECT_TRUE(read);
+    EXPECT_EQ(node.name, L"other");
+    return;
+  }
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(node.name.empty());
+  EXPECT_TRUE(node.children.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XmlNodeDamagedFile, ::testing::ValuesIn(qb_test::allDamages()),
+                         [](const auto& info) { return qb_test::damageName(info.param); });
+
+TEST(XmlNode, AFileOver64MBIsNotRead) {
+  TempFolder temp;
+  const fs::path file = temp.path / "big.xml";
+  { std::ofstream(file) << "<root/>"; }
+  XmlNode node;
+  ASSERT_TRUE(node.ReadFile(file.wstring()));
+  fs::resize_file(file, (std::uintmax_t(64) << 20) + 1);  // sparse: no disk space taken
+  EXPECT_FALSE(node.ReadFile(file.wstring()));
+  EXPECT_TRUE(node.name.empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "DamagedFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileBytes.h"
 
@@ -60,6 +62,32 @@ std::string whatStandsAt(const fs::path& file) {
   if (fs::is_fifo(st)) return "fifo";
   if (fs::is_directory(st)) return "folder";
   return readBytes(file);
+}
+
+FifoWatchdog::FifoWatchdog(fs::path file, std::chrono::milliseconds limit) : file_(std::move(file)) {
+  thread_ = std::thread([this, limit] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (done_.wait_for(lock, limit, [this] { return stop_; })) return;
+    // Still running: release a reader waiting for a writer, until stopped.
+    do {
+      std::error_code ec;
+      if (!fs::is_fifo(fs::symlink_status(file_, ec))) continue;
+      // Without a waiting reader this open fails (ENXIO) and nothing happens.
+      const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      ::close(fd);
+      if (!fired_.exchange(true)) ADD_FAILURE() << file_ << ": the call waited for the FIFO's writer";
+    } while (!done_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_; }));
+  });
+}
+
+FifoWatchdog::~FifoWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  done_.notify_all();
+  thread_.join();
 }
 
 }  // namespace qb_test

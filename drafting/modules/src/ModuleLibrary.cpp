@@ -2,7 +2,8 @@
 // module archives.
 #include "ModuleLibrary.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
 #include <iterator>
 
 #include "Dunvale.h"
@@ -12,6 +13,7 @@
 #include "os/dynamic_library.h"
 #include "os/file.h"
 #include "os/folder.h"
+#include "os/zip_in_memory.h"
 
 namespace tessary {
 
@@ -46,8 +48,65 @@ void complementEvenBytes(std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i] = static_cast<char>(~bytes[i]);
 }
 
+// A ZIP archive or module archive larger than this is not read: a module
+// archive is read whole into memory, and the interpreter takes at most a few
+// MB of module files from one archive.
+constexpr std::size_t kMaxArchiveBytes = std::size_t(64) << 20;
+
+// Inflating stops checking an archive's entries past this many bytes: the
+// rest is converted unchecked (the reader of module archives skips what is
+// past its own ceiling anyway).
+constexpr unsigned long long kMaxCheckedBytes = 256ull << 20;
+
+// Looked at without reading or waiting (stat does not open the file): only a
+// regular file within the size limit is read, so a FIFO never blocks the
+// start and a device is never read.
+bool isReadableArchive(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+           static_cast<std::uintmax_t>(st.st_size) <= kMaxArchiveBytes;
+}
+
+// True when the ZIP archive in `bytes` opens and every entry inflates to its
+// declared size with the right checksum.
+bool zipReadsWhole(const std::string& bytes) {
+    unzFile archive = os::openZipInMemory(bytes);
+    if (!archive) return false;
+    bool whole = true;
+    unsigned long long inflated = 0;
+    std::string buffer(1 << 16, '\0');
+    int status = unzGoToFirstFile(archive);
+    for (; status == UNZ_OK && whole && inflated < kMaxCheckedBytes; status = unzGoToNextFile(archive)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(archive) != UNZ_OK) {
+            whole = false;
+            break;
+        }
+        unsigned long long read = 0;
+        int n = 0;
+        while ((n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+            read += static_cast<unsigned>(n);
+            inflated += static_cast<unsigned>(n);
+            if (read > info.uncompressed_size || inflated >= kMaxCheckedBytes) break;
+        }
+        const bool checkedToEnd = inflated < kMaxCheckedBytes;
+        // Closing after the last byte checks the CRC.
+        const int closed = unzCloseCurrentFile(archive);
+        if (checkedToEnd && (n < 0 || read != info.uncompressed_size || closed != UNZ_OK)) whole = false;
+    }
+    if (whole && inflated < kMaxCheckedBytes && status != UNZ_END_OF_LIST_OF_FILE) whole = false;
+    unzClose(archive);
+    return whole;
+}
+
 void loadArchive(const std::filesystem::path& file) {
     std::vector<ModuleArchiveEntry> entries;
+    if (!isReadableArchive(file)) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) reportSkipped(displayName(file));
+        return;
+    }
     if (!ReadModuleArchive(file, entries)) {
         // A file of 0 or 1 byte holds nothing to report.
         std::error_code ec;
@@ -101,18 +160,29 @@ const ModuleFiles& moduleLibrary() { return library(); }
 const std::set<std::wstring>& packCategories() { return packs(); }
 
 void convertZipToArchive(const std::filesystem::path& zip) {
-    std::ifstream in(zip, std::ios::binary);
-    if (!in) return;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length <= 10) return;
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (!in.read(bytes.data(), length)) return;
-    in.close();
+    std::string bytes;
+    switch (os::read_regular_file(zip, bytes, kMaxArchiveBytes)) {
+        case os::RegularRead::ok: break;
+        case os::RegularRead::missing: return;  // gone since the folder was listed
+        default:
+            // A FIFO, a device, a folder or an oversized file: nothing is read.
+            reportSkipped(displayName(zip));
+            return;
+    }
+    if (bytes.size() <= 10) return;
+    // A damaged archive (cut short, an entry that does not inflate) is not
+    // converted: the module archive made from it at an earlier start stays.
+    if (!zipReadsWhole(bytes)) {
+        reportSkipped(displayName(zip));
+        return;
+    }
     complementEvenBytes(bytes);
     std::filesystem::path target = zip;
     target.replace_extension(".qbb");
+    // Whatever stands at the archive's name that is no regular file (a FIFO
+    // would block the write) is left alone; the loader names it.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
     // Replaced as a whole, so a reader (the interpreter, another process of
     // the host) never sees a half-written archive.
     os::write_file(target, bytes);

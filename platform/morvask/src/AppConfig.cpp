@@ -3,7 +3,8 @@
 // kept in memory and read again whenever another process replaced the file;
 // changes are written in batches. A file that cannot be read is kept aside
 // before the first write replaces it; one that is no regular file is left
-// alone.
+// alone (both through os::StoreFile, the guard every store of a user's file
+// shares).
 #include "morvask/AppConfig.h"
 
 #include <fcntl.h>
@@ -15,12 +16,12 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "morvask/TextFunctions.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
 #include "os/file.h"
-#include "os/notice.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ FileStamp stampOf(const std::string& path) {
 }
 
 // A larger file is not read (nor replaced): settings take a few KB.
-constexpr off_t kMaxFileBytes = off_t(16) << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
 
 std::string configFolder() {
   const char* dir = std::getenv("QB_CONFIG_DIR");
@@ -118,7 +119,7 @@ class Store {
     int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
     load(path);
-    bool ok = !m_refused && keepDamagedAside(path) && save(path);
+    bool ok = m_file && m_file->prepare_write() && save(path);
     if (lockFd >= 0) ::close(lockFd);  // releases the lock
     m_failed = !ok;
     if (ok) m_pending.clear();
@@ -138,19 +139,15 @@ class Store {
     m_path = path;
     m_stamp = stamp;
     m_sections.clear();
-    m_refused = m_damaged = false;
+    // Looked at without waiting: a FIFO, a device, a folder or a file over
+    // the limit is neither read nor written.
+    m_file.emplace(path, "settings file", kMaxFileBytes);
     XmlNode root;
-    if (stamp.exists && !stamp.regular) {
-      // A FIFO would block the reader, a device never end.
-      os::notice("settings file " + path + " is not a regular file; it is neither read nor written");
-      m_refused = true;
-    } else if (stamp.exists && stamp.size > kMaxFileBytes) {
-      os::notice("settings file " + path + " is larger than 16 MB; it is neither read nor written");
-      m_refused = true;
-    } else if (stamp.exists &&
-               (!root.ReadFile(os::from_utf8(path)) || root.name != L"settings")) {
-      m_damaged = stamp.size > 0;  // an empty file holds nothing to keep
-    } else if (stamp.exists) {
+    if (m_file->look() != os::StoreFile::State::readable) {
+      // missing: no values; refused: said by the guard
+    } else if (!root.ReadFile(os::from_utf8(path)) || root.name != L"settings") {
+      m_file->damaged();  // kept aside before the next write replaces it
+    } else {
       for (const XmlNode& s : root.children) {
         if (s.name != L"section") continue;
         Section& entries = m_sections[s.GetProperty(L"name")];
@@ -159,22 +156,6 @@ class Store {
       }
     }
     for (const auto& [where, value] : m_pending) m_sections[where.first][where.second] = value;
-  }
-
-  // A damaged file is kept under a name of its own before it is replaced,
-  // and the user told once; false when it could not be kept.
-  bool keepDamagedAside(const std::string& path) {
-    if (!m_damaged) return true;
-    auto kept = os::keep_aside(path);
-    if (!kept) {
-      os::notice("settings file " + path +
-                 " cannot be read and cannot be kept aside; it is not replaced");
-      return false;
-    }
-    os::notice("settings file " + path + " could not be read; it is kept as " + kept->string() +
-               " and a new one is written");
-    m_damaged = false;
-    return true;
   }
 
   bool save(const std::string& path) {
@@ -202,8 +183,8 @@ class Store {
   // Changes not yet in the file, by section and key.
   std::map<std::pair<std::wstring, std::wstring>, std::wstring> m_pending;
   bool m_failed = false;
-  bool m_refused = false;  // the file is no regular file, or too large
-  bool m_damaged = false;  // the file is there but could not be read
+  // The file last read: whether it is refused or damaged.
+  std::optional<os::StoreFile> m_file;
   int m_saves = 0;
 };
 

@@ -28,6 +28,10 @@ struct XmlNodeAccess {
 
 namespace {
 
+// A larger file is not read: the largest files read this way (section
+// libraries) take a few MB.
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
 void initLibxml() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
@@ -532,13 +536,16 @@ XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
 XmlNode::~XmlNode() = default;
 
 bool XmlNode::ReadFile(const std::wstring& path) {
-  std::optional<std::string> bytes = os::read_file(std::filesystem::path(os::to_utf8(path)));
-  if (!bytes) {
+  // Only a regular file is read: a FIFO would block the reader and a device
+  // (a link to /dev/zero) never end.
+  std::string bytes;
+  if (os::read_regular_file(std::filesystem::path(os::to_utf8(path)), bytes, kMaxFileBytes) !=
+      os::RegularRead::ok) {
     Clear();
     return false;
   }
   XmlNode parsed;
-  bool ok = parseFileBytes(*bytes, parsed);
+  bool ok = parseFileBytes(bytes, parsed);
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
 }

@@ -22,7 +22,9 @@ class MORVASK_API XmlNode {
   // byte-order mark or its XML declaration (no declaration: UTF-8); other
   // encodings that libxml2 knows by name are read as well. On success the
   // node is the root element; on failure (unreadable or malformed file,
-  // unknown encoding) it returns false and the node is left empty.
+  // unknown encoding, no regular file: a FIFO, a device, a folder, or a file
+  // over 64 MB) it returns false and the node is left empty. It never waits
+  // for a FIFO's writer nor reads a device.
   bool ReadFile(const std::wstring& path);
   // Parses markup already decoded to wide text (a declared encoding is
   // ignored). Same result as ReadFile.
