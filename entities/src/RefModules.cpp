@@ -45,6 +45,9 @@ constexpr unsigned long long kMaxEntrySize = 8ull << 20;
 // otherwise take minutes and gigabytes. Reading stops at the ceiling.
 constexpr unsigned long long kMaxArchiveTotal = 8ull << 20;
 constexpr unsigned long long kMaxCacheTotal = 16ull << 20;
+// An archive file larger than this is not read (the plug-in's module library
+// keeps the same bound); a FIFO or device standing at its name is never read.
+constexpr std::size_t kMaxArchiveBytes = std::size_t(64) << 20;
 
 // Why a refNode statement failed (the plug-in's ScriptErrors translates them;
 // the names follow the colon, the module's before the file's, on two lines).
@@ -128,8 +131,15 @@ bool readEntry(unzFile archive, unsigned long long size, std::string& out) {
     return ok;
 }
 
+// The bytes of an archive file that is a regular file within the bound.
+std::optional<std::string> readArchiveFile(const std::filesystem::path& file) {
+    std::string bytes;
+    if (os::read_regular_file(file, bytes, kMaxArchiveBytes) != os::RegularRead::ok) return std::nullopt;
+    return bytes;
+}
+
 void readArchive(const std::filesystem::path& file) {
-    std::optional<std::string> bytes = os::read_file(file);
+    std::optional<std::string> bytes = readArchiveFile(file);
     if (!bytes || bytes->size() <= 9) return;
     unscramble(*bytes);
 
@@ -350,7 +360,7 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
 
 bool ReadModuleArchive(const std::filesystem::path& file, std::vector<ModuleArchiveEntry>& entries) {
     try {
-        std::optional<std::string> bytes = os::read_file(file);
+        std::optional<std::string> bytes = readArchiveFile(file);
         if (!bytes || bytes->size() <= 1) return false;
         unscramble(*bytes);
         unzFile archive = os::openZipInMemory(*bytes);

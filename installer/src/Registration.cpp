@@ -46,6 +46,9 @@ std::wstring releaseFolder(const std::wstring& installFolder, const AcadProductE
   return installFolder + L"R" + intToText(textToInt(product.releaseText)) + L".x/";
 }
 
+// The host's start-up list holds a line per application: a few kilobytes.
+constexpr std::size_t kMaxStartupListBytes = std::size_t(16) << 20;
+
 // Copies a file to a new place; a partial copy is removed.
 bool copyChecked(const std::filesystem::path& from, const std::filesystem::path& to) {
   auto bytes = os::read_file(from);
@@ -74,9 +77,9 @@ bool registerStartupList(const std::wstring& installFolder, const AcadProductEnt
   std::string bytes;
   const bool existed = os::file_exists(list);
   if (existed) {
-    auto read = os::read_file(list);
-    if (!read) return false;
-    bytes = std::move(*read);
+    // A list that is no regular file (a FIFO, a device) or beyond any real
+    // list's size is neither read nor replaced: this host is not registered.
+    if (os::read_regular_file(list, bytes, kMaxStartupListBytes) != os::RegularRead::ok) return false;
     for (const std::string& l : splitLines(bytes))
       if (l == line) return true;
   }
@@ -95,9 +98,9 @@ bool unregisterStartupList(const AcadProductEntry& product) {
   if (!os::file_exists(list)) return true;
   // A list that cannot be read is left as it is: rewriting it from nothing
   // would drop the host's other applications.
-  auto bytes = os::read_file(list);
-  if (!bytes) return true;
-  const auto kept = withoutBridgeLines(*bytes);
+  std::string bytes;
+  if (os::read_regular_file(list, bytes, kMaxStartupListBytes) != os::RegularRead::ok) return true;
+  const auto kept = withoutBridgeLines(bytes);
   return !kept || os::write_file(list, *kept, os::Existing::replace);
 }
 

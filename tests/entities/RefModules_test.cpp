@@ -23,6 +23,7 @@
 #include "qbEntities.h"
 #include "os/message_box.h"
 #include "ArchiveFixtures.h"
+#include "DamagedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -353,6 +354,28 @@ TEST_F(RefModules, ArchiveEntriesNamedInUtf8AreFound) {
     EXPECT_EQ(read[0].name, L"节点/螺栓.xml");
     EXPECT_EQ(read[1].name, L"螺栓.xml");
 }
+
+// An archive name where a FIFO nobody writes, a link to /dev/zero or a
+// folder stands is no archive: reading it neither waits nor reads without
+// end, and a referenced module in it is not found.
+class UnreadableArchive : public RefModules, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(UnreadableArchive, IsNeitherWaitedOnNorRead) {
+    const fs::path archive = folder / "Modules" / "u.qbb";
+    qb_test::makeDamaged(archive, GetParam(), "", "");
+    qb_test::FifoWatchdog watchdog(archive);
+    std::vector<ModuleArchiveEntry> read;
+    EXPECT_FALSE(ReadModuleArchive(archive, read));
+    EXPECT_TRUE(read.empty());
+    EXPECT_NE(run(LR"X(<refNode fileName="a.xml" moduleName="Which"><outParam from="from" to="u"/></refNode>)X"),
+              prDone);
+    EXPECT_FALSE(watchdog.fired());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnreadableArchive,
+                         ::testing::Values(qb_test::Damage::fifo, qb_test::Damage::dev_zero_link,
+                                           qb_test::Damage::folder),
+                         [](const auto& info) { return qb_test::damageName(info.param); });
 
 TEST_F(RefModules, CachesLastUntilCleared) {
     // A loose file with a name outside ASCII (UTF-8 on disk).

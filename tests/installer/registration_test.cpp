@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "DamagedFile.h"
 #include "InstallerFixture.h"
 #include "Registration.h"
 #include "Startup.h"
@@ -187,5 +188,33 @@ TEST_F(Registration, UndoLeavesTheHostAsItWas) {
   EXPECT_TRUE(kestrum::undoRegistration(made));
   EXPECT_FALSE(fs::exists(list));
 }
+
+// A start-up list that is no regular file (a FIFO nobody writes, a link to
+// /dev/zero, a folder) is neither read nor replaced: registering the host
+// fails at once instead of waiting or reading without end, and taking the
+// bridge out leaves it as it stands.
+class UnreadableStartupList : public Registration, public ::testing::WithParamInterface<qb_test::Damage> {};
+
+TEST_P(UnreadableStartupList, IsNeitherWaitedOnNorReplaced) {
+  const AcadProductEntry p15 = product(L"15", L"ACAD-1");
+  kestrum::state().products = {p15};
+  const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
+  qb_test::makeDamaged(list, GetParam(), "/opt/a.so\n", "");
+  const std::string before = qb_test::whatStandsAt(list);
+  {
+    qb_test::FifoWatchdog watchdog(list);
+    kestrum::RegistrationRecord record;
+    EXPECT_FALSE(kestrum::registerBridge(folder_, p15, &record));
+    EXPECT_TRUE(kestrum::undoRegistration(record));
+    kestrum::unregisterBridge();
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_EQ(qb_test::whatStandsAt(list), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UnreadableStartupList,
+                         ::testing::Values(qb_test::Damage::fifo, qb_test::Damage::dev_zero_link,
+                                           qb_test::Damage::folder),
+                         [](const auto& info) { return qb_test::damageName(info.param); });
 
 }  // namespace
