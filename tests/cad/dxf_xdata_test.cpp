@@ -5,7 +5,8 @@
 // nested braces, Chinese text, a handle). Our save, and our save of our
 // save, are read by ezdxf (tests/cad/data/ezdxf_xdata_report.py): a clean
 // audit, an APPID record for each application, each object's data as
-// written (1005 handles kept as the file had them). Data beyond 16 KB, not
+// written, its handles (1005) naming the objects they named in the file
+// although a save gives every object a new handle. Data beyond 16 KB, not
 // well formed, or on objects that keep none is left out and said.
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,7 @@ std::vector<Case> cases() {
   std::vector<Case> out;
   for (const char* kind : {"LINE", "LWPOLYLINE", "TEXT", "INSERT", "HATCH", "DIMENSION", "LAYER"})
     for (const char* app : {"STEELTOOL", "REVIEW"}) out.push_back({kind, app});
+  out.push_back({"LINE", "LINKS"});
   return out;
 }
 
@@ -130,6 +132,39 @@ INSTANTIATE_TEST_SUITE_P(Objects, XDataKept, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.kind) + "_" + i.param.app;
                          });
+
+// The line's handles of other objects in our save and in our save of it:
+// each names the object it named in the file, a handle of no object is 0.
+struct Link {
+  const char* name;
+  int index;
+  const char* object;  // as the report describes it
+};
+
+class XDataHandles : public ::testing::TestWithParam<Link> {};
+
+TEST_P(XDataHandles, NameTheObjectTheyNamedInTheFile) {
+  const Made& m = made();
+  if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
+  const std::string line = "link " + std::to_string(GetParam().index) + " " + GetParam().object;
+  EXPECT_TRUE(hasLine(m.report, line)) << m.report;
+  EXPECT_TRUE(hasLine(m.reportAgain, line)) << m.reportAgain;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, XDataHandles,
+                         ::testing::Values(Link{"Layer", 0, "LAYER:BEAMS"}, Link{"Text", 1, "TEXT:梁 B1"},
+                                           Link{"EntityWrittenEarlier", 2, "LWPOLYLINE:3"},
+                                           Link{"NoObject", 3, "0"}),
+                         [](const ::testing::TestParamInfo<Link>& i) { return std::string(i.param.name); });
+
+// Save, open and save again: the second save is the first but for nothing.
+TEST(XDataSave, SaveOfTheSaveIsTheSame) {
+  const Made& m = made();
+  if (!m.skip.empty()) GTEST_SKIP() << m.skip;
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
+  EXPECT_EQ(readAll(m.dir / "saved.dxf"), readAll(m.dir / "again.dxf"));
+}
 
 TEST(XDataSave, AuditsCleanWithAnApplicationRecordForEachAndNothingSaid) {
   const Made& m = made();
@@ -139,6 +174,7 @@ TEST(XDataSave, AuditsCleanWithAnApplicationRecordForEachAndNothingSaid) {
     EXPECT_TRUE(hasLine(*report, "audit errors 0 fixes 0")) << *report;
     EXPECT_TRUE(hasLine(*report, "appid STEELTOOL yes")) << *report;
     EXPECT_TRUE(hasLine(*report, "appid REVIEW yes")) << *report;
+    EXPECT_TRUE(hasLine(*report, "appid LINKS yes")) << *report;
   }
   EXPECT_TRUE(m.notes.empty()) << m.notes.front();
 }

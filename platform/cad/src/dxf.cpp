@@ -44,6 +44,19 @@ namespace cad {
 namespace {
 
 double deg(double rad) { return rad * 180.0 / kPi; }
+
+// A handle as a file writes it: hex digits, no leading zeros.
+std::string hexText(unsigned long long h) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", h);
+  return text;
+}
+
+// Groups whose values are handles of other objects (pointers, owners,
+// extended data's database handles).
+bool isPointerCode(int c) {
+  return (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
+}
 double rad(double deg) { return deg * kPi / 180.0; }
 
 std::string upper(std::string s) {
@@ -148,9 +161,12 @@ class DxfWriter {
  public:
   explicit DxfWriter(Database& db) : db_(db) {}
 
-  bool write(const std::string& path) {
+  // Writes the file; with firstPass, writes nothing but learns the handle
+  // each object gets (given()), for a second pass that refers to them.
+  bool write(const std::string& path, bool firstPass = false) {
     DL_Dxf dxf;
-    auto dw = std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
+    auto dw = firstPass ? std::make_unique<detail::DxfFileStream>(DL_Codes::AC1015)
+                        : std::make_unique<detail::DxfFileStream>(path, DL_Codes::AC1015);
     if (!dw->isOpen()) {
       error_ = dw->error();
       return false;
@@ -344,11 +360,64 @@ class DxfWriter {
   // The errno of a failed write (0 when not known).
   int error() const { return error_; }
 
+  // Whether an object refers to others by handle (1005 groups of extended
+  // data, pointers of a kept entity): then a first pass learns the handles
+  // the file gives them.
+  bool refersToObjects() const {
+    for (const auto& [handle, object] : db_.objects_) {
+      const Object* o = object.get();
+      const XData* xdata = nullptr;
+      if (auto* f = dynamic_cast<const ForeignEntity*>(o)) {
+        for (const auto& [c, v] : f->groups_)
+          if (isPointerCode(c)) return true;
+      } else if (auto* e = dynamic_cast<const Entity*>(o)) {
+        xdata = &e->xdata_;
+      } else if (auto* r = dynamic_cast<const SymbolTableRecord*>(o)) {
+        xdata = &r->xdata_;
+      }
+      if (xdata)
+        for (const auto& [c, v] : *xdata)
+          if (c == 1005) return true;
+    }
+    return false;
+  }
+  // Database handle -> the handle the file gives the object.
+  const std::map<Handle, std::string>& given() const { return given_; }
+  // The handles of a first pass: references are written as them.
+  void referTo(std::map<Handle, std::string> handles) { handles_ = std::move(handles); }
+  // References written as 0: their object is not in the file.
+  int dangling() const { return dangling_; }
+
   // Entities left out because a value could not be written.
   const std::vector<std::string>& skipped() const { return skipped_; }
 
  private:
   std::string nameOf(const SymbolTableRecord& r) { return db_.recordName(r.id()); }
+
+  std::map<Handle, std::string> given_, handles_;
+  int dangling_ = 0;
+  static void markHandle(DL_WriterA& dw) {
+    if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw)) stream->markHandle();
+  }
+  // The handle the object just written (since markHandle) got.
+  void noteHandle(DL_WriterA& dw, const ObjectId& id) {
+    auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw);
+    if (stream && !id.isNull() && !stream->markedHandle().empty()) given_[id.handle] = stream->markedHandle();
+  }
+  // A reference (a handle of the database) as the handle its object has in
+  // this file; "0" when the file holds no such object.
+  std::string refer(const std::string& value) {
+    const Handle h = std::strtoull(value.c_str(), nullptr, 16);
+    if (auto it = handles_.find(h); h != 0 && it != handles_.end()) return it->second;
+    if (h != 0) ++dangling_;
+    return "0";
+  }
+  XData referred(const XData& data) {
+    XData out = data;
+    for (auto& [c, v] : out)
+      if (c == 1005) v = refer(v);
+    return out;
+  }
 
   // The handle dxflib's OBJECTS section gives the multiline style Standard.
   static constexpr int kStandardMlineStyle = 0x18;
@@ -420,14 +489,19 @@ class DxfWriter {
   // A table record's kept extended data, written after its own groups:
   // keepXData before the record, flushXData after it.
   void keepXData(DL_WriterA& dw, const SymbolTableRecord& r) {
-    recordXData_ = r.xdata_;
+    recordXData_ = referred(r.xdata_);
+    record_ = r.id();
+    markHandle(dw);
     if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw); stream && !recordXData_.empty())
       stream->keepXData(&recordXData_);
   }
-  static void flushXData(DL_WriterA& dw) {
+  void flushXData(DL_WriterA& dw) {
     if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw)) stream->flushXData();
+    noteHandle(dw, record_);
+    record_ = ObjectId();
   }
   XData recordXData_;
+  ObjectId record_;
 
   void writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l);
 
@@ -842,11 +916,13 @@ void DxfWriter::writeChecked(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     skipped_.push_back(detail::describe(&e));
     return;
   }
-  const XData xdata = e.xdata_;
+  const XData xdata = referred(e.xdata_);
   auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw);
   if (stream && !xdata.empty()) stream->keepXData(&xdata);
+  markHandle(dw);
   writeEntity(dxf, dw, e);
   if (stream) stream->flushXData();
+  noteHandle(dw, e.id());
 }
 
 bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_Attributes& a) {
@@ -1413,14 +1489,14 @@ void DxfWriter::writeForeign(DL_WriterA& dw, const ForeignEntity& f, const DL_At
   const std::string type = f.dxfType();
   begin(dw, type.c_str(), a);
   for (const auto& [c, v] : f.groups()) {
-    const bool pointer = (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
-    if (!pointer) {
+    if (!isPointerCode(c)) {
       dw.dxfString(c, v);
-    } else if (type == "MLINE" && c == 340) {
-      dw.dxfHex(c, kStandardMlineStyle);
-    } else {
-      dw.dxfString(c, "0");
+      continue;
     }
+    // A multiline whose style is not kept takes the standard one.
+    const std::string to = refer(v);
+    if (type == "MLINE" && c == 340 && to == "0") dw.dxfHex(c, kStandardMlineStyle);
+    else dw.dxfString(c, to);
   }
 }
 
@@ -1718,7 +1794,18 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
 bool Database::saveDxf(const std::string& path) {
   saveError_.clear();
   try {
+    // References to other objects are written as the handles this file
+    // gives them, which a first pass that writes nothing learns.
+    std::map<Handle, std::string> handles;
+    if (DxfWriter probe(*this); probe.refersToObjects()) {
+      if (!probe.write(path, true)) {
+        saveError_ = "the file could not be written";
+        return false;
+      }
+      handles = probe.given();
+    }
     DxfWriter writer(*this);
+    writer.referTo(std::move(handles));
     if (!writer.write(path)) {
       saveError_ = writer.error() != 0 ? std::strerror(writer.error()) : "the file could not be written";
       return false;
@@ -1958,7 +2045,8 @@ class GroupCursor {
 
 class DxfReader : public DL_CreationAdapter {
  public:
-  DxfReader(Database& db, std::set<long> invisible) : db_(db), invisible_(std::move(invisible)) {}
+  DxfReader(Database& db, std::set<long> invisible)
+      : db_(db), invisible_(std::move(invisible)), firstNew_(db.nextHandle_) {}
 
   // Every group passes here before dxflib acts on it. The groups that the
   // last group 0 began collect in cur_; the next group 0 moves them to
@@ -2411,6 +2499,7 @@ class DxfReader : public DL_CreationAdapter {
   void finish() {
     flushPending();
     for (const Groups& g : dimStyles_) readDimStyle(g);
+    referToDatabase();
     auto s = [&](const char* k) { auto it = strings_.find(k); return it == strings_.end() ? std::string() : it->second; };
     if (ObjectId id = db_.layerId(s("$CLAYER")); !id.isNull()) db_.setClayer(id);
     if (ObjectId id = db_.linetypeId(s("$CELTYPE")); !id.isNull()) db_.setCeltype(id);
@@ -2458,6 +2547,7 @@ class DxfReader : public DL_CreationAdapter {
       if (g.type == "SOLID" || g.type == "TRACE") return readFill(g);
       if (isForeign(g.type)) return readForeign(g);
     }
+    if (section_ == "TABLES") rememberRecord(g);
     if (g.type == "LTYPE") readLinetype(g);
     else if (g.type == "STYLE" && g.has(5)) styleNames_[upper(g.text(5))] = g.text(2);
     else if (g.type == "BLOCK_RECORD") {
@@ -2533,7 +2623,7 @@ class DxfReader : public DL_CreationAdapter {
     else f = std::make_unique<Solid2d>(toWorld.apply(p[0]), toWorld.apply(p[1]), toWorld.apply(p[2]), toWorld.apply(p[3]), n);
     if (g.has(39)) f->setThickness(g.real(39));
     readProperties(*f, g);
-    appendOwn(f.release(), g.integer(67) != 0);
+    appendOwn(f.release(), g.integer(67) != 0, g.text(5));
   }
 
   // Entity kinds neither dxflib nor this reader makes into the host's own.
@@ -2589,7 +2679,7 @@ class DxfReader : public DL_CreationAdapter {
     }
     auto e = std::make_unique<ForeignEntity>(g.type, std::move(own));
     readProperties(*e, g);
-    appendOwn(e.release(), g.integer(67) != 0);
+    appendOwn(e.release(), g.integer(67) != 0, g.text(5));
   }
 
   // The text part of a text, attribute definition or attribute.
@@ -2691,7 +2781,7 @@ class DxfReader : public DL_CreationAdapter {
     def->setPreset((flags & 8) != 0);
     if (g.integer(73) > 0) def->setFieldLength(g.integer(73));
     readProperties(*def, g);
-    appendOwn(def, g.integer(67) != 0);
+    appendOwn(def, g.integer(67) != 0, g.text(5));
   }
 
   // An attribute joins the block reference it follows.
@@ -2844,7 +2934,7 @@ class DxfReader : public DL_CreationAdapter {
     h->setElevation(elevation);
     h->evaluate();
     readProperties(*h, g);
-    appendOwn(h.release(), g.integer(67) != 0);
+    appendOwn(h.release(), g.integer(67) != 0, g.text(5));
   }
 
   // A dimension from its groups, of the class its type and subclass name
@@ -2931,7 +3021,7 @@ class DxfReader : public DL_CreationAdapter {
       }
     }
     readProperties(*d, g);
-    appendOwn(d.release(), g.integer(67) != 0);
+    appendOwn(d.release(), g.integer(67) != 0, g.text(5));
   }
 
   // A leader: its vertices in its plane, arrow flag, straight or spline,
@@ -2975,7 +3065,7 @@ class DxfReader : public DL_CreationAdapter {
       }
     }
     readProperties(*l, g);
-    appendOwn(l.release(), g.integer(67) != 0);
+    appendOwn(l.release(), g.integer(67) != 0, g.text(5));
   }
 
   void readDimStyle(const Groups& g) {
@@ -3071,7 +3161,7 @@ class DxfReader : public DL_CreationAdapter {
     applyAttributes(*e, a);
     if (xdata) e->xdata_ = *xdata;
     else if (!attrs) e->xdata_ = readXData(done_);
-    return appendOwn(e, a.isInPaperSpace());
+    return appendOwn(e, a.isInPaperSpace(), a.getHandle() > 0 ? hexText(static_cast<unsigned long long>(a.getHandle())) : "");
   }
 
   // dxflib's attributes of the entity being read, its line weight from group
@@ -3091,7 +3181,7 @@ class DxfReader : public DL_CreationAdapter {
   // Appends the entity (its properties set) to the current block; an
   // entity of the entities section marked as paper space's (group 67) to
   // paper space.
-  ObjectId appendOwn(Entity* e, bool paperSpace) {
+  ObjectId appendOwn(Entity* e, bool paperSpace, const std::string& fileHandle = "") {
     std::unique_ptr<Entity> owned(e);
     BlockTableRecord* ms = nullptr;
     ObjectId id;
@@ -3100,9 +3190,73 @@ class DxfReader : public DL_CreationAdapter {
     if (ms->append(e, &id) == Status::Ok) {
       owned.release();
       e->close();
+      if (const unsigned long long h = fileHandleValue(fileHandle)) fromFile_[h] = id.handle;
     }
     ms->close();
     return id;
+  }
+
+  // A handle as the file writes it (hex digits), 0 when it is none.
+  static unsigned long long fileHandleValue(const std::string& text) {
+    if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return 0;
+    return std::strtoull(text.c_str(), nullptr, 16);
+  }
+
+  // The file's handle of a table record, found by name once the tables are
+  // read (records of the file are merged into the database's by name).
+  void rememberRecord(const Groups& g) {
+    static const std::map<std::string, int> tables = {
+        {"LAYER", 0}, {"LTYPE", 1}, {"STYLE", 2}, {"DIMSTYLE", 3}, {"BLOCK_RECORD", 4}};
+    auto it = tables.find(g.type);
+    if (it == tables.end() || g.text(2).empty()) return;
+    const unsigned long long h = fileHandleValue(g.text(g.type == "DIMSTYLE" && g.has(105) ? 105 : 5));
+    if (h) recordHandles_.push_back({it->second, g.text(2), h});
+  }
+
+  // References of what this read brought (1005 groups of extended data, a
+  // kept entity's pointers) name objects by the file's handles; they are
+  // made to name the same objects by the database's handles ("0" when the
+  // file's object is not kept), which a save turns into that file's.
+  void referToDatabase() {
+    const Handle firstNew = firstNew_;
+    std::set<const Object*> records;
+    for (const RecordHandle& r : recordHandles_) {
+      ObjectId id;
+      switch (r.table) {
+        case 0: id = db_.layerId(r.name); break;
+        case 1: id = db_.linetypeId(r.name); break;
+        case 2: id = db_.textStyleId(r.name); break;
+        case 3: id = db_.dimStyleId(r.name); break;
+        default: id = db_.blockId(r.name); break;
+      }
+      if (id.isNull()) continue;
+      fromFile_[r.handle] = id.handle;
+      if (const Object* o = db_.peek(id)) records.insert(o);
+    }
+    auto refer = [&](std::string& value) {
+      const unsigned long long h = fileHandleValue(value);
+      auto it = h ? fromFile_.find(h) : fromFile_.end();
+      char text[24] = "0";
+      if (it != fromFile_.end()) std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(it->second));
+      value = text;
+    };
+    for (auto& [handle, object] : db_.objects_) {
+      Object* o = object.get();
+      if (handle < firstNew && !records.count(o)) continue;
+      XData* xdata = nullptr;
+      if (auto* f = dynamic_cast<ForeignEntity*>(o)) {
+        for (auto& [c, v] : f->groups_)
+          if (isPointerCode(c)) refer(v);
+      } else if (auto* e = dynamic_cast<Entity*>(o)) {
+        xdata = &e->xdata_;
+      } else if (auto* r = dynamic_cast<SymbolTableRecord*>(o)) {
+        xdata = &r->xdata_;
+      }
+      if (xdata)
+        for (auto& [c, v] : *xdata)
+          if (c == 1005) refer(v);
+    }
   }
 
   void flushPending() {
@@ -3220,6 +3374,15 @@ class DxfReader : public DL_CreationAdapter {
   Vec3 regionNormal_{0, 0, 1};
   DL_Attributes regionAttributes_;
   XData regionXData_;
+  // The file's handle of each object kept (its handle in the database).
+  std::map<unsigned long long, Handle> fromFile_;
+  struct RecordHandle {
+    int table;  // layers, linetypes, text styles, dimension styles, blocks
+    std::string name;
+    unsigned long long handle;
+  };
+  std::vector<RecordHandle> recordHandles_;
+  Handle firstNew_;  // objects from this handle on are the read's
   DL_Attributes pendingAttributes_;
   XData pendingXData_;
   Groups cur_, done_, pendingHeader_;

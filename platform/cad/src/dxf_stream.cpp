@@ -34,6 +34,10 @@ DxfFileStream::DxfFileStream(const std::string& path, DL_Codes::version version)
   buffer_.reserve(kBlock + 512);
 }
 
+DxfFileStream::DxfFileStream(DL_Codes::version version) : DL_WriterA("", version), discard_(true) {
+  buffer_.reserve(kBlock + 512);
+}
+
 // Not closed: the target stays as it was (the file discards itself).
 DxfFileStream::~DxfFileStream() = default;
 
@@ -45,6 +49,7 @@ void DxfFileStream::fail() const {
 int DxfFileStream::error() const { return error_ != 0 ? error_ : out_.error(); }
 
 bool DxfFileStream::close() const {
+  if (discard_) return true;
   if (file_ == nullptr) return false;
   drain();
   file_ = nullptr;
@@ -56,6 +61,11 @@ bool DxfFileStream::close() const {
 }
 
 void DxfFileStream::drain() const {
+  if (discard_) {
+    written_ += buffer_.size();
+    buffer_.clear();
+    return;
+  }
   if (file_ != nullptr && !buffer_.empty() &&
       std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
     fail();
@@ -123,6 +133,10 @@ void DxfFileStream::put(int gc, const char* text, std::size_t size) const {
     if (gc == 0 && xdataStarted_) flushXData();
     else if (gc == 0) xdataStarted_ = true;
     else if (gc == 1001) xdataApps_.emplace_back(text, size);
+  }
+  if (marking_ && (gc == 5 || gc == 105)) {
+    marked_.assign(text, size);
+    marking_ = false;
   }
   if (gc == 8 && layerDue_ && paperSpace_) {
     groupCode(67);

@@ -22,12 +22,16 @@ namespace cad::detail {
 class DxfFileStream : public DL_WriterA {
  public:
   DxfFileStream(const std::string& path, DL_Codes::version version);
+  // A stream that writes no file: it counts the bytes and hands out the
+  // handles a real save would (a save's first pass, which learns the
+  // handle each object will have).
+  explicit DxfFileStream(DL_Codes::version version);
   ~DxfFileStream() override;
   DxfFileStream(const DxfFileStream&) = delete;
   DxfFileStream& operator=(const DxfFileStream&) = delete;
 
   // False when the file could not be created.
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_ != nullptr || discard_; }
   // Writes out what is buffered, closes the file and puts it in place of
   // the target; further values are dropped. True when every byte reached
   // the file; else the target is left as it was.
@@ -59,6 +63,13 @@ class DxfFileStream : public DL_WriterA {
     xdataApps_.clear();
   }
   void flushXData() const;
+  // The handle (group 5, or 105 of a dimension style) of the first object
+  // written after markHandle ("" when none was written yet).
+  void markHandle() const {
+    marked_.clear();
+    marking_ = true;
+  }
+  const std::string& markedHandle() const { return marked_; }
 
   void dxfReal(int gc, double value) const override;
   void dxfInt(int gc, int value) const override;
@@ -77,6 +88,9 @@ class DxfFileStream : public DL_WriterA {
   mutable std::FILE* file_ = nullptr;
   mutable std::string buffer_;
   mutable std::size_t written_ = 0;
+  bool discard_ = false;
+  mutable bool marking_ = false;
+  mutable std::string marked_;
   mutable bool failed_ = false;
   mutable int error_ = 0;
   mutable bool trackOwners_ = false;

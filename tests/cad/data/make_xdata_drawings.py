@@ -4,7 +4,9 @@ with ezdxf, for the extended data tests:
 - xdata.dxf (R2018): a LINE, an LWPOLYLINE, a TEXT, an INSERT, a HATCH, a
   DIMENSION and the layer BEAMS, each with the data of two applications
   (STEELTOOL: every kind of group, nested braces, Chinese text, a handle;
-  REVIEW: a short note); the dimension also has ACAD's overrides;
+  REVIEW: a short note); the dimension also has ACAD's overrides; the
+  LINE also has LINKS: handles (1005) of the layer BEAMS, of the TEXT, of
+  the LWPOLYLINE and of no object (FFFFF);
 - xdata_limits.dxf (R2000): a LINE with 18 KB of one application's data
   and a short part of another, a LINE whose data's braces do not close, a
   LINE with 10 KB of each of two applications, an old-style POLYLINE whose vertex has data, an INSERT whose ATTRIB has data.
@@ -18,7 +20,7 @@ import ezdxf
 
 folder = sys.argv[1]
 
-APPS = ("STEELTOOL", "REVIEW")
+APPS = ("STEELTOOL", "REVIEW", "LINKS")
 
 
 def steeltool(handle):
@@ -58,6 +60,9 @@ dim = msp.add_linear_dim(base=(0, -20), p1=(0, 0), p2=(100, 0), override={"dimtx
 dim.render()
 tag(dim.dimension, target)
 tag(doc.layers.get("BEAMS"), target)
+links = [(1005, doc.layers.get("BEAMS").dxf.handle), (1005, text.dxf.handle)]
+links += [(1005, e.dxf.handle) for e in msp if e.dxftype() == "LWPOLYLINE"]
+line.set_xdata("LINKS", links + [(1005, "FFFFF")])
 doc.saveas(os.path.join(folder, "xdata.dxf"))
 
 doc = ezdxf.new("R2000")

@@ -66,7 +66,9 @@ class QBCAD_API ForeignEntity : public Entity {
 
  private:
   std::string type_;
-  std::vector<Group> groups_;
+  std::vector<Group> groups_;  // references by handles of the database
+  friend class DxfReader;
+  friend class DxfWriter;
 };
 
 }  // namespace cad
