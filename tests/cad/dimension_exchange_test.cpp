@@ -19,6 +19,8 @@
 
 using namespace cad;
 using cadtest::CadTest;
+using cadtest::openAndSave;
+using cadtest::runEzdxfScript;
 using cadtest::pythonWithEzdxf;
 using cadtest::readAll;
 namespace fs = std::filesystem;
@@ -212,25 +214,17 @@ const Exchange& exchange() {
     cases.close();
     x.drawing = x.dir / "ezdxf.dxf";
     x.saved = x.dir / "saved.dxf";
-    const std::string err = " 2>'" + (x.dir / "err.txt").string() + "'";
-    std::string cmd = python + " " QB_TEST_DATA "/make_dimension_drawings.py '" + (x.dir / "cases.txt").string() +
-                      "' '" + x.drawing.string() + "'" + err;
-    if (std::system(cmd.c_str()) != 0) {
-      x.failure = "the drawing was not made: " + readAll(x.dir / "err.txt");
+    x.failure = runEzdxfScript(python, "make_dimension_drawings.py",
+                               {(x.dir / "cases.txt").string(), x.drawing.string()}, x.dir,
+                               "the drawing was not made");
+    if (!x.failure.empty()) return x;
+    if (!openAndSave(x.drawing, x.saved)) {
+      x.failure = "the drawing was not read and saved";
       return x;
     }
     host().reset();
-    {
-      Database d(false, true);
-      if (!d.readDxf(x.drawing.string()) || !d.saveDxf(x.saved.string())) {
-        x.failure = "the drawing was not read and saved";
-        return x;
-      }
-    }
-    host().reset();
-    cmd = python + " " QB_TEST_DATA "/ezdxf_dimension_report.py '" + (x.dir / "report.txt").string() + "' '" +
-          x.saved.string() + "'" + err;
-    if (std::system(cmd.c_str()) != 0) x.failure = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
+    x.failure = runEzdxfScript(python, "ezdxf_dimension_report.py", {(x.dir / "report.txt").string(), x.saved.string()},
+                               x.dir, "ezdxf did not read our save");
     x.report = readAll(x.dir / "report.txt");
     return x;
   }();

@@ -19,6 +19,8 @@
 
 using namespace cad;
 using cadtest::CadTest;
+using cadtest::openAndSave;
+using cadtest::runEzdxfScript;
 using cadtest::pythonWithEzdxf;
 using cadtest::readAll;
 namespace fs = std::filesystem;
@@ -37,14 +39,6 @@ struct Made {
   std::string report, reportAgain;  // ezdxf on our save, and on our save of it
 };
 
-bool roundTrip(const fs::path& from, const fs::path& to, std::vector<std::string>* notes = nullptr) {
-  host().reset();
-  Database d(false, true);
-  if (!d.readDxf(from.string())) return false;
-  if (notes) *notes = d.readNotes();
-  return d.saveDxf(to.string());
-}
-
 const Made& made() {
   static const Made m = [] {
     Made x;
@@ -55,25 +49,20 @@ const Made& made() {
     }
     x.dir = fs::temp_directory_path() / ("qbcad_xdata_" + std::to_string(::getpid()));
     fs::create_directories(x.dir);
-    const std::string err = " 2>'" + (x.dir / "err.txt").string() + "'";
-    if (std::system((python + " " QB_TEST_DATA "/make_xdata_drawings.py '" + x.dir.string() + "'" + err).c_str()) != 0) {
-      x.failure = "the drawings were not made: " + readAll(x.dir / "err.txt");
-      return x;
-    }
-    if (!roundTrip(x.dir / "xdata.dxf", x.dir / "saved.dxf", &x.notes) ||
-        !roundTrip(x.dir / "saved.dxf", x.dir / "again.dxf") ||
-        !roundTrip(x.dir / "xdata_limits.dxf", x.dir / "limits.dxf", &x.limitNotes)) {
+    x.failure = runEzdxfScript(python, "make_xdata_drawings.py", {x.dir.string()}, x.dir, "the drawings were not made");
+    if (!x.failure.empty()) return x;
+    if (!openAndSave(x.dir / "xdata.dxf", x.dir / "saved.dxf", &x.notes) ||
+        !openAndSave(x.dir / "saved.dxf", x.dir / "again.dxf") ||
+        !openAndSave(x.dir / "xdata_limits.dxf", x.dir / "limits.dxf", &x.limitNotes)) {
       x.failure = "a drawing was not read and saved";
       return x;
     }
     for (auto [file, report] : {std::pair{"saved.dxf", &x.report}, std::pair{"again.dxf", &x.reportAgain}}) {
       const fs::path out = x.dir / (std::string(file) + ".txt");
-      const std::string cmd = python + " " QB_TEST_DATA "/ezdxf_xdata_report.py '" + out.string() + "' '" +
-                              (x.dir / "xdata.dxf").string() + "' '" + (x.dir / file).string() + "'" + err;
-      if (std::system(cmd.c_str()) != 0) {
-        x.failure = "ezdxf did not read our save: " + readAll(x.dir / "err.txt");
-        return x;
-      }
+      x.failure = runEzdxfScript(python, "ezdxf_xdata_report.py",
+                                 {out.string(), (x.dir / "xdata.dxf").string(), (x.dir / file).string()}, x.dir,
+                                 "ezdxf did not read our save");
+      if (!x.failure.empty()) return x;
       *report = readAll(out);
     }
     host().reset();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "cad/cad.h"
 #include "os/codepage.h"
@@ -28,6 +29,31 @@ inline std::string pythonWithEzdxf() {
     if (std::system((std::string(candidate) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0)
       return candidate;
   return {};
+}
+
+// Runs a script of the test data with ezdxf's Python and the arguments
+// given; its error output goes to `dir`/err.txt. "" when it succeeded, else
+// `what` and the script's error output.
+inline std::string runEzdxfScript(const std::string& python, const std::string& script,
+                                  const std::vector<std::string>& args, const std::filesystem::path& dir,
+                                  const std::string& what) {
+  std::string cmd = python + " " QB_TEST_DATA "/" + script;
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>'" + (dir / "err.txt").string() + "'";
+  if (std::system(cmd.c_str()) == 0) return {};
+  return what + ": " + readAll(dir / "err.txt");
+}
+
+// Opens a drawing in a fresh host and saves it as another file, as a user's
+// open and save do; the open's notes go to `notes`.
+inline bool openAndSave(const std::filesystem::path& from, const std::filesystem::path& to,
+                        std::vector<std::string>* notes = nullptr) {
+  cad::host().reset();
+  cad::Database d(false, true);
+  if (!d.readDxf(from.string())) return false;
+  if (notes) *notes = d.readNotes();
+  const bool saved = d.saveDxf(to.string());
+  return saved;
 }
 
 // Default tolerance of the geometry checks.
