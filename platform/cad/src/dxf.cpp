@@ -177,10 +177,7 @@ class DxfWriter {
     std::vector<BlockTableRecord*> blocks;
     for (auto* b : records<BlockTableRecord>(db_, db_.blockTableId()))
       if (!b->isLayout()) blocks.push_back(b);
-    std::vector<ObjectId> dimensions;
-    collectDimensions(db_.modelSpaceId(), dimensions);
-    collectDimensions(db_.paperSpaceId(), dimensions);
-    for (auto* b : blocks) collectDimensions(b->id(), dimensions);
+    const std::vector<ObjectId> dimensions = writableDimensions(blocks);
     // The header as dxflib writes it, but with room for the real handle
     // seed, which is known only at the end (patched in then).
     dw->dxfString(999, "dxflib " DL_VERSION);
@@ -385,8 +382,6 @@ class DxfWriter {
   const std::map<Handle, std::string>& given() const { return given_; }
   // The handles of a first pass: references are written as them.
   void referTo(std::map<Handle, std::string> handles) { handles_ = std::move(handles); }
-  // References written as 0: their object is not in the file.
-  int dangling() const { return dangling_; }
 
   // Entities left out because a value could not be written.
   const std::vector<std::string>& skipped() const { return skipped_; }
@@ -395,7 +390,6 @@ class DxfWriter {
   std::string nameOf(const SymbolTableRecord& r) { return db_.recordName(r.id()); }
 
   std::map<Handle, std::string> given_, handles_;
-  int dangling_ = 0;
   static void markHandle(DL_WriterA& dw) {
     if (auto* stream = dynamic_cast<detail::DxfFileStream*>(&dw)) stream->markHandle();
   }
@@ -409,7 +403,6 @@ class DxfWriter {
   std::string refer(const std::string& value) {
     const Handle h = std::strtoull(value.c_str(), nullptr, 16);
     if (auto it = handles_.find(h); h != 0 && it != handles_.end()) return it->second;
-    if (h != 0) ++dangling_;
     return "0";
   }
   XData referred(const XData& data) {
@@ -466,7 +459,12 @@ class DxfWriter {
   // The lines and texts an entity drew, with the given text style.
   void writePicture(DL_WriterA& dw, const Capture& cap, const DL_Attributes& a, const std::string& textStyle);
   // Dimensions among the entities of the block (those that can be written).
-  void collectDimensions(const ObjectId& block, std::vector<ObjectId>& out);
+  // The entities of a block; of model space, paper space and the blocks
+  // given, block by block.
+  std::vector<ObjectId> entityIdsOf(const ObjectId& block);
+  std::vector<ObjectId> entityIdsOf(const std::vector<BlockTableRecord*>& blocks);
+  // The dimensions of those entities whose pictures can be written.
+  std::vector<ObjectId> writableDimensions(const std::vector<BlockTableRecord*>& blocks);
   std::map<Handle, std::string> dimBlocks_;  // dimension handle -> its block's name
   // Writes the entity unless one of its values is not finite or too large
   // for the writer; then it is left out and noted.
@@ -544,27 +542,16 @@ std::vector<std::string> DxfWriter::arrowNames(const std::vector<DimStyleTableRe
     ReadScope scope(db_, st->id());
     for (DimVar var : kArrows) note(st->values().id(var), st->values().text(var));
   }
-  std::vector<ObjectId> owners{db_.modelSpaceId(), db_.paperSpaceId()};
-  for (auto* b : blocks) owners.push_back(b->id());
-  for (const ObjectId& owner : owners) {
-    auto* b = peekAs<BlockTableRecord>(db_, owner);
-    if (!b) continue;
-    std::vector<ObjectId> ids;
-    {
-      ReadScope scope(db_, owner);
-      ids = b->entityIds(true);
-    }
-    for (const ObjectId& id : ids) {
-      Object* o = db_.peek(id);
-      if (auto* d = dynamic_cast<Dimension*>(o)) {
-        ReadScope scope(db_, id);
-        const DimValues v = d->effectiveValues();
-        for (DimVar var : kArrows)
-          if (d->isOverridden(var)) note(v.id(var), v.text(var));
-      } else if (auto* l = dynamic_cast<Leader*>(o)) {
-        ReadScope scope(db_, id);
-        note(ObjectId(), l->arrowBlock());
-      }
+  for (const ObjectId& id : entityIdsOf(blocks)) {
+    Object* o = db_.peek(id);
+    if (auto* d = dynamic_cast<Dimension*>(o)) {
+      ReadScope scope(db_, id);
+      const DimValues v = d->effectiveValues();
+      for (DimVar var : kArrows)
+        if (d->isOverridden(var)) note(v.id(var), v.text(var));
+    } else if (auto* l = dynamic_cast<Leader*>(o)) {
+      ReadScope scope(db_, id);
+      note(ObjectId(), l->arrowBlock());
     }
   }
   return names;
@@ -1238,15 +1225,27 @@ void DxfWriter::writeRegion(DL_WriterA& dw, const Region& r, const DL_Attributes
   }
 }
 
-void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& out) {
+std::vector<ObjectId> DxfWriter::entityIdsOf(const ObjectId& block) {
   auto* b = peekAs<BlockTableRecord>(db_, block);
-  if (!b) return;
-  std::vector<ObjectId> ids;
-  {
-    ReadScope scope(db_, block);
-    ids = b->entityIds(true);
+  if (!b) return {};
+  ReadScope scope(db_, block);
+  return b->entityIds(true);
+}
+
+std::vector<ObjectId> DxfWriter::entityIdsOf(const std::vector<BlockTableRecord*>& blocks) {
+  std::vector<ObjectId> ids = entityIdsOf(db_.modelSpaceId());
+  std::vector<ObjectId> more = entityIdsOf(db_.paperSpaceId());
+  ids.insert(ids.end(), more.begin(), more.end());
+  for (auto* b : blocks) {
+    more = entityIdsOf(b->id());
+    ids.insert(ids.end(), more.begin(), more.end());
   }
-  for (const ObjectId& id : ids)
+  return ids;
+}
+
+std::vector<ObjectId> DxfWriter::writableDimensions(const std::vector<BlockTableRecord*>& blocks) {
+  std::vector<ObjectId> out;
+  for (const ObjectId& id : entityIdsOf(blocks))
     if (auto* d = dynamic_cast<Dimension*>(db_.peek(id))) {
       // One that cannot be written is left out with its block.
       ReadScope scope(db_, id);
@@ -1255,6 +1254,7 @@ void DxfWriter::collectDimensions(const ObjectId& block, std::vector<ObjectId>& 
       writeDimensionPicture(*check_, *d);
       if (!check_->bad) out.push_back(id);
     }
+  return out;
 }
 
 void DxfWriter::writeDimensionPicture(DL_WriterA& dw, const Dimension& d) {
@@ -1462,24 +1462,13 @@ std::vector<std::string> DxfWriter::foreignApps(const std::vector<BlockTableReco
   for (const ObjectId& table : {db_.layerTableId(), db_.linetypeTableId(), db_.textStyleTableId(),
                                 db_.dimStyleTableId(), db_.blockTableId()})
     for (auto* r : records<SymbolTableRecord>(db_, table)) collect(r->xdata_);
-  std::vector<ObjectId> owners{db_.modelSpaceId(), db_.paperSpaceId()};
-  for (auto* b : blocks) owners.push_back(b->id());
-  for (const ObjectId& owner : owners) {
-    auto* b = peekAs<BlockTableRecord>(db_, owner);
-    if (!b) continue;
-    std::vector<ObjectId> ids;
-    {
-      ReadScope scope(db_, owner);
-      ids = b->entityIds(true);
-    }
-    for (const ObjectId& id : ids) {
-      auto* e = dynamic_cast<Entity*>(db_.peek(id));
-      if (!e) continue;
-      collect(e->xdata_);
-      if (auto* f = dynamic_cast<ForeignEntity*>(e)) {
-        ReadScope scope(db_, id);
-        collect(f->groups());
-      }
+  for (const ObjectId& id : entityIdsOf(blocks)) {
+    auto* e = dynamic_cast<Entity*>(db_.peek(id));
+    if (!e) continue;
+    collect(e->xdata_);
+    if (auto* f = dynamic_cast<ForeignEntity*>(e)) {
+      ReadScope scope(db_, id);
+      collect(f->groups());
     }
   }
   return apps;
