@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include <morvask/TextFunctions.h>
 #include <os/codepage.h>
 #include <os/dynamic_library.h>
 #include <os/file.h>
+#include <os/file_lock.h>
 #include <os/notice.h>
 
 namespace vantrel {
@@ -73,31 +76,95 @@ std::wstring StripLayerName(const std::wstring& layer) {
   return out;
 }
 
+namespace {
+
+// What write-backs change: the values the dialog's rows hold that differ
+// from what the node held when they were shown. Only these go into the file
+// as it is on disk at the write, so another run's changes to other values
+// stay.
+struct Changes {
+  std::optional<std::wstring> scale;
+  // Per category, by its place in document order: attribute and new text.
+  std::map<size_t, std::map<std::wstring, std::wstring>> categories;
+
+  void applyTo(XmlNode& node) const {
+    if (scale) node.SetProperty(L"drawingScale", *scale);
+    for (const auto& [index, values] : categories) {
+      if (index >= node.children.size()) continue;  // the category is gone from the file
+      for (const auto& [attribute, text] : values) node.children[index].SetProperty(attribute, text);
+    }
+  }
+  // `later` over these.
+  void add(const Changes& later) {
+    if (later.scale) scale = later.scale;
+    for (const auto& [index, values] : later.categories)
+      for (const auto& [attribute, text] : values) categories[index][attribute] = text;
+  }
+};
+
+// Changes not yet in the file (its write failed), by file: written with the
+// next write-back to it.
+std::map<std::wstring, Changes> g_unwritten;
+
+Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryRow>& rows) {
+  Changes changes;
+  if (scale > 0 && scale < 100000 && lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0) != scale)
+    changes.scale = lexical_cast<std::wstring>(scale);
+  // Only the attributes the dialog edits; a value shown as read (a colour
+  // given as "r,g,b" that shows as 0 included) is not a change.
+  const std::vector<CategoryRow> shown = ReadCategoryRows(node);
+  const size_t count = std::min(shown.size(), rows.size());
+  for (size_t i = 0; i < count; ++i) {
+    const CategoryRow& was = shown[i];
+    const CategoryRow& row = rows[i];
+    std::map<std::wstring, std::wstring> values;
+    if (row.layer != was.layer) values[L"layer"] = StripLayerName(row.layer);
+    if (row.color != was.color) values[L"color"] = lexical_cast<std::wstring>(row.color);
+    if (row.lineStyle != was.lineStyle) values[L"lineStyle"] = row.lineStyle;
+    if (row.lineWidthBase != was.lineWidthBase)
+      values[L"lineWidthBase"] = lexical_cast<std::wstring>(row.lineWidthBase);
+    if (row.lineWidthType != was.lineWidthType) values[L"lineWidthType"] = row.lineWidthType;
+    if (row.textHeight != was.textHeight) values[L"textHeight"] = lexical_cast<std::wstring>(row.textHeight);
+    if (row.textWidthFactor != was.textWidthFactor)
+      values[L"textWidthFactor"] = lexical_cast<std::wstring>(row.textWidthFactor);
+    if (!values.empty()) changes.categories[i] = std::move(values);
+  }
+  return changes;
+}
+
+}  // namespace
+
 bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
                const std::vector<CategoryRow>& rows) {
-  if (scale > 0 && scale < 100000)
-    node.SetProperty(L"drawingScale", lexical_cast<std::wstring>(scale));
-
-  // Only the attributes the dialog edits are set; the rest of each category
-  // (name, point settings, anything else) is kept as read.
-  size_t count = std::min(node.children.size(), rows.size());
-  for (size_t i = 0; i < count; ++i) {
-    XmlNode& category = node.children[i];
-    const CategoryRow& row = rows[i];
-    category.SetProperty(L"layer", StripLayerName(row.layer));
-    category.SetProperty(L"color", lexical_cast<std::wstring>(row.color));
-    category.SetProperty(L"lineStyle", row.lineStyle);
-    category.SetProperty(L"lineWidthBase", lexical_cast<std::wstring>(row.lineWidthBase));
-    category.SetProperty(L"lineWidthType", row.lineWidthType);
-    category.SetProperty(L"textHeight", lexical_cast<std::wstring>(row.textHeight));
-    category.SetProperty(L"textWidthFactor", lexical_cast<std::wstring>(row.textWidthFactor));
-  }
-
+  const Changes changes = changesOf(node, scale, rows);
   // A node without a root element was never read from the file (missing,
   // unreadable or malformed); saving it would replace the user's file with
   // an empty document.
-  if (node.name.empty()) return false;
-  return settingsFile(path).prepare_write() && node.Save(path);
+  if (node.name.empty()) {
+    changes.applyTo(node);
+    return false;
+  }
+  Changes& unwritten = g_unwritten[path];
+  unwritten.add(changes);
+
+  // Other runs of the host write the same file: under its lock the changes
+  // go into what the file holds now.
+  os::StoreFile file = settingsFile(path);
+  const os::FileLock lock(file.path().string() + ".lock");
+  XmlNode now;
+  bool read = false;
+  if (lock.locked() && file.look() == os::StoreFile::State::readable) {
+    read = now.ReadFile(path);
+    std::error_code ec;
+    if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+      file.damaged();  // kept aside; this run's settings take its place
+  }
+  if (!read) now = node;
+  unwritten.applyTo(now);
+  node = std::move(now);
+  if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
+  g_unwritten.erase(path);
+  return true;
 }
 
 bool WriteBackSettings(double scale, const std::vector<CategoryRow>& rows) {

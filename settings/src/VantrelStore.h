@@ -42,13 +42,19 @@ std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node);
 // , # @ $ blank % ^ & * ( ) ? / . ' " + - { } [ ] ;
 std::wstring StripLayerName(const std::wstring& layer);
 
-// Writes the dialog's values into `node` and saves it to `path`:
-// `drawingScale` only when 0 < scale < 100000; the i-th category takes the
-// i-th row's layer (stripped), colour index, line style, widths and text
-// sizes. Every other attribute, `name` included, stays as it is; categories
-// without a row stay untouched and no category is added. The file is saved
+// Writes the dialog's changes into `node` and saves it to `path`: the values
+// of the rows that differ from what `node` holds (so from what the dialog
+// showed): `drawingScale` only when 0 < scale < 100000; the i-th category
+// takes the i-th row's layer (stripped), colour index, line style, widths
+// and text sizes. Every other attribute, `name` included, stays as it is;
+// categories without a row stay untouched and no category is added. Other
+// runs of the host may have written the file since it was read: under the
+// file's lock (`Vantrel.xml.lock` beside it) the changes go into the file
+// as it is now, which `node` then holds; a file that no longer reads is
+// kept aside and `node` with the changes takes its place. The file is saved
 // only when the node holds a document that was read from it, so a file that
-// could not be read or parsed is never replaced. True when the file was saved.
+// could not be read or parsed at the start is never replaced, nor is it
+// written without the lock. True when the file was saved.
 bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
                const std::vector<CategoryRow>& rows);
 

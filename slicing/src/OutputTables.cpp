@@ -204,7 +204,10 @@ void cmdOutputTables() {
     }
     qbPrintf(L"%ls", L"\n表格行数应在1到1000000000之间");
   }
-  if (s != storedScale || rows != storedRows) writeScaleSettings(s, rows);
+  // Only what the user changed: another run may have stored the other value.
+  if (s != storedScale || rows != storedRows)
+    changeScaleSettings(s != storedScale ? std::optional<double>(s) : std::nullopt,
+                        rows != storedRows ? std::optional<int>(rows) : std::nullopt);
   unstorableEntities = 0;
   struct Report {
     ~Report() {

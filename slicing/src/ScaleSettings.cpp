@@ -1,6 +1,7 @@
 // Reading and writing ScalePara.xml through the base library's XML nodes. A
 // file that is no regular file is neither read nor written; one that does
-// not read as XML is kept aside before the writer replaces it.
+// not read as XML is kept aside before the writer replaces it. Writes take
+// the file's lock and change only the values given.
 #include "PathText.h"
 #include "ScaleSettings.h"
 
@@ -15,6 +16,7 @@
 #include "os/codepage.h"
 #include "os/dynamic_library.h"
 #include "os/file.h"
+#include "os/file_lock.h"
 
 namespace skarnet {
 
@@ -126,7 +128,10 @@ void readScaleSettings(int& rows, double& scale) {
   if (state == os::StoreFile::State::missing) {
     // Told like any other failure; the defaults then go into a new file.
     showMessage(kFailure, L"错误");
-    if (file.prepare_write()) defaultDocument(scale, rows).Save(pathText(file.path()));
+    // Made unless another run made it meanwhile.
+    const os::FileLock lock(file.path().string() + ".lock");
+    if (lock.locked() && file.look() == os::StoreFile::State::missing && file.prepare_write())
+      defaultDocument(scale, rows).Save(pathText(file.path()));
     return;
   }
   XmlNode root;
@@ -151,27 +156,34 @@ void readScaleSettings(int& rows, double& scale) {
   }
 }
 
-bool writeScaleSettings(double scale, int rows) {
+bool changeScaleSettings(std::optional<double> scale, std::optional<int> rows) {
   os::StoreFile file = scaleFile();
   const std::wstring path = pathText(file.path());
+  // Other runs of the host write the same file: under its lock the values
+  // go into what the file holds now.
+  const os::FileLock lock(file.path().string() + ".lock");
   XmlNode root;
-  // A document of another kind is written back with the two values added:
+  // A document of another kind is written back with the values added:
   // nothing of it is lost. One that does not read is kept aside.
-  if (file.look() == os::StoreFile::State::readable && !root.ReadFile(path)) file.damaged();
-  if (root.name.empty()) root = defaultDocument(scale, rows);
-  root.SetProperty(kScaleAttribute, scaleText(scale));
-  XmlNode* lines = rowsNode(root);
-  if (!lines) {
-    root.children.emplace_back(kRowsElement);
-    lines = &root.children.back();
+  if (lock.locked() && file.look() == os::StoreFile::State::readable && !root.ReadFile(path)) file.damaged();
+  if (root.name.empty()) root = defaultDocument(scale.value_or(kDefaultScale), rows.value_or(kDefaultRows));
+  if (scale) root.SetProperty(kScaleAttribute, scaleText(*scale));
+  if (rows) {
+    XmlNode* lines = rowsNode(root);
+    if (!lines) {
+      root.children.emplace_back(kRowsElement);
+      lines = &root.children.back();
+    }
+    lines->text = std::to_wstring(*rows);
   }
-  lines->text = std::to_wstring(rows);
-  if (!file.prepare_write() || !root.Save(path)) {
+  if (!lock.locked() || !file.prepare_write() || !root.Save(path)) {
     showMessage(kFailure, L"错误");
     return false;
   }
   return true;
 }
+
+bool writeScaleSettings(double scale, int rows) { return changeScaleSettings(scale, rows); }
 
 void readScaleSettings(int& rows, int& scale) {
   double real = kDefaultScale;

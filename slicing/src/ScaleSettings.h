@@ -2,6 +2,7 @@
 // ScalePara.xml beside the library: the drawing scale and the rows per table
 // page of the output tables.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace skarnet {
@@ -22,8 +23,13 @@ void setScaleSettingsFolder(const std::filesystem::path& folder);
 // missing file is created with the defaults. The scale is written as an
 // integer when it is one, else as the shortest decimal that reads back.
 void readScaleSettings(int& rows, double& scale);
-// Writes both values; a file that cannot be read is replaced by one with the
-// given values. False (and a message) when it cannot be written.
+// Sets the values given in the file as it is now, under its lock
+// (ScalePara.xml.lock beside it), so a value another run of the host wrote
+// since this one read the file stays unless it is given here; a file that
+// cannot be read is replaced by one with the given values (defaults for
+// the others). False (and a message) when it cannot be locked or written.
+bool changeScaleSettings(std::optional<double> scale, std::optional<int> rows);
+// Sets both values.
 bool writeScaleSettings(double scale, int rows);
 // The same for whole scales (a stored scale that is not a whole number
 // reads as a failure).

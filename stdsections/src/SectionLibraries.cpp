@@ -1,5 +1,6 @@
 // Reading the section libraries and templates at load, writing the custom
-// library at unload.
+// library at unload (this run's changes into the file as it is then, under
+// its lock).
 #include "SectionLibraries.h"
 
 
@@ -8,11 +9,13 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
 #include "os/dynamic_library.h"
 #include "os/file.h"
+#include "os/file_lock.h"
 #include "os/folder.h"
 #include "os/shell_folder.h"
 
@@ -117,7 +120,8 @@ enum class LibraryRead { Read, Blank, Failed };
 // blank) is the user's data: the reason is set and the map left as it was.
 // The document is kept in `document` (the custom library's own, or its side
 // file's, whichever is written at unload).
-LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason, XmlNode& document) {
+LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason, XmlNode& document,
+                            std::map<int, LibrarySection>& asRead = customSectionsAsRead) {
   const std::optional<std::string> bytes = readBytes(file, reason);
   if (!bytes) return LibraryRead::Failed;
   if (blankBytes(*bytes)) return LibraryRead::Blank;
@@ -126,7 +130,7 @@ LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring
     reason = L"文件已损坏，不是完整的XML";
     return LibraryRead::Failed;
   }
-  fileSections(root, into, &customSectionsAsRead);
+  fileSections(root, into, &asRead);
   document = std::move(root);
   return LibraryRead::Read;
 }
@@ -207,8 +211,11 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   customLibraryDocument.Clear();
   customSectionsAsRead.clear();
   if (!fs::exists(customPath, ec)) {
-    os::write_file(customPath, "");
-  } else {
+    // Made empty unless another run made it meanwhile.
+    const os::FileLock lock(customPath.string() + ".lock");
+    if (lock.locked() && !fs::exists(customPath, ec)) os::write_file(customPath, "");
+  }
+  if (fs::exists(customPath, ec)) {
     std::wstring reason;
     if (readLibraryFile(customPath, customSections, reason, customLibraryDocument) == LibraryRead::Failed) {
       // Never written over; what the dialog adds goes to the side file,
@@ -261,26 +268,92 @@ void mergeInto(XmlNode& element, const LibrarySection& section) {
   }
 }
 
-// The document to write: the one read, with the user's changes.
-XmlNode customLibraryXml() {
-  XmlNode root = customLibraryDocument;
-  if (root.name.empty()) root.name = L"自定义";
-  // The sections of now by the element they were read from; the rest are new.
-  std::map<int, const LibrarySection*> kept;
+// The same section, wherever it was read from.
+bool sameSection(const LibrarySection& a, const LibrarySection& b) {
+  return a.type == b.type && a.name == b.name && a.detailType == b.detailType && a.libName == b.libName &&
+         a.params == b.params;
+}
+
+// What this run did to the custom library, against the sections it read:
+// the sections it removed and those it replaced (by origin), and those it
+// added.
+struct LibraryChanges {
+  std::vector<int> removed;
+  std::map<int, const LibrarySection*> replaced;
   std::vector<const LibrarySection*> added;
+};
+
+LibraryChanges libraryChanges() {
+  LibraryChanges changes;
+  std::map<int, const LibrarySection*> kept;
   for (const auto& [type, sections] : customSections)
     for (const LibrarySection& s : sections) {
       if (s.origin >= 0 && customSectionsAsRead.count(s.origin) && !kept.count(s.origin))
         kept[s.origin] = &s;
       else
-        added.push_back(&s);
+        changes.added.push_back(&s);
     }
+  for (const auto& [origin, read] : customSectionsAsRead) {
+    const auto it = kept.find(origin);
+    if (it == kept.end())
+      changes.removed.push_back(origin);
+    else if (!(*it->second == read))
+      changes.replaced[origin] = it->second;
+  }
+  return changes;
+}
+
+// `document` (the library as the file holds it now, its sections `now` by
+// place) with this run's changes: a section read at the start is found
+// again as the same section, else by type and name; one removed is left
+// out, one replaced is written over its element (its other attributes and
+// children stay); one added goes over a section of its type and name that
+// is there now, else to the group of its type, as does one replaced whose
+// element is gone. Every other element, attribute and text stays.
+XmlNode customLibraryXml(XmlNode root, const std::map<int, LibrarySection>& now, const LibraryChanges& changes) {
+  if (root.name.empty()) root.name = L"自定义";
+  std::set<int> taken;
+  auto find = [&](const LibrarySection& wanted, bool byName) {
+    for (const auto& [place, section] : now)
+      if (!taken.count(place) && (byName ? section.type == wanted.type && section.name == wanted.name
+                                         : sameSection(section, wanted))) {
+        taken.insert(place);
+        return place;
+      }
+    return -1;
+  };
+  // What becomes of the elements by their place: left out (null) or merged.
+  std::map<int, const LibrarySection*> action;
+  std::vector<const LibrarySection*> added;
+  auto locate = [&](const LibrarySection& read) {
+    const int place = find(read, false);
+    return place >= 0 ? place : find(read, true);
+  };
+  for (int origin : changes.removed)
+    if (const int place = locate(customSectionsAsRead.at(origin)); place >= 0) action[place] = nullptr;
+  for (const auto& [origin, section] : changes.replaced) {
+    const int place = locate(customSectionsAsRead.at(origin));
+    if (place >= 0)
+      action[place] = section;
+    else
+      added.push_back(section);
+  }
+  for (const LibrarySection* section : changes.added) {
+    const int place = find(*section, true);
+    if (place >= 0)
+      action[place] = section;
+    else
+      added.push_back(section);
+  }
+
   int serial = 0;
-  // False for an element whose section the user removed.
+  // False for an element whose section is left out.
   auto keep = [&](XmlNode& element) {
-    const auto it = kept.find(serial++);
-    if (it == kept.end()) return false;
-    if (!(*it->second == customSectionsAsRead.at(it->first))) mergeInto(element, *it->second);
+    const int place = serial++;
+    const auto it = action.find(place);
+    if (it == action.end()) return true;
+    if (!it->second) return false;
+    if (!sameSection(*it->second, now.at(place))) mergeInto(element, *it->second);
     return true;
   };
   std::vector<XmlNode> children;
@@ -329,11 +402,38 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   if (now == sectionsAsRead()) return false;
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
   const std::wstring target = dataFolder + (customLibraryWritable ? kCustomFile : kSideFile);
-  // A FIFO, device or folder that took the file's place since it was read
-  // is not written into.
-  if (!os::StoreFile(toPath(target), "custom section library file", kMaxLibraryBytes).prepare_write())
-    return false;
-  return customLibraryXml().Save(target);
+  os::StoreFile file(toPath(target), "custom section library file", kMaxLibraryBytes);
+  // Other runs of the host change the same library: under its lock this
+  // run's changes go into the library as the file holds it now.
+  const os::FileLock lock(file.path().string() + ".lock");
+  if (!lock.locked()) return false;
+  XmlNode document;
+  std::map<int, LibrarySection> sections;
+  switch (file.look()) {
+    case os::StoreFile::State::refused:
+      return false;  // a FIFO, device or folder that took the file's place is not written into
+    case os::StoreFile::State::missing:
+      break;
+    case os::StoreFile::State::readable: {
+      SectionMap ignored;
+      std::wstring reason;
+      if (readLibraryFile(file.path(), ignored, reason, document, sections) == LibraryRead::Failed) {
+        // Kept aside; the library as this run read it takes its place.
+        file.damaged();
+        document = customLibraryDocument;
+        sections = customSectionsAsRead;
+      }
+      break;
+    }
+  }
+  XmlNode written = customLibraryXml(std::move(document), sections, libraryChanges());
+  if (!file.prepare_write() || !written.Save(target)) return false;
+  // What the file holds now is what this run has read.
+  customSections.clear();
+  customSectionsAsRead.clear();
+  fileSections(written, customSections, &customSectionsAsRead);
+  customLibraryDocument = std::move(written);
+  return true;
 }
 
 void saveCustomSections() { saveCustomSectionsTo(getDataFolder()); }

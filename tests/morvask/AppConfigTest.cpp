@@ -230,6 +230,30 @@ TEST_F(AppConfig, AFailedWriteIsReportedAndTriedAgain) {
   ASSERT_EQ(inChildProcess([] { return AppConfigReadString(L"s", L"third", L"") == L"3" ? 0 : 1; }), 0);
 }
 
+// A lock file that is a link (here dangling, out of the folder) is never
+// followed: nothing is written unlocked, nothing is made where it points, and
+// the values are written once the lock can be taken.
+TEST_F(AppConfig, ALockFileThatIsALinkStopsTheWrite) {
+  ASSERT_TRUE(AppConfigWriteString(L"s", L"first", L"1"));
+  ASSERT_TRUE(AppConfigFlush());
+  const fs::path file = folder / "settings.xml";
+  const fs::path lock = folder / "settings.xml.lock";
+  const fs::path outside = folder.parent_path() / "outside.lock";
+  fs::remove(lock);
+  fs::create_symlink(outside, lock);
+  const auto before = os::read_file(file);
+  ASSERT_TRUE(AppConfigWriteString(L"s", L"second", L"2"));
+  EXPECT_FALSE(AppConfigFlush());
+  EXPECT_EQ(os::read_file(file), before);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+  bool said = false;
+  for (const std::string& n : os::notice_record()) said = said || n.find(lock.string()) != std::string::npos;
+  EXPECT_TRUE(said);
+  fs::remove(lock);
+  EXPECT_TRUE(AppConfigFlush());
+  ASSERT_EQ(inChildProcess([] { return AppConfigReadString(L"s", L"second", L"") == L"2" ? 0 : 1; }), 0);
+}
+
 // ---- files the store cannot read ---------------------------------------------
 
 std::string bytesOf(const fs::path& file) {

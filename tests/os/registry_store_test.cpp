@@ -304,17 +304,32 @@ TEST_F(RegistryStore, WritersOfSeveralProcessesKeepEachOthersLines) {
   }
 }
 
+// A lock file that cannot be taken (a folder, a link: never followed, even
+// when it dangles) stops every change; reading goes on.
 TEST_F(RegistryStore, NoWriteWithoutTheLock) {
-  ASSERT_TRUE(RegistryKey::create(RegistryRoot::user, L"Software\\A"));
-  const std::string before = bytesOf(os::registry_file());
-  fs::remove(folder / "registry.lock");
-  fs::create_directory(folder / "registry.lock");  // the lock file cannot be opened
-  auto a = RegistryKey::open(RegistryRoot::user, L"Software\\A");
-  ASSERT_TRUE(a);  // reading goes on
-  EXPECT_FALSE(a->set_text(L"v", L"x"));
-  EXPECT_EQ(bytesOf(os::registry_file()), before);
-  EXPECT_TRUE(noticeSaid("lock"));
-  EXPECT_FALSE(a->get_value(L"v"));
+  const fs::path outside = folder.parent_path() / (folder.filename().string() + "-outside");
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  const std::function<void(const fs::path&)> takers[] = {
+      [](const fs::path& lock) { fs::create_directory(lock); },
+      [&](const fs::path& lock) { fs::create_symlink(outside / "made.lock", lock); },
+  };
+  for (const auto& take : takers) {
+    ASSERT_TRUE(RegistryKey::create(RegistryRoot::user, L"Software\\A"));
+    const std::string before = bytesOf(os::registry_file());
+    fs::remove_all(folder / "registry.lock");
+    take(folder / "registry.lock");
+    os::clear_notice_record();
+    auto a = RegistryKey::open(RegistryRoot::user, L"Software\\A");
+    ASSERT_TRUE(a);  // reading goes on
+    EXPECT_FALSE(a->set_text(L"v", L"x"));
+    EXPECT_EQ(bytesOf(os::registry_file()), before);
+    EXPECT_TRUE(noticeSaid("registry.lock"));
+    EXPECT_FALSE(a->get_value(L"v"));
+    fs::remove_all(folder / "registry.lock");
+  }
+  EXPECT_TRUE(fs::is_empty(outside)) << "nothing is made through the link";
+  fs::remove_all(outside);
 }
 
 TEST_F(RegistryStore, AFileReplacedByTheSameSizeAtOnceIsReadAgain) {

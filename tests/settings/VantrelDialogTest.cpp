@@ -104,7 +104,7 @@ TEST_F(SettingsDialogTest, OkWritesTheEditsAndKeepsWhatTheDialogDoesNotOwn) {
   EXPECT_EQ(first.GetProperty(L"lineStyle"), L"虚线");
   EXPECT_EQ(first.GetProperty(L"note"), L"主结构");
   const XmlNode& second = saved.children[1];
-  EXPECT_EQ(second.GetProperty(L"color"), L"0");  // "255,0,0" is written back as an index
+  EXPECT_EQ(second.GetProperty(L"color"), L"255,0,0");  // not edited: stays as written (shown as 0)
   EXPECT_EQ(second.GetProperty(L"lineWidthType"), L"中粗");
   EXPECT_EQ(second.GetProperty(L"pointSize"), L"2");
   EXPECT_EQ(second.GetProperty(L"pointStyle"), L"十字");

@@ -139,6 +139,7 @@ TEST_F(SettingsFileTest, RowsTakeTextsAsWrittenAndNumbersWhereTheyParse) {
 TEST_F(SettingsFileTest, WriteBackRewritesEditedValuesAndKeepsEverythingElse) {
   XmlNode node;
   vantrel::LoadIfEmpty(node, Wide(file));
+  const XmlNode original = node;
   std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
   rows[0].name = L"改名";  // never written
   rows[0].layer = L"A-1.2 (x)";
@@ -148,6 +149,7 @@ TEST_F(SettingsFileTest, WriteBackRewritesEditedValuesAndKeepsEverythingElse) {
   rows[0].lineWidthType = L"中粗";
   rows[0].textHeight = 5;
   rows[0].textWidthFactor = 0.8;
+  rows[2].textHeight = 2.5;
 
   ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 200, rows));
 
@@ -169,20 +171,19 @@ TEST_F(SettingsFileTest, WriteBackRewritesEditedValuesAndKeepsEverythingElse) {
   EXPECT_EQ(member.GetProperty(L"textWidthFactor"), L"0.8");
   EXPECT_EQ(member.GetProperty(L"note"), L"主结构");
 
-  // A true colour comes back as an integer index; the point settings stay.
-  const XmlNode& holes = read.children[1];
-  EXPECT_EQ(holes.GetProperty(L"color"), L"0");
-  EXPECT_EQ(holes.GetProperty(L"pointSize"), L"2");
-  EXPECT_EQ(holes.GetProperty(L"pointStyle"), L"十字");
+  // A category the user did not edit stays as read: a true colour (shown
+  // as 0) stays, the point settings too.
+  EXPECT_EQ(read.children[1].properties, original.children[1].properties);
+  EXPECT_EQ(read.children[1].GetProperty(L"color"), L"255,0,0");
 
-  // A category lacking attributes gets them added; its element name and
-  // child elements stay.
+  // A category lacking attributes gets the edited one added, no other; its
+  // element name and child elements stay.
   const XmlNode& dims = read.children[2];
   EXPECT_EQ(dims.name, L"item");
   EXPECT_EQ(dims.GetProperty(L"name"), L"尺寸标注");
   EXPECT_EQ(dims.GetProperty(L"layer"), L"尺寸");
-  EXPECT_TRUE(dims.HasProperty(L"lineStyle"));
-  EXPECT_EQ(dims.GetProperty(L"textHeight"), L"0");
+  EXPECT_EQ(dims.GetProperty(L"textHeight"), L"2.5");
+  EXPECT_FALSE(dims.HasProperty(L"lineStyle"));
   ASSERT_EQ(dims.children.size(), 1u);
   EXPECT_EQ(dims.children[0].GetProperty(L"kind"), L"kept");
 }
@@ -326,6 +327,68 @@ TEST_P(SettingsFileDamage, IsNeitherHungOnNorReplacedWithLess) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, SettingsFileDamage, ::testing::ValuesIn(qb_test::allDamages()),
                          [](const auto& i) { return qb_test::damageName(i.param); });
+
+// Two runs of the host, each with the settings read at its start: each
+// write-back puts only its own changes into the file as it is then, so both
+// runs' changes stay; a value both changed holds the last one written.
+TEST_F(SettingsFileTest, TwoRunsKeepEachOthersChanges) {
+  XmlNode first, second;
+  vantrel::LoadIfEmpty(first, Wide(file));
+  vantrel::LoadIfEmpty(second, Wide(file));
+  std::vector<CategoryRow> firstRows = vantrel::ReadCategoryRows(first);
+  std::vector<CategoryRow> secondRows = vantrel::ReadCategoryRows(second);
+  firstRows[0].layer = L"甲层";
+  firstRows[1].textHeight = 4;
+  secondRows[1].color = 7;
+  secondRows[2].lineStyle = L"虚线";
+
+  ASSERT_TRUE(vantrel::WriteBack(first, Wide(file), 200, firstRows));
+  ASSERT_TRUE(vantrel::WriteBack(second, Wide(file), 300, secondRows));
+  XmlNode read = ReadBack();
+  EXPECT_EQ(read.GetProperty(L"drawingScale"), L"300");  // both changed it: the last stays
+  EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"甲层");
+  EXPECT_EQ(read.children[1].GetProperty(L"textHeight"), L"4");
+  EXPECT_EQ(read.children[1].GetProperty(L"color"), L"7");
+  EXPECT_EQ(read.children[2].GetProperty(L"lineStyle"), L"虚线");
+  EXPECT_EQ(read.GetContent(), second.GetContent()) << "the later run now holds the file";
+
+  // The earlier run writes again, its dialog showing what it wrote (scale
+  // 200), changing one value that both changed: only that value changes.
+  firstRows = vantrel::ReadCategoryRows(first);
+  firstRows[1].color = 9;
+  ASSERT_TRUE(vantrel::WriteBack(first, Wide(file), 200, firstRows));
+  read = ReadBack();
+  EXPECT_EQ(read.children[1].GetProperty(L"color"), L"9");
+  EXPECT_EQ(read.GetProperty(L"drawingScale"), L"300");
+  EXPECT_EQ(read.children[2].GetProperty(L"lineStyle"), L"虚线");
+  EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"甲层");
+}
+
+// The lock file beside Vantrel.xml that is a link (dangling, out of the
+// folder) is not followed and the file is not written without the lock.
+TEST_F(SettingsFileTest, ALockFileThatIsALinkStopsTheWriteBack) {
+  const fs::path outside = temp.path() / "outside";
+  fs::create_directory(outside);
+  fs::create_symlink(outside / "made.lock", temp.path() / "Vantrel.xml.lock");
+  os::clear_notice_record();
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[0].layer = L"新层";
+  const std::string before = ReadBytes(file);
+  EXPECT_FALSE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_TRUE(fs::is_empty(outside));
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find("Vantrel.xml.lock"), std::string::npos);
+  EXPECT_EQ(node.children[0].GetProperty(L"layer"), L"新层");
+
+  // Written with the next write-back that can take the lock, though the
+  // dialog then shows it as it is.
+  fs::remove(temp.path() / "Vantrel.xml.lock");
+  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, vantrel::ReadCategoryRows(node)));
+  EXPECT_EQ(ReadBack().children[0].GetProperty(L"layer"), L"新层");
+}
 
 TEST_F(SettingsFileTest, FailedSaveKeepsTheNewValuesInTheNode) {
   XmlNode node;

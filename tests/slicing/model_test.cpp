@@ -15,6 +15,7 @@
 #include "SlicingTestSupport.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
+#include "os/notice.h"
 
 namespace {
 
@@ -547,6 +548,52 @@ TEST_F(SlicingTest, SettingsWriterAndReaderAgree) {
   EXPECT_EQ(rows, 45);
   EXPECT_EQ(scale, 200);
   EXPECT_TRUE(messages().empty());
+}
+
+// Two runs of the host read the file at their start and each change one
+// value: both changes stay; a value both changed holds the last one written.
+TEST_F(SlicingTest, TwoRunsKeepEachOthersSettings) {
+  const std::filesystem::path file = folder_ / "ScalePara.xml";
+  writeBytes(file, "<ScalePara drawingScale=\"50\" note=\"kept\"><tablelines>20</tablelines></ScalePara>");
+  int firstRows = 0, secondRows = 0;
+  double firstScale = 0, secondScale = 0;
+  readScaleSettings(firstRows, firstScale);
+  readScaleSettings(secondRows, secondScale);
+  ASSERT_TRUE(changeScaleSettings(200.0, std::nullopt));  // the first run's new scale
+  ASSERT_TRUE(changeScaleSettings(std::nullopt, 45));     // the second run's new row count
+  int rows = 0;
+  double scale = 0;
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 45);
+  EXPECT_EQ(scale, 200);
+  ASSERT_TRUE(changeScaleSettings(7.5, 12));
+  ASSERT_TRUE(changeScaleSettings(300.0, std::nullopt));
+  readScaleSettings(rows, scale);
+  EXPECT_EQ(rows, 12);
+  EXPECT_EQ(scale, 300);
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(file.wstring()));
+  EXPECT_EQ(root.GetProperty(L"note"), L"kept");
+  EXPECT_TRUE(messages().empty());
+}
+
+// A lock file that is a link (dangling, out of the folder) is not followed
+// and the file is not written without the lock.
+TEST_F(SlicingTest, ALockFileThatIsALinkStopsTheWrite) {
+  const std::filesystem::path file = folder_ / "ScalePara.xml";
+  const std::string before = "<ScalePara drawingScale=\"50\"><tablelines>20</tablelines></ScalePara>";
+  writeBytes(file, before);
+  const std::filesystem::path outside = folder_ / "outside";
+  std::filesystem::create_directory(outside);
+  std::filesystem::create_symlink(outside / "made.lock", folder_ / "ScalePara.xml.lock");
+  os::clear_notice_record();
+  EXPECT_FALSE(writeScaleSettings(200, 45));
+  EXPECT_EQ(readBytes(file), before);
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_EQ(messages(), std::vector<std::wstring>{L"错误|缺少文件或者文件错误,将使用默认值"});
+  bool said = false;
+  for (const std::string& n : os::notice_record()) said = said || n.find("ScalePara.xml.lock") != std::string::npos;
+  EXPECT_TRUE(said);
 }
 
 // ScalePara.xml in each form it cannot be read in: the reader takes the

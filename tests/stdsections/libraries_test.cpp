@@ -2,15 +2,20 @@
 // templates, writing the custom library back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "DamagedFile.h"
 #include "SectionLibraries.h"
 #include "StdSectionsTestSupport.h"
 #include "os/codepage.h"
+#include "os/notice.h"
 
 namespace fs = std::filesystem;
 
@@ -258,4 +263,112 @@ TEST_F(LibrariesTest, AReadableCustomLibraryHasNoNotice) {
     loadSectionLibrariesFrom(lib(), data());
     EXPECT_TRUE(customLibraryWritable);
     EXPECT_TRUE(customLibraryNotice().empty());
+}
+
+namespace {
+
+// Two runs of the host with the custom library as both read it at their
+// start: the earlier run is a forked child, which saves first.
+class TwoRunsOfTheCustomLibrary : public LibrariesTest {
+ protected:
+  static LibrarySection section(const std::wstring& name, double d) {
+    LibrarySection s;
+    s.type = L"圆钢";
+    s.name = name;
+    s.libName = L"自定义";
+    s.params = {{L"d", d}};
+    return s;
+  }
+  static LibrarySection* find(const std::wstring& name) {
+    for (LibrarySection& s : customSections[L"圆钢"])
+      if (s.name == name) return &s;
+    return nullptr;
+  }
+  static void remove(const std::wstring& name) {
+    std::erase_if(customSections[L"圆钢"], [&](const LibrarySection& s) { return s.name == name; });
+  }
+  // Runs `change` and the save in a child process with the state as read.
+  void earlierRun(const std::function<void()>& change) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      change();
+      ::_exit(saveCustomSectionsTo(data()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // The sections of the file: name and d.
+  std::map<std::wstring, double> saved() {
+    SectionMap before = customSections;
+    customSections.clear();
+    loadSectionLibrariesFrom(lib(), data());
+    std::map<std::wstring, double> out;
+    for (const LibrarySection& s : customSections[L"圆钢"]) {
+      EXPECT_FALSE(out.count(s.name)) << os::to_utf8(s.name) << " twice";
+      out[s.name] = s.params.at(0).value;
+    }
+    customSections = before;
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(TwoRunsOfTheCustomLibrary, KeepEachOthersSections) {
+  write(customFile(),
+        "<自定义 note='kept'><圆钢><section name='a' type='圆钢' libName='自定义'><d>10</d></section>"
+        "<section name='b' type='圆钢' libName='自定义'><d>20</d></section>"
+        "<section name='c' type='圆钢' libName='自定义'><d>30</d></section></圆钢></自定义>");
+  loadSectionLibrariesFrom(lib(), data());
+  earlierRun([] {
+    addLibrarySection(customSections, section(L"x", 1));
+    find(L"a")->params[0].value = 11;
+    addLibrarySection(customSections, section(L"both", 2));
+  });
+  addLibrarySection(customSections, section(L"y", 3));
+  remove(L"b");
+  find(L"c")->params[0].value = 33;
+  addLibrarySection(customSections, section(L"both", 4));  // added by both: the later stays
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  const std::map<std::wstring, double> expected = {{L"a", 11}, {L"c", 33}, {L"x", 1}, {L"y", 3}, {L"both", 4}};
+  EXPECT_EQ(saved(), expected);
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(os::from_utf8(customFile().string())));
+  EXPECT_EQ(root.GetProperty(L"note"), L"kept");
+}
+
+TEST_F(TwoRunsOfTheCustomLibrary, ASectionBothChangedHoldsTheLaterChange) {
+  write(customFile(),
+        "<自定义><圆钢><section name='a' type='圆钢' libName='自定义'><d>10</d></section>"
+        "<section name='b' type='圆钢' libName='自定义'><d>20</d></section></圆钢></自定义>");
+  loadSectionLibrariesFrom(lib(), data());
+  earlierRun([] {
+    find(L"a")->params[0].value = 11;
+    remove(L"b");
+  });
+  find(L"a")->params[0].value = 12;
+  find(L"b")->params[0].value = 22;  // removed by the earlier run: the later change brings it back
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  const std::map<std::wstring, double> expected = {{L"a", 12}, {L"b", 22}};
+  EXPECT_EQ(saved(), expected);
+}
+
+// The library's lock file that is a link (dangling, out of the folder) is
+// not followed and the library is not written without the lock.
+TEST_F(TwoRunsOfTheCustomLibrary, ALockFileThatIsALinkStopsTheWrite) {
+  const std::string before = "<自定义><圆钢><section name='a' type='圆钢'><d>10</d></section></圆钢></自定义>";
+  write(customFile(), before);
+  loadSectionLibrariesFrom(lib(), data());
+  fs::create_directories(root_ / "outside");
+  fs::create_symlink(root_ / "outside" / "made.lock", customFile().string() + ".lock");
+  addLibrarySection(customSections, section(L"x", 1));
+  os::clear_notice_record();
+  EXPECT_FALSE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(read(customFile()), before);
+  EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find("截面库_自定义.xml.lock"), std::string::npos);
 }

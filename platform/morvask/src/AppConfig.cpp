@@ -7,8 +7,6 @@
 // shares).
 #include "morvask/AppConfig.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/file_lock.h"
 
 namespace {
 
@@ -116,11 +115,13 @@ class Store {
     std::string path = folder + "/settings.xml";
     // Other processes write the same file: hold its lock while reading,
     // changing and replacing it.
-    int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
+    const os::FileLock lock(path + ".lock");
+    if (!lock.locked()) {  // said by the lock; the changes stay pending
+      m_failed = true;
+      return false;
+    }
     load(path);
     bool ok = m_file && m_file->prepare_write() && save(path);
-    if (lockFd >= 0) ::close(lockFd);  // releases the lock
     m_failed = !ok;
     if (ok) m_pending.clear();
     return ok;

@@ -5,7 +5,6 @@
 #include "os/registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "case_fold.h"
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/file_lock.h"
 #include "os/notice.h"
 
 namespace os {
@@ -527,21 +527,8 @@ bool transact(const std::function<Outcome(Store&)>& op) {
   fs::path file = folder / "registry.txt";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  int lock = ::open((folder / "registry.lock").c_str(),
-                    O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-  bool locked = false;
-  if (lock >= 0) {
-    int rc;
-    while ((rc = ::flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    locked = rc == 0;
-  }
-  struct Unlock {
-    int fd;
-    ~Unlock() {
-      if (fd >= 0) ::close(fd);  // closing releases the lock
-    }
-  } unlock{lock};
+  const FileLock lock(folder / "registry.lock");
+  const bool locked = lock.locked();
 
   if (!load(file)) return false;
   Store& store = *g_cache.store;
