@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -21,6 +23,15 @@ int truncate(double value) {
     if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(value);
+}
+
+// The value rounded to 12 significant digits: what its decimal form says,
+// without the noise of its binary form. Infinities and NaN stay as they are.
+double significant(double value) {
+    if (!std::isfinite(value)) return value;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    return std::strtod(text, nullptr);
 }
 
 // "%.<n>lf" with n decimals when n is 1 to 8, otherwise "%.lf".
@@ -57,15 +68,18 @@ std::wstring qbDimAng::GetString(double value) const {
         return buffer;
     }
     if (dimDec == 10 || dimDec == 11) {
-        // Minutes and seconds are rounded to the nearest unit (10.2 degrees is
-        // 10 degrees 12 minutes, not 11 from 11.999...), carrying into the
-        // next larger unit; degrees stay truncated toward zero.
+        // Minutes and seconds are truncated toward zero, like the degrees. The
+        // count of units is taken to 12 significant digits first, so that a
+        // value stored a little below its decimal (30.7 is 30.6999...) never
+        // loses a unit: 30.7 is 30 degrees 42 minutes, 30.51 is 30 degrees 30.
         const int unitsPerDegree = dimDec == 10 ? 60 : 3600;
         int d = truncate(value);
-        int rest = truncate(std::round((value - d) * unitsPerDegree));
-        if (std::fabs(value) < static_cast<double>(INT_MAX) && std::abs(rest) >= unitsPerDegree) {
-            d += rest / unitsPerDegree;
-            rest %= unitsPerDegree;
+        int rest = 0;
+        const double units = std::trunc(significant(value * unitsPerDegree));
+        if (std::fabs(units / unitsPerDegree) < static_cast<double>(INT_MAX)) {
+            const double fraction = std::fmod(units, unitsPerDegree);
+            d = static_cast<int>((units - fraction) / unitsPerDegree);
+            rest = static_cast<int>(fraction);
         }
         if (dimDec == 10)
             std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'", d, rest);

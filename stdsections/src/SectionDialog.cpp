@@ -159,6 +159,9 @@ bool CSteelSectionDlg::onInit() {
 }
 
 void CSteelSectionDlg::onDestroy() {
+  // Closed without a drawing button: the settings stay as the dialog found
+  // them, so a value typed (and perhaps refused) in this run is forgotten.
+  if (endCode() != ui::kIdOk) return;
   profile().write_int(kSection, L"m_cbSectionList", sections_->curSel());
   profile().write_int(kSection, L"m_cbSectionType", types_->curSel());
   profile().write_int(kSection, L"CheckDlgButton",

@@ -3,6 +3,7 @@
 // plug-in runs from a script, through the dialogs and the menu bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,37 @@ TEST_F(EndToEnd, EveryShippedModuleDrawsThroughTheModuleDialog) {
     EXPECT_FALSE(has(r.out, "语句出错")) << r.out;
     EXPECT_FALSE(has(r.out, "script error")) << r.out;
     EXPECT_FALSE(has(r.out, "无法读取")) << r.out;
+}
+
+// The column base in the module dialog's preview: six wheel turns with the
+// pointer beside the pane (left of it, below it) leave the picture as it
+// was; six turns over the pane zoom it in. The dialog pictures are left
+// under build/testenv/drafting_tests/preview_wheel/ for a person to look at.
+TEST_F(EndToEnd, WheelTurnsBesideThePreviewLeaveItsPicture) {
+    const std::string open = "qbDrawScript\ndialog choose 6001 柱脚\ndialog choose 6002 铰接柱脚\n";
+    auto turns = [](const std::string& at) {
+        std::string text;
+        for (int i = 0; i < 6; ++i) text += "dialog mouse 6003 wheel " + at + " 120\n";
+        return text;
+    };
+    const fs::path pictures = fs::path(QB_TEST_ENV_DIR) / "preview_wheel";
+    fs::remove_all(pictures);
+    fs::create_directories(pictures);
+    const Outcome r = host(open + "dialog end\n" + open + turns("-5 100") + turns("100 5000") + "dialog end\n" + open +
+                               turns("100 100") + "dialog end\n",
+                           "--dialog-png " + quote(pictures.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "script error")) << r.out;
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(pictures)) shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 3u) << r.out;
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(shots[1]), bytes(shots[0])) << "turns beside the pane changed the picture";
+    EXPECT_NE(bytes(shots[2]), bytes(shots[0])) << "turns over the pane zoom it";
 }
 
 // The settings store keeps a module's inputs from one run of the host to

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PluginTest, PreviewZoomStaysWithinItsBounds) {
     tessary::CDbShowWnd preview;
     preview.setRect({0, 0, 200, 150});
-    preview.renderModule(nullptr, {});
+    preview.showEmpty();
     ui::MouseEvent wheel;
     wheel.action = ui::MouseAction::Wheel;
     wheel.point = {100, 75};

@@ -3,6 +3,8 @@
 // preview, driven by the scripted user.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DraftingTestSupport.h"
 #include "DrawCommands.h"
 #include "GridItems.h"
@@ -183,6 +185,75 @@ TEST_F(ModuleDialogTest, PreviewShowsTheModuleAsItWouldBeDrawn) {
     ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
     EXPECT_EQ(ms->entityIds(true).size(), 5u) << "four lines of the plate and the text";
     ms->close();
+}
+
+// The view of the module dialog's preview after the scripted actions (the
+// dialog on the plate module): camera target and field width.
+struct PreviewView {
+    double target[3] = {0, 0, 0};
+    double width = 0;
+    double zoom = 0;
+};
+
+PreviewView previewAfter(const std::wstring& category, const std::wstring& module,
+                         const std::vector<std::wstring>& actions) {
+    std::vector<std::wstring> all = {L"choose 6001 " + category, L"choose 6002 " + module};
+    all.insert(all.end(), actions.begin(), actions.end());
+    all.push_back(L"ok");
+    for (const std::wstring& a : all) EXPECT_TRUE(ui::scriptedUser().add(a)) << os::to_utf8(a);
+    tessary::CTessaryDlg dialog;
+    dialog.runModal();
+    PreviewView view;
+    auto* preview = dialog.control<tessary::CDbShowWnd>(6003);
+    double camera[3], up[3], height = 0;
+    EXPECT_TRUE(preview->GetViewParameters(camera, view.target, up, &view.width, &height));
+    view.zoom = preview->zoomFactor();
+    return view;
+}
+
+// The wheel zooms the preview about the pointer only while the pointer is
+// over it: six turns beside the pane (left of it, above it, far right of it)
+// leave the picture as it was; six turns over it zoom in 1.25 times each.
+TEST_F(ModuleDialogTest, WheelZoomsOnlyWithThePointerOverThePreview) {
+    const PreviewView before = previewAfter(category_, module_, {});
+    ASSERT_GT(before.width, 0);
+    for (const wchar_t* point : {L"-1 40", L"40 -1", L"10000 40"}) {
+        std::vector<std::wstring> turns(6, std::wstring(L"mouse 6003 wheel ") + point + L" 120");
+        const PreviewView after = previewAfter(category_, module_, turns);
+        EXPECT_EQ(after.zoom, 1.0) << os::to_utf8(point);
+        EXPECT_EQ(after.width, before.width) << os::to_utf8(point);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(after.target[i], before.target[i]) << os::to_utf8(point);
+    }
+    const PreviewView zoomed = previewAfter(category_, module_, std::vector<std::wstring>(6, L"mouse 6003 wheel 40 40 120"));
+    EXPECT_NEAR(zoomed.zoom, std::pow(1.25, 6), 1e-9);
+    EXPECT_NEAR(zoomed.width, before.width / std::pow(1.25, 6), before.width * 1e-9);
+}
+
+// Without a module the preview keeps the picture it shows; an owner with
+// nothing to show gets an empty one.
+TEST_F(ModuleDialogTest, PreviewWithoutAModuleKeepsItsPicture) {
+    tessary::CTessaryDlg dialog;
+    ui::scriptedUser().add(L"ok");
+    dialog.runModal();
+    auto* preview = dialog.control<tessary::CDbShowWnd>(6003);
+    ASSERT_NE(preview, nullptr);
+    void* shown = preview->sideDatabase();
+    const auto entities = [](void* database) {
+        auto* db = static_cast<cad::Database*>(database);
+        cad::BlockTableRecord* ms = nullptr;
+        if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return std::size_t(0);
+        const std::size_t n = ms->entityIds(true).size();
+        ms->close();
+        return n;
+    };
+    ASSERT_EQ(entities(shown), 5u);
+    preview->renderModule(nullptr, {});
+    EXPECT_EQ(preview->sideDatabase(), shown);
+    EXPECT_EQ(entities(preview->sideDatabase()), 5u);
+    preview->showEmpty();
+    EXPECT_NE(preview->sideDatabase(), shown);
+    EXPECT_TRUE(preview->isInitialised());
+    EXPECT_EQ(entities(preview->sideDatabase()), 0u);
 }
 
 TEST(CheckList, ToggleOutsideTheOptionsChangesNothing) {

@@ -70,6 +70,33 @@ TEST_F(TextCommandScripts, MergeAccumulateAndSplit) {
     EXPECT_EQ(texts(r).size(), 1u + 3u + 2u);
 }
 
+// Texts whose sum no number can hold (or that are no finite number) are
+// told and give no text, not one reading "inf".
+TEST_F(TextCommandScripts, AccumulateBeyondTheRangeWritesNothing) {
+    const tool_script::HostRun r = host(
+        text("0,0", 10, "1e308") + text("40,0", 10, "1e308") +
+            "qbTextAccumulate\n> select window -5,-5 80,20\n" +
+            text("0,100", 10, "inf") + text("40,100", 10, "-inf") +
+            "qbTextAccumulate\n> select window -5,95 80,120\n" +
+            text("0,200", 10, "1e308") + text("40,200", 10, "-1e308") +
+            "qbTextAccumulate\n> select window -5,195 80,220\n> point 200,200\n",
+        "text_accumulate_range");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::size_t told = 0;
+    for (std::size_t at = r.out.find("合计超出范围，未生成文本"); at != std::string::npos;
+         at = r.out.find("合计超出范围，未生成文本", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << r.out;
+    std::vector<std::string> all;
+    for (const auto& t : texts(r)) all.push_back(t.text);
+    std::sort(all.begin(), all.end());
+    const std::vector<std::string> expected = {"-1e308", "-inf", "0", "1e308", "1e308", "1e308", "inf"};
+    EXPECT_EQ(all, expected) << "the selected texts and the one sum that fits";
+    const auto* zero = find(r, "0");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_NEAR(zero->p10[0], 200, 1e-9);
+}
+
 TEST_F(TextCommandScripts, NumberSequenceAndStatistics) {
     const std::filesystem::path dialogs = std::filesystem::path(QB_TEST_ENV_DIR) / "tools" / "dialogs";
     std::filesystem::remove_all(dialogs);

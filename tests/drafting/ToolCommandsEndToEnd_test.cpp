@@ -290,6 +290,19 @@ TEST_F(ToolCommandsEndToEnd, CurveEditing) {
     EXPECT_EQ(r.drawing.of("LINE").size(), 3u + 2u + 1u + 2u);
 }
 
+// A negative length shortens each selected line at both ends; a line it
+// would leave without length, or turn round, is told and left as it is.
+TEST_F(ToolCommandsEndToEnd, NegativeExtensionShortensOnlyLinesLongEnough) {
+    const Outcome r = host(line(900, 0, 910, 0) + line(0, 50, 100, 50) + line(0, 80, 20, 80) +
+                           "qbDualExtendLine\n> real -10\n> select all\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "2条线段不长于两端缩短量之和，未修改")) << r.out;
+    EXPECT_NE(lineBetween(r.drawing, 900, 0, 910, 0), nullptr) << "not turned round to (910,0)-(900,0)";
+    EXPECT_NE(lineBetween(r.drawing, 0, 80, 20, 80), nullptr) << "not shrunk to a point";
+    EXPECT_NE(lineBetween(r.drawing, 10, 50, 90, 50), nullptr);
+    EXPECT_EQ(r.drawing.of("LINE").size(), 3u);
+}
+
 // A closed curve divided equally or by ratios gives as many pieces as asked.
 TEST_F(ToolCommandsEndToEnd, ClosedCurvesGiveTheAskedNumberOfPieces) {
     const Outcome r = host(line(0, 0, 40, 0) + line(40, 0, 40, 40) + line(40, 40, 0, 40) + line(0, 40, 0, 0) +
@@ -457,6 +470,22 @@ TEST_F(ToolCommandsEndToEnd, DeveloperTests) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "0 0 0\n10 0 0\n10 10 0\n0 10 0\n\n1 2\n2 3\n3 4\n4 1\n");
     EXPECT_TRUE(has(r.out, "qbMyTest4.txt"));
+}
+
+// A node listing of a line model whose ends lie close together: an end is a
+// new node when no node has each coordinate within 1e-6 of it; a known end
+// takes the number of the first node within squared distance 1e-6.
+TEST_F(ToolCommandsEndToEnd, NodeListingNumbersAKnownEndByTheFirstNearNode) {
+    const fs::path listing = root_ / "shell" / "Documents" / "qbMyTest4.txt";
+    // (0.0005, 0) is a node of its own, 0.0005 from node 1; the third line
+    // starts on it again, within 1e-6 of both.
+    const Outcome r = host(line(0, 0, 100, 0) + line(0.0005, 0, 0, 100) + line(0.0005, 0, 100, 100) +
+                           "LINE\n> point 100.0000001,0\n> point 0,100\n> none\n" + "qbMyTest4\n> select all\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(listing);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "0 0 0\n100 0 0\n0.0005 0 0\n0 100 0\n100 100 0\n\n1 2\n3 4\n1 5\n2 4\n") << r.out;
 }
 
 // Splits at mutual intersections, lines between a curve's intersections,

@@ -182,14 +182,24 @@ TEST(qbDimension, MeasurementTexts) {
         const wchar_t* expected;
     };
     const Case angCases[] = {
+        // Minutes and seconds are cut toward zero, never rounded up...
         {10, 30.5, L"30\u00b030'"},
+        {10, 30.51, L"30\u00b030'"},
         {11, 30.51, L"30\u00b030'36''"},
+        {11, 12.9999, L"12\u00b059'59''"},
+        {10, 29.9999, L"29\u00b059'"},
+        {11, 59.99999, L"59\u00b059'59''"},
         {10, -30.5, L"-30\u00b0-30'"},
-        {10, 10.2, L"10\u00b012'"},          // 0.2 * 60 is 11.999..., rounds to 12
-        {10, 29.9999, L"30\u00b00'"},        // a rounded 60 minutes carries
-        {11, 10.2, L"10\u00b012'0''"},
-        {11, 59.99999, L"60\u00b00'0''"},
+        {10, -30.51, L"-30\u00b0-30'"},
         {11, -0.75, L"0\u00b0-45'0''"},
+        // ...and a value stored a little below its decimal loses no unit.
+        {10, 30.7, L"30\u00b042'"},      // 0.7 * 60 is 41.99999...
+        {10, 10.2, L"10\u00b012'"},      // 0.2 * 60 is 11.99999...
+        {11, 10.2, L"10\u00b012'0''"},
+        {11, 30.7, L"30\u00b042'0''"},
+        {11, 1000000.7, L"1000000\u00b042'0''"},
+        {11, 12.99999999999999, L"13\u00b00'0''"},  // beyond 12 digits: 13 degrees
+        {10, 1e300, L"2147483647\u00b00'"},
         {9, 45.9, L"45\u00b0"},
         {2, 12.345, L"12.35\u00b0"},   // 12.345 is stored slightly above
         {0, 12.5, L"12\u00b0"},        // round half to even

@@ -59,13 +59,14 @@ TEST_F(DialogsTest, TemplateSectionTakesTheTypedParametersAndPlacement) {
 
 TEST_F(DialogsTest, PlusAddsTheSectionAndMinusRemovesTheOneAdded) {
   act({L"choose 2000 矩形", L"check 2002", L"prop 2006 b = 30", L"click +", L"prop 2006 b = 40", L"click +",
-       L"click -", L"end"});
+       L"click -", L"click 截面图"});
   CSteelSectionDlg dlg;
-  dlg.runModal();
+  ASSERT_EQ(dlg.runModal(), ui::kIdOk);
   ASSERT_EQ(customSections[L"矩形"].size(), 1u);
   EXPECT_EQ(customSections[L"矩形"][0].name, L"30x200");
   EXPECT_EQ(customSections[L"矩形"][0].libName, L"自定义");
-  // Reopened on the custom library, + works at once; the same parameters
+  // Reopened on the custom library (closed by a drawing button, the dialog
+  // kept its settings), + works at once; the same parameters
   // again replace the entry rather than add one.
   act({L"choose 2000 矩形", L"prop 2006 b = 30", L"click +", L"end"});
   CSteelSectionDlg again;
@@ -84,10 +85,10 @@ TEST_F(DialogsTest, StandardLibraryDisablesPlusAndMinus) {
 }
 
 TEST_F(DialogsTest, ReopeningRestoresTypeLibrarySectionAndLastValues) {
-  act({L"choose 2000 槽钢", L"choose 2005 #3", L"prop 2006 t = 9.75", L"end"});
+  act({L"choose 2000 槽钢", L"choose 2005 #3", L"prop 2006 t = 9.75", L"click 截面图"});
   {
     CSteelSectionDlg dlg;
-    dlg.runModal();
+    ASSERT_EQ(dlg.runModal(), ui::kIdOk);
   }
   act({L"click 截面图"});
   CSteelSectionDlg dlg;
@@ -102,6 +103,33 @@ TEST_F(DialogsTest, ReopeningRestoresTypeLibrarySectionAndLastValues) {
     }
   EXPECT_TRUE(found);
   EXPECT_EQ(dlg.currentTemplate()->GetProperty(L"type"), L"槽钢");
+}
+
+// Closed with "关闭", the dialog leaves the settings as it found them: a
+// value it refused (and any other change of the run) is not there next time.
+TEST_F(DialogsTest, ClosingForgetsTheRunsValuesAndARefusedOne) {
+  act({L"choose 2000 矩形", L"prop 2006 b = 50", L"prop 2006 h = 80", L"click 截面图"});
+  {
+    CSteelSectionDlg dlg;
+    ASSERT_EQ(dlg.runModal(), ui::kIdOk);
+  }
+  act({L"prop 2006 h = 90", L"prop 2006 b = 1e300", L"choose 2000 圆钢", L"click 关闭"});
+  {
+    CSteelSectionDlg dlg;
+    EXPECT_EQ(dlg.runModal(), ui::kIdCancel);
+    EXPECT_TRUE(told(L"“宽度 b”不能大于1e+12。"));
+  }
+  os::clear_message_box_record();
+  act({L"click 截面特性", L"[截面特性] end", L"click 截面图"});
+  CSteelSectionDlg dlg;
+  ASSERT_EQ(dlg.runModal(), ui::kIdOk);
+  EXPECT_TRUE(os::message_box_record().empty()) << "no refusal when the dialog opens again";
+  EXPECT_EQ(dlg.currentTemplate()->GetProperty(L"type"), L"矩形");
+  const auto values = dlg.parameterValues();
+  const std::vector<std::pair<std::wstring, double>> expected = {{L"b", 50}, {L"h", 80}};
+  EXPECT_EQ(values, expected);
+  EXPECT_NEAR(dlg.properties().Area, 4000, 1e-9);
+  EXPECT_EQ(ui::dialogRuns().size(), 4u) << "the property dialog opened";
 }
 
 TEST_F(DialogsTest, PropertyDialogShowsTheResultsAndTakesItsInputs) {

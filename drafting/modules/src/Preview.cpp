@@ -43,17 +43,20 @@ void CDbShowWnd::show(void* database) {
     invalidate();
 }
 
+void CDbShowWnd::showEmpty() {
+    std::lock_guard<std::recursive_mutex> lock(previewMutex());
+    void* database = CreateDataBase(true, true);
+    if (!database) return;
+    TextStyleAdd(database, L"romans.shx", L"hztxt.shx", L"qb_文字样式");
+    renderedKey_.clear();
+    truncated_ = false;
+    show(database);
+}
+
 void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
     std::lock_guard<std::recursive_mutex> lock(previewMutex());
-    if (!module) {
-        void* database = CreateDataBase(true, true);
-        if (!database) return;
-        TextStyleAdd(database, L"romans.shx", L"hztxt.shx", L"qb_文字样式");
-        renderedKey_.clear();
-        truncated_ = false;
-        show(database);
-        return;
-    }
+    // No module chosen yet: the picture shown stays.
+    if (!module) return;
     XmlNode settings;
     std::wstring scaleText;
     if (!readDrawingSettings(settings, scaleText)) return;
@@ -128,6 +131,9 @@ void CDbShowWnd::onMouse(const ui::MouseEvent& event) {
     const int y = event.point.y;
     switch (event.action) {
         case ui::MouseAction::Wheel: {
+            // The wheel reaches the pane that has the focus wherever the
+            // pointer is; only a turn over the pane zooms it.
+            if (x < 0 || y < 0 || x >= rect().width || y >= rect().height) break;
             const double f = event.wheelDelta >= 0 ? 1.25 : 0.8;
             const double zoom = zoom_ * f;
             if (zoom < 0.02 || zoom > 50) break;

@@ -26,13 +26,15 @@ public:
     CDbShowWnd();
     ~CDbShowWnd() override;
 
-    // Draws `module` (null: an empty picture) with the inputs' values; keeps
-    // the previous picture when the settings or the Output element are
-    // missing. The module runs under kPreviewStatementBudget; a run stopped
+    // Draws `module` with the inputs' values; keeps the previous picture
+    // when there is no module (none chosen yet) or the settings or the
+    // Output element are missing. The module runs under kPreviewStatementBudget; a run stopped
     // there shows what it made with the note kTruncatedNote. A refresh with
     // the same module, inputs and drawing scale keeps the picture without
     // running the module again, so what a run reports is printed once.
     void renderModule(XmlNode* module, const InputItems& inputs);
+    // Shows an empty picture: the pane of an owner with no module to show.
+    void showEmpty();
 
     // True when the picture shows a run that was stopped before its end.
     bool truncated() const { return truncated_; }

@@ -518,7 +518,7 @@ void cmdDualExtendLine() {
     if (!askDistance(L"\n延伸量:", L"\n延伸量<%lf>:", L"\n延伸量超出范围", g_extendLength)) return;
     ToolSelection selection;
     if (!selection.select(L"\n选择线段:")) return;
-    int outOfRange = 0;
+    int outOfRange = 0, tooShort = 0;
     for (long i = 0; i < selection.size(); ++i) {
         OpenObject line(selection.openAt(i, true));
         if (!line || !isKind(line.get(), typeDbLine)) continue;
@@ -529,6 +529,12 @@ void cmdDualExtendLine() {
             continue;
         double u[3] = {e[0] - s[0], e[1] - s[1], e[2] - s[2]};
         const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        // A negative length shortens both ends: a line that would keep no
+        // length (or turn round) is left as it is.
+        if (length + 2 * g_extendLength <= 0) {
+            ++tooShort;
+            continue;
+        }
         for (double& c : u) c /= length;
         for (int k = 0; k < 3; ++k) {
             s[k] -= g_extendLength * u[k];
@@ -541,6 +547,7 @@ void cmdDualExtendLine() {
         LineSetStartPoint(line.get(), s);
         LineSetEndPoint(line.get(), e);
     }
+    if (tooShort > 0) qbPrintf(L"\n%d条线段不长于两端缩短量之和，未修改", tooShort);
     reportOutOfRange(outOfRange);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cwchar>
 #include <cstdio>
-#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +34,16 @@ bool pointLess(const P3& a, const P3& b) {
     if (std::fabs(a.y - b.y) > 1e-6) return a.y < b.y;
     if (std::fabs(a.z - b.z) > 1e-6) return a.z < b.z;
     return false;
+}
+
+// The number of the first node within squared distance 1e-6 of `p` (from 1),
+// 0 when there is none.
+int nodeNumber(const std::vector<P3>& nodes, const P3& p) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const double dx = nodes[i].x - p.x, dy = nodes[i].y - p.y, dz = nodes[i].z - p.z;
+        if (dx * dx + dy * dy + dz * dz <= 1e-6) return static_cast<int>(i + 1);
+    }
+    return 0;
 }
 
 std::vector<P3> g_loopVertices;
@@ -203,8 +213,11 @@ void cmdMyTest3() {
 }
 
 void cmdMyTest4() {
+    // A point is new when the ordered set (values within 1e-6 counting as
+    // equal) does not hold it; a known point takes the number of the first
+    // node near it, which may be another than the one the set found.
     std::vector<P3> nodes;
-    std::map<P3, int, bool (*)(const P3&, const P3&)> numbers(pointLess);
+    std::set<P3, bool (*)(const P3&, const P3&)> known(pointLess);
     std::vector<std::pair<int, int>> elements;
     {
         ToolSelection selection;
@@ -218,12 +231,12 @@ void cmdMyTest4() {
             int n[2] = {0, 0};
             for (int k = 0; k < 2; ++k) {
                 const P3 p{ends[k][0], ends[k][1], ends[k][2]};
-                auto it = numbers.find(p);
-                if (it == numbers.end()) {
+                if (known.insert(p).second) {
                     nodes.push_back(p);
-                    it = numbers.emplace(p, static_cast<int>(nodes.size())).first;
+                    n[k] = static_cast<int>(nodes.size());
+                } else {
+                    n[k] = nodeNumber(nodes, p);
                 }
-                n[k] = it->second;
             }
             if (n[0] && n[1]) elements.emplace_back(n[0], n[1]);
         }

@@ -91,6 +91,13 @@ void cmdTextAccumulate() {
     }
     selection.release();
     if (!clone) return;
+    // A sum past the range of numbers (1e308 + 1e308) or of texts that are
+    // not finite ("inf", "nan") has no number to write.
+    if (!std::isfinite(sum)) {
+        printText(L"\n合计超出范围，未生成文本");
+        FreeDbObject(clone);
+        return;
+    }
     TextSetString(clone, lexical_cast<std::wstring>(sum).c_str());
     double point[3];
     if (askPoint(nullptr, L"\n插入点：", point) != DUNVALE_RTNORM) {
