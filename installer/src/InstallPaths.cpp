@@ -82,11 +82,13 @@ bool pathTooLong(const fs::path& path) {
   return false;
 }
 
-std::optional<fs::path> moveAside(const fs::path& place) {
+std::optional<fs::path> moveAside(const fs::path& place,
+                                  const std::function<bool(const fs::path& kept, bool retry)>& before) {
   static std::atomic<unsigned long> counter{0};
   for (int attempt = 0; attempt < 64; ++attempt) {
     const fs::path kept = place.parent_path() / (std::string(kKeptPrefix) + std::to_string(::getpid()) + "-" +
                                                  std::to_string(++counter));
+    if (before && !before(kept, attempt > 0)) return std::nullopt;
     if (renameNoReplace(place, kept)) return kept;
     if (errno != EEXIST) return std::nullopt;
   }

@@ -3,6 +3,7 @@
 // with links followed, so neither a ".." nor a link inside the folder takes a
 // write or a delete outside it.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,8 +33,11 @@ bool pathTooLong(const std::filesystem::path& path);
 // Moves what stands at `place` (a file or a link, never followed) aside in
 // its own folder, under a new name that replaces nothing
 // (".kestrum-kept-<pid>-<n>"); the name it got, nothing when it could not be
-// moved.
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& place);
+// moved. `before`, when given, is told each name before the move is tried
+// (`retry` when an earlier name was taken meanwhile); false from it stops.
+std::optional<std::filesystem::path> moveAside(
+    const std::filesystem::path& place,
+    const std::function<bool(const std::filesystem::path& kept, bool retry)>& before = nullptr);
 // Puts a file moved aside back at `place`; false when something stands there
 // now or the move fails.
 bool moveBack(const std::filesystem::path& kept, const std::filesystem::path& place);

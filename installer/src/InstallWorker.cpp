@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
 
 #include "InstallPaths.h"
+#include "Journal.h"
 #include "Kestrum.h"
 #include "Payload.h"
 #include "Registration.h"
@@ -54,6 +56,11 @@ class WizardPoster {
       os::message_box(w, text, kCaption, os::box_ok | os::box_icon_error);
     });
   }
+  void note(const std::wstring& text) {
+    wizard_.post([w = &wizard_, text] {
+      os::message_box(w, text, kCaption, os::box_ok | os::box_icon_information);
+    });
+  }
   // An early end: the folder page comes back for another try.
   void stop() {
     wizard_.post([w = &wizard_] { w->restoreInstallPage(); });
@@ -88,97 +95,40 @@ std::wstring listText(std::wstring head, const std::vector<std::wstring>& lines,
   return head;
 }
 
-// Where a registration wrote, as a message names it.
-std::wstring registrationPlace(const RegistrationRecord& r) {
-  if (!r.demandKey.empty()) return L"HKEY_LOCAL_MACHINE\\" + r.demandKey;
-  return fromPath(r.startupList.empty() ? r.geometryCopy : r.startupList);
-}
-
-// Everything this install wrote, so a failure can take it back: files and
-// folders it made, the files it replaced (moved aside, put back), the
-// Installed list (with what it replaced), the product key, fonts and host
-// registrations.
-class Undo {
- public:
-  void file(const std::filesystem::path& p) { files_.push_back(p); }
-  void kept(const std::filesystem::path& place, const std::filesystem::path& copy) { kept_.push_back({place, copy}); }
-  void folder(const std::filesystem::path& p) { folders_.push_back(p); }
-  void list(const std::filesystem::path& p, std::optional<std::string> before) {
-    list_ = p;
-    listBefore_ = std::move(before);
-  }
-  void productKey() { productKey_ = true; }
-  void registration(const RegistrationRecord& r) { registrations_.push_back(r); }
-
-  // Takes everything back, newest first; the paths of what stayed.
-  std::vector<std::wstring> run() {
-    std::vector<std::wstring> stayed;
-    std::error_code ec;
-    for (auto r = registrations_.rbegin(); r != registrations_.rend(); ++r)
-      if (!undoRegistration(*r)) stayed.push_back(registrationPlace(*r));
-    if (productKey_ && !os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
-        os::RegistryKey::open(os::RegistryRoot::machine, kProductKey))
-      stayed.push_back(kProductKey);
-    for (auto f = files_.rbegin(); f != files_.rend(); ++f) {
-      std::filesystem::remove(*f, ec);
-      if (ec) stayed.push_back(fromPath(*f));
-    }
-    // What the install replaced goes back to its place.
-    for (auto k = kept_.rbegin(); k != kept_.rend(); ++k)
-      if (!moveBack(k->copy, k->place))
-        stayed.push_back(fromPath(k->place) + L"（原文件保存为 " + fromPath(k->copy.filename()) + L"）");
-    kept_.clear();
-    if (!list_.empty()) {
-      const bool ok = listBefore_ ? os::write_file(list_, *listBefore_, os::Existing::replace)
-                                  : (std::filesystem::remove(list_, ec), !ec);
-      if (!ok) stayed.push_back(fromPath(list_));
-    }
-    for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) std::filesystem::remove(*f, ec);
-    return stayed;
-  }
-
-  // After a successful install: the kept copies of replaced files go.
-  void dropKept() {
-    std::error_code ec;
-    for (const Kept& k : kept_) std::filesystem::remove(k.copy, ec);
-    kept_.clear();
-  }
-
- private:
-  struct Kept {
-    std::filesystem::path place, copy;
-  };
-  std::vector<std::filesystem::path> files_, folders_;
-  std::vector<Kept> kept_;
-  std::filesystem::path list_;
-  std::optional<std::string> listBefore_;
-  bool productKey_ = false;
-  std::vector<RegistrationRecord> registrations_;
+// The *.shx fonts beside the installer, read once: only regular files (a
+// FIFO or a device is never waited on or read); the others are named.
+struct Fonts {
+  std::vector<std::pair<std::filesystem::path, std::string>> files;  // name, bytes
+  std::vector<std::wstring> skipped;
 };
 
-// Copies the exe folder's *.shx fonts into the host's Fonts folder, keeping
-// fonts the host already has. A font that cannot be copied is left out (the
-// host has fonts of its own); no partial copy stays.
-void copyFonts(const std::wstring& exeFolder, const AcadProductEntry& product, Undo& undo) {
-  const std::filesystem::path fonts = toPath(withSlash(product.hostFolder) + L"Fonts/");
+Fonts readFonts(const std::wstring& exeFolder) {
+  Fonts fonts;
   for (const auto& font : os::list_folder(toPath(exeFolder), L"*.shx")) {
-    if (os::is_folder(font)) continue;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(fonts, ec)) {
-      std::vector<std::filesystem::path> missing;  // outermost first
-      std::filesystem::path start = fonts.lexically_normal();
-      if (!start.has_filename()) start = start.parent_path();
-      for (auto up = start; !up.empty() && !std::filesystem::exists(up, ec); up = up.parent_path()) {
-        missing.insert(missing.begin(), up);
-        if (up == up.parent_path()) break;
-      }
-      if (!std::filesystem::create_directories(fonts, ec) || ec) continue;
-      for (const auto& made : missing) undo.folder(made);
+    std::string bytes;
+    const os::RegularRead read = os::read_regular_file(font, bytes, static_cast<std::size_t>(kEntryCeiling));
+    if (read == os::RegularRead::ok)
+      fonts.files.push_back({font.filename(), std::move(bytes)});
+    else
+      fonts.skipped.push_back(fromPath(font.filename()) +
+                              (read == os::RegularRead::not_regular ? L": 不是普通文件" : L": 无法读取"));
+  }
+  return fonts;
+}
+
+// Copies the fonts into the Fonts folder of the host folder `host` (which
+// exists), keeping fonts the host already has. A font that cannot be copied
+// is left out (the host has fonts of its own); no partial copy stays.
+void copyFonts(const Fonts& fonts, const std::filesystem::path& host, Journal& journal) {
+  const std::filesystem::path folder = host / "Fonts";
+  std::error_code ec;
+  for (const auto& [name, bytes] : fonts.files) {
+    if (!std::filesystem::is_directory(folder, ec)) {
+      if (!journal.add({Step::Kind::folder, folder}) || !std::filesystem::create_directory(folder, ec) || ec) return;
     }
-    const std::filesystem::path target = fonts / font.filename();
-    if (os::file_exists(target)) continue;
-    auto bytes = os::read_file(font);
-    if (bytes && os::write_file(target, *bytes, os::Existing::replace)) undo.file(target);
+    const std::filesystem::path target = folder / name;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
+    if (journal.add({Step::Kind::file, target})) os::write_file(target, bytes, os::Existing::replace);
   }
 }
 
@@ -207,11 +157,14 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     ui.refuse(L"另一个安装或卸载程序正在使用安装文件夹:\n" + folder + L"\n请等它结束后再安装!");
     return;
   }
-  Undo undo;
-  for (const std::filesystem::path& made : job.madeFolders) undo.folder(made);
+  // Every step is recorded before it is taken (in the install folder's
+  // journal once the payload passed its checks), so a failure here or a
+  // later run after a kill takes it back.
+  Journal journal;
+  for (const std::filesystem::path& made : job.madeFolders) journal.add({Step::Kind::folder, made});
   // An end before anything was written: only the folders the wizard made go.
   auto stop = [&](const std::wstring& why) {
-    undo.run();
+    journal.takeBack();
     ui.error(why);
     ui.stop();
   };
@@ -245,6 +198,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     int index;
     std::wstring listed;              // the path as the Installed list gives it
     std::filesystem::path place;      // where it lands, links of its parent followed
+    FileSum sum;
   };
   std::vector<Target> targets;
   // A path the system cannot reach for its length is said to be too long,
@@ -275,7 +229,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
       plan.problems.push_back(f.name + L": 安装文件夹中已有同名文件夹");
       continue;
     }
-    targets.push_back({f.index, folder + f.name, *place});
+    targets.push_back({f.index, folder + f.name, *place, {f.size, f.crc}});
   }
   if (resolved.empty()) plan.problems.push_back(folder + L": 无法访问安装文件夹");
   if (!plan.problems.empty()) {
@@ -288,62 +242,86 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
   // says so (and names what could not be taken back).
   auto fail = [&](const std::wstring& why) {
     payload.close();
-    const std::vector<std::wstring> stayed = undo.run();
+    const std::vector<std::wstring> stayed = journal.takeBack();
     std::wstring text = why + L"\n已撤销本次安装写入的文件和注册信息。";
     if (!stayed.empty()) text = listText(why + L"\n以下内容未能撤销，请手工删除:", stayed);
     ui.error(text);
     ui.stop();
   };
 
+  const std::filesystem::path listFile = resolved / kInstalledList;
+  // Files of an earlier install that the user changed since (they differ
+  // from what its list recorded) are the user's now: they stay as they are.
+  std::map<std::filesystem::path, FileSum> earlier;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(listFile, ec))) {
+    std::string old;
+    if (os::read_regular_file(listFile, old, static_cast<std::size_t>(kEntryCeiling)) == os::RegularRead::ok)
+      for (const ListedFile& l : parseInstalled(old))
+        if (l.sum) earlier[toPath(l.path).lexically_normal()] = *l.sum;
+  }
+  std::set<std::wstring> preserved;
+  for (const Target& t : targets) {
+    const auto e = earlier.find(toPath(t.listed).lexically_normal());
+    if (e != earlier.end() && compareFile(t.place, e->second) == FileMatch::differs) preserved.insert(t.listed);
+  }
+
+  if (!journal.open(folder, resolved)) {
+    fail(kWriteFailed);
+    return;
+  }
+  // Replaces what stands at `place` (moved aside, recorded first), or
+  // clears a file this install wrote itself.
+  std::set<std::filesystem::path> written;
+  auto clearPlace = [&](const std::filesystem::path& place) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(place, ec))) return true;
+    if (written.count(place)) return std::filesystem::remove(place, ec) && !ec;
+    bool recorded = false;
+    const auto copy = moveAside(place, [&](const std::filesystem::path& kept, bool retry) {
+      if (retry) journal.dropLast();  // that name was taken: the record goes
+      return recorded = journal.add({Step::Kind::kept, place, kept});
+    });
+    if (!copy && recorded) journal.dropLast();
+    return copy.has_value();
+  };
+
   ui.status(L"复制文件");
   ui.range(static_cast<int>(targets.size()));
   // The list first, complete, through a temporary file: an install stopped
   // by force still leaves the uninstaller every file it may have written.
-  const std::filesystem::path listFile = resolved / kInstalledList;
+  // Each file is listed with its size and CRC-32 as installed.
   {
     // Each path once: an entry the payload holds twice is one file.
-    std::string text;
-    std::set<std::wstring> listed;
+    std::map<std::wstring, FileSum> sums;
+    std::vector<std::wstring> order;
     for (const Target& t : targets)
-      if (listed.insert(t.listed).second) text += os::to_gbk(t.listed) + '\n';
-    std::optional<std::string> before;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(listFile, ec))) before = os::read_file(listFile);
-    if (!os::write_file(listFile, text, os::Existing::replace)) {
+      if (sums.insert_or_assign(t.listed, t.sum).second) order.push_back(t.listed);
+    std::string text;
+    for (const std::wstring& listed : order) text += installedLine(listed, sums[listed]);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(listFile, ec)) || !clearPlace(listFile) ||
+        !journal.add({Step::Kind::file, listFile}) || !os::write_file(listFile, text, os::Existing::replace)) {
       fail(kWriteFailed);
       return;
     }
-    undo.list(listFile, std::move(before));
   }
-  std::set<std::filesystem::path> written;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& t = targets[i];
     pause(s.entryPause);
     ui.position(static_cast<int>(i));
     ui.currentFile(t.listed.substr(folder.size()));
+    if (preserved.count(t.listed)) continue;
     // An existing file is replaced (also a read-only one): it is moved aside
     // in its folder, put back should the install fail and deleted once it
     // succeeded. A link there is moved itself, never followed. A file this
     // install wrote (an entry the payload holds twice) is simply replaced.
-    const std::filesystem::file_status old = std::filesystem::symlink_status(t.place, ec);
-    if (std::filesystem::exists(old)) {
-      if (written.count(t.place)) {
-        if (!std::filesystem::remove(t.place, ec) || ec) {
-          fail(kWriteFailed);
-          return;
-        }
-      } else if (const auto copy = moveAside(t.place)) {
-        undo.kept(t.place, *copy);
-      } else {
-        fail(kWriteFailed);
-        return;
-      }
+    if (!clearPlace(t.place)) {
+      fail(kWriteFailed);
+      return;
     }
     for (const auto& made : missingFolders(resolved, t.place)) {
-      if (!std::filesystem::create_directory(made, ec) || ec) {
+      if (!journal.add({Step::Kind::folder, made}) || !std::filesystem::create_directory(made, ec) || ec) {
         fail(kWriteFailed);
         return;
       }
-      undo.folder(made);
     }
     // Checked again just before writing: a folder on the way may have been
     // replaced by a link since the check.
@@ -351,10 +329,14 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
       fail(t.listed.substr(folder.size()) + L": 经链接指向安装文件夹以外");
       return;
     }
+    if (!written.count(t.place) && !journal.add({Step::Kind::file, t.place})) {
+      fail(kWriteFailed);
+      return;
+    }
     const ReadStatus read = payload.extract(t.index, t.place);
     if (read == ReadStatus::ok) {
-      undo.file(t.place);
       written.insert(t.place);
+      if (s.fileWritten) s.fileWritten(i);
       continue;
     }
     if (read == ReadStatus::sinkFailed) {
@@ -373,43 +355,46 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
       return;
     }
     for (const auto& made : missingFolders(resolved, *place / "x")) {
-      if (!std::filesystem::create_directory(made, ec) || ec) {
+      if (!journal.add({Step::Kind::folder, made}) || !std::filesystem::create_directory(made, ec) || ec) {
         fail(kWriteFailed);
         return;
       }
-      undo.folder(made);
     }
   }
   payload.close();
-  if (!writeInstallInfo(folder)) {
-    undo.productKey();
+  if (!journal.add({Step::Kind::productKey, {}}) || !writeInstallInfo(folder)) {
     fail(L"写入注册表失败，安装未完成!");
     return;
   }
-  undo.productKey();
   // A host that cannot be registered does not stop the install: the next
   // chosen host is registered all the same, and the end names those that
-  // failed. What a failed registration wrote on its way is taken back.
+  // failed. What a failed registration wrote on its way is taken back. A
+  // host folder that is not there is never made: that host fails.
+  const Fonts fonts = readFonts(job.exeFolder);
   std::wstring failed;
   for (int j : job.chosen) {
     if (j < 0 || j >= static_cast<int>(s.products.size())) continue;
     const AcadProductEntry& product = s.products[static_cast<std::size_t>(j)];
-    copyFonts(job.exeFolder, product, undo);
-    RegistrationRecord record;
-    if (registerBridge(folder, product, &record)) {
-      undo.registration(record);
-      continue;
-    }
+    const std::size_t mark = journal.size();
+    const auto host = hostFolder(product);
+    if (host) copyFonts(fonts, *host, journal);
+    if (host && registerBridge(folder, product, &journal)) continue;
     failed += L"\n" + product.productName;
-    if (!undoRegistration(record))
-      failed += L"（未能撤销: " + registrationPlace(record) + L"）";
+    if (!host) failed += L"（文件夹不存在: " + trimText(product.hostFolder) + L"）";
+    const std::vector<std::wstring> stayed = journal.takeBack(mark);
+    if (!stayed.empty()) failed += L"（未能撤销: " + stayed.front() + L"）";
   }
-  undo.dropKept();
+  journal.finish();
   ui.position(static_cast<int>(targets.size()));
   ui.status(failed.empty() ? L"完成" : L"完成，部分AutoCAD版本未能加载绘匠宝");
   ui.currentFile(L"");
   if (!failed.empty())
     ui.error(L"以下AutoCAD版本未能加载绘匠宝:" + failed + L"\n绘匠宝的文件和其余AutoCAD版本的加载项已安装。");
+  if (!preserved.empty())
+    ui.note(listText(L"以下文件已被修改过，保留原文件，未用新版本替换:",
+                     std::vector<std::wstring>(preserved.begin(), preserved.end())));
+  if (!fonts.skipped.empty() && !job.chosen.empty())
+    ui.note(listText(L"以下字体文件未复制:", fonts.skipped));
   pause(s.finishPause);
   ui.finish(!failed.empty());
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ struct KestrumState {
   // them to zero.
   std::chrono::milliseconds entryPause{30};
   std::chrono::milliseconds finishPause{500};
+  // Called by the install worker after each file it wrote (its index among
+  // the files); tests stop the process there as a kill would.
+  std::function<void(std::size_t)> fileWritten;
 };
 
 KestrumState& state();

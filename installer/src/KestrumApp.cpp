@@ -1,10 +1,13 @@
 // The installer's start-up decision.
 #include "KestrumApp.h"
 
+#include "InstallPaths.h"
+#include "Journal.h"
 #include "Kestrum.h"
 #include "SetupWizard.h"
 #include "Uninstaller.h"
 #include "os/message_box.h"
+#include "os/registry.h"
 
 namespace kestrum {
 
@@ -43,8 +46,32 @@ int exitStatus(RunResult result) {
 RunResult initInstance(const std::wstring& exeFolder) {
   resetState();
   state().exeFolder = withSlash(exeFolder);
-  const std::wstring installed = readInstallInfo();
+  // One installer per machine at a time: the lock on the registry store's
+  // folder is held for the whole run, so the product key, the hosts'
+  // start-up lists and the journal of an install change under it, from
+  // what is on disk. (A store whose folder is not there yet holds no host.)
+  FolderLock machine;
+  if (machine.lock(os::registry_file().parent_path()) == FolderLock::Result::busy) {
+    os::message_box(nullptr, L"另一个安装或卸载程序正在运行，请等它结束后再运行本程序!", L"Kestrum",
+                    os::box_ok | os::box_icon_error);
+    return RunResult::stopped;
+  }
   const bool hostsFound = discoverAcadProducts();
+  // An install stopped by force (killed) is taken back first, whatever the
+  // user chooses next.
+  const Recovery recovery = recoverInterruptedInstall();
+  if (recovery.found && !recovery.finished) {
+    std::wstring text = L"上次安装未能完成（安装程序被中止）: " + recovery.folder;
+    if (recovery.stayed.empty()) {
+      text += L"\n已撤销其写入的文件和注册信息，被替换的文件已恢复。";
+    } else {
+      text += L"\n以下内容未能撤销，请手工处理:";
+      for (std::size_t i = 0; i < recovery.stayed.size() && i < 20; ++i) text += L"\n" + recovery.stayed[i];
+      if (recovery.stayed.size() > 20) text += L"\n……共 " + std::to_wstring(recovery.stayed.size()) + L" 项";
+    }
+    os::message_box(nullptr, text, L"砺衡安装", os::box_ok | os::box_icon_information);
+  }
+  const std::wstring installed = readInstallInfo();
   // A registered install is removed even when the hosts are gone: the
   // toolbox must still be taken off the machine.
   if (!hostsFound && installed.empty()) {

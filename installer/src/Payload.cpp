@@ -17,6 +17,7 @@
 #include "os/codepage.h"
 #include "os/file.h"
 #include "InstallPaths.h"
+#include "Journal.h"
 #include "os/zip_in_memory.h"
 #include "unzip.h"
 #include "zip.h"
@@ -231,6 +232,9 @@ bool installerOwnsName(const std::wstring& safeName) {
   for (wchar_t c : first) lower += static_cast<wchar_t>(std::towlower(c));
   // The list and the temporary files it is written through (".Installed.tmp…").
   if (lower == L"installed" || lower.rfind(L".installed.", 0) == 0) return true;
+  // The journal of an install and its temporary files.
+  const std::wstring journal = os::from_utf8(kJournalName);
+  if (lower == journal || lower.rfind(L"." + journal + L".", 0) == 0) return true;
   // The names files replaced by an install are kept under, in any folder.
   const std::wstring kept = os::from_utf8(kKeptPrefix);
   for (std::size_t at = 0; at <= safeName.size();) {
@@ -283,7 +287,7 @@ PayloadPlan checkPayload(const Payload& payload, std::uint64_t available, std::u
     } else if (e.size > ceiling) {
       plan.problems.push_back(e.name + L": 大小超过上限 " + megabytes(ceiling));
     } else {
-      candidates.push_back({{i, *safe, e.size}, e.name});
+      candidates.push_back({{i, *safe, e.size, e.crc}, e.name});
       plan.total += e.size;
     }
   }

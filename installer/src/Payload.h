@@ -74,8 +74,9 @@ std::optional<std::wstring> safeEntryName(const std::wstring& name);
 
 // True when `safeName` (as safeEntryName gives it) is, or lies below, a file
 // the installer writes into the install folder itself (the Installed list and
-// its temporary files), or has a part named as the copies of replaced files
-// are kept (".kestrum-kept-…"): a payload may not bring such an entry.
+// its temporary files, the journal of an install), or has a part named as
+// the copies of replaced files are kept (".kestrum-kept-…"): a payload may
+// not bring such an entry.
 bool installerOwnsName(const std::wstring& safeName);
 
 // The payload checked whole before anything is written: every entry's name,
@@ -85,6 +86,7 @@ struct PayloadPlan {
     int index;
     std::wstring name;  // safe name below the install folder
     std::uint64_t size;
+    std::uint32_t crc;  // CRC-32 of its bytes, checked
   };
   std::vector<File> files;
   std::vector<std::wstring> folders;  // safe names ending in '/'

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Journal.h"
 #include "os/codepage.h"
 #include "os/file.h"
 #include "os/folder.h"
@@ -49,29 +50,21 @@ std::wstring releaseFolder(const std::wstring& installFolder, const AcadProductE
 // The host's start-up list holds a line per application: a few kilobytes.
 constexpr std::size_t kMaxStartupListBytes = std::size_t(16) << 20;
 
-// Copies a file to a new place; a partial copy is removed.
-bool copyChecked(const std::filesystem::path& from, const std::filesystem::path& to) {
-  auto bytes = os::read_file(from);
-  if (!bytes) return false;
-  return os::write_file(to, *bytes, os::Existing::replace);
-}
-
 // Release 15: the geometry library beside the host, then the start-up line.
 bool registerStartupList(const std::wstring& installFolder, const AcadProductEntry& product,
-                         const std::wstring& bridge, RegistrationRecord& record) {
-  std::wstring host = trimText(product.hostFolder);
-  if (host.empty()) return false;
-  host = withSlash(host);
+                         const std::wstring& bridge, const std::filesystem::path& host, Journal& journal) {
   if (product.releaseText.size() == 2) {
     const std::wstring source = releaseFolder(installFolder, product) + kGeometryLibrary;
     if (!os::file_exists(toPath(source))) return false;
-    const std::filesystem::path copy = toPath(host + kGeometryLibrary);
+    const std::filesystem::path copy = host / toPath(kGeometryLibrary);
     if (!os::file_exists(copy)) {
-      if (!copyChecked(toPath(source), copy)) return false;
-      record.geometryCopy = copy;
+      auto bytes = os::read_file(toPath(source));
+      if (!bytes || !journal.add({Step::Kind::file, copy}) ||
+          !os::write_file(copy, *bytes, os::Existing::replace))
+        return false;
     }
   }
-  const std::filesystem::path list = toPath(host) / kStartupList;
+  const std::filesystem::path list = host / kStartupList;
   // The list is in code page 936, as the host and the uninstaller read it.
   const std::string line = os::to_gbk(bridge);
   std::string bytes;
@@ -83,18 +76,19 @@ bool registerStartupList(const std::wstring& installFolder, const AcadProductEnt
     for (const std::string& l : splitLines(bytes))
       if (l == line) return true;
   }
-  if (!os::write_file(list, withLineAppended(bytes, line), os::Existing::replace)) return false;
-  record.startupList = list;
-  if (existed) record.listBefore = std::move(bytes);
-  return true;
+  const std::string after = withLineAppended(bytes, line);
+  Step step{Step::Kind::startupLine, list};
+  step.text = after.substr(bytes.size());
+  step.before = existed ? static_cast<std::int64_t>(bytes.size()) : -1;
+  return journal.add(std::move(step)) && os::write_file(list, after, os::Existing::replace);
 }
 
 // Takes the bridge lines out of a release-15 host's start-up list; false
 // when they stayed.
 bool unregisterStartupList(const AcadProductEntry& product) {
-  std::wstring host = trimText(product.hostFolder);
-  if (host.empty()) return true;
-  const std::filesystem::path list = toPath(withSlash(host)) / kStartupList;
+  const auto host = hostFolder(product);
+  if (!host) return true;
+  const std::filesystem::path list = *host / kStartupList;
   if (!os::file_exists(list)) return true;
   // A list that cannot be read is left as it is: rewriting it from nothing
   // would drop the host's other applications.
@@ -110,39 +104,69 @@ std::wstring bridgePath(const std::wstring& installFolder, const AcadProductEntr
   return releaseFolder(installFolder, product) + kBridgeFile;
 }
 
-bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& product,
-                    RegistrationRecord* record) {
-  RegistrationRecord local;
-  RegistrationRecord& r = record ? *record : local;
-  const std::wstring bridge = bridgePath(installFolder, product);
-  if (!os::file_exists(toPath(bridge))) return false;
-  if (textToInt(product.releaseText) == 15) return registerStartupList(installFolder, product, bridge, r);
-  const std::wstring keyPath = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
-  auto key = os::RegistryKey::create(os::RegistryRoot::machine, keyPath);
-  if (!key) return false;
-  r.demandKey = keyPath;
-  const bool ok = key->set_number(L"LOADCTRLS", 2) && key->set_text(L"LOADER", bridge) &&
-                  key->set_text(L"DESCRIPTION", kDemandLoadDescription);
-  return ok;
+std::optional<std::filesystem::path> hostFolder(const AcadProductEntry& product) {
+  const std::wstring text = trimText(product.hostFolder);
+  for (wchar_t c : text)
+    if (c == 0xFFFD || c < 0x20 || c == 0x7F) return std::nullopt;
+  const std::filesystem::path host = toPath(withSlash(text)).lexically_normal();
+  std::error_code ec;
+  if (text.empty() || !host.is_absolute() || !std::filesystem::is_directory(host, ec)) return std::nullopt;
+  return host;
 }
 
-bool undoRegistration(const RegistrationRecord& record) {
-  bool ok = true;
-  std::error_code ec;
-  if (!record.demandKey.empty() && !os::RegistryKey::remove(os::RegistryRoot::machine, record.demandKey) &&
-      os::RegistryKey::open(os::RegistryRoot::machine, record.demandKey))
-    ok = false;
-  if (!record.startupList.empty()) {
-    if (record.listBefore)
-      ok = os::write_file(record.startupList, *record.listBefore, os::Existing::replace) && ok;
-    else if (std::filesystem::remove(record.startupList, ec); ec)
-      ok = false;
+bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& product, Journal* journal) {
+  Journal local;
+  Journal& j = journal ? *journal : local;
+  const std::wstring bridge = bridgePath(installFolder, product);
+  if (!os::file_exists(toPath(bridge))) return false;
+  const auto host = hostFolder(product);
+  if (!host) return false;
+  if (textToInt(product.releaseText) == 15) return registerStartupList(installFolder, product, bridge, *host, j);
+  const std::wstring keyPath = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
+  if (!j.add(Step::demand(keyPath))) return false;
+  auto key = os::RegistryKey::create(os::RegistryRoot::machine, keyPath);
+  if (!key) return false;
+  return key->set_number(L"LOADCTRLS", 2) && key->set_text(L"LOADER", bridge) &&
+         key->set_text(L"DESCRIPTION", kDemandLoadDescription);
+}
+
+bool takeBackStartupLine(const std::filesystem::path& list, const std::string& appended, std::int64_t before) {
+  std::string bytes;
+  const os::RegularRead read = os::read_regular_file(list, bytes, kMaxStartupListBytes);
+  if (read == os::RegularRead::missing) return true;
+  if (read != os::RegularRead::ok) return false;
+  // Unchanged since the line was added: the list as it was.
+  const bool unchanged = bytes.size() >= appended.size() &&
+                         bytes.compare(bytes.size() - appended.size(), appended.size(), appended) == 0 &&
+                         static_cast<std::int64_t>(bytes.size() - appended.size()) == std::max<std::int64_t>(before, 0);
+  if (unchanged) {
+    if (before < 0) {
+      std::error_code ec;
+      return std::filesystem::remove(list, ec) && !ec;
+    }
+    return os::write_file(list, std::string_view(bytes).substr(0, static_cast<std::size_t>(before)),
+                          os::Existing::replace);
   }
-  if (!record.geometryCopy.empty()) {
-    std::filesystem::remove(record.geometryCopy, ec);
-    if (ec) ok = false;
+  // Changed by another program since: only the line goes.
+  std::string line = appended;
+  while (!line.empty() && (line.front() == '\r' || line.front() == '\n')) line.erase(line.begin());
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  std::string kept;
+  bool dropped = false;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::string l = bytes.substr(pos, end - pos);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l == line)
+      dropped = true;
+    else
+      kept += bytes.substr(pos, next - pos);
+    pos = next;
   }
-  return ok;
+  return !dropped || os::write_file(list, kept, os::Existing::replace);
 }
 
 std::optional<std::string> withoutBridgeLines(const std::string& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Host registration: the bridge in a release-15 host's start-up list or in
 // the demand-load key of a later release, and taking it out again.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,23 +21,27 @@ inline constexpr const wchar_t* kDemandLoadDescription = L"砺衡绘匠宝 V2011
 // The bridge path for a product: install folder + R<major>.x/Dunvale.so.
 std::wstring bridgePath(const std::wstring& installFolder, const AcadProductEntry& product);
 
-// What one registration wrote, so a failed install can take it back.
-struct RegistrationRecord {
-  std::filesystem::path geometryCopy;     // the geometry library copied beside the host
-  std::filesystem::path startupList;      // acad.rx, when a line was added
-  std::optional<std::string> listBefore;  // its bytes before (nothing: it did not exist)
-  std::wstring demandKey;                 // the demand-load key written
-};
+class Journal;
+
+// The product's host folder (AcadLocation) as a path, when it is valid text
+// (no replaced or control character), a full path and an existing folder;
+// nothing otherwise. The installer never makes a host folder.
+std::optional<std::filesystem::path> hostFolder(const AcadProductEntry& product);
 
 // Registers the bridge with the product; true when it is registered (or
-// already was), false when it could not be (what was written on the way is
-// in `record`, when given). Every write is checked; the start-up list is
-// replaced through a temporary file and ends with a line break.
+// already was), false when it could not be (a host folder that is not there
+// fails). Each write is recorded in `journal` (when given) before it is
+// made, so it can be taken back; a step that cannot be recorded is not
+// taken. Every write is checked; the start-up list is replaced through a
+// temporary file, from what it holds on disk, and ends with a line break.
 bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& product,
-                    RegistrationRecord* record = nullptr);
+                    Journal* journal = nullptr);
 
-// Takes back what a registration wrote; false when something stayed.
-bool undoRegistration(const RegistrationRecord& record);
+// Takes back a line appended to the start-up list `list`: `appended` the
+// bytes added, `before` the list's size before (-1: the list was made).
+// The list as it was when nothing changed it since, else the list as it is
+// now without that line. False when the list could not be rewritten.
+bool takeBackStartupLine(const std::filesystem::path& list, const std::string& appended, std::int64_t before);
 
 // Takes the bridge out of every product of the product list; the names of
 // the products it stayed in (a start-up list that could not be rewritten, a

@@ -52,7 +52,7 @@ std::filesystem::path recordedPath(const std::wstring& folder, const std::wstrin
   return liesInside(base, path) ? path : std::filesystem::path();
 }
 
-DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line) {
+DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line, const std::optional<FileSum>& sum) {
   const std::filesystem::path path = recordedPath(folder, line);
   if (path.empty()) return DeleteResult::refused;
   const auto reached = reachInside(resolvedFolder(toPath(withSlash(folder))), path);
@@ -61,6 +61,7 @@ DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line
   const std::filesystem::file_status status = std::filesystem::symlink_status(*reached, ec);
   if (status.type() == std::filesystem::file_type::not_found) return DeleteResult::missing;
   if (ec || !std::filesystem::is_regular_file(status)) return DeleteResult::refused;
+  if (sum && compareFile(*reached, *sum) == FileMatch::differs) return DeleteResult::changed;
   // remove() unlinks the name: the last part is never followed.
   return std::filesystem::remove(*reached, ec) && !ec ? DeleteResult::deleted : DeleteResult::failed;
 }
@@ -111,44 +112,55 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
   }
   const std::filesystem::path listFile = toPath(folder) / kInstalledList;
   std::vector<std::filesystem::path> removed;
-  std::vector<std::wstring> left;  // listed files not found or not deleted
+  std::vector<std::wstring> left;     // listed files not found or not deleted
+  std::vector<std::wstring> changed;  // listed files the user changed: they stay
+  std::string keptLines;              // their lines, for a later install
   bool complete = true;
   // The list itself, reached as every listed file is (never through a link
   // leading out of the folder).
   const auto listPlace = reachInside(resolvedFolder(toPath(folder)), listFile);
   std::optional<std::string> list;
-  if (listPlace && std::filesystem::is_regular_file(std::filesystem::symlink_status(*listPlace))) list = os::read_file(*listPlace);
+  std::error_code ec;
+  if (listPlace && std::filesystem::is_regular_file(std::filesystem::symlink_status(*listPlace, ec))) {
+    std::string bytes;
+    if (os::read_regular_file(*listPlace, bytes, std::size_t(64) << 20) == os::RegularRead::ok) list = std::move(bytes);
+  }
   if (!list) {
     complete = false;
     dialog.post([d = &dialog] { os::message_box(d, L"可能部分文件未成功删除。", L"提示", os::box_ok); });
   } else {
     // The list is in code page 936, as the install worker wrote it.
-    std::size_t pos = 0;
-    while (pos < list->size()) {
-      std::size_t end = list->find('\n', pos);
-      if (end == std::string::npos) end = list->size();
-      const std::wstring line = trimText(os::from_gbk(list->substr(pos, end - pos)));
-      pos = end + 1;
+    for (const ListedFile& f : parseInstalled(*list)) {
       pause(state().entryPause);
-      if (line.empty()) continue;
       // Only files inside the install folder are deleted: a damaged list or
       // a link never reaches anything outside it.
-      const DeleteResult result = deleteRecorded(folder, line);
-      const std::filesystem::path path = recordedPath(folder, line);
+      const DeleteResult result = deleteRecorded(folder, f.path, f.sum);
+      const std::filesystem::path path = recordedPath(folder, f.path);
       if (!path.empty()) removed.push_back(path);
       if (result == DeleteResult::deleted) {
-        status(L"删除: " + line);
+        status(L"删除: " + f.path);
+        continue;
+      }
+      if (result == DeleteResult::changed) {
+        status(L"保留: " + f.path);
+        changed.push_back(f.path);
+        keptLines += f.line + '\n';
         continue;
       }
       complete = false;
-      left.push_back(line);
-      status((result == DeleteResult::missing ? L"未找到: " : L"删除失败: ") + line);
-      pause(state().finishPause);
+      left.push_back(f.path);
+      status((result == DeleteResult::missing ? L"未找到: " : L"删除失败: ") + f.path);
+      // A file that is there but would not go may be held by a program
+      // for a moment; a missing one is noted at once.
+      if (result != DeleteResult::missing) pause(state().finishPause);
     }
   }
-  std::error_code ec;
-  if (listPlace && !std::filesystem::is_directory(std::filesystem::symlink_status(*listPlace, ec)))
-    std::filesystem::remove(*listPlace, ec);
+  // The list goes; while files the user changed stay, it names just them,
+  // with what the install wrote, so a later install leaves them as they are.
+  if (listPlace && !std::filesystem::is_directory(std::filesystem::symlink_status(*listPlace, ec))) {
+    if (changed.empty() || !os::write_file(*listPlace, keptLines, os::Existing::replace))
+      std::filesystem::remove(*listPlace, ec);
+  }
   removeFolderTree(folder, removed);
   status(L"删除注册表信息...");
   const std::vector<std::wstring> stayed = unregisterBridge();
@@ -156,10 +168,12 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     complete = false;
     std::wstring text = L"以下AutoCAD版本中的绘匠宝加载项未能删除:";
     for (const std::wstring& name : stayed) text += L"\n" + name;
+    // The product key stays with them: the next run offers the uninstall
+    // again and takes them out then.
+    text += std::wstring(L"\n注册表项 HKEY_LOCAL_MACHINE\\") + kProductKey + L" 已保留，可再次运行卸载。";
     dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
-  }
-  if (!os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
-      os::RegistryKey::open(os::RegistryRoot::machine, kProductKey)) {
+  } else if (!os::RegistryKey::remove(os::RegistryRoot::machine, kProductKey) &&
+             os::RegistryKey::open(os::RegistryRoot::machine, kProductKey)) {
     // The key still names the install: the next run offers the uninstall again.
     complete = false;
     const std::wstring text = std::wstring(L"以下注册表项未能删除:\nHKEY_LOCAL_MACHINE\\") + kProductKey;
@@ -171,6 +185,13 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     for (std::size_t i = 0; i < shown; ++i) text += L"\n" + left[i];
     if (left.size() > shown) text += L"\n……共 " + std::to_wstring(left.size()) + L" 个文件";
     dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
+  }
+  if (!changed.empty()) {
+    std::wstring text = L"以下文件安装后被修改过，已保留（重新安装时也不会被替换）:";
+    const std::size_t shown = std::min<std::size_t>(changed.size(), 20);
+    for (std::size_t i = 0; i < shown; ++i) text += L"\n" + changed[i];
+    if (changed.size() > shown) text += L"\n……共 " + std::to_wstring(changed.size()) + L" 个文件";
+    dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_information); });
   }
   dialog.post([d = &dialog, complete, reinstall] { d->finished(complete, reinstall); });
   dialog.endWork();

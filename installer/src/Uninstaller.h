@@ -3,10 +3,12 @@
 // they left empty, the host registrations and the product key; may hand
 // over to the setup wizard afterwards.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Journal.h"
 #include "ui/ui.h"
 
 namespace kestrum {
@@ -71,10 +73,13 @@ bool removeFolderTree(const std::wstring& folder, const std::vector<std::filesys
 std::filesystem::path recordedPath(const std::wstring& folder, const std::wstring& line);
 
 // What deleting one listed file came to.
-enum class DeleteResult { deleted, missing, refused, failed };
+enum class DeleteResult { deleted, missing, refused, failed, changed };
 // Deletes the file of a listed line: only a plain file whose place, with the
 // links of its parent followed, lies inside the install folder; a link there
-// is not the installer's and is left, as are folders.
-DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line);
+// is not the installer's and is left, as are folders. A file that differs
+// from `sum` (as the install wrote it) was changed since: it is the user's
+// and stays.
+DeleteResult deleteRecorded(const std::wstring& folder, const std::wstring& line,
+                            const std::optional<FileSum>& sum = std::nullopt);
 
 }  // namespace kestrum

@@ -30,6 +30,7 @@ void InstallerTest::SetUp() {
   kestrum::resetState();
   kestrum::state().entryPause = std::chrono::milliseconds(0);
   kestrum::state().finishPause = std::chrono::milliseconds(0);
+  kestrum::state().fileWritten = nullptr;
 }
 
 void InstallerTest::TearDown() {

@@ -2,14 +2,19 @@
 // read from memory, and what the install worker makes of it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
 
+#include "DamagedFile.h"
 #include "FileBytes.h"
 #include "InstallerFixture.h"
+#include "Journal.h"
 #include "os/codepage.h"
 #include "os/registry.h"
 #include "ui/Script.h"
@@ -79,6 +84,12 @@ TEST_F(InstallerTest, PayloadEntriesReadBackStoredAndDeflated) {
   EXPECT_FALSE(junk.open("not a zip archive"));
 }
 
+// A line of the Installed list for a file holding `bytes`.
+std::string listed(const std::wstring& path, const std::string& bytes) {
+  const auto crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  return kestrum::installedLine(path, {bytes.size(), static_cast<std::uint32_t>(crc)});
+}
+
 TEST_F(InstallerTest, InstallUnpacksFilesAndListsThemInArchiveOrder) {
   addProduct(L"R16.2", L"ACAD-1", L"AutoCAD 2006");
   writePayload({{"R16.x/", ""}, {"R16.x/Dunvale.so", "b"}, {"a/", ""}, {"a/b.dll", "bb"}, {"c.xml", "c"}});
@@ -91,8 +102,11 @@ TEST_F(InstallerTest, InstallUnpacksFilesAndListsThemInArchiveOrder) {
   EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
   EXPECT_EQ(slurp(folder / "a" / "b.dll"), "bb");
   EXPECT_EQ(slurp(folder / "c.xml"), "c");
-  const std::string f = os::to_gbk(wide(folder));
-  EXPECT_EQ(slurp(folder / "Installed"), f + "/R16.x/Dunvale.so\n" + f + "/a/b.dll\n" + f + "/c.xml\n");
+  // Each line with the file's size and CRC-32 as installed.
+  const std::wstring f = wide(folder);
+  EXPECT_EQ(slurp(folder / "Installed"), listed(f + L"/R16.x/Dunvale.so", "b") + listed(f + L"/a/b.dll", "bb") +
+                                             listed(f + L"/c.xml", "c"));
+  EXPECT_EQ(kestrum::parseInstalled(slurp(folder / "Installed"))[1].sum, (kestrum::FileSum{2, 0xb5ae1baeu}));
   auto key = os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kProductKey);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->get_text(L"InstallPath"), wide(folder) + L"/");
@@ -237,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     nullptr, L"工具😀/a.txt: 名称含有GBK以外的字符"},
         // The name replaced files are kept under while an install runs.
+        // The journal an install keeps in its folder while it runs.
+        HostileCase{"JournalName",
+                    [](const fs::path&) { return std::vector<kestrum::PackEntry>{{".Kestrum-Journal", "x"}}; },
+                    nullptr, L".Kestrum-Journal: 与安装程序自己的文件同名"},
         HostileCase{"KeptCopyName",
                     [](const fs::path&) { return std::vector<kestrum::PackEntry>{{"sub/.Kestrum-Kept-1-1", "x"}}; },
                     nullptr, L"sub/.Kestrum-Kept-1-1: 与安装程序自己的文件同名"},
@@ -334,9 +352,9 @@ TEST_F(InstallerTest, LinksInsideTheFolderAreFollowedAndLinksAtFilesReplaced) {
   EXPECT_EQ(slurp(root_ / "old-list.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(folder / "Installed"));
   EXPECT_EQ(slurp(folder / "Installed.txt"), "not the list");
-  const std::string f = os::to_gbk(wide(folder));
-  EXPECT_EQ(slurp(folder / "Installed"),
-            f + "/R16.x/Dunvale.so\n" + f + "/lib/a.so\n" + f + "/c.xml\n" + f + "/Installed.txt\n");
+  const std::wstring f = wide(folder);
+  EXPECT_EQ(slurp(folder / "Installed"), listed(f + L"/R16.x/Dunvale.so", "b") + listed(f + L"/lib/a.so", "a") +
+                                             listed(f + L"/c.xml", "new") + listed(f + L"/Installed.txt", "not the list"));
 }
 
 // A write that fails half-way (a file of the user's stands where the payload
@@ -428,6 +446,57 @@ TEST_P(ReplacedFiles, AreKeptUntilTheInstallSucceeds) {
 INSTANTIATE_TEST_SUITE_P(Installer, ReplacedFiles,
                          ::testing::Values(ReplacedCase{"FailsAtTheEnd", true}, ReplacedCase{"Succeeds", false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A host folder is never made, font or no font: a host whose folder is gone
+// or whose AcadLocation is no valid text is not registered and is named;
+// the other host is registered with its fonts.
+TEST_F(InstallerTest, AHostFolderThatIsGoneIsNamedNotMade) {
+  const fs::path gone = addProduct(L"R15.0", L"ACAD-1", L"AutoCAD 2002");
+  const fs::path host16 = addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  addProduct(L"R16.2", L"ACAD-3", L"AutoCAD 2006 SP1");
+  fs::remove_all(gone);
+  // Bytes that are no UTF-8 text in the store, read back with replacement characters.
+  auto broken = os::RegistryKey::open(os::RegistryRoot::machine, std::wstring(kestrum::kAcadRootKey) + L"\\R16.2\\ACAD-3");
+  ASSERT_TRUE(broken);
+  broken->set_text(L"AcadLocation", wide(hosts_) + L"/ACAD-3\uFFFD");
+  writeToolboxPayload();
+  spit(exe_ / "x.shx", "font");
+  const fs::path folder = root_ / "inst";
+  script(installActions(folder, {0, 1, 2}));
+  script({L"click 完成"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installedHostsFailed);
+  EXPECT_TRUE(shown(L"以下AutoCAD版本未能加载绘匠宝:\nAutoCAD 2002（文件夹不存在: " + wide(gone) + L"/）\nAutoCAD 2006 SP1"))
+      << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_EQ(slurp(host16 / "Fonts" / "x.shx"), "font");
+  EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine,
+                                    std::wstring(kestrum::kAcadRootKey) + L"\\R16.2\\ACAD-2\\Applications\\qbKestrum"));
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine,
+                                     std::wstring(kestrum::kAcadRootKey) + L"\\R16.2\\ACAD-3\\Applications\\qbKestrum"));
+}
+
+// Fonts are read only when they are regular files: a FIFO named as a font
+// is never waited on; it is skipped and named, the other fonts are copied.
+TEST_F(InstallerTest, AFontThatIsNoRegularFileIsSkippedAndNamed) {
+  const fs::path host = addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  writeToolboxPayload();
+  ASSERT_EQ(::mkfifo((exe_ / "a.shx").c_str(), 0600), 0);
+  fs::create_directories(exe_ / "c.shx");
+  spit(exe_ / "b.shx", "font b");
+  const fs::path folder = root_ / "inst";
+  script(installActions(folder, {0}));
+  script({L"click 完成"});
+  {
+    qb_test::FifoWatchdog watchdog(exe_ / "a.shx");
+    EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
+    EXPECT_FALSE(watchdog.fired());
+  }
+  EXPECT_EQ(slurp(host / "Fonts" / "b.shx"), "font b");
+  EXPECT_FALSE(fs::exists(host / "Fonts" / "a.shx"));
+  EXPECT_FALSE(fs::exists(host / "Fonts" / "c.shx"));
+  EXPECT_TRUE(shown(L"以下字体文件未复制:\na.shx: 不是普通文件\nc.shx: 不是普通文件"))
+      << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+}
 
 // Paths the system cannot reach for their length are refused before
 // anything is written, as too long (not as leading out of the folder).

@@ -7,6 +7,7 @@
 
 #include "DamagedFile.h"
 #include "InstallerFixture.h"
+#include "Journal.h"
 #include "Registration.h"
 #include "Startup.h"
 #include "os/codepage.h"
@@ -172,21 +173,48 @@ TEST_F(Registration, UndoLeavesTheHostAsItWas) {
   const AcadProductEntry p16 = product(L"16.2", L"ACAD-2");
   const fs::path list = hosts_ / "ACAD-1" / "acad.rx";
   spit(list, "a\r\nb");
-  kestrum::RegistrationRecord r15, r16;
-  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &r15));
-  ASSERT_TRUE(kestrum::registerBridge(folder_, p16, &r16));
-  EXPECT_TRUE(kestrum::undoRegistration(r15));
-  EXPECT_TRUE(kestrum::undoRegistration(r16));
+  kestrum::Journal journal;
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &journal));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p16, &journal));
+  EXPECT_TRUE(journal.takeBack().empty());
   EXPECT_EQ(slurp(list), "a\r\nb");
   EXPECT_FALSE(fs::exists(hosts_ / "ACAD-1" / "acgex15.so"));
   EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p16.productKeyPath + L"\\Applications\\qbKestrum"));
 
   // Without a list before, the list made goes again.
   fs::remove(list);
-  kestrum::RegistrationRecord made;
-  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &made));
-  EXPECT_TRUE(kestrum::undoRegistration(made));
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &journal));
+  EXPECT_TRUE(journal.takeBack().empty());
   EXPECT_FALSE(fs::exists(list));
+
+  // A list another program changed since keeps that change: only the line
+  // the registration added goes.
+  spit(list, "a\r\n");
+  ASSERT_TRUE(kestrum::registerBridge(folder_, p15, &journal));
+  spit(list, slurp(list) + "c\r\n");
+  EXPECT_TRUE(journal.takeBack().empty());
+  EXPECT_EQ(slurp(list), "a\r\nc\r\n");
+}
+
+// A host folder is never made: a host whose folder is gone, or whose
+// AcadLocation is no usable text, is not registered and nothing is written
+// for it.
+TEST_F(Registration, AHostFolderThatIsNotThereIsNeverMade) {
+  for (const std::wstring& release : {std::wstring(L"15"), std::wstring(L"16.2")}) {
+    AcadProductEntry gone = product(release, L"ACAD-gone");
+    fs::remove_all(hosts_ / "ACAD-gone");
+    AcadProductEntry broken = product(release, L"ACAD-broken");
+    broken.hostFolder = wide(hosts_) + L"/ACAD-broken\uFFFD/";
+    AcadProductEntry relative = product(release, L"ACAD-relative");
+    relative.hostFolder = L"hosts/ACAD-relative/";
+    for (const AcadProductEntry& p : {gone, broken, relative}) {
+      kestrum::Journal journal;
+      EXPECT_FALSE(kestrum::registerBridge(folder_, p, &journal)) << os::to_utf8(p.hostFolder);
+      EXPECT_EQ(journal.size(), 0u);
+      EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, p.productKeyPath + L"\\Applications\\qbKestrum"));
+    }
+    EXPECT_FALSE(fs::exists(hosts_ / "ACAD-gone"));
+  }
 }
 
 // A start-up list that is no regular file (a FIFO nobody writes, a link to
@@ -203,9 +231,9 @@ TEST_P(UnreadableStartupList, IsNeitherWaitedOnNorReplaced) {
   const std::string before = qb_test::whatStandsAt(list);
   {
     qb_test::FifoWatchdog watchdog(list);
-    kestrum::RegistrationRecord record;
-    EXPECT_FALSE(kestrum::registerBridge(folder_, p15, &record));
-    EXPECT_TRUE(kestrum::undoRegistration(record));
+    kestrum::Journal journal;
+    EXPECT_FALSE(kestrum::registerBridge(folder_, p15, &journal));
+    EXPECT_TRUE(journal.takeBack().empty());
     kestrum::unregisterBridge();
     EXPECT_FALSE(watchdog.fired());
   }

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <ostream>
 
 #include "FileSizeLimit.h"
 #include "InstallerFixture.h"
+#include "Journal.h"
 #include "Uninstaller.h"
 #include "os/codepage.h"
 #include "os/folder.h"
@@ -226,7 +228,8 @@ TEST_F(Uninstall, AStoreThatCannotBeWrittenKeepsTheProductKeyAndSaysSo) {
     result = runInstaller();
   }
   EXPECT_EQ(result, kestrum::RunResult::uninstallIncomplete);
-  EXPECT_TRUE(shown(L"以下注册表项未能删除:\nHKEY_LOCAL_MACHINE\\SOFTWARE\\砺衡信息\\qbKestrum"))
+  // The hosts keep the bridge (nothing could be rewritten), so the key stays with them.
+  EXPECT_TRUE(shown(L"注册表项 HKEY_LOCAL_MACHINE\\SOFTWARE\\砺衡信息\\qbKestrum 已保留"))
       << os::to_utf8(messages().empty() ? L"" : messages().back());
   EXPECT_TRUE(productKey());
   EXPECT_FALSE(fs::exists(folder_ / "Morvask.so"));
@@ -246,6 +249,93 @@ TEST_F(Uninstall, CancelBeforeUninstallingChangesNothing) {
   EXPECT_TRUE(fs::exists(folder_ / "Morvask.so"));
   EXPECT_TRUE(productKey());
   EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+}
+
+// The user's settings survive an upgrade: a listed file changed since the
+// install (same size, other bytes) stays through the uninstall and is not
+// replaced by the reinstall; both say so. The other files are renewed.
+TEST_F(Uninstall, AnUpgradeKeepsTheFilesTheUserChanged) {
+  const fs::path settings = folder_ / "Sections" / "型钢库.xml";
+  ASSERT_EQ(slurp(settings), "<sections/>");
+  spit(settings, "<Sections/>");  // as long as the shipped file, other bytes
+  script({L"check 卸载完成后重新安装", L"click 卸载", L"click 重新安装", L"click 接受", L"check 1005 #0",
+          L"check 1005 #1", L"click 下一步", L"click 安装", L"click 完成"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::installed);
+  EXPECT_EQ(slurp(settings), "<Sections/>");
+  EXPECT_TRUE(shown(L"以下文件安装后被修改过，已保留（重新安装时也不会被替换）:\n" + wide(settings)))
+      << os::to_utf8(messages().empty() ? L"" : messages()[0]);
+  EXPECT_TRUE(shown(L"以下文件已被修改过，保留原文件，未用新版本替换:\n" + wide(settings)));
+  EXPECT_EQ(slurp(folder_ / "Morvask.so"), "library");
+  // Listed again with what the payload holds, so the next uninstall keeps it too.
+  EXPECT_NE(slurp(folder_ / "Installed").find(os::to_gbk(wide(settings)) + "\t11\t"), std::string::npos);
+
+  os::clear_message_box_record();
+  ui::scriptedUser().clear();
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_EQ(slurp(settings), "<Sections/>");
+  EXPECT_FALSE(fs::exists(folder_ / "Morvask.so"));
+  EXPECT_FALSE(productKey());
+  // What stays: the changed file and the list naming just it.
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(folder_)) left.push_back(fs::relative(e.path(), folder_).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Installed", "Sections", "Sections/型钢库.xml"}));
+  EXPECT_EQ(kestrum::parseInstalled(slurp(folder_ / "Installed")).size(), 1u);
+}
+
+// A list written by an older install (paths alone) still works: every file
+// goes, as it always did.
+TEST_F(Uninstall, AListOfTheOlderFormStillWorks) {
+  std::string oldForm;
+  for (const auto& f : kestrum::parseInstalled(slurp(folder_ / "Installed"))) oldForm += os::to_gbk(f.path) + "\r\n";
+  spit(folder_ / "Installed", oldForm);
+  spit(folder_ / "Sections" / "型钢库.xml", "changed by the user");
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_TRUE(messages().empty());
+}
+
+// Files missing after an uninstall that was stopped: each is noted at once,
+// never waited on (the pause after a failed delete is long here).
+TEST_F(Uninstall, MissingFilesAreNotedAtOnce) {
+  for (const char* name : {"Morvask.so", "R16.x/Dunvale.so", "Sections/型钢库.xml"}) fs::remove(folder_ / name);
+  state().finishPause = std::chrono::minutes(5);
+  script({L"click 卸载", L"click 关闭"});
+  auto run = std::async(std::launch::async, [this] { return runInstaller(); });
+  ASSERT_EQ(run.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_EQ(run.get(), kestrum::RunResult::uninstallIncomplete);
+  EXPECT_TRUE(shown(L"以下文件未找到或未能删除，请手工处理:\n" + wide(folder_) + L"/Morvask.so"));
+}
+
+// A start-up list that cannot be rewritten (writes beyond its size fail, as
+// on a full disk) keeps the bridge line, and so the product key stays: the
+// next run offers the uninstall again and takes the line out then.
+TEST_F(Uninstall, TheProductKeyStaysWhileAHostKeepsTheBridge) {
+  std::string others;
+  for (int i = 0; i < 4000; ++i) others += "/opt/other/app" + std::to_string(i) + ".so\n";
+  const std::string bridge = os::to_gbk(wide(folder_) + L"/R15.x/Dunvale.so") + "\n";
+  spit(host15_ / "acad.rx", others + bridge);
+  ASSERT_GT(others.size(), 64u << 10);
+  ASSERT_LT(fs::file_size(os::registry_file()), 32u << 10);
+  script({L"click 卸载", L"click 关闭"});
+  kestrum::RunResult result;
+  {
+    const qb_test::FileSizeLimit full(64u << 10);
+    result = runInstaller();
+  }
+  EXPECT_EQ(result, kestrum::RunResult::uninstallIncomplete);
+  EXPECT_TRUE(shown(L"以下AutoCAD版本中的绘匠宝加载项未能删除:\nAutoCAD 2002"));
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), others + bridge);
+  EXPECT_TRUE(productKey());
+  EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
+
+  ui::scriptedUser().clear();
+  script({L"click 卸载", L"click 关闭"});
+  runInstaller();
+  EXPECT_EQ(slurp(host15_ / "acad.rx"), others);
+  EXPECT_FALSE(productKey());
 }
 
 TEST(RecordedPath, OnlyPathsInsideTheFolderCount) {
