@@ -1,4 +1,5 @@
 #include "EntityContainer.h"
+#include "InterpreterState.h"
 
 #include <dlfcn.h>
 
@@ -26,13 +27,16 @@ TextExtentsFunction g_textExtents = nullptr;
 
 // ---- clamping and extents ----------------------------------------------------
 
+// The largest magnitude a pushed value keeps.
+constexpr double kLargestHeld = 1e30;
+
 // Non-numbers become 1, values beyond +-1e30 become +-100.
 void clamp(double& value) {
     if (std::isnan(value))
         value = 1;
-    else if (value > 1e30)
+    else if (value > kLargestHeld)
         value = 100;
-    else if (value < -1e30)
+    else if (value < -kLargestHeld)
         value = -100;
 }
 
@@ -78,7 +82,7 @@ double clockwiseAngle(const GeVecPt3D& p, const GeVecPt3D& m) {
 
 // Centre, radius and angles of the circle through the arc's three points.
 // Collinear or coincident points give non-numbers, which the clamping that
-// follows replaces.
+// follows replaces (the interpreter refuses such an arc: holdsAsGiven).
 void arcFromThreePoints(qbArc2d& arc) {
     const GeVecPt3D& p1 = arc.firstPoint;
     const GeVecPt3D& p2 = arc.secondPoint;
@@ -112,19 +116,115 @@ void arcFromThreePoints(qbArc2d& arc) {
     arc.endAngle = end * 180 / kPi;
 }
 
-void pushArc(qbArc2d& arc, Extents& box) {
-    clamp(arc.firstPoint);
-    clamp(arc.secondPoint);
-    clamp(arc.thirdPoint);
+// Calls `visit` with each of the arc's values that pushing clamps after its
+// three points: the centre, the angles and the radius.
+template <class Visit>
+void visitArcGeometry(qbArc2d& arc, Visit& visit) {
+    visit(arc.center);
+    visit(arc.startAngle);
+    visit(arc.endAngle);
+    visit(arc.radius);
+}
+
+// Calls `visit` with each value of the entity that pushing clamps (a point as
+// a whole); for an arc, its three points (its centre, radius and angles follow
+// from them, see pushArc). False for an entity of none of the drawable kinds.
+template <class Visit>
+bool visitClamped(qbEntityBase& entity, Visit&& visit) {
+    qbEntity* e = dynamic_cast<qbEntity*>(&entity);
+    if (!e) return false;
+    visit(e->blockScale);
+    visit(e->drawingScale);
+    if (entity.IsKindOf(etPoint)) {
+        qbPoint* point = dynamic_cast<qbPoint*>(&entity);
+        if (!point) return false;
+        visit(static_cast<GeVecPt3D&>(*point));
+    } else if (entity.IsKindOf(etLine)) {
+        qbLine* line = dynamic_cast<qbLine*>(&entity);
+        if (!line) return false;
+        visit(line->startPoint);
+        visit(line->endPoint);
+    } else if (entity.IsKindOf(etCircle)) {
+        if (entity.IsKindOf(etArc)) {
+            qbArc2d* arc = dynamic_cast<qbArc2d*>(&entity);
+            if (!arc) return false;
+            visit(arc->firstPoint);
+            visit(arc->secondPoint);
+            visit(arc->thirdPoint);
+        } else {
+            qbCircle2d* circle = dynamic_cast<qbCircle2d*>(&entity);
+            if (!circle) return false;
+            visit(circle->center);
+            visit(circle->radius);
+        }
+    } else if (entity.IsKindOf(etText)) {
+        qbText* text = dynamic_cast<qbText*>(&entity);
+        if (!text) return false;
+        visit(text->position);
+        visit(text->angle);
+        visit(text->textHeight);
+        visit(text->textWidthFactor);
+        visit(text->maxWidth);
+    } else if (entity.IsKindOf(etHatch)) {
+        qbHatch* hatch = dynamic_cast<qbHatch*>(&entity);
+        if (!hatch) return false;
+        for (qbHatchData& datum : hatch->boundary) {
+            visit(datum.one);
+            visit(datum.two);
+        }
+    } else if (entity.IsKindOf(etDimLength) || entity.IsKindOf(etDimAng)) {
+        qbDimLength* length = dynamic_cast<qbDimLength*>(&entity);
+        qbDimAng* angle = length ? nullptr : dynamic_cast<qbDimAng*>(&entity);
+        if (!length && !angle) return false;
+        visit(length ? length->startPoint : angle->startPoint);
+        visit(length ? length->endPoint : angle->endPoint);
+        visit(length ? length->dimPoint : angle->dimPoint);
+        visit(length ? length->textOffset : angle->textOffset);
+        visit(length ? length->textHeight : angle->textHeight);
+        visit(length ? length->textWidthFactor : angle->textWidthFactor);
+    } else if (entity.IsKindOf(etPolyLine)) {
+        if (!dynamic_cast<qbPolyLine*>(&entity)) return false;
+    } else if (entity.IsKindOf(etDimLead)) {
+        if (!dynamic_cast<qbDimLead*>(&entity)) return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+struct Clamp {
+    void operator()(double& value) const { clamp(value); }
+    void operator()(GeVecPt3D& p) const { clamp(p); }
+};
+
+// Notes whether every value visited would be kept as it is, and whether
+// every one is finite.
+struct HeldCheck {
+    bool held = true;
+    bool finite = true;
+    void operator()(double value) {
+        held = held && std::fabs(value) <= kLargestHeld;
+        finite = finite && std::isfinite(value);
+    }
+    void operator()(const GeVecPt3D& p) {
+        (*this)(p.x);
+        (*this)(p.y);
+        (*this)(p.z);
+    }
+};
+
+// Settles an arc whose three points are clamped: a three-point arc gets its
+// centre, radius and angles from them; those are clamped in turn.
+void settleArc(qbArc2d& arc) {
     if (arc.isThreePoint) arcFromThreePoints(arc);
-    clamp(arc.center);
-    clamp(arc.startAngle);
-    clamp(arc.endAngle);
-    clamp(arc.radius);
+    Clamp clamping;
+    visitArcGeometry(arc, clamping);
     // Readers of arcs rely on the three points: an arc given by centre, radius
     // and angles gets the points these define.
     if (!arc.isThreePoint) arc.FillThreePoints();
+}
 
+void widenByArc(const qbArc2d& arc, Extents& box) {
     double a0 = (360 - arc.endAngle) * kPi / 180;
     double a1 = (360 - arc.startAngle) * kPi / 180;
     if (a0 > a1) a1 += 2 * kPi;
@@ -138,13 +238,7 @@ void pushArc(qbArc2d& arc, Extents& box) {
     }
 }
 
-void pushText(qbText& text, double drawingScale, Extents& box) {
-    clamp(text.position);
-    clamp(text.angle);
-    clamp(text.textHeight);
-    clamp(text.textWidthFactor);
-    clamp(text.maxWidth);
-
+void widenByText(const qbText& text, double drawingScale, Extents& box) {
     double w = 1, h = 1;
     getTextExtents(w, h, text.textHeight * drawingScale, text.textWidthFactor, text.text);
     if (text.maxWidth > 0 && text.maxWidth < w) w = text.maxWidth;
@@ -168,95 +262,66 @@ void pushText(qbText& text, double drawingScale, Extents& box) {
     box.add(p + v * h);
 }
 
-void clampDimension(GeVecPt3D& start, GeVecPt3D& end, GeVecPt3D& dim, GeVecPt3D& offset,
-                    double& textHeight, double& textWidthFactor, Extents& box) {
-    clamp(start);
-    clamp(end);
-    clamp(dim);
-    clamp(offset);
-    clamp(textHeight);
-    clamp(textWidthFactor);
-    box.add(start);
-    box.add(end);
-    box.add(dim);
-}
-
 // Clamps the entity's values and widens the box; false for an entity of none
 // of the drawable kinds.
 bool prepare(qbEntityBase* entity, Extents& box) {
-    qbEntity* e = dynamic_cast<qbEntity*>(entity);
-    if (!e) return false;
-    clamp(e->blockScale);
-    clamp(e->drawingScale);
-
-    if (entity->IsKindOf(etPoint)) {
-        qbPoint* point = dynamic_cast<qbPoint*>(entity);
-        if (!point) return false;
-        GeVecPt3D& p = *point;
-        clamp(p);
-        box.add(p);
-    } else if (entity->IsKindOf(etLine)) {
-        qbLine* line = dynamic_cast<qbLine*>(entity);
-        if (!line) return false;
-        clamp(line->startPoint);
-        clamp(line->endPoint);
+    if (!visitClamped(*entity, Clamp())) return false;
+    if (auto* point = dynamic_cast<qbPoint*>(entity)) {
+        box.add(*point);
+    } else if (auto* line = dynamic_cast<qbLine*>(entity)) {
         box.add(line->startPoint);
         box.add(line->endPoint);
-    } else if (entity->IsKindOf(etCircle)) {
-        if (entity->IsKindOf(etArc)) {
-            qbArc2d* arc = dynamic_cast<qbArc2d*>(entity);
-            if (!arc) return false;
-            pushArc(*arc, box);
-        } else {
-            qbCircle2d* circle = dynamic_cast<qbCircle2d*>(entity);
-            if (!circle) return false;
-            clamp(circle->center);
-            clamp(circle->radius);
-            const GeVecPt3D& c = circle->center;
-            const double r = circle->radius;
-            box.add(c.x + r, c.y);
-            box.add(c.x - r, c.y);
-            box.add(c.x, c.y + r);
-            box.add(c.x, c.y - r);
-        }
-    } else if (entity->IsKindOf(etText)) {
-        qbText* text = dynamic_cast<qbText*>(entity);
-        if (!text) return false;
-        pushText(*text, e->drawingScale, box);
-    } else if (entity->IsKindOf(etHatch)) {
-        qbHatch* hatch = dynamic_cast<qbHatch*>(entity);
-        if (!hatch) return false;
-        for (qbHatchData& datum : hatch->boundary) {
-            clamp(datum.one);
-            clamp(datum.two);
+    } else if (auto* arc = dynamic_cast<qbArc2d*>(entity)) {
+        settleArc(*arc);
+        widenByArc(*arc, box);
+    } else if (auto* circle = dynamic_cast<qbCircle2d*>(entity)) {
+        const GeVecPt3D& c = circle->center;
+        const double r = circle->radius;
+        box.add(c.x + r, c.y);
+        box.add(c.x - r, c.y);
+        box.add(c.x, c.y + r);
+        box.add(c.x, c.y - r);
+    } else if (auto* text = dynamic_cast<qbText*>(entity)) {
+        widenByText(*text, text->drawingScale, box);
+    } else if (auto* hatch = dynamic_cast<qbHatch*>(entity)) {
+        for (const qbHatchData& datum : hatch->boundary) {
             box.add(datum.one);
             if (datum.hasTwo) box.add(datum.two);
         }
-    } else if (entity->IsKindOf(etDimLength)) {
-        qbDimLength* dim = dynamic_cast<qbDimLength*>(entity);
-        if (!dim) return false;
-        clampDimension(dim->startPoint, dim->endPoint, dim->dimPoint, dim->textOffset,
-                       dim->textHeight, dim->textWidthFactor, box);
-    } else if (entity->IsKindOf(etDimAng)) {
-        qbDimAng* dim = dynamic_cast<qbDimAng*>(entity);
-        if (!dim) return false;
-        clampDimension(dim->startPoint, dim->endPoint, dim->dimPoint, dim->textOffset,
-                       dim->textHeight, dim->textWidthFactor, box);
-    } else if (entity->IsKindOf(etPolyLine)) {
-        qbPolyLine* polyline = dynamic_cast<qbPolyLine*>(entity);
-        if (!polyline) return false;
+    } else if (auto* length = dynamic_cast<qbDimLength*>(entity)) {
+        box.add(length->startPoint);
+        box.add(length->endPoint);
+        box.add(length->dimPoint);
+    } else if (auto* angle = dynamic_cast<qbDimAng*>(entity)) {
+        box.add(angle->startPoint);
+        box.add(angle->endPoint);
+        box.add(angle->dimPoint);
+    } else if (auto* polyline = dynamic_cast<qbPolyLine*>(entity)) {
         for (const PolyLineVertex& vertex : polyline->vertices) box.add(vertex.position);
-    } else if (entity->IsKindOf(etDimLead)) {
-        qbDimLead* leader = dynamic_cast<qbDimLead*>(entity);
-        if (!leader) return false;
+    } else if (auto* leader = dynamic_cast<qbDimLead*>(entity)) {
         for (const GeVecPt3D& p : leader->points) box.add(p);
-    } else {
-        return false;
     }
     return true;
 }
 
 }  // namespace
+
+bool interpreter::holdsAsGiven(qbEntityBase& entity, bool* finite) {
+    HeldCheck check;
+    if (finite) *finite = true;
+    if (!visitClamped(entity, check)) return true;  // not taken, so nothing replaced
+    if (auto* arc = dynamic_cast<qbArc2d*>(&entity)) {
+        if (arc->isThreePoint && check.held) {
+            qbArc2d settled(*arc);
+            arcFromThreePoints(settled);
+            visitArcGeometry(settled, check);
+        } else {
+            visitArcGeometry(*arc, check);
+        }
+    }
+    if (finite) *finite = check.finite;
+    return check.held;
+}
 
 void getTextExtents(double& width, double& height, double textHeight, double widthFactor,
                     const std::wstring& text) {

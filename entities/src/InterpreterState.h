@@ -7,6 +7,7 @@
 #include "entityOutput.h"
 
 class EntityContainer;
+class qbEntityBase;
 
 namespace interpreter {
 
@@ -60,6 +61,17 @@ extern const wchar_t* const kEntityCeilingMessage;
 // must stop. The first refusal adds kEntityCeilingMessage and spends the
 // statement budget, so every level stops at once.
 bool withinEntityCeiling(EntityContainer& container);
+
+// True when pushing the entity into a container keeps every value as it is:
+// none is beyond +-1e30 or not a number (the container would replace it), nor
+// are the centre, radius and angles that an arc's three points give (three
+// points in a line give none). `finite`, when given, tells whether every one
+// of those values is finite.
+bool holdsAsGiven(qbEntityBase& entity, bool* finite = nullptr);
+
+// Raises the not-finite error, or else statement::kBeyondRangeMessage, unless
+// holdsAsGiven: a statement never draws a value replaced by another.
+void requireHeld(qbEntityBase& entity);
 
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.

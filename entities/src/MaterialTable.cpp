@@ -3,6 +3,8 @@
 #include "MaterialTable.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +103,34 @@ std::wstring cutToTwoDecimals(std::wstring text) {
     return text;
 }
 
+// The value taken to twelve significant digits (and never to fewer than three
+// decimals, so that large values keep their hundredths): arithmetic noise such
+// as 376.79999999999995 for 6000*400*20*7.85e-6 goes, the digits a drafter
+// works out stay.
+double withoutNoise(double value) {
+    if (!std::isfinite(value) || value == 0) return value;
+    char text[512];  // room for any double written fixed with three decimals
+    auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 11);
+    const char* e = std::find(text, written.ptr, 'e');
+    int power = 0;
+    if (written.ec != std::errc() || e == written.ptr ||
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, power).ec != std::errc())
+        return value;
+    if (11 - power < 3) written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    double rounded = value;
+    if (written.ec != std::errc() || std::from_chars(text, written.ptr, rounded).ec != std::errc()) return value;
+    return rounded;
+}
+
+// A number as a row or total shows it: written as the base library writes it,
+// cut to two decimals. A number in exponent form is shown whole: cutting
+// "1.25e+25" behind the point would show another number.
+std::wstring shownNumber(double value) {
+    std::wstring text = lexical_cast<std::wstring>(withoutNoise(value));
+    if (text.find_first_of(L"eE") != std::wstring::npos) return text;
+    return cutToTwoDecimals(std::move(text));
+}
+
 // The total of a summed column, added up from the texts the rows show, as a
 // drafter adds them by hand: texts that are plain decimals with at most two
 // decimals are summed exactly in hundredths; any other text (an exponent form,
@@ -119,9 +149,7 @@ public:
     }
 
     std::wstring text() const {
-        if (m_inexact)
-            return cutToTwoDecimals(
-                lexical_cast<std::wstring>(static_cast<double>(m_hundredths) / 100 + m_rest));
+        if (m_inexact) return shownNumber(static_cast<double>(m_hundredths) / 100 + m_rest);
         // Written as the base library writes a number: no trailing zeros.
         const bool negative = m_hundredths < 0;
         const unsigned long long magnitude =
@@ -183,6 +211,8 @@ void flatten(const std::vector<MatMember>& members, std::vector<const MatMember*
 }
 
 // Lays the table out and pushes its lines and texts; false when it has no part row.
+// Raises the beyond-range error (and pushes nothing) when a value of the table
+// is beyond what a drawing holds.
 class TableDrawer {
 public:
     TableDrawer(EntityContainer& container, const MatTable& table, double scale)
@@ -277,6 +307,9 @@ public:
         for (std::size_t k = 0; k < m_shown.size(); ++k)
             if (isSummed(m_shown[k]) && totalFlag(m_table, m_shown[k]))
                 text(totalTexts[k], left[k] + h / 2, -tableHeight + h / 2);
+        // All or nothing: a table placed beyond the drawing's range adds none.
+        for (const auto& entity : m_made) interpreter::requireHeld(*entity);
+        for (auto& entity : m_made) m_container.push_back(entity.release());
         return true;
     }
 
@@ -287,7 +320,7 @@ private:
     }
 
     void line(double x1, double y1, double x2, double y2) {
-        m_container.push_back(new qbLine(at(x1, y1), at(x2, y2)));
+        m_made.push_back(std::make_unique<qbLine>(at(x1, y1), at(x2, y2)));
     }
 
     void text(const std::wstring& value, double x, double y) {
@@ -295,7 +328,7 @@ private:
         entity->textHeight = 3;
         entity->drawingScale = m_scale;
         entity->textWidthFactor = 0.7;
-        m_container.push_back(entity.release());
+        m_made.push_back(std::move(entity));
     }
 
     EntityContainer& m_container;
@@ -303,6 +336,7 @@ private:
     double m_scale;
     std::vector<int> m_shown;      // shown columns in layout order
     std::vector<double> m_width;   // their widths
+    std::vector<std::unique_ptr<qbEntityBase>> m_made;  // pushed once all are made
 };
 
 }  // namespace
@@ -353,7 +387,7 @@ ParserResult entityOutput::ParserMatPart(XmlNode& statement) {
         if (state.openMembers.empty()) return prNotHandled;
         xExpression& expr = *expression;
         auto number = [&](const wchar_t* attribute) {
-            return lexical_cast<std::wstring>(statement::evalDouble(expr, attr(statement, attribute)));
+            return shownNumber(statement::evalDouble(expr, attr(statement, attribute)));
         };
         MatPart part;
         part.name = statement::evalString(expr, attr(statement, L"name"));
@@ -367,9 +401,6 @@ ParserResult entityOutput::ParserMatPart(XmlNode& statement) {
         part.painting = number(L"painting");
         part.note = attr(statement, L"note");
         if (part.name.empty() || part.spec.empty()) return prNotHandled;
-        for (std::wstring* text : {&part.length, &part.quantity, &part.perWeight, &part.weight,
-                                   &part.perPainting, &part.painting})
-            *text = cutToTwoDecimals(*text);
         state.openMembers.back().parts.push_back(std::move(part));
         return prDone;
     });

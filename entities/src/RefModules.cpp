@@ -55,6 +55,7 @@ const std::wstring kNoNamesMessage = L"refNode needs fileName and moduleName";
 const std::wstring kTooDeepMessage = L"referenced modules nested deeper than: ";
 const std::wstring kNoFileMessage = L"referenced module file not found: ";
 const std::wstring kUnreadableMessage = L"referenced module file cannot be read: ";
+const std::wstring kNestedFileMessage = L"referenced module file nested too deep: ";
 const std::wstring kNoModuleMessage = L"referenced module not in its file: ";
 const std::wstring kIncompleteMessage = L"referenced module without Input or Output: ";
 
@@ -288,8 +289,8 @@ ParserResult entityOutput::ParserRefNode(XmlNode& statement) {
             auto node = std::make_unique<XmlNode>();
             if (fromArchive) {
                 *node = moduleCache()[fileName];
-            } else if (!node->ReadFile(modulePath)) {
-                throw xExpressionError(kUnreadableMessage + fileName);
+            } else if (bool nestedTooDeep = false; !node->ReadFile(modulePath, nestedTooDeep)) {
+                throw xExpressionError((nestedTooDeep ? kNestedFileMessage : kUnreadableMessage) + fileName);
             }
             cached = files.emplace(modulePath, std::move(node)).first;
         }

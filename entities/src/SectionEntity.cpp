@@ -12,6 +12,7 @@
 #include "EntityContainer.h"
 #include "EntityConvertersDetail.h"
 #include "GeShapeFactory.h"
+#include "InterpreterState.h"
 #include "SectionProperties.h"
 #include "StatementAttributes.h"
 #include "entityOutput.h"
@@ -83,7 +84,8 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
     region->SetBasePoint(GeVecPt3D(offsetX, offsetY, 0));
     calcSectionProperties(*region);
 
-    // Build every entity first, so a failing expression adds none of them.
+    // Build every entity first, so a failing expression or a value beyond the
+    // drawing's range adds none of them.
     std::vector<std::unique_ptr<qbEntityBase>> made;
     for (const GeOutlineLine& edge : region->drawnLines) {
         auto line = std::make_unique<qbLine>(edge.start.x, edge.start.y, edge.end.x, edge.end.y);
@@ -113,6 +115,7 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
         }
         made.push_back(std::move(arc));
     }
+    for (auto& entity : made) interpreter::requireHeld(*entity);
     for (auto& entity : made) container->push_back(entity.release());
     return prDone;
 }

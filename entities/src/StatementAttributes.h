@@ -21,6 +21,10 @@ inline const std::wstring& attr(const XmlNode& node, const wchar_t* name) {
 // translates it).
 inline const wchar_t* const kNotFiniteMessage = L"value is not finite";
 
+// The message of an entity with a value beyond what a drawing holds
+// (+-1e30), which the container would replace by another.
+inline const wchar_t* const kBeyondRangeMessage = L"value beyond the range of a drawing";
+
 [[noreturn]] inline void notFinite(const std::wstring& text) { throw xExpressionError(kNotFiniteMessage, text); }
 
 inline double finite(double value, const std::wstring& text) {

@@ -47,7 +47,7 @@ std::wstring describe(const XmlNode& statement) {
     }
     text += L">";
     constexpr std::size_t kLimit = 160;
-    if (text.size() > kLimit) text = text.substr(0, kLimit - 3) + L"...";
+    if (text.size() > kLimit) text = text.substr(0, kLimit - 1) + L"…";
     return text;
 }
 

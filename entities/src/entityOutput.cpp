@@ -32,9 +32,11 @@ bool isElseBranch(const std::wstring& name) {
 }
 
 template <class Entity>
-ParserResult pushEntity(EntityContainer& container, Entity* entity) {
+ParserResult pushEntity(EntityContainer& container, Entity* made) {
+    std::unique_ptr<Entity> entity(made);
     if (!entity) return prNotHandled;
-    container.push_back(entity);
+    interpreter::requireHeld(*entity);
+    container.push_back(entity.release());
     return prDone;
 }
 
@@ -83,6 +85,12 @@ void checkValueBound(const EntityContainer& container) {
     const std::size_t bound = value_limits::maxValueBytes();
     if (container.textBytes <= bound && value_limits::valueBytes() <= bound - container.textBytes) return;
     throw xValueLimitError(L"values take more than " + std::to_wstring(bound >> 20) + L" MB");
+}
+
+void requireHeld(qbEntityBase& entity) {
+    bool finite = true;
+    if (holdsAsGiven(entity, &finite)) return;
+    throw xExpressionError(finite ? statement::kBeyondRangeMessage : statement::kNotFiniteMessage);
 }
 
 const XmlNode* registeredSettings() { return g_registeredSettings; }
@@ -270,12 +278,14 @@ ParserResult entityOutput::parseRect(XmlNode& statement) {
     const GeVecPt3D w = d * (width / 2);
     const GeVecPt3D q = p * (height / 2);
     const GeVecPt3D corners[4] = {c - w - q, c + w - q, c + w + q, c - w + q};
-    // Build all four first, so an evaluation error adds none of them.
+    // Build all four first, so an evaluation error or a value beyond the
+    // drawing's range adds none of them.
     std::unique_ptr<qbLine> lines[4];
     for (int i = 0; i < 4; ++i) {
         lines[i] = std::make_unique<qbLine>(corners[i], corners[(i + 1) % 4]);
         converters::applyCurveProperties(*lines[i], statement, settings, expr);
     }
+    for (auto& line : lines) interpreter::requireHeld(*line);
     for (auto& line : lines) container->push_back(line.release());
     return prDone;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "CommandRun.h"
@@ -332,6 +333,57 @@ TEST_F(EndToEnd, FailuresOfModulesWrittenForTheTestAreToldInThePreviewAndTheDraw
     ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
     EXPECT_EQ(ms->entityIds(true).size(), 3u + 3u + (3u + 16u) + 2u);
     ms->close();
+}
+
+// A welded box column as a drafter writes it (tests/drafting/data), drawn
+// through the module dialog of qbDrawScript and read back from the saved
+// drawing: its material table reads what the drafter works out by hand
+// (6000 x 400 x 20 x 7.85e-6 is 376.8, not 376.79) and nothing fails. The
+// drawing is left under build/testenv/drafting_tests/box_column/ to look at.
+TEST_F(EndToEnd, BoxColumnTableReadsWhatADrafterWorksOut) {
+    fs::copy_file(QB_SOURCE_DIR "/tests/drafting/data/box_column.xml", install_ / "Modules" / "钢柱.xml");
+    const fs::path pictures = fs::path(QB_TEST_ENV_DIR) / "box_column";
+    fs::remove_all(pictures);
+    fs::create_directories(pictures);
+    const fs::path dxf = root_ / "box.dxf";
+    const Outcome r = host("qbDrawScript\ndialog choose 6001 钢柱\ndialog choose 6002 焊接箱形柱\ndialog ok\n> point 0,0\n> cancel\n",
+                           "--dxf " + quote(dxf.string()) + " --png " + quote((pictures / "drawing.png").string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "语句出错")) << r.out;
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    const std::vector<cad::ObjectId> ids = ms->entityIds(true);
+    ms->close();
+    // Each text of the table by its row: the texts on one line, left to right.
+    std::map<long, std::map<double, std::string>> rows;
+    for (const cad::ObjectId& id : ids) {
+        cad::Entity* e = nullptr;
+        if (db->openAs(id, cad::OpenMode::Read, e) != cad::Status::Ok) continue;
+        if (auto* t = dynamic_cast<cad::Text*>(e))
+            rows[std::lround(t->position().y)][t->position().x] = t->textString();
+        e->close();
+    }
+    auto rowOf = [&](const std::string& part) {
+        std::vector<std::string> texts;
+        for (const auto& [y, row] : rows) {
+            bool holds = false;
+            for (const auto& [x, text] : row) holds = holds || text == part;
+            if (holds)
+                for (const auto& [x, text] : row) texts.push_back(text);
+        }
+        return texts;
+    };
+    // (member,) part, spec, length, quantity, per weight, weight, material (and note)
+    const std::string web = os::to_gbk(L"腹板"), flange = os::to_gbk(L"翼缘板"), end = os::to_gbk(L"端板");
+    const std::string steel = "Q355B";
+    EXPECT_EQ(rowOf(flange), (std::vector<std::string>{flange, "-20x400", "6000", "2", "376.8", "753.6", steel}));
+    EXPECT_EQ(rowOf(web), (std::vector<std::string>{"GZ-1", web, "-20x360", "6000", "2", "339.12", "678.24", steel}));
+    EXPECT_EQ(rowOf(end), (std::vector<std::string>{end, "-20x400", "400", "2", "25.12", "50.24", steel,
+                                                    os::to_gbk(L"柱顶、柱底各一")}));
+    EXPECT_EQ(rowOf(os::to_gbk(L"合计")), (std::vector<std::string>{os::to_gbk(L"合计"), "6", "1482.08"}));
 }
 
 TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {

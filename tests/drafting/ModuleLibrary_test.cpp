@@ -123,6 +123,25 @@ TEST_F(ModuleLibraryTest, BadFilesAreSkippedWithTheirNamesAndTheRestLoads) {
     EXPECT_FALSE(printed(L"good.xml"));
 }
 
+// A module file nested deeper than the reader takes is named with the reason
+// and the depth allowed, loose or in an archive; one at the depth allowed loads.
+TEST_F(ModuleLibraryTest, AFileNestedTooDeepIsToldSo) {
+    auto nested = [](const std::string& category, int depth) {
+        std::string inner;
+        for (int i = 1; i < depth; ++i) inner += "<if condition=\"1\">";
+        for (int i = 1; i < depth; ++i) inner += "</if>";
+        return moduleFile(category, inner);
+    };
+    addModuleFile("deep.xml", nested("D", XmlNode::kMaxDepth + 1));
+    addModuleFile("full.xml", nested("F", XmlNode::kMaxDepth));
+    writeText(modules() / "p.qbb", complemented(zipOf(folder_.path(), {{"deep.xml", nested("E", 300)}})));
+    tessary::loadModules();
+    EXPECT_EQ(categories(), (std::vector<std::wstring>{L"F"}));
+    EXPECT_TRUE(printed(L"模块文件无法读取（元素嵌套超过 256 层），已跳过: deep.xml"));
+    EXPECT_TRUE(printed(L"模块文件无法读取（元素嵌套超过 256 层），已跳过: p.qbb:deep.xml"));
+    EXPECT_FALSE(printed(L"full.xml"));
+}
+
 // An entry whose declared size its data cannot give is skipped without a
 // buffer of the declared size being made.
 TEST_F(ModuleLibraryTest, EntryWithAnInflatedDeclaredSizeIsSkipped) {

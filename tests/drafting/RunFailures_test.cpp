@@ -43,6 +43,15 @@ const FailureCase kCases[] = {
      L"<circle center=\"p1\" radius=\"5%n\">", L"值不是有限数（除数为零或超出范围），表达式 \"5%n\""},
     {"RealDivisionByZero", "<real name=\"r\" value=\"1/0.0\"/>", L"<real name=\"r\" value=\"1/0.0\">",
      L"值不是有限数"},
+    {"LineBeyondTheDrawing", "<line startPoint=\"p1\" endPoint=\"p1 + Point(1e50, 0)\"/>",
+     L"<line endPoint=\"p1 + Point(1e50, 0)\" startPoint=\"p1\">", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"RectBeyondTheDrawing", "<rect center=\"p1\" width=\"1e200\" height=\"10\"/>",
+     L"<rect center=\"p1\" height=\"10\" width=\"1e200\">", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"CircleBeyondTheDrawing", "<circle center=\"p1\" radius=\"1e150\"/>", L"<circle center=\"p1\" radius=\"1e150\">",
+     L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"FailingMaterialPart",
+     "<matMember name=\"'GZ-1'\"/><matPart name=\"'腹板'\" spec=\"'-20x360'\" weight=\"L * rho\"/><endMatMember/>",
+     L"<matPart name=\"'腹板'\" spec=\"'-20x360'\" weight=\"L * rho\">", L"未知的名称 L，表达式 \"L * rho\" 第 1 个字符处"},
     {"MissingFile", "<refNode fileName=\"没有.xml\" moduleName=\"端板\"/>", L"<refNode fileName=\"没有.xml\"",
      L"找不到被引用的模块文件 没有.xml"},
     {"MissingModule", "<refNode fileName=\"零件.xml\" moduleName=\"没有\"/>",
@@ -158,6 +167,60 @@ TEST_P(FailingStatementKinds, NamedOnceInTheDrawingAndThePreviewAndTheRestDraws)
 
 INSTANTIATE_TEST_SUITE_P(Modules, FailingStatementKinds, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Every failing statement counts, those of the material table and those
+// whose value a drawing cannot hold among them: five are named, the others
+// counted.
+TEST_F(RunFailures, EveryFailingStatementIsCountedAndTheFirstNamed) {
+    addModuleFile("多.xml", moduleFile("多", "<Module Name=\"Many\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>"
+        "<matTable name=\"T\" insertPoint=\"p1\"/><matMember name=\"'GZ-1'\"/>"
+        "<matPart name=\"'翼缘板'\" spec=\"'-20x400'\" weight=\"nosuch\"/>"
+        "<line startPoint=\"p1\" endPoint=\"p1 + Point(1e80, 0)\"/>"
+        "<rect center=\"p1\" width=\"1e200\" height=\"1\"/>"
+        "<circle center=\"p1\" radius=\"1e150\"/>"
+        "<matPart name=\"'腹板'\" spec=\"'-20x360'\" perWeight=\"1\" weight=\"2 * nosuch\"/>"
+        "<matPart name=\"'端板'\" spec=\"'-20x400'\" weight=\"50.24\"/>"
+        "<line startPoint=\"p1\" endPoint=\"p1 + Point(0, 1e100)\"/>"
+        "<endMatMember/><endMatTable/></Output></Module>"));
+    tessary::loadModules();
+    XmlNode* m = tessary::findModule(L"多", L"Many");
+    ASSERT_NE(m, nullptr);
+    tessary::InputItems items = itemsOf(*m);
+    answer({L"point 100,0", L"cancel"});
+    tessary::drawModule(m, tessary::recordsOf(items));
+    EXPECT_EQ(linesContaining(L"模块 Many 的语句出错，已跳过: "), 5);
+    EXPECT_TRUE(printed(L"模块 Many 的语句出错，已跳过: <matPart name=\"'翼缘板'\" spec=\"'-20x400'\" weight=\"nosuch\">: "
+                        L"未知的名称 nosuch"));
+    EXPECT_TRUE(printed(L"模块 Many 的语句出错，已跳过: <matPart name=\"'腹板'\""));
+    EXPECT_TRUE(printed(L"模块 Many 另有 1 条语句出错，已跳过"));
+    EXPECT_FALSE(modelSpace().empty()) << "the table of the part that did not fail";
+}
+
+// A failing statement's line keeps its reason and the place of the fault
+// however long the expression: the expression is quoted shortened, around
+// the place, marked with "…".
+TEST_F(RunFailures, AVeryLongExpressionIsQuotedShortenedAndTheReasonKept) {
+    const std::string parentheses = std::string(100000, '(') + "1" + std::string(100000, ')');
+    addModuleFile("长.xml", moduleFile("长", "<Module Name=\"Long\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>" +
+                                                 std::string(kGood1) + "<line startPoint=\"p1\" endPoint=\"p1 + Point(" +
+                                                 parentheses + ", 0)\"/>" + kGood2 + "</Output></Module>"));
+    tessary::loadModules();
+    XmlNode* m = tessary::findModule(L"长", L"Long");
+    ASSERT_NE(m, nullptr);
+    tessary::InputItems items = itemsOf(*m);
+    answer({L"point 100,0", L"cancel"});
+    tessary::drawModule(m, tessary::recordsOf(items));
+    EXPECT_EQ(modelSpace().size(), 2u);
+    std::wstring told;
+    for (const std::wstring& line : prints())
+        if (line.find(L"模块 Long 的语句出错，已跳过: ") != std::wstring::npos) told = line;
+    ASSERT_FALSE(told.empty());
+    EXPECT_LT(told.size(), 1000u);
+    EXPECT_NE(told.find(L"<line endPoint=\"p1 + Point(((((("), std::wstring::npos) << "the statement, shortened";
+    EXPECT_NE(told.find(L"…: 表达式嵌套太深，表达式 \"…(((("), std::wstring::npos) << "the reason, then the expression";
+    EXPECT_NE(told.find(L"((((…\" 第 "), std::wstring::npos);
+    EXPECT_EQ(told.substr(told.size() - 5), L" 个字符处") << "the place of the fault ends the line";
+}
 
 // Every copy placed says it once; the copy following the cursor after the
 // last placement, erased at the cancel, says nothing; a first copy shown and

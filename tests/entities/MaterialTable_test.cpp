@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,88 @@ TEST_F(MaterialTables, NumberTextsAreCutToTwoDecimals) {
     EXPECT_EQ(part.name, L"1");
 }
 
+// A row shows its value cut to two decimals from the value taken to twelve
+// significant digits, so arithmetic noise never costs a hundredth; a value
+// the base library writes with an exponent is shown whole.
+struct ShownCase {
+    const char* label;
+    const wchar_t* weight;  // the expression
+    const wchar_t* shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.label; }
+
+const ShownCase kShownCases[] = {
+    {"FlangePlate", L"6000 * 400 * 20 * 7.85e-6", L"376.8"},  // 376.79999999999995
+    {"TwoFlangePlates", L"2 * 6000 * 400 * 20 * 7.85e-6", L"753.6"},
+    {"WebPlate", L"6000 * 360 * 20 * 7.85e-6", L"339.12"},
+    {"EndPlate", L"400 * 400 * 20 * 7.85e-6", L"25.12"},
+    {"TenthsSum", L"0.1 + 0.2", L"0.3"},
+    {"JustBelowAHundredth", L"1.4999999999", L"1.49"},  // real digits, not noise
+    {"Cut", L"2.56789", L"2.56"},
+    {"Integer", L"12", L"12"},
+    {"LargeKeepsHundredths", L"12345678901234.56", L"12345678901234.56"},
+    {"LargeExponent", L"1.25e25", L"1.25e+25"},
+    {"SmallExponent", L"1.5e-7", L"1.5e-07"},
+    {"NegativeNoise", L"0 - 6000 * 400 * 20 * 7.85e-6", L"-376.8"},
+};
+
+class MaterialTableNumbers : public MaterialTables, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(MaterialTableNumbers, RowsShowTheValueADrafterWorksOut) {
+    const ShownCase& c = GetParam();
+    runAll(L"<m><matMember name=\"1\"/><matPart name=\"1\" spec=\"2\" weight=\"" + std::wstring(c.weight) +
+           L"\" perWeight=\"" + std::wstring(c.weight) + L"\"/></m>");
+    ASSERT_EQ(state().openMembers.back().parts.size(), 1u);
+    const MatPart& part = state().openMembers.back().parts.at(0);
+    EXPECT_EQ(part.weight, c.shown);
+    EXPECT_EQ(part.perWeight, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialTableNumbers, ::testing::ValuesIn(kShownCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A table statement whose expression fails is a failing statement like any
+// other: named with its error, the rest of the table drawn.
+TEST_F(MaterialTables, AFailingPartIsNamedAndTheOthersAreDrawn) {
+    entityOutput::TakeStatementFailures();
+    const std::vector<int> results = runAll(LR"X(<m>
+        <matTable name="T" insertPoint="Point(0,0)"/>
+        <matMember name="1"/>
+        <matPart name="'P1'" spec="'-20x400'" weight="2.5"/>
+        <matPart name="'P2'" spec="'-20x360'" weight="nosuch * 2"/>
+        <matPart name="'P3'" spec="'-20x400'" weight="1.25"/>
+        <endMatMember/>
+        <endMatTable/>
+      </m>)X");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prDone, prDone, prNotHandled, prDone, prDone, prDone}));
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement.substr(0, 8), L"<matPart");
+    EXPECT_EQ(failures[0].message, L"unknown name 'nosuch'");
+    EXPECT_EQ(failures[0].expression, L"nosuch * 2");
+    EXPECT_NE(findText(L"P1"), nullptr);
+    EXPECT_EQ(findText(L"P2"), nullptr);
+    EXPECT_NE(findText(L"P3"), nullptr);
+    EXPECT_NE(findText(L"3.75"), nullptr) << "the total of the parts drawn";
+}
+
+// A table placed beyond what a drawing holds draws nothing and says so.
+TEST_F(MaterialTables, ATableBeyondTheDrawingsRangeFails) {
+    entityOutput::TakeStatementFailures();
+    const std::vector<int> results = runAll(LR"X(<m>
+        <matTable name="T" insertPoint="Point(1e50, 0)"/>
+        <matMember name="1"/><matPart name="1" spec="2" weight="1"/><endMatMember/>
+        <endMatTable/>
+      </m>)X");
+    EXPECT_EQ(results.back(), prNotHandled);
+    EXPECT_EQ(output->container->size(), 0) << "no line or text of the table";
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement, L"<endMatTable>");
+    EXPECT_EQ(failures[0].message, L"value beyond the range of a drawing");
+}
+
 TEST_F(MaterialTables, StatementsThatAddNothing) {
     EXPECT_EQ(run(L"<matPart name=\"1\" spec=\"2\"/>"), prNotHandled);  // no open member
     EXPECT_EQ(run(L"<endMatMember/>"), prNotHandled);
@@ -263,8 +346,15 @@ const TotalCase kTotalCases[] = {
      L"12345678901234.57"},
     // Rows show their values cut to two decimals: the total adds what is shown.
     {"ShownCutValues", L"weight", L"totalWeight", {L"1.999", L"0.019"}, L"2"},
-    // A value written with an exponent is added as a number.
+    // A value written with an exponent is added as a number, and a total in
+    // exponent form is shown whole.
     {"ExponentForm", L"weight", L"totalWeight", {L"1e21", L"0.5"}, L"1e+21"},
+    {"LargeExponent", L"weight", L"totalWeight", {L"1.25e25"}, L"1.25e+25"},
+    {"SmallExponent", L"weight", L"totalWeight", {L"1.5e-7"}, L"1.5e-07"},
+    // Rows free of arithmetic noise add up to what a drafter adds.
+    {"BoxColumn", L"weight", L"totalWeight",
+     {L"2 * 6000 * 400 * 20 * 7.85e-6", L"2 * 6000 * 360 * 20 * 7.85e-6", L"2 * 400 * 400 * 20 * 7.85e-6"},
+     L"1482.08"},
 };
 
 class MaterialTableTotals : public MaterialTables,

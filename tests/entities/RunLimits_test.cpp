@@ -115,6 +115,79 @@ INSTANTIATE_TEST_SUITE_P(
         NonFiniteCase{"PointDeclaration", L"<point name=\"k\" value=\"Point(1, 1/n)\"/>", L"Point(1, 1/n)"}),
     [](const ::testing::TestParamInfo<NonFiniteCase>& info) { return std::string(info.param.name); });
 
+// Each statement stands between two good lines; a value it would draw is
+// beyond what a drawing holds (+-1e30), or the geometry it gives is not
+// finite. The container would replace such a value by another (100, 1):
+// the statement fails instead, and nothing of it is drawn.
+struct UnheldCase {
+    const char* name;
+    const wchar_t* statement;
+    const wchar_t* message;
+};
+
+void PrintTo(const UnheldCase& c, std::ostream* out) { *out << c.name; }
+
+class UnheldValues : public RunLimits, public ::testing::WithParamInterface<UnheldCase> {};
+
+TEST_P(UnheldValues, FailTheStatementAndTheRestIsDrawn) {
+    const UnheldCase& c = GetParam();
+    const std::vector<int> results = runModule(std::wstring(L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\"/>") +
+                                               c.statement + L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/>");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prNotHandled, prDone}));
+    ASSERT_EQ(container().size(), 2) << "nothing of the failing statement is drawn";
+    for (const qbEntityBase& entity : container()) {
+        ASSERT_TRUE(entity.IsKindOf(etLine));
+        const auto& line = static_cast<const qbLine&>(entity);
+        EXPECT_LE(std::max(std::abs(line.endPoint.x), std::abs(line.endPoint.y)), 1.0);
+    }
+    EXPECT_LE(container().maxX, 1.0) << "the extents hold the good lines only";
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].statement.substr(0, failures[0].statement.find(L' ')),
+              std::wstring(c.statement).substr(0, std::wstring(c.statement).find(L' ')));
+    EXPECT_EQ(failures[0].message, c.message);
+    EXPECT_TRUE(container().messages.empty()) << "a failing statement does not stop the run";
+}
+
+const wchar_t* const kBeyond = L"value beyond the range of a drawing";
+const wchar_t* const kNotFinite = L"value is not finite";
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, UnheldValues,
+    ::testing::Values(
+        UnheldCase{"LineTo1e50", L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e50, 0)\"/>", kBeyond},
+        UnheldCase{"LineTo1e80", L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e80, 0)\"/>", kBeyond},
+        UnheldCase{"LineFromMinus1e100", L"<line startPoint=\"Point(0,-1e100)\" endPoint=\"Point(0, 0)\"/>", kBeyond},
+        UnheldCase{"RectWide1e200", L"<rect center=\"Point(0,0)\" width=\"1e200\" height=\"1\"/>", kBeyond},
+        UnheldCase{"CircleRadius1e150", L"<circle center=\"Point(0,0)\" radius=\"1e150\"/>", kBeyond},
+        UnheldCase{"ArcRadius1e31", L"<arc center=\"Point(0,0)\" radius=\"1e31\" startAngle=\"0\" endAngle=\"90\"/>",
+                   kBeyond},
+        UnheldCase{"ArcThroughThreePointsInALine",
+                   L"<arc firstPoint=\"Point(0,0)\" secondPoint=\"Point(1,0)\" thirdPoint=\"Point(2,0)\"/>", kNotFinite},
+        UnheldCase{"TextAt1e40", L"<text position=\"Point(1e40, 0)\" textString=\"x\"/>", kBeyond},
+        UnheldCase{"TextHeight1e31", L"<text position=\"Point(0, 0)\" textString=\"x\" textHeight=\"1e31\"/>", kBeyond},
+        UnheldCase{"DimensionTo1e50",
+                   L"<dimLen startPoint=\"Point(0,0)\" endPoint=\"Point(1e50,0)\" dimPoint=\"Point(0,-1)\"/>", kBeyond}),
+    [](const ::testing::TestParamInfo<UnheldCase>& info) { return std::string(info.param.name); });
+
+// Up to 1e30 a value is drawn as given.
+TEST_F(RunLimits, ValuesUpTo1e30AreDrawnAsGiven) {
+    const std::vector<int> results = runModule(
+        L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e16, 0)\"/>"
+        L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e30, -1e30)\"/>"
+        L"<circle center=\"Point(0,0)\" radius=\"1e30\"/>");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prDone, prDone}));
+    ASSERT_EQ(container().size(), 3);
+    auto entity = container().begin();
+    EXPECT_EQ(static_cast<const qbLine&>(*entity).endPoint.x, 1e16);
+    ++entity;
+    EXPECT_EQ(static_cast<const qbLine&>(*entity).endPoint.x, 1e30);
+    EXPECT_EQ(static_cast<const qbLine&>(*entity).endPoint.y, -1e30);
+    ++entity;
+    EXPECT_EQ(static_cast<const qbCircle2d&>(*entity).radius, 1e30);
+    EXPECT_TRUE(entityOutput::TakeStatementFailures().empty());
+}
+
 // A declaration that failed leaves the variable as it was.
 TEST_F(RunLimits, AFailedDeclarationKeepsTheVariable) {
     runModule(L"<real name=\"k\" value=\"2\"/><real name=\"k\" value=\"1/n\"/>");

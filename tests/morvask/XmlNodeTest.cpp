@@ -130,6 +130,46 @@ TEST(XmlNode, MalformedMemoryGivesFalseAndAnEmptyNode) {
   EXPECT_EQ(node.text.find(L"root:"), std::wstring::npos);
 }
 
+// Elements nest kMaxDepth deep at most, through either way of reading (a
+// document type declaration takes libxml2's reader); a deeper document fails
+// and says why, other failures do not.
+TEST(XmlNode, ADocumentNestedTooDeepSaysSo) {
+  auto nested = [](int depth, const std::wstring& lead) {
+    std::wstring markup = lead;
+    for (int i = 0; i < depth; ++i) markup += L"<a>";
+    for (int i = 0; i < depth; ++i) markup += L"</a>";
+    return markup;
+  };
+  for (const std::wstring lead : {L"", L"<!DOCTYPE a>"}) {
+    SCOPED_TRACE(lead.empty() ? "elements read straight" : "libxml2's reader");
+    XmlNode node;
+    bool tooDeep = true;
+    EXPECT_TRUE(node.ReadMemory(nested(XmlNode::kMaxDepth, lead), tooDeep));
+    EXPECT_FALSE(tooDeep);
+    const XmlNode* inner = &node;
+    int depth = 1;
+    for (; !inner->children.empty(); ++depth) inner = &inner->children.front();
+    EXPECT_EQ(depth, XmlNode::kMaxDepth);
+    for (int depth : {XmlNode::kMaxDepth + 1, 300, 100000}) {
+      EXPECT_FALSE(node.ReadMemory(nested(depth, lead), tooDeep)) << depth;
+      EXPECT_TRUE(tooDeep) << depth;
+      EXPECT_TRUE(node.name.empty());
+    }
+    EXPECT_FALSE(node.ReadMemory(lead + L"<a><b></a>", tooDeep));
+    EXPECT_FALSE(tooDeep) << "malformed, not too deep";
+  }
+  // Through a file as well.
+  TempFolder folder;
+  const std::wstring deep = nested(XmlNode::kMaxDepth + 1, L"");
+  std::ofstream(folder.path / "deep.xml") << std::string(deep.begin(), deep.end());
+  XmlNode node;
+  bool tooDeep = false;
+  EXPECT_FALSE(node.ReadFile(folder.file("deep.xml"), tooDeep));
+  EXPECT_TRUE(tooDeep);
+  EXPECT_FALSE(node.ReadFile(folder.file("none.xml"), tooDeep));
+  EXPECT_FALSE(tooDeep);
+}
+
 XmlNode sampleTree() {
   XmlNode root(L"模块");
   root.SetProperty(L"TypeName", L"钢梯 & <栏杆>");

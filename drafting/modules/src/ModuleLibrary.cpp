@@ -44,6 +44,13 @@ void reportSkipped(const std::wstring& what) {
     qbPrintf(L"\n模块文件无法读取，已跳过: %ls", what.c_str());
 }
 
+// A module file that reads as XML but for its nesting: says why, and how deep
+// elements may nest.
+void reportSkipped(const std::wstring& what, bool nestedTooDeep) {
+    if (!nestedTooDeep) return reportSkipped(what);
+    qbPrintf(L"\n模块文件无法读取（元素嵌套超过 %d 层），已跳过: %ls", XmlNode::kMaxDepth, what.c_str());
+}
+
 void complementEvenBytes(std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i] = static_cast<char>(~bytes[i]);
 }
@@ -129,8 +136,9 @@ void loadArchive(const std::filesystem::path& file) {
         auto node = std::make_unique<XmlNode>();
         std::string bytes = entry.bytes;
         bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-        if (!node->ReadMemory(os::from_utf8(bytes))) {
-            reportSkipped(where);
+        bool nestedTooDeep = false;
+        if (!node->ReadMemory(os::from_utf8(bytes), nestedTooDeep)) {
+            reportSkipped(where, nestedTooDeep);
             continue;
         }
         categories.push_back(node->GetProperty(L"TypeName"));
@@ -200,8 +208,9 @@ void loadModules() {
     const std::filesystem::path modules = pluginFolder() / "Modules";
     for (const std::filesystem::path& file : os::list_folder(modules, L"*.xml")) {
         auto node = std::make_unique<XmlNode>();
-        if (!node->ReadFile(os::from_utf8(file.string()))) {
-            reportSkipped(displayName(file));
+        bool nestedTooDeep = false;
+        if (!node->ReadFile(os::from_utf8(file.string()), nestedTooDeep)) {
+            reportSkipped(displayName(file), nestedTooDeep);
             continue;
         }
         library().push_back(std::move(node));

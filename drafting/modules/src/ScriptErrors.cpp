@@ -1,6 +1,7 @@
 // Evaluator and interpreter errors in Chinese, with the place of the fault.
 #include "ScriptErrors.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <exception>
 #include <utility>
@@ -48,6 +49,21 @@ bool operands(const std::wstring& message, const std::wstring& verb, std::wstrin
     return true;
 }
 
+// An expression quoted in a message is shortened to about this many
+// characters, so that a line stays short enough to be printed whole.
+constexpr std::size_t kQuotedLength = 200;
+
+// The expression as quoted: a long one is cut around the place of the fault
+// (or after its start), marked with "…" where text was left out.
+std::wstring quoted(const std::wstring& expression, std::size_t position) {
+    if (expression.size() <= kQuotedLength) return expression;
+    std::size_t from = 0;
+    if (position != xExpressionError::npos && position > kQuotedLength / 2)
+        from = std::min(position - kQuotedLength / 2, expression.size() - kQuotedLength);
+    const std::size_t to = from + kQuotedLength;
+    return (from > 0 ? L"…" : L"") + expression.substr(from, kQuotedLength) + (to < expression.size() ? L"…" : L"");
+}
+
 }  // namespace
 
 std::wstring translateExpressionMessage(const std::wstring& message, bool inReferencedModule) {
@@ -86,6 +102,8 @@ std::wstring translateExpressionMessage(const std::wstring& message, bool inRefe
     if (after(L"referenced module file not found: ", first, second)) return L"找不到被引用的模块文件 " + first;
     if (after(L"referenced module file cannot be read: ", first, second))
         return L"被引用的模块文件 " + first + L" 无法读取";
+    if (after(L"referenced module file nested too deep: ", first, second))
+        return L"被引用的模块文件 " + first + L" 无法读取（元素嵌套超过 " + std::to_wstring(XmlNode::kMaxDepth) + L" 层）";
     if (after(L"referenced module not in its file: ", first, second))
         return L"模块文件 " + second + L" 中没有被引用的模块 " + first;
     if (after(L"referenced module without Input or Output: ", first, second))
@@ -100,6 +118,7 @@ std::wstring translateExpressionMessage(const std::wstring& message, bool inRefe
     if (after(L"values take more than ", first, second)) return L"变量占用的内存超过上限（" + first + L"）";
     static const std::pair<const wchar_t*, const wchar_t*> kExact[] = {
         {L"value is not finite", L"值不是有限数（除数为零或超出范围）"},
+        {L"value beyond the range of a drawing", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
         {L"out of memory", L"内存不足"},
         {L"refNode needs fileName and moduleName", L"refNode 缺少 fileName 或 moduleName"},
         {L"malformed number", L"数字写法有误"},
@@ -124,7 +143,7 @@ std::wstring expressionErrorText(const std::wstring& message, const std::wstring
                                  std::size_t position, bool inReferencedModule) {
     std::wstring text = translateExpressionMessage(message, inReferencedModule);
     if (expression.empty()) return text;
-    text += L"，表达式 \"" + expression + L"\"";
+    text += L"，表达式 \"" + quoted(expression, position) + L"\"";
     if (position != xExpressionError::npos && position < expression.size())
         text += L" 第 " + std::to_wstring(position + 1) + L" 个字符处";
     else if (position == expression.size())

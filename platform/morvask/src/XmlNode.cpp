@@ -62,6 +62,14 @@ bool isBlankText(const std::wstring& text) {
 }
 
 void ignoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
+
+// Whether libxml2's last error is that of a document nested deeper than it
+// takes itself: its reader parses ahead, so it may meet that depth before the
+// elements reach us.
+bool libxmlFoundTooDeep() {
+  const xmlError* error = xmlGetLastError();
+  return error != nullptr && error->message != nullptr && std::strstr(error->message, "Excessive depth") != nullptr;
+}
 void ignoreGenericError(void*, const char*, ...) {}
 void ignoreStructuredError(void*, xmlErrorPtr) {}
 
@@ -91,7 +99,7 @@ class SilentLibxml {
   void* structuredContext_;
 };
 
-bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node);
+bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep);
 
 // Whether the bytes (in an ASCII-compatible encoding) hold a document type
 // declaration, which may declare entities and attribute defaults: such
@@ -107,13 +115,13 @@ bool hasDocumentType(const char* data, size_t size) {
 // through libxml2's reader. Comments, processing instructions and the DTD
 // are dropped; neither external entities nor the network are touched;
 // errors are not printed (the result says it all).
-bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node) {
+bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
   node.Clear();
   if (size > static_cast<size_t>(INT32_MAX)) return false;
   initLibxml();
   SilentLibxml silent;
   if (encoding != nullptr && !hasDocumentType(data, size)) {
-    if (parseDirect(data, size, encoding, node)) return true;
+    if (parseDirect(data, size, encoding, node, tooDeep)) return true;
     node.Clear();
     return false;
   }
@@ -123,6 +131,7 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
       xmlReaderForMemory(data, static_cast<int>(size), nullptr, encoding, options);
   if (reader == nullptr) return false;
   xmlTextReaderSetErrorHandler(reader, ignoreReaderError, nullptr);
+  xmlResetLastError();
 
   // The open elements, innermost last, and whether each has child elements.
   // Pointers stay valid: only the innermost element's child list grows.
@@ -134,6 +143,11 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
   while (ok && (status = xmlTextReaderRead(reader)) == 1) {
     switch (xmlTextReaderNodeType(reader)) {
       case XML_READER_TYPE_ELEMENT: {
+        if (open.size() >= static_cast<size_t>(XmlNode::kMaxDepth)) {
+          tooDeep = true;
+          ok = false;
+          break;
+        }
         XmlNode* element = &node;
         if (!open.empty()) {
           hasElements.back() = true;
@@ -178,6 +192,7 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
     }
   }
   ok = ok && status == 0 && rootDone && open.empty();
+  if (!ok && libxmlFoundTooDeep()) tooDeep = true;
   xmlFreeTextReader(reader);
   if (!ok) node.Clear();
   return ok;
@@ -225,6 +240,7 @@ struct DirectRead {
   std::vector<std::wstring> leadingBlank;
   bool rootDone = false;
   bool ok = true;
+  bool tooDeep = false;  // an element nested deeper than XmlNode::kMaxDepth
   // Element and attribute names, decoded once per parse: libxml2 hands out
   // each name as one pointer of its dictionary (prefixed names are joined
   // and decoded each time).
@@ -262,6 +278,12 @@ void startElement(void* context, const xmlChar* local, const xmlChar* prefix, co
                   int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
                   const xmlChar** attributes) {
   DirectRead& read = readOf(context);
+  if (read.open.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) {
+    read.tooDeep = true;
+    read.ok = false;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return;
+  }
   XmlNode* element = read.root;
   if (!read.open.empty()) {
     read.hasElements.back() = true;
@@ -351,7 +373,7 @@ void ignoreSaxError(void*, const char*, ...) {}
 // Parses bytes in a known encoding without a document type declaration
 // straight into node, through libxml2's element callbacks (no tree of its
 // own). Entities are then only the predefined ones and character references.
-bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node) {
+bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
   xmlParserCtxtPtr context = xmlNewParserCtxt();
   if (context == nullptr) return false;
   xmlSAXHandler& sax = *context->sax;
@@ -374,14 +396,15 @@ bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& n
   xmlDocPtr doc = xmlCtxtReadMemory(context, data, static_cast<int>(size), nullptr, encoding,
                                     options);
   const bool ok = context->wellFormed != 0 && read.ok && read.rootDone && read.open.empty();
+  tooDeep = read.tooDeep;
   if (doc != nullptr) xmlFreeDoc(doc);
   xmlFreeParserCtxt(context);
   return ok;
 }
 
-bool parseWide(const std::wstring& markup, XmlNode& node) {
+bool parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
   std::string utf8 = os::to_utf8(markup);
-  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node);
+  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, tooDeep);
 }
 
 std::string lowerAscii(std::string text) {
@@ -426,7 +449,7 @@ std::u16string utf16Units(std::string_view bytes, bool littleEndian) {
   return units;
 }
 
-bool parseFileBytes(std::string_view bytes, XmlNode& node) {
+bool parseFileBytes(std::string_view bytes, XmlNode& node, bool& tooDeep) {
   auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
   using namespace std::string_view_literals;
   // Byte-order marks (UTF-32 is not supported).
@@ -434,27 +457,27 @@ bool parseFileBytes(std::string_view bytes, XmlNode& node) {
     node.Clear();
     return false;
   }
-  if (starts("\xEF\xBB\xBF"sv)) return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node);
-  if (starts("\xFF\xFE"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), true)), node);
-  if (starts("\xFE\xFF"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), false)), node);
+  if (starts("\xEF\xBB\xBF"sv)) return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node, tooDeep);
+  if (starts("\xFF\xFE"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), true)), node, tooDeep);
+  if (starts("\xFE\xFF"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), false)), node, tooDeep);
   // UTF-16 without a mark: '<' as one 16-bit unit.
-  if (starts("<\x00"sv)) return parseWide(os::from_utf16(utf16Units(bytes, true)), node);
-  if (starts("\x00<"sv)) return parseWide(os::from_utf16(utf16Units(bytes, false)), node);
+  if (starts("<\x00"sv)) return parseWide(os::from_utf16(utf16Units(bytes, true)), node, tooDeep);
+  if (starts("\x00<"sv)) return parseWide(os::from_utf16(utf16Units(bytes, false)), node, tooDeep);
 
   std::string encoding = declaredEncoding(bytes);
   if (encoding.empty() || encoding == "utf-8" || encoding == "utf8")
-    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node);
+    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node, tooDeep);
   // GB2312 files often hold GBK characters: read every Chinese code page as
   // its superset.
-  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node);
-  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node);
+  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node, tooDeep);
+  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node, tooDeep);
   if (encoding.rfind("utf-16", 0) == 0 || encoding.rfind("utf-32", 0) == 0 ||
       encoding.rfind("ucs", 0) == 0) {
     node.Clear();  // a 16- or 32-bit encoding declared in 8-bit bytes
     return false;
   }
   // Any other declared encoding: libxml2 decodes it when it knows it.
-  return parseBytes(bytes.data(), bytes.size(), nullptr, node);
+  return parseBytes(bytes.data(), bytes.size(), nullptr, node, tooDeep);
 }
 
 // ---- writing -----------------------------------------------------------------
@@ -536,6 +559,12 @@ XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
 XmlNode::~XmlNode() = default;
 
 bool XmlNode::ReadFile(const std::wstring& path) {
+  bool nestedTooDeep = false;
+  return ReadFile(path, nestedTooDeep);
+}
+
+bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
+  nestedTooDeep = false;
   // Only a regular file is read: a FIFO would block the reader and a device
   // (a link to /dev/zero) never end.
   std::string bytes;
@@ -545,14 +574,20 @@ bool XmlNode::ReadFile(const std::wstring& path) {
     return false;
   }
   XmlNode parsed;
-  bool ok = parseFileBytes(bytes, parsed);
+  bool ok = parseFileBytes(bytes, parsed, nestedTooDeep);
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
 }
 
 bool XmlNode::ReadMemory(const std::wstring& markup) {
+  bool nestedTooDeep = false;
+  return ReadMemory(markup, nestedTooDeep);
+}
+
+bool XmlNode::ReadMemory(const std::wstring& markup, bool& nestedTooDeep) {
+  nestedTooDeep = false;
   XmlNode parsed;
-  bool ok = parseWide(markup, parsed);
+  bool ok = parseWide(markup, parsed, nestedTooDeep);
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
 }

@@ -29,6 +29,13 @@ class MORVASK_API XmlNode {
   // Parses markup already decoded to wide text (a declared encoding is
   // ignored). Same result as ReadFile.
   bool ReadMemory(const std::wstring& markup);
+  // The deepest nesting of elements that reads (the root element is at depth
+  // 1); a document with an element nested deeper does not read.
+  static constexpr int kMaxDepth = 256;
+  // ReadFile and ReadMemory that also tell whether the read failed for an
+  // element nested deeper than kMaxDepth.
+  bool ReadFile(const std::wstring& path, bool& nestedTooDeep);
+  bool ReadMemory(const std::wstring& markup, bool& nestedTooDeep);
   // Writes the element as a UTF-8 document with an XML declaration, replacing
   // the file as a whole (temporary file, then rename). False on failure.
   bool Save(const std::wstring& path) const;
