@@ -394,4 +394,25 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"post_in_user_text", false, 12.5, {{DimVar::DIMDEC, 1}}, "<>m", "L=<>", "L=12.5m"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
+// A DIMPOST prefix takes the place of a radius's R and a diameter's sign; a
+// text after the value keeps them.
+TEST_F(CadTest, DimpostPrefixReplacesTheRadiusAndDiameterSigns) {
+  struct SignCase {
+    bool diameter;
+    std::string post, shown;
+  };
+  for (const SignCase& c : {SignCase{false, "r=<>", "r=10"}, SignCase{false, "<> mm", "R10 mm"},
+                            SignCase{true, "D<>", "D20"}, SignCase{true, "mm", "%%c20mm"}}) {
+    SCOPED_TRACE(c.post);
+    Dimension* d = c.diameter ? static_cast<Dimension*>(new DiametricDimension({-10, 0, 0}, {10, 0, 0}, 5))
+                              : new RadialDimension({0, 0, 0}, {10, 0, 0}, 5);
+    ASSERT_EQ(d->setOverride(DimVar::DIMDEC, 0), Status::Ok);
+    ASSERT_EQ(d->setOverrideText(DimVar::DIMPOST, c.post), Status::Ok);
+    const ObjectId id = append(d);
+    auto* back = open<Dimension>(id);
+    EXPECT_EQ(back->displayText(), c.shown);
+    back->close();
+  }
+}
+
 }  // namespace
