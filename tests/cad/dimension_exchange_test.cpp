@@ -60,6 +60,7 @@ struct ExchangeCase {
   std::string text;       // the measurement text shown ("" for a leader)
   double arrow;           // the arrow's size in the drawing
   Shape shape;
+  std::string version = "R2010";  // of the drawing the case is in
 };
 
 std::ostream& operator<<(std::ostream& os, const ExchangeCase& c) { return os << c.name; }
@@ -76,6 +77,12 @@ const std::vector<ExchangeCase>& exchangeCases() {
       {"dia_all_zeros", "diameter", "FULL", "", 400, "%%c800.00", 2.5, Shape::ClosedFilled},
       {"ang3_trailing_zeros", "angular3", "FULL", "dimazin=2", 400, "90%%d", 2.5, Shape::ClosedFilled},
       {"ang2_separator", "angular2", "FULL", "dimdsep=44,dimadec=1", 400, "90,0%%d", 2.5, Shape::ClosedFilled},
+      // The text around the value (DIMPOST), from the style (R2000: ezdxf
+      // writes no style's DIMPOST into later files) and from an override.
+      {"lin_post_style", "linear", "POST", "", 1000, "1000 mm", 2.5, Shape::ClosedFilled, "R2000"},
+      {"rad_post_style", "radius", "POST", "", 400, "R400 mm", 2.5, Shape::ClosedFilled, "R2000"},
+      {"ang3_post_style", "angular3", "POST", "dimadec=0", 400, "90%%d mm", 2.5, Shape::ClosedFilled, "R2000"},
+      {"dia_post_override", "diameter", "Z8", "dimpost=<>mm", 400, "%%c800mm", 2.5, Shape::ClosedFilled},
       // Arrow blocks by their shape, sized by DIMASZ x DIMSCALE.
       {"rad_dotsmall_scale20", "radius", "S20", "dimblk=DOTSMALL", 400, "R400", 50, Shape::DotSmall},
       {"dia_open", "diameter", "Z8", "dimblk=OPEN,dimasz=10", 400, "%%c800", 10, Shape::Open},
@@ -186,8 +193,8 @@ bool drawCase(Database& d, const std::string& layer, Marks& out) {
   return found;
 }
 
-// The drawing made once for all cases: ezdxf's file, our save of it, and
-// ezdxf's report on that save.
+// The drawing made once for all cases of a DXF version: ezdxf's file, our
+// save of it, and ezdxf's report on that save.
 struct Exchange {
   std::string skip;     // no ezdxf on this machine
   std::string failure;  // a drawing was not made, read, saved or read back by ezdxf
@@ -195,40 +202,45 @@ struct Exchange {
   std::string report;
 };
 
-const Exchange& exchange() {
-  static const Exchange made = [] {
-    Exchange x;
-    const std::string python = pythonWithEzdxf();
-    if (python.empty()) {
-      x.skip = "python3 with ezdxf is not available";
-      return x;
-    }
-    x.dir = fs::temp_directory_path() / ("qbcad_dimension_exchange_" + std::to_string(::getpid()));
-    fs::create_directories(x.dir);
-    std::ofstream cases(x.dir / "cases.txt");
-    for (const ExchangeCase& c : exchangeCases()) {
-      const Point3 o = originOf(c);
-      cases << c.name << '\t' << c.kind << '\t' << c.style << '\t' << c.overrides << '\t' << o.x << '\t'
-            << o.y << '\t' << c.size << '\n';
-    }
-    cases.close();
-    x.drawing = x.dir / "ezdxf.dxf";
-    x.saved = x.dir / "saved.dxf";
-    x.failure = runEzdxfScript(python, "make_dimension_drawings.py",
-                               {(x.dir / "cases.txt").string(), x.drawing.string()}, x.dir,
-                               "the drawing was not made");
-    if (!x.failure.empty()) return x;
-    if (!openAndSave(x.drawing, x.saved)) {
-      x.failure = "the drawing was not read and saved";
-      return x;
-    }
-    host().reset();
-    x.failure = runEzdxfScript(python, "ezdxf_dimension_report.py", {(x.dir / "report.txt").string(), x.saved.string()},
-                               x.dir, "ezdxf did not read our save");
-    x.report = readAll(x.dir / "report.txt");
+Exchange makeExchange(const std::string& version) {
+  Exchange x;
+  const std::string python = pythonWithEzdxf();
+  if (python.empty()) {
+    x.skip = "python3 with ezdxf is not available";
     return x;
-  }();
-  return made;
+  }
+  x.dir = fs::temp_directory_path() / ("qbcad_dimension_exchange_" + std::to_string(::getpid())) / version;
+  fs::create_directories(x.dir);
+  std::ofstream cases(x.dir / "cases.txt");
+  for (const ExchangeCase& c : exchangeCases()) {
+    if (c.version != version) continue;
+    const Point3 o = originOf(c);
+    cases << c.name << '\t' << c.kind << '\t' << c.style << '\t' << c.overrides << '\t' << o.x << '\t'
+          << o.y << '\t' << c.size << '\n';
+  }
+  cases.close();
+  x.drawing = x.dir / "ezdxf.dxf";
+  x.saved = x.dir / "saved.dxf";
+  x.failure = runEzdxfScript(python, "make_dimension_drawings.py",
+                             {(x.dir / "cases.txt").string(), x.drawing.string(), version}, x.dir,
+                             "the drawing was not made");
+  if (!x.failure.empty()) return x;
+  if (!openAndSave(x.drawing, x.saved)) {
+    x.failure = "the drawing was not read and saved";
+    return x;
+  }
+  host().reset();
+  x.failure = runEzdxfScript(python, "ezdxf_dimension_report.py", {(x.dir / "report.txt").string(), x.saved.string()},
+                             x.dir, "ezdxf did not read our save");
+  x.report = readAll(x.dir / "report.txt");
+  return x;
+}
+
+const Exchange& exchange(const std::string& version) {
+  static std::map<std::string, Exchange> made;
+  auto at = made.find(version);
+  if (at == made.end()) at = made.emplace(version, makeExchange(version)).first;
+  return at->second;
 }
 
 // The drawings' folder goes when the tests end.
@@ -277,14 +289,15 @@ class DimensionExchange : public CadTest, public ::testing::WithParamInterface<E
  protected:
   void SetUp() override {
     CadTest::SetUp();
-    if (!exchange().skip.empty()) GTEST_SKIP() << exchange().skip;
-    ASSERT_TRUE(exchange().failure.empty()) << exchange().failure;
+    const Exchange& x = exchange(GetParam().version);
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
   }
 };
 
 TEST_P(DimensionExchange, TextsAndArrowsAsTheStyleSays) {
   const ExchangeCase& c = GetParam();
-  const Exchange& x = exchange();
+  const Exchange& x = exchange(c.version);
 
   // As read from ezdxf's drawing.
   Database read(false, true);
@@ -330,12 +343,13 @@ INSTANTIATE_TEST_SUITE_P(FromEzdxf, DimensionExchange, ::testing::ValuesIn(excha
 
 // Measurement texts at the edges of the variables: decimals held to 0..8,
 // DIMADEC -1 taking DIMDEC, a separator that is no character, zeros that
-// leave nothing but a zero, a user text around "<>".
+// leave nothing but a zero, a user text around "<>", DIMPOST.
 struct FormatCase {
   std::string name;
   bool angular;
   double length;  // of a linear dimension (an angular one measures 90 degrees)
   std::vector<std::pair<DimVar, int>> overrides;
+  std::string post;  // DIMPOST
   std::string userText;
   std::string shown;
 };
@@ -350,6 +364,7 @@ TEST_P(DimensionTextFormat, ShowsTheValueAsTheVariablesSay) {
   if (c.angular) d = new Angular3PointDimension({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {7, 7, 0}, c.userText);
   else d = new RotatedDimension(0, {0, 0, 0}, {c.length, 0, 0}, {0, 10, 0}, c.userText);
   for (const auto& [var, value] : c.overrides) ASSERT_EQ(d->setOverride(var, value), Status::Ok);
+  ASSERT_EQ(d->setOverrideText(DimVar::DIMPOST, c.post), Status::Ok);
   const ObjectId id = append(d);
   auto* back = open<Dimension>(id);
   EXPECT_EQ(back->displayText(), c.shown);
@@ -359,15 +374,45 @@ TEST_P(DimensionTextFormat, ShowsTheValueAsTheVariablesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Edges, DimensionTextFormat,
     ::testing::Values(
-        FormatCase{"decimals_held_to_eight", false, 1.0 / 3, {{DimVar::DIMDEC, 20}}, "", "0.33333333"},
-        FormatCase{"negative_decimals_none", false, 12.6, {{DimVar::DIMDEC, -3}}, "", "13"},
-        FormatCase{"angle_decimals_from_dimdec", true, 0, {{DimVar::DIMADEC, -1}, {DimVar::DIMDEC, 1}}, "",
+        FormatCase{"decimals_held_to_eight", false, 1.0 / 3, {{DimVar::DIMDEC, 20}}, "", "", "0.33333333"},
+        FormatCase{"negative_decimals_none", false, 12.6, {{DimVar::DIMDEC, -3}}, "", "", "13"},
+        FormatCase{"angle_decimals_from_dimdec", true, 0, {{DimVar::DIMADEC, -1}, {DimVar::DIMDEC, 1}}, "", "",
                    "90.0%%d"},
-        FormatCase{"separator_no_character", false, 1.5, {{DimVar::DIMDEC, 2}, {DimVar::DIMDSEP, 200}}, "", "1.50"},
-        FormatCase{"zero_stays_zero", false, 0, {{DimVar::DIMDEC, 2}, {DimVar::DIMZIN, 12}}, "", "0"},
-        FormatCase{"leading_and_trailing", false, 0.25, {{DimVar::DIMDEC, 4}, {DimVar::DIMZIN, 12}}, "", ".25"},
+        FormatCase{"separator_no_character", false, 1.5, {{DimVar::DIMDEC, 2}, {DimVar::DIMDSEP, 200}}, "", "",
+                   "1.50"},
+        FormatCase{"zero_stays_zero", false, 0, {{DimVar::DIMDEC, 2}, {DimVar::DIMZIN, 12}}, "", "", "0"},
+        FormatCase{"leading_and_trailing", false, 0.25, {{DimVar::DIMDEC, 4}, {DimVar::DIMZIN, 12}}, "", "",
+                   ".25"},
         FormatCase{"user_text_around", false, 1000, {{DimVar::DIMDEC, 2}, {DimVar::DIMZIN, 8}, {DimVar::DIMDSEP, ','}},
-                   "L=<> mm", "L=1000 mm"}),
+                   "", "L=<> mm", "L=1000 mm"},
+        // DIMPOST: "<>" stands for the value, a text without it follows the
+        // value, a prefix replaces the radius sign; a user text's "<>" takes
+        // the value with its DIMPOST.
+        FormatCase{"post_around", false, 1000, {{DimVar::DIMDEC, 0}}, "(<> mm)", "", "(1000 mm)"},
+        FormatCase{"post_suffix", false, 1000, {{DimVar::DIMDEC, 0}}, " mm", "", "1000 mm"},
+        FormatCase{"post_angle", true, 0, {{DimVar::DIMADEC, 0}}, "<> deg", "", "90%%d deg"},
+        FormatCase{"post_in_user_text", false, 12.5, {{DimVar::DIMDEC, 1}}, "<>m", "L=<>", "L=12.5m"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+// A DIMPOST prefix takes the place of a radius's R and a diameter's sign; a
+// text after the value keeps them.
+TEST_F(CadTest, DimpostPrefixReplacesTheRadiusAndDiameterSigns) {
+  struct SignCase {
+    bool diameter;
+    std::string post, shown;
+  };
+  for (const SignCase& c : {SignCase{false, "r=<>", "r=10"}, SignCase{false, "<> mm", "R10 mm"},
+                            SignCase{true, "D<>", "D20"}, SignCase{true, "mm", "%%c20mm"}}) {
+    SCOPED_TRACE(c.post);
+    Dimension* d = c.diameter ? static_cast<Dimension*>(new DiametricDimension({-10, 0, 0}, {10, 0, 0}, 5))
+                              : new RadialDimension({0, 0, 0}, {10, 0, 0}, 5);
+    ASSERT_EQ(d->setOverride(DimVar::DIMDEC, 0), Status::Ok);
+    ASSERT_EQ(d->setOverrideText(DimVar::DIMPOST, c.post), Status::Ok);
+    const ObjectId id = append(d);
+    auto* back = open<Dimension>(id);
+    EXPECT_EQ(back->displayText(), c.shown);
+    back->close();
+  }
+}
 
 }  // namespace

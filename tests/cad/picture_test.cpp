@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "cad/blocks.h"
@@ -18,6 +19,7 @@
 #include "cad/surfacecontext.h"
 #include "fixture.h"
 #include "gfx/CairoSurface.h"
+#include "os/notice.h"
 
 using namespace cad;
 using cadtest::CadTest;
@@ -424,5 +426,66 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockDashCase{"NestedByBlockOfAContinuousReference", false, true, true, true, false, 0, 1},
                       BlockDashCase{"NestedAfterLtscaleChanged", true, false, true, false, false, 2, 3}),
     [](const ::testing::TestParamInfo<BlockDashCase>& info) { return std::string(info.param.name); });
+
+// Twenty-four nested blocks, each inserting the one below twice, as ezdxf
+// wrote them: 2^24 references when expanded. Every operation of a block's
+// picture counts against its bound (colour and pattern changes as well as
+// points), so a reference is drawn with bounded work; the block whose
+// picture was cut first says so. Empty blocks picture nothing and are not cut.
+struct NestCase {
+  std::string file;
+  std::vector<std::string> said;
+};
+
+class NestedPictureTest : public CadTest, public ::testing::WithParamInterface<NestCase> {};
+
+TEST_P(NestedPictureTest, WorkIsBoundedAndACutIsSaid) {
+  const std::string python = cadtest::pythonWithEzdxf();
+  if (python.empty()) GTEST_SKIP() << "python3 with ezdxf is not available";
+  const fs::path dir = fs::temp_directory_path() / ("qbcad_nested_picture_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string failure =
+      cadtest::runEzdxfScript(python, "make_picture_drawings.py", {dir.string(), "24"}, dir, "not made");
+  ASSERT_TRUE(failure.empty()) << failure;
+  Database d(false, true);
+  ASSERT_TRUE(d.readDxf((dir / GetParam().file).string())) << d.readError();
+  BlockTableRecord* ms = nullptr;
+  ASSERT_EQ(d.openAs(d.modelSpaceId(), OpenMode::Read, ms), Status::Ok);
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+
+  // Every call a draw context receives.
+  struct Counting : DrawContext {
+    std::size_t calls = 0;
+    void setColor(const Color&) override { ++calls; }
+    void setDashes(std::vector<double>) override { ++calls; }
+    void setTextFont(const std::string&, bool, bool) override { ++calls; }
+    void polyline(const std::vector<Point3>&, bool) override { ++calls; }
+    void polygon(const std::vector<Point3>&) override { ++calls; }
+    void text(const Point3&, const Vec3&, double, double, const std::string&) override { ++calls; }
+  } counting;
+  os::clear_notice_record();
+  BlockReference* top = nullptr;
+  ASSERT_EQ(d.openAs(ids[0], OpenMode::Read, top), Status::Ok);
+  top->draw(counting);
+  top->close();
+  // Two replays of a picture of at most 50000 operations (2^25 unbounded).
+  EXPECT_LE(counting.calls, 100100u);
+  EXPECT_EQ(os::notice_record(), GetParam().said);
+  EXPECT_TRUE(d.renderPng((dir / "nested.png").string(), 200, 200));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromEzdxf, NestedPictureTest,
+    ::testing::Values(NestCase{"nested_empty.dxf", {}},
+                      NestCase{"nested_lines.dxf",
+                               {"block \"N14\": its picture was cut at 50000 drawing operations; the nested "
+                                "blocks beyond are drawn as their boxes"}}),
+    [](const ::testing::TestParamInfo<NestCase>& info) {
+      return info.param.file.substr(0, info.param.file.find('.'));
+    });
 
 }  // namespace

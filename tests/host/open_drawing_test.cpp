@@ -94,6 +94,28 @@ TEST_F(OpenDrawing, AnotherProgramsDrawingIsSlicedWorkedOnAndSavedWithEveryText)
   EXPECT_NE(check.out.find("Träger 第二跨 €:1\n"), std::string::npos) << check.out;
 }
 
+// A drawing of nested blocks, each inserting the one below twice (ezdxf's,
+// 2^24 lines when expanded), is pictured; that its picture was cut at the
+// bound is said once on standard error, and the run succeeds.
+TEST_F(OpenDrawing, NestedBlocksArePicturedAndTheirCutIsSaid) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(qb_test::runCommand(python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/make_picture_drawings.py") +
+                                " " + quote(root_.string()) + " 24")
+                .status,
+            0);
+  const fs::path png = root_ / "nested.png";
+  const qb_test::CommandResult r =
+      host("--open " + quote((root_ / "nested_lines.dxf").string()) + " --png " + quote(png.string()), "");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string said =
+      "block \"N14\": its picture was cut at 50000 drawing operations; the nested blocks beyond are drawn as "
+      "their boxes\n";
+  const std::size_t at = r.out.find(said);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << r.out;
+  EXPECT_GT(qb_test::readBytes(png).size(), 0u);
+}
+
 TEST_F(OpenDrawing, AnUnreadableDrawingEndsTheRunWithAClearMessage) {
   const fs::path damaged = root_ / "damaged.dxf";
   std::ofstream(damaged, std::ios::binary) << "  0\nSECTION\nnot a code\n";

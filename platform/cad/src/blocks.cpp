@@ -13,6 +13,8 @@
 #include "cad/symbols.h"
 #include "geom_internal.h"
 #include "internal.h"
+#include "os/codepage.h"
+#include "os/notice.h"
 
 namespace cad {
 
@@ -126,40 +128,54 @@ QBCAD_RANGE_SETTER(MText, int, setAttachment, attachment_, TopLeft, BottomRight)
 
 QBCAD_RANGE_SETTER(MText, double, setLineSpacingFactor, spacing_, 0.25, 4)
 
-std::vector<std::string> MText::lines() const {
-  std::vector<std::string> r;
-  std::string cur;
-  for (std::size_t i = 0; i < contents_.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(contents_[i]);
-    if (c >= 0x80 && i + 1 < contents_.size()) {
-      cur += contents_.substr(i, 2);
-      ++i;
-    } else if (c == '\\' && i + 1 < contents_.size() && contents_[i + 1] == 'P') {
-      r.push_back(cur);
-      cur.clear();
-      ++i;
-    } else if (c == '\n') {
-      r.push_back(cur);
-      cur.clear();
-    } else {
-      cur += static_cast<char>(c);
-    }
+namespace {
+
+// A stacked fraction's parts are this share of the text's height: the lower
+// one on the base line, the upper one up to the text's top.
+constexpr double kStackShare = 0.45;
+
+double runWidth(TextStyleSpec spec, const MTextRun& r) {
+  spec.xScale = r.widthFactor;
+  double w = 0, h = 0;
+  if (!r.stacked) {
+    spec.textSize = r.height;
+    TextEngine().extents(spec, r.gbk, -1, false, w, h);
+    return w;
   }
-  r.push_back(cur);
-  return r;
+  spec.textSize = r.height * kStackShare;
+  double lower = 0;
+  TextEngine().extents(spec, r.gbk, -1, false, w, h);
+  TextEngine().extents(spec, r.lower, -1, false, lower, h);
+  return std::max(w, lower);
+}
+
+}  // namespace
+
+std::vector<MText::Line> MText::layout() const {
+  const TextStyleSpec spec = styleSpec(style_);
+  std::vector<Line> out;
+  for (MTextLine& l : TextEngine::mtextLines(contents_, height_, spec.xScale)) {
+    Line line;
+    line.height = l.runs.empty() ? l.height : 0;
+    for (MTextRun& r : l.runs) {
+      line.widths.push_back(runWidth(spec, r));
+      line.width += line.widths.back();
+      line.height = std::max(line.height, r.height);
+    }
+    line.runs = std::move(l.runs);
+    out.push_back(std::move(line));
+  }
+  return out;
 }
 
 void MText::measure(double& w, double& h) const {
-  TextStyleSpec spec = styleSpec(style_);
-  spec.textSize = height_;
-  w = 0;
-  auto ls = lines();
-  for (const std::string& l : ls) {
-    double lw, lh;
-    TextEngine().extents(spec, l, -1, false, lw, lh);
-    w = std::max(w, lw);
+  w = h = 0;
+  if (contents_.empty()) return;
+  const std::vector<Line> ls = layout();
+  for (std::size_t k = 0; k < ls.size(); ++k) {
+    w = std::max(w, ls[k].width);
+    h += k == 0 ? ls[k].height : ls[k].height * 5.0 / 3.0 * spacing_;
   }
-  h = contents_.empty() ? 0 : height_ * (1 + (ls.size() - 1) * 5.0 / 3.0 * spacing_);
 }
 
 double MText::actualHeight() const {
@@ -230,16 +246,54 @@ Status MText::geomExtents(Extents3d& out) const {
 
 Matrix3d MText::ecs() const { return Matrix3d::planeToWorld(normal_); }
 
+// Each line's runs one after another from the left, in their colours and
+// fonts; underlined and overlined runs through the text codes that draw
+// those lines; a stacked fraction as its two parts, one above the other,
+// with a bar for '/' and '#'.
 void MText::draw(DrawContext& ctx) const {
-  ctx.setColor(geom::shownColor(*this));
+  const Color own = geom::shownColor(*this);
+  ctx.setColor(own);
   double w, h;
   measure(w, h);
-  Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
-  Point3 top = topLeft(w, h);
-  double step = height_ * 5.0 / 3.0 * spacing_;
-  auto ls = lines();
-  for (std::size_t k = 0; k < ls.size(); ++k)
-    ctx.text(top - y * (k * step + height_), x, height_, styleSpec(style_).xScale, ls[k]);
+  const Vec3 x = xDir(), y = normal_.normal().cross(x).normal();
+  const Point3 top = topLeft(w, h);
+  const std::vector<Line> ls = layout();
+  Color color = own;
+  bool fontSet = false;
+  double down = 0;
+  for (std::size_t k = 0; k < ls.size(); ++k) {
+    down += k == 0 ? ls[k].height : ls[k].height * 5.0 / 3.0 * spacing_;
+    Point3 at = top - y * down;
+    for (std::size_t i = 0; i < ls[k].runs.size(); ++i) {
+      const MTextRun& r = ls[k].runs[i];
+      const bool ownColor = r.color.method() == Color::Method::ByLayer || r.color.method() == Color::Method::ByBlock;
+      if (const Color c = ownColor ? own : r.color; !(c == color)) {
+        ctx.setColor(c);
+        color = c;
+      }
+      if (fontSet || !r.font.empty() || r.bold || r.italic) {
+        ctx.setTextFont(r.font, r.bold, r.italic);
+        fontSet = true;
+      }
+      auto lined = [&](const std::string& t) {
+        std::string s = t;
+        if (r.underline) s = "%%u" + s + "%%u";
+        if (r.overline) s = "%%o" + s + "%%o";
+        return s;
+      };
+      if (!r.stacked) {
+        ctx.text(at, x, r.height, r.widthFactor, lined(r.gbk));
+      } else {
+        const double part = r.height * kStackShare;
+        ctx.text(at, x, part, r.widthFactor, lined(r.lower));
+        ctx.text(at + y * (r.height - part), x, part, r.widthFactor, lined(r.gbk));
+        if (r.stack != '^') ctx.polyline({at + y * (r.height / 2), at + y * (r.height / 2) + x * ls[k].widths[i]}, false);
+      }
+      at = at + x * ls[k].widths[i];
+    }
+  }
+  if (fontSet) ctx.setTextFont("", false, false);
+  if (!(color == own)) ctx.setColor(own);
 }
 
 void MText::pieces(std::vector<Piece>& out) const {
@@ -504,14 +558,16 @@ std::vector<Matrix3d> BlockReference::placements() const { return {blockTransfor
 // and kept until the database's change count moves, so nested references are
 // measured and drawn in time linear in the drawing: a reference uses its
 // block's cached box and picture instead of walking every nested level again.
-// A picture holds at most kMaxPicturePoints points; a nested reference that
-// would go beyond it is drawn as its box. A block met again while its own
-// cache is being built (a cycle that slipped past the append check) adds
-// nothing.
+// A picture holds at most kMaxPictureWork units of work, each operation one
+// and each point one more (colour and pattern changes count like lines, so
+// nested empty blocks cannot double them level by level); a nested reference
+// that would go beyond it is drawn as its box, and the block whose picture
+// was cut first says so in a notice. A block met again while its own cache
+// is being built (a cycle that slipped past the append check) adds nothing.
 
 namespace {
 
-constexpr std::size_t kMaxPicturePoints = 50000;
+constexpr std::size_t kMaxPictureWork = 50000;
 // Nesting depth for the walks that have no cache (pieces).
 constexpr int kMaxPieceDepth = 32;
 constexpr std::size_t kMaxPieces = 1000000;
@@ -519,12 +575,14 @@ constexpr std::size_t kMaxPieces = 1000000;
 struct PictureOp {
   // Dashes: the pattern of what follows, `dashes`, or the reference's when
   // `byBlock`.
-  enum Kind { SetColor, Dashes, Polyline, Polygon, Text } kind = Polyline;
+  // Font: the face `gbk`, `bold`, `italic`.
+  enum Kind { SetColor, Dashes, Font, Polyline, Polygon, Text } kind = Polyline;
   Color color;
   std::vector<double> dashes;
   bool byBlock = false;
   std::vector<Point3> points;
   bool closed = false;
+  bool bold = false, italic = false;
   Vec3 direction;
   double height = 0, widthFactor = 1;
   std::string gbk;
@@ -539,7 +597,10 @@ struct BlockTableRecord::Cache {
   std::uint64_t pictureStamp = 0;
   bool hasPicture = false;
   std::vector<PictureOp> picture;
-  std::size_t points = 0;
+  // The picture's operations plus their points.
+  std::size_t work = 0;
+  // Whether the picture, or a nested one it replays, was cut at the bound.
+  bool cut = false;
   bool busy = false;
 };
 
@@ -610,20 +671,28 @@ class Recorder : public DrawContext {
     PictureOp op;
     op.kind = PictureOp::SetColor;
     op.color = color;
-    cache_.picture.push_back(std::move(op));
+    push(std::move(op));
   }
   void setDashes(std::vector<double> dashes) override {
     PictureOp op;
     op.kind = PictureOp::Dashes;
     op.dashes = std::move(dashes);
-    cache_.picture.push_back(std::move(op));
+    push(std::move(op));
+  }
+  void setTextFont(const std::string& face, bool bold, bool italic) override {
+    PictureOp op;
+    op.kind = PictureOp::Font;
+    op.gbk = face;
+    op.bold = bold;
+    op.italic = italic;
+    push(std::move(op));
   }
   // What follows takes the pattern of the reference the picture is drawn for.
   void setDashesByBlock() {
     PictureOp op;
     op.kind = PictureOp::Dashes;
     op.byBlock = true;
-    cache_.picture.push_back(std::move(op));
+    push(std::move(op));
   }
   // The entity's pattern, or the reference's when by block.
   void setDashesOf(const Entity& e) {
@@ -643,18 +712,27 @@ class Recorder : public DrawContext {
     op.height = height;
     op.widthFactor = widthFactor;
     op.gbk = gbk;
-    cache_.points += 1;
-    cache_.picture.push_back(std::move(op));
+    push(std::move(op));
   }
 
  private:
+  // A colour, pattern or font that is set again before anything is drawn
+  // takes the place of the one before.
+  void push(PictureOp&& op) {
+    const bool state = op.kind == PictureOp::SetColor || op.kind == PictureOp::Dashes || op.kind == PictureOp::Font;
+    if (state && !cache_.picture.empty() && cache_.picture.back().kind == op.kind) {
+      cache_.picture.back() = std::move(op);
+      return;
+    }
+    cache_.work += 1 + op.points.size();
+    cache_.picture.push_back(std::move(op));
+  }
   void add(PictureOp::Kind kind, const std::vector<Point3>& points, bool closed) {
     PictureOp op;
     op.kind = kind;
     op.points = points;
     op.closed = closed;
-    cache_.points += points.size();
-    cache_.picture.push_back(std::move(op));
+    push(std::move(op));
   }
   BlockTableRecord::Cache& cache_;
 };
@@ -674,6 +752,9 @@ void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContex
         if (!op.byBlock) ctx.setDashes(op.dashes);
         else if (byBlock) ctx.setDashes(*byBlock);
         else if (auto* recorder = dynamic_cast<Recorder*>(&ctx)) recorder->setDashesByBlock();
+        break;
+      case PictureOp::Font:
+        ctx.setTextFont(op.gbk, op.bold, op.italic);
         break;
       case PictureOp::Polyline:
       case PictureOp::Polygon:
@@ -747,7 +828,9 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
   if (cache.busy) return nullptr;
   cache.busy = true;
   cache.picture.clear();
-  cache.points = 0;
+  cache.work = 0;
+  cache.cut = false;
+  bool nestedCut = false;
   Recorder recorder(cache);
   for (auto& e : entityCopies(db, rec->entities_)) {
     recorder.setDashesOf(*e);
@@ -760,13 +843,22 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
     if (!inner) continue;
     const std::optional<std::vector<double>> nestedDashes = geom::linetypeDashes(*nested);
     for (const Matrix3d& p : nested->placements()) {
-      if (cache.points + inner->points > kMaxPicturePoints) {
+      if (cache.work + inner->work > kMaxPictureWork) {
+        cache.cut = true;
         boxOutline(blockExtents(nested->blockTableRecord()), p, recorder);
       } else {
+        nestedCut = nestedCut || inner->cut;
         replay(inner->picture, p, recorder, nestedDashes);
       }
     }
   }
+  // Said once, by the innermost block cut: the blocks around it are cut
+  // because of it.
+  if (cache.cut && !nestedCut)
+    os::notice("block \"" + os::to_utf8(os::from_gbk(db->recordName(block))) + "\": its picture was cut at " +
+               std::to_string(kMaxPictureWork) +
+               " drawing operations; the nested blocks beyond are drawn as their boxes");
+  cache.cut = cache.cut || nestedCut;
   cache.busy = false;
   cache.pictureStamp = stamp;
   cache.hasPicture = true;

@@ -292,9 +292,17 @@ std::string Dimension::displayText() const {
     number = formatNumber(m, v.integer(DimVar::DIMDEC), (zin & 4) != 0, (zin & 8) != 0, sep);
   }
   // A radius is shown as R<value>, a diameter with the diameter sign.
-  std::string value = dynamic_cast<const RadialDimension*>(this)       ? "R" + number
-                      : dynamic_cast<const DiametricDimension*>(this) ? "%%c" + number
-                                                                      : number;
+  const char* sign = dynamic_cast<const RadialDimension*>(this)       ? "R"
+                     : dynamic_cast<const DiametricDimension*>(this) ? "%%c"
+                                                                     : "";
+  // DIMPOST around the value: "<>" stands for it, a text without "<>"
+  // follows it; a prefix takes the place of the radius or diameter sign.
+  std::string value = sign + number;
+  if (const std::string& post = v.text(DimVar::DIMPOST); !post.empty()) {
+    const std::size_t at = post.find("<>");
+    if (at == std::string::npos) value += post;
+    else value = (at > 0 ? post.substr(0, at) : std::string(sign)) + number + post.substr(at + 2);
+  }
   if (text_.empty()) return value;
   std::string r = text_;
   std::size_t at = r.find("<>");

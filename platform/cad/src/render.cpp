@@ -42,6 +42,14 @@ std::wstring shownChars(const std::string& gbk) {
 SurfaceContext::SurfaceContext(gfx::Surface& surface, const Matrix3d& worldToDevice)
     : surface_(surface), toDevice_(worldToDevice) {}
 
+void SurfaceContext::setTextFont(const std::string& face, bool bold, bool italic) {
+  // A font file (romans.shx) is no face of the system: its texts keep the sans family.
+  const std::wstring name = os::from_host_text(face);
+  const bool file = name.size() > 4 && name.find(L'.') != std::wstring::npos;
+  family_ = name.empty() || file ? L"sans" : name;
+  fontStyle_ = (bold ? gfx::FontStyleBold : 0u) | (italic ? gfx::FontStyleItalic : 0u);
+}
+
 void SurfaceContext::setColor(const Color& c) {
   std::uint8_t r, g, b;
   if (c.method() == Color::Method::Index && c.index() == 7) {
@@ -151,7 +159,7 @@ void SurfaceContext::text(const Point3& position, const Vec3& direction, double 
   const gfx::SavedState st = surface_.Save();
   surface_.TranslateTransform(at.x, at.y);
   surface_.RotateTransform(std::atan2(d.y, d.x) * 180.0 / kPi);
-  const gfx::Font font(L"sans", px);
+  const gfx::Font font(family_, px, fontStyle_);
   const std::vector<TextRun> runs = TextEngine::shownRuns(gbk);
   double drawnWidth = 0;
   for (const TextRun& run : runs) drawnWidth += surface_.MeasureString(shownChars(run.gbk), font).width;

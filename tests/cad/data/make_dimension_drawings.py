@@ -1,9 +1,13 @@
 """Writes a drawing with ezdxf that holds dimensions and leaders as another
 program makes them, one case on a layer of the case's name: dimension
 styles with their zero suppression (DIMZIN, DIMAZIN), decimal separator
-(DIMDSEP), arrow blocks and DIMSCALE, and the case's own overrides.
+(DIMDSEP), text around the value (DIMPOST), arrow blocks and DIMSCALE, and
+the case's own overrides.
 
-usage: make_dimension_drawings.py CASES OUT
+usage: make_dimension_drawings.py CASES OUT [VERSION]
+
+VERSION is the file's DXF version (R2010 by default); ezdxf writes a
+style's DIMPOST only up to R2000.
 
 CASES has one case a line, tab separated: name, kind (linear, radius,
 diameter, angular3, angular2, leader), dimension style, overrides
@@ -22,6 +26,7 @@ STYLES = {
     "SEP": {"dimzin": 8, "dimdec": 2, "dimdsep": 44},
     "FULL": {"dimzin": 0, "dimdec": 2, "dimazin": 0, "dimadec": 2, "dimdsep": 46},
     "S20": {"dimzin": 8, "dimdec": 2, "dimscale": 20, "dimdsep": 46},
+    "POST": {"dimzin": 8, "dimdec": 2, "dimdsep": 46, "dimpost": "<> mm"},
 }
 
 
@@ -34,7 +39,7 @@ def value(text):
     return text
 
 
-doc = ezdxf.new("R2010")
+doc = ezdxf.new(sys.argv[3] if len(sys.argv) > 3 else "R2010")
 for name, attribs in STYLES.items():
     style = doc.dimstyles.new(name)
     style.dxf.dimtxt = 2.5

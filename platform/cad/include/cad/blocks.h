@@ -6,14 +6,16 @@
 
 #include "QbcadApi.h"
 #include "cad/text.h"
+#include "cad/textengine.h"
 
 namespace cad {
 
-// Multiline text: contents (GBK; "\P" or a line break starts a new line),
-// insertion point, attachment (1 top left .. 9 bottom right), direction in
-// its plane, text height, reference width (kept; lines are not wrapped), line
-// spacing. Measured with the text engine: each line's width by the metric,
-// lines 5/3 x height x factor apart.
+// Multiline text: contents (GBK; "\P" or a line break starts a new line;
+// inline format codes, TextEngine::mtextLines), insertion point, attachment
+// (1 top left .. 9 bottom right), direction in its plane, text height,
+// reference width (kept; lines are not wrapped), line spacing. Measured with
+// the text engine: each line's width by the metric over its formatted runs,
+// lines 5/3 x their height x factor apart.
 class QBCAD_API MText : public Entity {
   QBCAD_DECLARE_CLASS(MText)
  public:
@@ -61,7 +63,14 @@ class QBCAD_API MText : public Entity {
   void pieces(std::vector<Piece>& out) const override;
 
  private:
-  std::vector<std::string> lines() const;
+  // A line as drawn: its formatted runs, their widths, its width and height
+  // (its tallest run's, or the height where it ends when it has none).
+  struct Line {
+    std::vector<MTextRun> runs;
+    std::vector<double> widths;
+    double width = 0, height = 0;
+  };
+  std::vector<Line> layout() const;
   void measure(double& w, double& h) const;
   Vec3 xDir() const;
   Point3 topLeft(double w, double h) const;

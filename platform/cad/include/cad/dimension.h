@@ -65,7 +65,9 @@ class QBCAD_API Dimension : public Entity {
   // in radians).
   virtual Status measurement(double& out) const = 0;
   // The text shown: the user text with "<>" replaced, or the measurement
-  // formatted with DIMDEC decimals (angles in degrees with DIMADEC).
+  // formatted with DIMDEC decimals (angles in degrees with DIMADEC), placed
+  // in DIMPOST (its "<>" stands for the value; without one it follows the
+  // value; a prefix takes the place of a radius's R or a diameter's sign).
   std::string displayText() const;
 
   void setDatabaseDefaults(Database* db) override;

@@ -26,6 +26,12 @@ class QBCAD_API DrawContext {
   // drawn is the reference's own, which its entities by block take.
   virtual void setDashes(std::vector<double> dashes) { (void)dashes; }
   virtual std::vector<double> dashes() const { return {}; }
+  // The font of the texts that follow: a face or font file name (GBK; ""
+  // the picture's own) with its weight and slant. A text that sets one sets
+  // "" again when it is drawn.
+  virtual void setTextFont(const std::string& face, bool bold, bool italic) {
+    (void)face; (void)bold; (void)italic;
+  }
   virtual void polyline(const std::vector<Point3>& points, bool closed) = 0;
   // Filled polygon (solid hatches, wide polylines, arrow heads).
   virtual void polygon(const std::vector<Point3>& points) { polyline(points, true); }

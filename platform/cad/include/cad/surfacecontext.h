@@ -6,7 +6,7 @@
 // default) colour 7 (the foreground) is drawn black and light colours darker,
 // as plotting shows them; on a black one every colour as it is and colour 7
 // white, as a CAD program's model space shows them. Texts are drawn in the
-// sans family at their mapped height and skipped below one pixel. The
+// sans family (or the face a multiline text's codes name) at their mapped height and skipped below one pixel. The
 // surface's world transform applies on top.
 //
 // Defined only when the host is built with the graphics layer (qbgfx); a
@@ -35,6 +35,8 @@ class QBCAD_API SurfaceContext : public DrawContext {
   void setDashes(std::vector<double> dashes) override { dashes_ = std::move(dashes); }
   std::vector<double> dashes() const override { return dashes_; }
 
+  // Faces the system lacks fall back to the sans family.
+  void setTextFont(const std::string& face, bool bold, bool italic) override;
   void setColor(const Color& color) override;
   void polyline(const std::vector<Point3>& points, bool closed) override;
   void polygon(const std::vector<Point3>& points) override;
@@ -52,6 +54,8 @@ class QBCAD_API SurfaceContext : public DrawContext {
   gfx::Color color_ = gfx::Color::FromRgb(0, 0, 0);
   bool dark_ = false;
   std::vector<double> dashes_;
+  std::wstring family_ = L"sans";
+  unsigned fontStyle_ = 0;
 };
 
 }  // namespace cad

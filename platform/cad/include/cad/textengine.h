@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "QbcadApi.h"
+#include "cad/color.h"
 
 namespace cad {
 
@@ -43,8 +44,42 @@ struct QBCAD_API TextRun {
   bool overline = false;
 };
 
+// A stretch of a multiline text's contents in one format, as its inline
+// codes set it (GBK). `gbk` keeps the %% control codes and \U+XXXX escapes,
+// which shownRuns shows.
+struct QBCAD_API MTextRun {
+  std::string gbk;
+  double height = 0;       // \H: absolute, or "x" times the height before
+  double widthFactor = 1;  // \W
+  Color color;             // \C index, \c true colour; by layer: the text's own
+  std::string font;        // \f face or \F font file ("" the style's)
+  bool bold = false, italic = false;  // \f...|b1|i1
+  bool underline = false, overline = false;  // \L..\l, \O..\o
+  // A stacked fraction (\S): `gbk` above, `lower` below, with a bar for
+  // '/' and '#', none for '^'.
+  bool stacked = false;
+  char stack = '/';
+  std::string lower;
+};
+
+// One line of a multiline text: its runs, and the text height where it ends
+// (the height of a line without characters).
+struct QBCAD_API MTextLine {
+  std::vector<MTextRun> runs;
+  double height = 0;
+};
+
 class QBCAD_API TextEngine {
  public:
+  // A multiline text's contents as lines of formatted runs: "\P" and line
+  // breaks end a paragraph; "\N" (a column break: columns are not laid out)
+  // and "\X" end a line too. Format codes are applied and never shown:
+  // \H, \W, \C, \c, \f, \F, \L \l, \O \o, \S...; and groups in braces;
+  // \A, \Q, \T, \p and \K \k are taken out; \~ is a space, \\ \{ \}
+  // their characters, ^I a space, ^J a line break. `height` and
+  // `widthFactor` are the text's own.
+  static std::vector<MTextLine> mtextLines(const std::string& gbk, double height, double widthFactor);
+
   // The text as shown, in runs of equal underline and overline state (an
   // empty text gives no runs).
   static std::vector<TextRun> shownRuns(const std::string& gbk);
