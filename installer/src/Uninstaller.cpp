@@ -139,6 +139,9 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
       if (!path.empty()) removed.push_back(path);
       if (result == DeleteResult::deleted) {
         status(L"删除: " + f.path);
+        // The plug-ins' stores leave a lock file beside the file they write
+        // (Vantrel.xml.lock): it goes with the file, so the folder can go.
+        deleteRecorded(folder, f.path + L".lock", std::nullopt);
         continue;
       }
       if (result == DeleteResult::changed) {

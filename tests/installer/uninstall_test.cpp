@@ -284,6 +284,28 @@ TEST_F(Uninstall, AnUpgradeKeepsTheFilesTheUserChanged) {
   EXPECT_EQ(kestrum::parseInstalled(slurp(folder_ / "Installed")).size(), 1u);
 }
 
+// The plug-ins' stores leave "<file>.lock" beside a file they write: it goes
+// with the file, so the install folder goes too; a lock that is a link is
+// removed as a name, never followed.
+TEST_F(Uninstall, LockFilesBesideDeletedFilesGoWithThem) {
+  spit(folder_ / "Morvask.so.lock", "");
+  const fs::path outside = root_ / "outside.txt";
+  spit(outside, "not ours");
+  fs::create_symlink(outside, folder_ / "Sections" / "型钢库.xml.lock");
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_FALSE(fs::exists(folder_ / "Morvask.so.lock"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "Sections" / "型钢库.xml.lock"));
+  EXPECT_EQ(slurp(outside), "not ours");
+}
+
+TEST_F(Uninstall, ALockFileLeftByAStoreDoesNotKeepTheFolder) {
+  spit(folder_ / "Sections" / "型钢库.xml.lock", "");
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_FALSE(fs::exists(folder_));
+}
+
 // A list written by an older install (paths alone) still works: every file
 // goes, as it always did.
 TEST_F(Uninstall, AListOfTheOlderFormStillWorks) {
