@@ -63,6 +63,11 @@ double rad(double deg) { return deg * kPi / 180.0; }
 // formed).
 struct FileFacts {
   std::set<long> invisible;
+  // Blocks (upper case) named by entities other than dimensions, such as
+  // an arc dimension's picture "*D3": kept, as nothing draws them again.
+  std::set<std::string> namedBlocks;
+  // Blocks the file defines (upper case): an insert may come before its block.
+  std::set<std::string> definedBlocks;
   std::string acadver, codePage;
   bool byteOrderMark = false;
   std::string problem;
@@ -131,7 +136,7 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
     if (type == "HATCH") return c >= 91 && c <= 98 && c != 92;
     return false;
   };
-  std::string code, value, type, variable;
+  std::string code, value, type, variable, section;
   long handle = -1, pairs = 0, largestCount = 0, line = 0;
   bool sawEof = false;
   auto fail = [&](const std::string& why) {
@@ -164,6 +169,10 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
     if (const ValueKind kind = valueKind(c); kind != ValueKind::Other && !isNumber(value, kind))
       return fail("line " + std::to_string(line) + ": " + shownValue(value) + " is not " +
                   (kind == ValueKind::Real ? "a finite number" : "a whole number"));
+    if (type == "SECTION" && c == 2) section = value;
+    else if (c == 2 && (section == "ENTITIES" || section == "BLOCKS") && type != "DIMENSION" && type != "BLOCK")
+      facts.namedBlocks.insert(upper(value));
+    if (c == 2 && section == "BLOCKS" && type == "BLOCK") facts.definedBlocks.insert(upper(value));
     if (c == 9) variable = value;
     else if (variable == "$ACADVER" && c == 1) facts.acadver = value;
     else if (variable == "$DWGCODEPAGE" && c == 3) facts.codePage = value;
@@ -272,8 +281,13 @@ class GroupCursor {
 
 class DxfReader : public DL_CreationAdapter {
  public:
-  DxfReader(Database& db, std::set<long> invisible)
-      : db_(db), invisible_(std::move(invisible)), firstNew_(db.nextHandle_) {}
+  DxfReader(Database& db, std::set<long> invisible, std::set<std::string> namedBlocks,
+            std::set<std::string> fileBlocks)
+      : db_(db),
+        invisible_(std::move(invisible)),
+        namedBlocks_(std::move(namedBlocks)),
+        fileBlocks_(std::move(fileBlocks)),
+        firstNew_(db.nextHandle_) {}
 
   // Every group passes here before dxflib acts on it. The groups that the
   // last group 0 began collect in cur_; the next group 0 moves them to
@@ -282,6 +296,8 @@ class DxfReader : public DL_CreationAdapter {
   // families dxflib does not read (attribute definitions and attributes,
   // dimension styles) are made here.
   void processCodeValuePair(unsigned int code, const std::string& value) override {
+    if (ended_) return;
+    if (code == 0 && value == "EOF") ended_ = true;
     if (code == 0) {
       done_ = std::move(cur_);
       cur_ = Groups{value, {}};
@@ -411,7 +427,8 @@ class DxfReader : public DL_CreationAdapter {
     }
     // Further layouts are left out (counted as their entities are met);
     // anonymous blocks (*U1 ...) are kept as blocks of their names.
-    if (d.name.empty() || isOtherLayout(d.name) || isDimensionPicture(d.name)) return;
+    if (d.name.empty() || isOtherLayout(d.name) || (isDimensionPicture(d.name) && !namedBlocks_.count(upper(d.name))))
+      return;
     ObjectId id = db_.blockId(d.name);
     auto xdata = blockXData_.find(upper(d.name));
     if (id.isNull()) {
@@ -421,9 +438,11 @@ class DxfReader : public DL_CreationAdapter {
       if (xdata != blockXData_.end()) static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
       if (!addRecord(db_.blockTableId(), rec, id)) return;
       rec->close();
-    } else if (BlockTableRecord* rec = nullptr; xdata != blockXData_.end() &&
+    } else if (BlockTableRecord* rec = nullptr; (xdata != blockXData_.end() || madeAhead_.count(upper(d.name))) &&
                db_.openAs<BlockTableRecord>(id, OpenMode::Write, rec) == Status::Ok) {
-      static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
+      if (xdata != blockXData_.end()) static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
+      // Made when an earlier block inserted it: its base point now.
+      if (madeAhead_.erase(upper(d.name))) rec->setOrigin({d.bpx, d.bpy, d.bpz});
       rec->close();
     }
     target_ = id;
@@ -484,15 +503,29 @@ class DxfReader : public DL_CreationAdapter {
     }
     mtextChunks_.clear();
     if (!takeEntity()) return;
+    // The text's own groups: those of its columns (R2018, after "101
+    // Embedded Object") use the same codes for other values.
+    Groups own{done_.type, {}};
+    if (done_.type == "MTEXT")
+      for (const auto& pair : done_.pairs) {
+        if (pair.first == 101) {
+          note("%n MTEXT: columns left out: the text is kept in one column");
+          break;
+        }
+        if (pair.first != 1 && pair.first != 3) own.pairs.push_back(pair);
+      }
     auto* m = new MText;
     Vec3 n = extrusion();
     m->setNormal(n);
-    m->setLocation({d.ipx, d.ipy, d.ipz});
-    Vec3 dir(d.dirx, d.diry, d.dirz);
+    const bool fromGroups = done_.type == "MTEXT";
+    m->setLocation(fromGroups ? own.point(10) : Point3(d.ipx, d.ipy, d.ipz));
+    const Vec3 dir = fromGroups ? own.point(11) : Vec3(d.dirx, d.diry, d.dirz);
+    const double height = fromGroups ? own.real(40) : d.height, width = fromGroups ? own.real(41) : d.width;
+    // The rotation in degrees, as CAD programs write it.
     if (!dir.isZero()) m->setDirection(dir);
-    else m->setRotation(d.angle);
-    if (d.height > 0) m->setTextHeight(d.height);
-    if (d.width >= 0) m->setWidth(d.width);
+    else m->setRotation(rad(own.real(50)));
+    if (height > 0) m->setTextHeight(height);
+    if (width >= 0) m->setWidth(width);
     m->setAttachment(d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1);
     m->setFlowDirection(d.drawingDirection);
     m->setLineSpacingStyle(d.lineSpacingStyle);
@@ -508,6 +541,16 @@ class DxfReader : public DL_CreationAdapter {
     flushPending();
     if (!takeEntity()) return;
     ObjectId block = db_.blockId(d.name);
+    if (block.isNull() && fileBlocks_.count(upper(d.name)) && !isOtherLayout(d.name)) {
+      // A block the file defines further on: its record now, its base
+      // point and entities when it comes.
+      auto* rec = new BlockTableRecord;
+      static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
+      if (addRecord(db_.blockTableId(), rec, block)) {
+        rec->close();
+        madeAhead_.insert(upper(d.name));
+      }
+    }
     if (block.isNull()) {
       note("%n INSERT left out: the block \"" + d.name + "\" is not in the file");
       return;
@@ -526,6 +569,9 @@ class DxfReader : public DL_CreationAdapter {
 
   // Whether an entity of the file was refused (a block inserting itself).
   bool refusedSome() const { return refused_; }
+  // Whether the file's end (0, EOF) was read: what follows it is not read,
+  // as the checking pass stops there too.
+  bool ended() const { return ended_; }
 
   void addXLine(const DL_XLineData& d) override {
     flushPending();
@@ -546,6 +592,10 @@ class DxfReader : public DL_CreationAdapter {
     spline_->degree = static_cast<int>(d.degree);
     spline_->attributes = current();
     spline_->xdata = readXData(done_);
+    spline_->transparency = transparency(done_);
+    // A rational spline's weights (41, one for each control point).
+    for (const auto& [c, v] : done_.pairs)
+      if (c == 41) spline_->weights.push_back(std::strtod(v.c_str(), nullptr));
     Vec3 t0(d.tangentStartX, d.tangentStartY, d.tangentStartZ), t1(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
     if (!t0.isZero() && !t1.isZero() && std::isfinite(t0.x) && std::isfinite(t1.x)) {
       spline_->hasTangents = true;
@@ -627,6 +677,7 @@ class DxfReader : public DL_CreationAdapter {
     pendingAttributes_ = current();
     pendingHeader_ = done_;
     pendingXData_ = readXData(done_);
+    pendingTransparency_ = transparency(done_);
     pendingWidths_.clear();
     // An old-style polyline keeps its elevation in the z of its point.
     if (done_.type == "POLYLINE") pending_->setElevation(done_.real(30, d.elevation));
@@ -698,6 +749,7 @@ class DxfReader : public DL_CreationAdapter {
       p2->setLinetypeGeneration((pendingFlags_ & 128) != 0);
       e = p2;
     }
+    e->transparency_ = pendingTransparency_;
     append(e, &pendingAttributes_, &pendingXData_);
   }
 
@@ -878,6 +930,19 @@ class DxfReader : public DL_CreationAdapter {
       note("%n " + g.type + " left out: it needs objects the host does not keep");
       return;
     }
+    // What is kept is written again as read: its type must be a name and
+    // each number one of its kind, as the checking pass wants them.
+    static const std::set<std::string> structure = {"TABLE", "ENDTAB", "CLASS"};
+    if (g.type.size() > 64 || structure.count(g.type) ||
+        !std::all_of(g.type.begin(), g.type.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; })) {
+      note("%n entities left out: " + shownValue(g.type) + " is not an entity type");
+      return;
+    }
+    for (const auto& [c, v] : g.pairs)
+      if (const ValueKind kind = valueKind(c); kind != ValueKind::Other && !isNumber(v, kind)) {
+        note("%n " + g.type + " left out: a value is not a number of its kind");
+        return;
+      }
     // The common part runs up to the first subclass marker after
     // AcDbEntity; a file without markers (R12) has only common groups of
     // the codes below before the entity's own.
@@ -941,6 +1006,7 @@ class DxfReader : public DL_CreationAdapter {
     a.setLinetypeScale(g.real(48, 1));
     applyAttributes(e, a);
     if (g.integer(60) != 0) e.setVisibility(false);
+    e.transparency_ = transparency(g);
     if (g.type == "ATTRIB") noteXDataLeftOut(g);
     else if (!e.isKindOf(ForeignEntity::desc())) e.xdata_ = readXData(g);
   }
@@ -983,6 +1049,16 @@ class DxfReader : public DL_CreationAdapter {
                                           [](const auto& p) { return p.first >= 1000; }))
       note("%n " + g.type + ": extended data after groups of other kinds left out");
     return out;
+  }
+
+  // An entity's own transparency (group 440; 0 by layer). A value that is
+  // none is left out and said.
+  int transparency(const Groups& g) {
+    if (!g.has(440)) return 0;
+    const int v = g.integer(440, -1);
+    if (v == 0x1000000 || (v & ~0xFF) == 0x2000000) return v;
+    note("%n " + g.type + ": transparency left out: not a transparency value");
+    return 0;
   }
 
   // Extended data of an object that cannot hold it, said.
@@ -1155,6 +1231,7 @@ class DxfReader : public DL_CreationAdapter {
       // The file's own lines, not those the name gives here.
       if (!lines.empty()) h->setPatternDefinitions(lines);
     }
+    if (g.integer(450) != 0) note("%n HATCH: gradient left out: the hatch is kept as a solid fill");
     if (style >= Hatch::Normal && style <= Hatch::Ignore) h->setHatchStyle(style);
     n = g.point(210, {0, 0, 1});
     if (!n.isZero()) h->setNormal(n);
@@ -1388,6 +1465,7 @@ class DxfReader : public DL_CreationAdapter {
     applyAttributes(*e, a);
     if (xdata) e->xdata_ = *xdata;
     else if (!attrs) e->xdata_ = readXData(done_);
+    if (!attrs) e->transparency_ = transparency(done_);
     return appendOwn(e, a.isInPaperSpace(), a.getHandle() > 0 ? hexText(static_cast<unsigned long long>(a.getHandle())) : "");
   }
 
@@ -1495,6 +1573,7 @@ class DxfReader : public DL_CreationAdapter {
         addRing(*p, pendingRegion_);
       } else {
         flushRegion();
+        p->transparency_ = pendingTransparency_;
         append(p.release(), &pendingAttributes_, &pendingXData_);
       }
     }
@@ -1550,18 +1629,26 @@ class DxfReader : public DL_CreationAdapter {
     std::vector<double> knots;
     bool hasTangents = false;
     Vec3 t0, t1;
+    std::vector<double> weights;
     DL_Attributes attributes;
     XData xdata;
+    int transparency = 0;
   };
 
-  // A spline from its fit points, or else points of its B-spline (de Boor).
+  // A spline from its fit points, or else points of its B-spline (de Boor;
+  // a rational one in homogeneous coordinates, its weights then left out).
   void flushSpline() {
     if (!spline_) return;
     std::unique_ptr<PendingSpline> s = std::move(spline_);
     std::vector<Point3> pts = s->fit;
     int p = s->degree;
     std::size_t n = s->control.size();
+    std::vector<double>& w = s->weights;
+    const bool rational = w.size() == n && std::any_of(w.begin(), w.end(), [](double x) { return x != 1; }) &&
+                          std::all_of(w.begin(), w.end(), [](double x) { return x > 0 && std::isfinite(x); });
+    if (!rational) w.assign(n, 1.0);
     if (pts.size() < 2 && n >= 2 && p >= 1 && s->knots.size() == n + p + 1) {
+      if (rational) note("%n SPLINE: weights left out: the spline is kept through points of its curve");
       const auto& U = s->knots;
       double a = U[p], b = U[n];
       const int samples = static_cast<int>(n) * 4;
@@ -1570,22 +1657,29 @@ class DxfReader : public DL_CreationAdapter {
         std::size_t span = p;
         while (span + 1 < n && u >= U[span + 1]) ++span;
         std::vector<Point3> d(s->control.begin() + (span - p), s->control.begin() + span + 1);
+        std::vector<double> dw(w.begin() + (span - p), w.begin() + span + 1);
+        for (int j = 0; j <= p; ++j) d[j] = d[j] * dw[j];
         for (int r = 1; r <= p; ++r)
           for (int j = p; j >= r; --j) {
             double den = U[span + 1 + j - r] - U[span - p + j];
             double alpha = den == 0 ? 0 : (u - U[span - p + j]) / den;
             d[j] = d[j - 1] * (1 - alpha) + d[j] * alpha;
+            dw[j] = dw[j - 1] * (1 - alpha) + dw[j] * alpha;
           }
-        pts.push_back(d[p]);
+        pts.push_back(dw[p] > 0 ? d[p] * (1 / dw[p]) : d[p]);
       }
     }
     if (pts.size() < 2) return;
-    append(new Spline(pts, p + 1, 0, s->hasTangents ? &s->t0 : nullptr, s->hasTangents ? &s->t1 : nullptr),
-           &s->attributes, &s->xdata);
+    auto* spline = new Spline(pts, p + 1, 0, s->hasTangents ? &s->t0 : nullptr, s->hasTangents ? &s->t1 : nullptr);
+    spline->transparency_ = s->transparency;
+    append(spline, &s->attributes, &s->xdata);
   }
 
   Database& db_;
   std::set<long> invisible_;
+  std::set<std::string> namedBlocks_;  // see FileFacts::namedBlocks
+  std::set<std::string> fileBlocks_;   // FileFacts::definedBlocks
+  std::set<std::string> madeAhead_;    // blocks made for an insert before their definition
   bool inBlock_ = false;
   ObjectId target_ = db_.modelSpaceId();
   int pendingFlags_ = 0;
@@ -1612,6 +1706,7 @@ class DxfReader : public DL_CreationAdapter {
   Handle firstNew_;  // objects from this handle on are the read's
   DL_Attributes pendingAttributes_;
   XData pendingXData_;
+  int pendingTransparency_ = 0;
   Groups cur_, done_, pendingHeader_;
   std::vector<std::pair<double, double>> pendingWidths_;
   ObjectId lastInsert_;
@@ -1622,6 +1717,7 @@ class DxfReader : public DL_CreationAdapter {
   std::map<std::string, double> doubles_;
   std::map<std::string, int> ints_;
   bool refused_ = false;
+  bool ended_ = false;
   std::string section_;  // the section being read
   std::string fileBlock_;  // the block of the file being read ("" outside blocks)
   detail::DecodingLineBuf* lines_ = nullptr;
@@ -1656,7 +1752,8 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
     // A database made without its default drawing gets the default records
     // first: the file's records and entities join them.
     if (!modelSpace_) buildDefaults();
-    DxfReader reader(*this, std::move(facts.invisible));
+    DxfReader reader(*this, std::move(facts.invisible), std::move(facts.namedBlocks),
+                     std::move(facts.definedBlocks));
     // dxflib reads a C stream (its stream reader skips the groups' hook);
     // this one gives the decoded lines.
     detail::DecodingLineBuf buf(file, decoder.get(), true);
@@ -1672,7 +1769,7 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
     } else {
       std::locale previous = std::locale::global(std::locale::classic());
       DL_Dxf dxf;
-      while (dxf.readDxfGroups(decoded, &reader)) {
+      while (!reader.ended() && dxf.readDxfGroups(decoded, &reader)) {
       }
       std::locale::global(previous);
       std::fclose(decoded);

@@ -219,11 +219,15 @@ class DxfWriter {
         o = Point3();
       }
       beginBlock(dxf, *dw, name, o);
+      // Entities of a block name its record as their owner (readers link
+      // a polyline's vertices and sequence end through it).
+      owner_ = blockHandles_[b->id().handle];
       for (const ObjectId& id : ids)
         if (auto* e = dynamic_cast<Entity*>(db_.peek(id))) {
           ReadScope scope(db_, id);
           writeChecked(dxf, *dw, *e);
         }
+      owner_ = 0;
       dxf.writeEndBlock(*dw, name);
     }
     for (const std::string& name : arrows) {
@@ -453,6 +457,8 @@ class DxfWriter {
   bool writeBasic(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e, const DL_Attributes& a);
   void begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a);
   bool visible_ = true;  // of the entity being written
+  int transparency_ = 0;  // of the entity being written (group 440), until written
+  unsigned long owner_ = 0;  // the block record of the block being written (0: none written)
 
   Database& db_;
 };
@@ -1459,14 +1465,19 @@ void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes
 
 void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) {
   dw.entity(kind);
+  if (owner_) dw.dxfHex(330, static_cast<int>(owner_));
   dw.subClass("AcDbEntity");
   dw.entityAttributes(a);
+  // The entity's own transparency, not passed on to its vertices.
+  if (transparency_ != 0) dw.dxfInt(440, transparency_);
+  transparency_ = 0;
   if (!visible_) dw.dxfInt(60, 1);
 }
 
 void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   DL_Attributes a = attributes(e);
   visible_ = HostPeek::visible(e);
+  transparency_ = e.transparency_;
   if (auto* ins = dynamic_cast<const BlockReference*>(&e)) {
     std::string name = db_.recordName(ins->blockTableRecord());
     Vec3 n = ins->normal();
@@ -1503,6 +1514,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
           if (auto* at = dynamic_cast<Attribute*>(db_.peek(id))) {
             ReadScope scope(db_, id);
             visible_ = HostPeek::visible(*at);
+            transparency_ = at->transparency_;
             writeText(dw, *at, this->attributes(*at));
           }
         visible_ = true;

@@ -137,6 +137,9 @@ class QBCAD_API Entity : public Object {
   double linetypeScale_ = 1.0;
   bool visible_ = true;
   int lineWeight_ = -1;
+  // A transparency of its own as a DXF file gives it (group 440: 0x2000000
+  // plus the opacity 0..255, or 0x1000000 by block); 0 by layer.
+  int transparency_ = 0;
   bool ltscaleSet_ = false;
   XData xdata_;
   friend class Database;
