@@ -49,7 +49,8 @@ const Made& made() {
     if (!x.failure.empty()) return x;
     if (!openAndSave(x.dir / "carried.dxf", x.dir / "saved.dxf", &x.notes) ||
         !openAndSave(x.dir / "saved.dxf", x.dir / "again.dxf", &x.notesAgain) ||
-        !openAndSave(x.dir / "solid2018.dxf", x.dir / "solid.dxf", &x.solidNotes)) {
+        !openAndSave(x.dir / "solid2018.dxf", x.dir / "solid.dxf", &x.solidNotes) ||
+        !openAndSave(x.dir / "solid.dxf", x.dir / "solid_again.dxf")) {
       x.failure = "a drawing was not read and saved";
       return x;
     }

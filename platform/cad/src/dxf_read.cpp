@@ -860,7 +860,7 @@ class DxfReader : public DL_CreationAdapter {
         keep();
         name = v;
         value.clear();
-      } else if (c != 999) {
+      } else if (c > 0 && c != 999) {  // not a comment, nor an application-defined code
         value.emplace_back(c, v);
       }
     }
@@ -910,7 +910,7 @@ class DxfReader : public DL_CreationAdapter {
         // The owner: the table this file writes it in.
       } else if (isPointerCode(c)) {
         pointers = true;
-      } else if (c != 5 && c != 105) {
+      } else if (c > 0 && c != 5 && c != 9 && c != 105 && c != 999) {
         kept.emplace_back(c, v);
       }
     }
