@@ -44,6 +44,19 @@ inline constexpr DimCode kDimCodes[] = {
     {DimVar::DIMBLK1, 343},   {DimVar::DIMBLK2, 344},
 };
 
+// Header variables the writer sets itself (of the drawing, its dimension
+// variables, the file's version, code page and handle seed); a read
+// carries the others as it found them.
+inline bool isWrittenHeaderVariable(const std::string& upperName) {
+  static const char* const own[] = {"$ACADVER", "$HANDSEED", "$DWGCODEPAGE", "$CLAYER", "$CELTYPE", "$TEXTSTYLE",
+                                    "$CELTSCALE", "$LTSCALE", "$TEXTSIZE", "$DIMSTYLE", "$TILEMODE", "$INSUNITS"};
+  for (const char* name : own)
+    if (upperName == name) return true;
+  for (const DimCode& c : kDimCodes)
+    if (upperName.size() > 1 && upperName.compare(1, std::string::npos, dimVarName(c.var)) == 0) return true;
+  return false;
+}
+
 // Groups whose values are handles of other objects (pointers, owners,
 // extended data's database handles).
 inline bool isPointerCode(int c) {

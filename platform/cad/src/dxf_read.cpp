@@ -777,6 +777,7 @@ class DxfReader : public DL_CreationAdapter {
 
   void finish() {
     flushPending();
+    noteNamingHeader();
     for (const Groups& g : dimStyles_) readDimStyle(g);
     referToDatabase();
     auto s = [&](const char* k) { auto it = strings_.find(k); return it == strings_.end() ? std::string() : it->second; };
@@ -814,8 +815,10 @@ class DxfReader : public DL_CreationAdapter {
   void finishOwn(const Groups& g) {
     if (g.type == "SECTION") {
       section_ = g.text(2);
+      if (section_ == "HEADER") carryHeader(g);
       return;
     }
+    if (carried(g)) return;
     if (g.type == "BLOCK") fileBlock_ = g.text(2);
     else if (g.type == "ENDBLK") fileBlock_.clear();
     else if (section_ == "BLOCKS" && isOtherLayout(fileBlock_) && g.type != "VERTEX" && g.type != "SEQEND" &&
@@ -851,6 +854,138 @@ class DxfReader : public DL_CreationAdapter {
     else if (g.type == "ATTDEF") readAttributeDefinition(g);
     else if (g.type == "ATTRIB") readAttribute(g);
     else if (g.type == "HATCH") readHatch(g);
+  }
+
+  // What the host does not model but carries as read (header variables,
+  // records of the UCS, VIEW and VPORT tables), and what it can neither
+  // model nor carry, said: groups, extended records, extension dictionaries
+  // of entities, R2013+ ACIS data. True when the groups are dealt with.
+  bool carried(const Groups& g) {
+    if (section_ == "TABLES" && (g.type == "UCS" || g.type == "VIEW" || g.type == "VPORT")) {
+      carryRecord(g);
+      return true;
+    }
+    if ((section_ == "ENTITIES" || section_ == "BLOCKS") && !g.pairs.empty())
+      for (const auto& [c, v] : g.pairs)
+        if (c == 102 && v == "{ACAD_XDICTIONARY") {
+          note("%n extension dictionaries of entities left out: the host keeps no objects for entities");
+          break;
+        }
+    if (section_ == "OBJECTS") {
+      if (g.type == "MATERIAL") materials_[fileHandleValue(g.text(5))] = upper(g.text(1));
+      if (g.type == "GROUP") note("%n GROUP left out: the host keeps no groups");
+      else if (g.type == "XRECORD") note("%n XRECORD left out: the host keeps no extended records");
+      return false;
+    }
+    if (section_ == "ACDSDATA") {
+      if (g.type == "ACDSRECORD") noteAcisData(g);
+      return true;
+    }
+    return false;
+  }
+
+  // The header variables the writer does not set itself, carried as read
+  // (the file's values are checked as all its groups are). Those that name
+  // objects of the file are left out and said; the extents, which readers
+  // work out again, are not carried.
+  void carryHeader(const Groups& g) {
+    std::string name;
+    Database::DxfGroups value;
+    auto keep = [&] {
+      const std::string key = upper(name);
+      if (key.size() < 2 || key[0] != '$' || value.empty() || detail::isWrittenHeaderVariable(key) ||
+          key == "$EXTMIN" || key == "$EXTMAX")
+        return;
+      for (const auto& [c, v] : value)
+        if (isPointerCode(c) || c == 5 || c == 105) {
+          namingHeader_.emplace_back(name, v);
+          return;
+        }
+      auto& all = db_.carriedHeader_;
+      auto it = std::find_if(all.begin(), all.end(), [&](const auto& h) { return upper(h.first) == key; });
+      if (it == all.end()) all.emplace_back(name, std::move(value));
+      else it->second = std::move(value);
+    };
+    for (std::size_t i = 1; i < g.pairs.size(); ++i) {
+      const auto& [c, v] = g.pairs[i];
+      if (c == 9) {
+        keep();
+        name = v;
+        value.clear();
+      } else if (c > 0 && c != 999) {  // not a comment, nor an application-defined code
+        value.emplace_back(c, v);
+      }
+    }
+    keep();
+  }
+
+  // Header variables naming objects of the file are left out: said, unless
+  // the object is the material every drawing has and readers take without
+  // the variable (ByLayer, ByBlock, Global).
+  void noteNamingHeader() {
+    for (const auto& [name, handle] : namingHeader_) {
+      auto it = materials_.find(fileHandleValue(handle));
+      if (upper(name) == "$CMATERIAL" && it != materials_.end() &&
+          (it->second == "BYLAYER" || it->second == "BYBLOCK" || it->second == "GLOBAL"))
+        continue;
+      note("header variable " + name + " left out: it names an object the host does not keep");
+    }
+  }
+
+  // A record of the UCS, VIEW or VPORT table (not the active viewport,
+  // which the writer sets), carried as its groups after the handle and
+  // owner. Records of a name the drawing has already stay as they are.
+  // Its references to other objects (UCS, visual style, background) and
+  // its extended data are left out and said.
+  void carryRecord(const Groups& g) {
+    const std::string name = g.text(2);
+    if (name.empty() || (g.type == "VPORT" && detail::equalNoCase(name, "*Active"))) return;
+    auto& all = db_.carriedRecords_;
+    for (const auto& [table, groups] : all)
+      if (table == g.type)
+        for (const auto& [c, v] : groups)
+          if (c == 2) {
+            if (detail::equalNoCase(v, name)) return;
+            break;
+          }
+    Database::DxfGroups kept;
+    bool pointers = false, xdata = false;
+    for (std::size_t i = 0; i < g.pairs.size(); ++i) {
+      const auto& [c, v] = g.pairs[i];
+      if (c == 102 && !v.empty() && v[0] == '{') {
+        // An application's group (reactors, extension dictionary).
+        while (i < g.pairs.size() && !(g.pairs[i].first == 102 && g.pairs[i].second == "}")) ++i;
+        pointers = true;
+      } else if (c >= 1000) {
+        xdata = true;
+      } else if (c == 330) {
+        // The owner: the table this file writes it in.
+      } else if (isPointerCode(c)) {
+        pointers = true;
+      } else if (c > 0 && c != 5 && c != 9 && c != 105 && c != 999) {
+        kept.emplace_back(c, v);
+      }
+    }
+    if (pointers) note("%n " + g.type + ": references to other objects left out: the host keeps none for these records");
+    if (xdata) note("%n " + g.type + ": extended data left out: the host keeps none for these records");
+    all.emplace_back(g.type, std::move(kept));
+  }
+
+  // R2013+ files hold the ACIS data of solids, regions, bodies and surfaces
+  // in a section of binary records, which a saved file cannot hold: the
+  // entity is kept without its data, and that is said.
+  void noteAcisData(const Groups& g) {
+    bool data = false;
+    std::string type = "ACIS entity";
+    for (const auto& [c, v] : g.pairs) {
+      if (c == 2 && v == "ASM_Data") data = true;
+      if (c == 320) {
+        auto it = fromFile_.find(fileHandleValue(v));
+        if (auto* f = it == fromFile_.end() ? nullptr : dynamic_cast<ForeignEntity*>(db_.peek(it->second)))
+          type = f->type_;
+      }
+    }
+    if (data) note("%n " + type + ": ACIS data left out: the file holds it in binary, which a saved file cannot hold");
   }
 
   // A linetype from its record: name, description, pattern length and one
@@ -1719,6 +1854,8 @@ class DxfReader : public DL_CreationAdapter {
   bool refused_ = false;
   bool ended_ = false;
   std::string section_;  // the section being read
+  std::vector<std::pair<std::string, std::string>> namingHeader_;  // header variables naming objects: name, handle
+  std::map<unsigned long long, std::string> materials_;  // the file's materials by handle: upper-case name
   std::string fileBlock_;  // the block of the file being read ("" outside blocks)
   detail::DecodingLineBuf* lines_ = nullptr;
   std::map<std::string, int> notes_;

@@ -136,10 +136,11 @@ class DxfWriter {
     dw->dxfInt(70, db_.tilemode());
     dw->dxfString(9, "$INSUNITS");
     dw->dxfInt(70, db_.insunits());
+    writeCarriedHeader(*dw);
     dw->sectionEnd();
 
     dw->sectionTables();
-    dxf.writeVPort(*dw);
+    writeViewports(*dw);
 
     auto lts = records<LinetypeTableRecord>(db_, db_.linetypeTableId());
     dw->tableLinetypes(static_cast<int>(lts.size()));
@@ -156,8 +157,8 @@ class DxfWriter {
     for (auto* s : styles) writeTextStyle(*dw, *s);
     dw->tableEnd();
 
-    dxf.writeView(*dw);
-    dxf.writeUcs(*dw);
+    writeCarriedTable(*dw, "VIEW", kViewTable);
+    writeCarriedTable(*dw, "UCS", kUcsTable);
     const std::vector<std::string> apps = foreignApps(blocks);
     dw->tableAppid(2 + static_cast<int>(apps.size()));
     dxf.writeAppid(*dw, "ACAD");
@@ -370,6 +371,14 @@ class DxfWriter {
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
   // The current dimension style and the drawing's dimension variables.
   void writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dimensions);
+  // What a read carried as the file had it: header variables, records of
+  // the VPORT, VIEW and UCS tables (handles of dxflib's tables).
+  static constexpr int kViewTable = 6, kUcsTable = 7, kViewportTable = 8;
+  void writeCarriedHeader(DL_WriterA& dw);
+  void writeViewports(DL_WriterA& dw);
+  void writeCarriedTable(DL_WriterA& dw, const std::string& table, int tableHandle);
+  void writeCarriedRecord(DL_WriterA& dw, const std::string& table, int tableHandle,
+                          const Database::DxfGroups& groups);
   // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
@@ -764,6 +773,77 @@ void DxfWriter::writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dime
         break;
     }
   }
+}
+
+void DxfWriter::writeCarriedHeader(DL_WriterA& dw) {
+  for (const auto& [name, groups] : db_.carriedHeader_) {
+    dw.dxfString(9, name);
+    for (const auto& [c, v] : groups) dw.dxfString(c, v);
+  }
+}
+
+// The active viewport as dxflib writes it, then the named ones carried.
+void DxfWriter::writeViewports(DL_WriterA& dw) {
+  int carried = 0;
+  for (const auto& [table, groups] : db_.carriedRecords_) carried += table == "VPORT";
+  if (carried == 0) {
+    DL_Dxf().writeVPort(dw);
+    return;
+  }
+  dw.table("VPORT", 1 + carried, kViewportTable);
+  dw.dxfString(0, "VPORT");
+  dw.handle();
+  dw.dxfHex(330, kViewportTable);
+  dw.subClass("AcDbSymbolTableRecord");
+  dw.subClass("AcDbViewportTableRecord");
+  dw.dxfString(2, "*Active");
+  dw.dxfInt(70, 0);
+  struct Value {
+    int code;
+    double value;
+    bool integer;
+  };
+  static constexpr Value active[] = {
+      {10, 0, false},   {20, 0, false},   {11, 1, false},   {21, 1, false},  {12, 286.3055555555555, false},
+      {22, 148.5, false}, {13, 0, false}, {23, 0, false},   {14, 10, false}, {24, 10, false},
+      {15, 10, false},  {25, 10, false},  {16, 0, false},   {26, 0, false},  {36, 1, false},
+      {17, 0, false},   {27, 0, false},   {37, 0, false},   {40, 297, false}, {41, 1.92798353909465, false},
+      {42, 50, false},  {43, 0, false},   {44, 0, false},   {50, 0, false},  {51, 0, false},
+      {71, 0, true},    {72, 100, true},  {73, 1, true},    {74, 3, true},   {75, 1, true},
+      {76, 1, true},    {77, 0, true},    {78, 0, true},    {281, 0, true},  {65, 1, true},
+      {110, 0, false},  {120, 0, false},  {130, 0, false},  {111, 1, false}, {121, 0, false},
+      {131, 0, false},  {112, 0, false},  {122, 1, false},  {132, 0, false}, {79, 0, true},
+      {146, 0, false}};
+  for (const Value& v : active) {
+    if (v.integer) dw.dxfInt(v.code, static_cast<int>(v.value));
+    else dw.dxfReal(v.code, v.value);
+  }
+  for (const auto& [table, groups] : db_.carriedRecords_)
+    if (table == "VPORT") writeCarriedRecord(dw, table, kViewportTable, groups);
+  dw.tableEnd();
+}
+
+void DxfWriter::writeCarriedTable(DL_WriterA& dw, const std::string& table, int tableHandle) {
+  int count = 0;
+  for (const auto& [t, groups] : db_.carriedRecords_) count += t == table;
+  dw.table(table.c_str(), count, tableHandle);
+  for (const auto& [t, groups] : db_.carriedRecords_)
+    if (t == table) writeCarriedRecord(dw, table, tableHandle, groups);
+  dw.tableEnd();
+}
+
+// A record as read, with a handle and owner of this file; a record of a
+// file without subclass markers (R12) gets them.
+void DxfWriter::writeCarriedRecord(DL_WriterA& dw, const std::string& table, int tableHandle,
+                                   const Database::DxfGroups& groups) {
+  dw.dxfString(0, table);
+  dw.handle();
+  dw.dxfHex(330, tableHandle);
+  if (groups.empty() || groups.front().first != 100) {
+    dw.subClass("AcDbSymbolTableRecord");
+    dw.subClass(table == "UCS" ? "AcDbUCSTableRecord" : table == "VIEW" ? "AcDbViewTableRecord" : "AcDbViewportTableRecord");
+  }
+  for (const auto& [c, v] : groups) dw.dxfString(c, v);
 }
 
 void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a) {

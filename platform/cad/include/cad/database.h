@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QbcadApi.h"
@@ -202,6 +203,13 @@ class QBCAD_API Database {
   std::string readError_;
   std::vector<std::string> readNotes_;
   std::string saveError_;
+  // What DXF reads carried without modelling it, for a save to write again
+  // as read: header variables the writer does not set itself (name, value
+  // groups) and records of the UCS, VIEW and VPORT tables (table, groups
+  // after the record's handle and owner).
+  using DxfGroups = std::vector<std::pair<int, std::string>>;
+  std::vector<std::pair<std::string, DxfGroups>> carriedHeader_;
+  std::vector<std::pair<std::string, DxfGroups>> carriedRecords_;
 
   friend class DxfReader;
   friend class DxfWriter;
