@@ -12,6 +12,7 @@
 
 #include "DamagedFile.h"
 #include "Morvask.h"
+#include "os/notice.h"
 
 namespace fs = std::filesystem;
 
@@ -425,6 +426,45 @@ TEST(XmlNode, AFileOver64MBIsNotRead) {
   fs::resize_file(file, (std::uintmax_t(64) << 20) + 1);  // sparse: no disk space taken
   EXPECT_FALSE(node.ReadFile(file.wstring()));
   EXPECT_TRUE(node.name.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Each element and attribute takes memory of its own however few bytes it
+// has: a file of more than 500 000 of them is not read, and said.
+TEST(XmlNode, AFileOfMoreElementsAndAttributesThanTheLimitIsNotRead) {
+  TempFolder temp;
+  struct Case {
+    const char* name;
+    std::string item;
+    std::size_t itemsEach;  // elements and attributes in one item
+  };
+  const Case cases[] = {{"Elements", "<a/>", 1},
+                        {"Attributes", "<a x=\"\" y=\"\"/>", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = temp.path / (std::string(c.name) + ".xml");  // each said once
+    // The root with its one attribute, then items up to the limit.
+    const std::size_t items = (500'000 - 2) / c.itemsEach;
+    std::string body;
+    body.reserve(items * c.item.size());
+    for (std::size_t i = 0; i < items; ++i) body += c.item;
+    const std::string atTheLimit = "<r v=\"1\">" + body + "</r>";
+    { std::ofstream(file, std::ios::binary) << atTheLimit; }
+    os::clear_notice_record();
+    XmlNode node;
+    ASSERT_TRUE(node.ReadFile(file.wstring()));
+    EXPECT_EQ(node.children.size(), items);
+    EXPECT_TRUE(os::notice_record().empty());
+    { std::ofstream(file, std::ios::binary) << "<r v=\"1\">" + body + c.item + "</r>"; }
+    EXPECT_FALSE(node.ReadFile(file.wstring()));
+    EXPECT_TRUE(node.name.empty());
+    ASSERT_EQ(os::notice_record().size(), 1u);
+    EXPECT_NE(os::notice_record()[0].find("more than 500000 elements and attributes"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -383,6 +383,34 @@ TEST_P(StoreFileDamage, IsRefusedOrKeptAsideAndSaidOnce) {
 INSTANTIATE_TEST_SUITE_P(File, StoreFileDamage, ::testing::ValuesIn(qb_test::allDamages()),
                          [](const auto& i) { return qb_test::damageName(i.param); });
 
+// A damaged file whose replacement failed (a full disk) stays damaged; every
+// later run keeps it aside again before its write: it is kept once.
+TEST(File, ADamagedFileIsKeptAsideOnceHoweverOftenItsWriteFails) {
+  qb_test::TempFolder folder;
+  const fs::path f = folder.path() / "settings.xml";
+  qb_test::writeBytes(f, "<settings><cut");
+  for (int run = 0; run < 4; ++run) {
+    os::StoreFile store(f, "test store", 1 << 20);
+    ASSERT_EQ(store.look(), os::StoreFile::State::readable);
+    store.damaged();
+    ASSERT_TRUE(store.prepare_write());
+    EXPECT_EQ(store.kept(), fs::path(f.string() + ".damaged"));
+    // The write fails: the damaged file stays.
+  }
+  EXPECT_FALSE(fs::exists(f.string() + ".damaged-2"));
+
+  // A kept copy (where no second name could be made) counts as kept when it
+  // holds the same bytes; one of other bytes is another file's.
+  fs::remove(f.string() + ".damaged");
+  qb_test::writeBytes(f.string() + ".damaged", "<settings><cut");
+  EXPECT_EQ(os::keep_aside(f), fs::path(f.string() + ".damaged"));
+  qb_test::writeBytes(f.string() + ".damaged", "<settings><other");
+  EXPECT_EQ(os::keep_aside(f), fs::path(f.string() + ".damaged-2"));
+  EXPECT_EQ(os::keep_aside(f), fs::path(f.string() + ".damaged-2"));
+  EXPECT_EQ(qb_test::readBytes(f.string() + ".damaged"), "<settings><other");
+  EXPECT_FALSE(fs::exists(f.string() + ".damaged-3"));
+}
+
 TEST(File, AStoreFileOfTheRightKindIsReadAndReplacedWithoutKeepingAnything) {
   qb_test::TempFolder folder;
   const fs::path f = folder.path() / "store.xml";

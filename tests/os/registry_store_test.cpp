@@ -156,6 +156,100 @@ TEST_F(RegistryStore, AFileWithoutHeaderIsKeptAsideOnceAndItsLinesStay) {
   EXPECT_TRUE(noticeSaid(kept.string()));
 }
 
+// ---- line breaks and the byte-order mark ------------------------------------
+
+struct FormCase {
+  const char* name;
+  std::string before;  // the file
+  std::string after;   // the file after the changes of the test
+  bool damaged;        // without header: kept aside, then a header added
+};
+
+class KeepsTheFilesForm : public RegistryStore, public ::testing::WithParamInterface<FormCase> {};
+
+// A changed line keeps its line break, lines made here take the break of the
+// file's first line, and a byte-order mark stays where it is.
+TEST_P(KeepsTheFilesForm, LinesMadeOrChangedFollowTheFile) {
+  ASSERT_TRUE(os::write_file(os::registry_file(), GetParam().before));
+  auto a = key(L"A");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->get_text(L"v"), L"old");
+  ASSERT_TRUE(a->set_text(L"v", L"new"));
+  ASSERT_TRUE(a->set_number(L"n", 1));
+  ASSERT_TRUE(RegistryKey::create(RegistryRoot::machine, L"B"));
+  EXPECT_EQ(bytesOf(os::registry_file()), GetParam().after);
+  const fs::path kept = folder / "registry.txt.damaged";
+  if (GetParam().damaged) {
+    EXPECT_EQ(bytesOf(kept), GetParam().before);
+  } else {
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_TRUE(os::notice_record().empty());
+  }
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, KeepsTheFilesForm,
+    ::testing::Values(
+        FormCase{"Crlf", "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\told\r\n",
+                 "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\tnew\r\nN\tn\t1\r\nK\tM\tB\r\n", false},
+        FormCase{"CrlfLastLineWithoutBreak", "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\told",
+                 "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\tnew\r\nN\tn\t1\r\nK\tM\tB\r\n", false},
+        FormCase{"OneCrlfLineInAnLfFile", "quorbel-registry 1\nK\tM\tA\nS\tv\told\r\n\n",
+                 "quorbel-registry 1\nK\tM\tA\nS\tv\tnew\r\nN\tn\t1\n\nK\tM\tB\n", false},
+        FormCase{"ByteOrderMark", kMark + "quorbel-registry 1\nK\tM\tA\nS\tv\told\n",
+                 kMark + "quorbel-registry 1\nK\tM\tA\nS\tv\tnew\nN\tn\t1\nK\tM\tB\n", false},
+        FormCase{"ByteOrderMarkAndCrlf", kMark + "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\told\r\n",
+                 kMark + "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\tnew\r\nN\tn\t1\r\nK\tM\tB\r\n",
+                 false},
+        FormCase{"ByteOrderMarkWithoutHeader", kMark + "K\tM\tA\r\nS\tv\told\r\n",
+                 kMark + "quorbel-registry 1\r\nK\tM\tA\r\nS\tv\tnew\r\nN\tn\t1\r\nK\tM\tB\r\n",
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- stores of many lines ------------------------------------------------------
+
+// Lines of other programs, however many, cost no memory of their own and stay
+// byte for byte around the lines of a change.
+TEST_F(RegistryStore, ManyForeignLinesStayAroundAChange) {
+  const std::string blank(200000, '\n');
+  const std::string comments = "# one\r\n\n# two\n";
+  const std::string before = "quorbel-registry 1\n" + blank + "K\tM\tA\n" + comments +
+                             "S\tv\told\n" + blank + "K\tQ\tforeign\n" + blank;
+  ASSERT_TRUE(os::write_file(os::registry_file(), before));
+  auto a = key(L"A");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(a->set_text(L"v", L"new"));
+  ASSERT_TRUE(a->set_text(L"w", L"added"));
+  EXPECT_EQ(bytesOf(os::registry_file()),
+            "quorbel-registry 1\n" + blank + "K\tM\tA\n" + comments + "S\tv\tnew\nS\tw\tadded\n" +
+                blank + "K\tQ\tforeign\n" + blank);
+  ASSERT_TRUE(RegistryKey::remove(RegistryRoot::machine, L"A"));
+  EXPECT_EQ(bytesOf(os::registry_file()), "quorbel-registry 1\n" + blank + "K\tQ\tforeign\n" + blank);
+}
+
+// Each key, key line and value takes memory of its own: a store of more of
+// them than 500 000 is refused like one too large.
+TEST_F(RegistryStore, AStoreOfMoreKeysAndValuesThanTheLimitIsRefused) {
+  auto store = [](std::size_t keyLines) {
+    std::string text = "quorbel-registry 1\n";
+    text.reserve(text.size() + keyLines * 6);
+    for (std::size_t i = 0; i < keyLines; ++i) text += "K\tM\ta\n";
+    return text;
+  };
+  // The key "a" and its key lines.
+  ASSERT_TRUE(os::write_file(os::registry_file(), store(499'999)));
+  EXPECT_TRUE(key(L"a"));
+  EXPECT_TRUE(os::notice_record().empty());
+  ASSERT_TRUE(os::write_file(os::registry_file(), store(500'000)));
+  const std::string before = bytesOf(os::registry_file());
+  EXPECT_FALSE(key(L"a"));
+  EXPECT_FALSE(RegistryKey::create(RegistryRoot::machine, L"b"));
+  EXPECT_TRUE(noticeSaid("holds more than 500000 keys and values"));
+  EXPECT_EQ(bytesOf(os::registry_file()), before);
+}
+
 // ---- files that are no store ----------------------------------------------
 
 struct HostileCase {

@@ -9,6 +9,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/notice.h"
 
 // Reaches the placeholder set of GetProperty from the helpers below.
 struct XmlNodeAccess {
@@ -31,6 +33,12 @@ namespace {
 // A larger file is not read: the largest files read this way (section
 // libraries) take a few MB.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+// Nor a file of more elements and attributes than this: each takes memory of
+// its own (an element some 200 bytes), however few bytes it has in the file.
+constexpr std::size_t kMaxItems = 500'000;
+
+// How a parse ended.
+enum class Parse { ok, malformed, tooMany };
 
 void initLibxml() {
   static std::once_flag once;
@@ -99,7 +107,7 @@ class SilentLibxml {
   void* structuredContext_;
 };
 
-bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep);
+Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep);
 
 // Whether the bytes (in an ASCII-compatible encoding) hold a document type
 // declaration, which may declare entities and attribute defaults: such
@@ -115,21 +123,21 @@ bool hasDocumentType(const char* data, size_t size) {
 // through libxml2's reader. Comments, processing instructions and the DTD
 // are dropped; neither external entities nor the network are touched;
 // errors are not printed (the result says it all).
-bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
+Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
   node.Clear();
-  if (size > static_cast<size_t>(INT32_MAX)) return false;
+  if (size > static_cast<size_t>(INT32_MAX)) return Parse::malformed;
   initLibxml();
   SilentLibxml silent;
   if (encoding != nullptr && !hasDocumentType(data, size)) {
-    if (parseDirect(data, size, encoding, node, tooDeep)) return true;
-    node.Clear();
-    return false;
+    const Parse result = parseDirect(data, size, encoding, node, tooDeep);
+    if (result != Parse::ok) node.Clear();
+    return result;
   }
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
   xmlTextReaderPtr reader =
       xmlReaderForMemory(data, static_cast<int>(size), nullptr, encoding, options);
-  if (reader == nullptr) return false;
+  if (reader == nullptr) return Parse::malformed;
   xmlTextReaderSetErrorHandler(reader, ignoreReaderError, nullptr);
   xmlResetLastError();
 
@@ -139,10 +147,16 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
   std::vector<bool> hasElements;
   bool ok = true;
   bool rootDone = false;
+  std::size_t items = 0;
   int status;
   while (ok && (status = xmlTextReaderRead(reader)) == 1) {
     switch (xmlTextReaderNodeType(reader)) {
       case XML_READER_TYPE_ELEMENT: {
+        items += 1 + static_cast<std::size_t>(std::max(0, xmlTextReaderAttributeCount(reader)));
+        if (items > kMaxItems) {
+          ok = false;
+          break;
+        }
         if (open.size() >= static_cast<size_t>(XmlNode::kMaxDepth)) {
           tooDeep = true;
           ok = false;
@@ -195,7 +209,7 @@ bool parseBytes(const char* data, size_t size, const char* encoding, XmlNode& no
   if (!ok && libxmlFoundTooDeep()) tooDeep = true;
   xmlFreeTextReader(reader);
   if (!ok) node.Clear();
-  return ok;
+  return ok ? Parse::ok : items > kMaxItems ? Parse::tooMany : Parse::malformed;
 }
 
 // ---- the direct reader ---------------------------------------------------------
@@ -241,6 +255,7 @@ struct DirectRead {
   bool rootDone = false;
   bool ok = true;
   bool tooDeep = false;  // an element nested deeper than XmlNode::kMaxDepth
+  std::size_t items = 0;  // elements and attributes
   // Element and attribute names, decoded once per parse: libxml2 hands out
   // each name as one pointer of its dictionary (prefixed names are joined
   // and decoded each time).
@@ -278,6 +293,12 @@ void startElement(void* context, const xmlChar* local, const xmlChar* prefix, co
                   int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
                   const xmlChar** attributes) {
   DirectRead& read = readOf(context);
+  read.items += 1 + static_cast<std::size_t>(namespaceCount) + static_cast<std::size_t>(attributeCount);
+  if (read.items > kMaxItems) {
+    read.ok = false;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return;
+  }
   if (read.open.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) {
     read.tooDeep = true;
     read.ok = false;
@@ -373,9 +394,9 @@ void ignoreSaxError(void*, const char*, ...) {}
 // Parses bytes in a known encoding without a document type declaration
 // straight into node, through libxml2's element callbacks (no tree of its
 // own). Entities are then only the predefined ones and character references.
-bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
+Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
   xmlParserCtxtPtr context = xmlNewParserCtxt();
-  if (context == nullptr) return false;
+  if (context == nullptr) return Parse::malformed;
   xmlSAXHandler& sax = *context->sax;
   sax = xmlSAXHandler{};
   sax.initialized = XML_SAX2_MAGIC;
@@ -399,10 +420,10 @@ bool parseDirect(const char* data, size_t size, const char* encoding, XmlNode& n
   tooDeep = read.tooDeep;
   if (doc != nullptr) xmlFreeDoc(doc);
   xmlFreeParserCtxt(context);
-  return ok;
+  return ok ? Parse::ok : read.items > kMaxItems ? Parse::tooMany : Parse::malformed;
 }
 
-bool parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
+Parse parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
   std::string utf8 = os::to_utf8(markup);
   return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, tooDeep);
 }
@@ -449,13 +470,13 @@ std::u16string utf16Units(std::string_view bytes, bool littleEndian) {
   return units;
 }
 
-bool parseFileBytes(std::string_view bytes, XmlNode& node, bool& tooDeep) {
+Parse parseFileBytes(std::string_view bytes, XmlNode& node, bool& tooDeep) {
   auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
   using namespace std::string_view_literals;
   // Byte-order marks (UTF-32 is not supported).
   if (starts("\x00\x00\xFE\xFF"sv) || starts("\xFF\xFE\x00\x00"sv)) {
     node.Clear();
-    return false;
+    return Parse::malformed;
   }
   if (starts("\xEF\xBB\xBF"sv)) return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node, tooDeep);
   if (starts("\xFF\xFE"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), true)), node, tooDeep);
@@ -474,7 +495,7 @@ bool parseFileBytes(std::string_view bytes, XmlNode& node, bool& tooDeep) {
   if (encoding.rfind("utf-16", 0) == 0 || encoding.rfind("utf-32", 0) == 0 ||
       encoding.rfind("ucs", 0) == 0) {
     node.Clear();  // a 16- or 32-bit encoding declared in 8-bit bytes
-    return false;
+    return Parse::malformed;
   }
   // Any other declared encoding: libxml2 decodes it when it knows it.
   return parseBytes(bytes.data(), bytes.size(), nullptr, node, tooDeep);
@@ -574,7 +595,11 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
     return false;
   }
   XmlNode parsed;
-  bool ok = parseFileBytes(bytes, parsed, nestedTooDeep);
+  const Parse result = parseFileBytes(bytes, parsed, nestedTooDeep);
+  if (result == Parse::tooMany)
+    os::notice("XML file " + os::to_utf8(path) + " holds more than " + std::to_string(kMaxItems) +
+               " elements and attributes; it is not read");
+  const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
 }
@@ -587,7 +612,7 @@ bool XmlNode::ReadMemory(const std::wstring& markup) {
 bool XmlNode::ReadMemory(const std::wstring& markup, bool& nestedTooDeep) {
   nestedTooDeep = false;
   XmlNode parsed;
-  bool ok = parseWide(markup, parsed, nestedTooDeep);
+  bool ok = parseWide(markup, parsed, nestedTooDeep) == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
 }

@@ -67,9 +67,32 @@ RegularRead read_regular_file(const fs::path& file, std::string& bytes, std::siz
   }
 }
 
+namespace {
+
+// Whether `kept` already holds what `file` holds: a second name of the same
+// file, or a copy with the same bytes. `copy` is `file`'s content, read here
+// at the first need.
+bool alreadyKept(const fs::path& file, const fs::path& kept, std::optional<std::string>& copy) {
+  struct stat a {}, b {};
+  if (::stat(file.c_str(), &a) != 0 || ::lstat(kept.c_str(), &b) != 0 || !S_ISREG(b.st_mode))
+    return false;
+  if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+  if (a.st_size != b.st_size) return false;
+  if (!copy) {
+    std::string bytes;
+    if (read_regular_file(file, bytes, static_cast<std::size_t>(-1)) != RegularRead::ok)
+      return false;
+    copy = std::move(bytes);
+  }
+  std::string other;
+  return read_regular_file(kept, other, copy->size()) == RegularRead::ok && other == *copy;
+}
+
+}  // namespace
+
 std::optional<fs::path> keep_aside(const fs::path& file) {
   try {
-    std::optional<std::string> copy;  // read once, only when linking is not possible
+    std::optional<std::string> copy;  // read once, only when needed
     for (int n = 1; n <= 1000; ++n) {
       fs::path kept = file;
       kept += n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n);
@@ -77,7 +100,11 @@ std::optional<fs::path> keep_aside(const fs::path& file) {
       // puts a new file there and leaves this one whole.
       if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return kept;
-      if (errno == EEXIST) continue;
+      // Kept before (a write after it failed): kept once, not again.
+      if (errno == EEXIST) {
+        if (alreadyKept(file, kept, copy)) return kept;
+        continue;
+      }
       if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
       // No second names here (or not allowed): a copy, made under a new name.
       if (!copy) {
@@ -88,7 +115,10 @@ std::optional<fs::path> keep_aside(const fs::path& file) {
       }
       const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd < 0) {
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST) {
+          if (alreadyKept(file, kept, copy)) return kept;
+          continue;
+        }
         return std::nullopt;
       }
       std::size_t done = 0;

@@ -49,6 +49,11 @@ constexpr std::size_t kMaxDepth = 512;      // levels below the root
 
 // A larger file is not read (a store of 40 000 keys takes a few MB).
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+// Nor a file of more keys, key lines and value lines than this: each takes
+// memory of its own, however few bytes its line has.
+constexpr std::size_t kMaxRecords = 500'000;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A stamp no older than this may belong to a file replaced again within the
 // same tick of the file system's clock: its content is compared.
@@ -159,12 +164,22 @@ enum class LineKind {
   key,         // a key line of ours
   foreignKey,  // a key line not understood: its lines belong to no key of ours
   value,
+  mark,        // the byte-order mark before the first line
 };
 
+// A line of the file with its line break (none: the file's last line without
+// one), or a run of lines kept as they are (of kind `other`, or `foreignKey`
+// from such a line on), so that lines this store does not use take no memory
+// of their own. The bytes are a span of the store's text, or a text of their
+// own for a line made or changed here.
 struct Line {
-  std::string text;  // the bytes, without the line break
+  std::uint32_t at = 0, size = 0;
   LineKind kind = LineKind::other;
-  bool noBreak = false;  // the file's last line, without a line break
+  std::unique_ptr<std::string> own;
+
+  Line(std::uint32_t at, std::uint32_t size, LineKind kind) : at(at), size(size), kind(kind) {}
+  Line(std::string text, LineKind kind)
+      : kind(kind), own(std::make_unique<std::string>(std::move(text))) {}
 };
 using Lines = std::list<Line>;
 using LineIt = Lines::iterator;
@@ -220,6 +235,12 @@ class Store {
 
   Format format = Format::fresh;
   Lines lines;
+  std::string text;        // the file as read or last written
+  std::string eol = "\n";  // the line break of the file's first line, for lines made here
+
+  std::string_view bytes(const Line& l) const {
+    return l.own ? std::string_view(*l.own) : std::string_view(text).substr(l.at, l.size);
+  }
 
   Node* root(RegistryRoot r) { return r == RegistryRoot::machine ? &nodes_[0] : &nodes_[1]; }
 
@@ -290,7 +311,8 @@ class Store {
       if (it != chain.rbegin()) text += "\\\\";
       text += (*it)->raw;
     }
-    n->keyLines.push_back(lines.insert(lines.end(), Line{std::move(text), LineKind::key}));
+    text += eol;
+    n->keyLines.push_back(lines.insert(lines.end(), Line(std::move(text), LineKind::key)));
   }
 
   // Where a new value line of `n` goes: after its last block's last value.
@@ -323,32 +345,64 @@ std::string valueLine(const Value& v) {
   return "S\t" + v.rawName + '\t' + escape(v.value.text);
 }
 
-// Reads every line; what is not understood is kept as it is.
-void parse(std::string_view text, Store& s) {
+// The line break that ends `line` ("" for none).
+std::string_view lineBreak(std::string_view line) {
+  if (line.empty() || line.back() != '\n') return {};
+  return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+}
+
+// Reads every line of `text`, which the store keeps; what is not understood
+// is kept as it is. False when the file holds more than kMaxRecords keys,
+// key lines and value lines.
+bool parse(std::string text, Store& s) {
+  s.text = std::move(text);
+  const std::string_view all = s.text;
   Node* current = nullptr;
-  size_t pos = 0;
+  std::size_t pos = 0, records = 0;
   bool first = true;
-  s.format = text.empty() ? Format::fresh : Format::damaged;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    const bool noBreak = end == std::string_view::npos;
-    if (noBreak) end = text.size();
-    LineIt it = s.lines.insert(s.lines.end(), Line{std::string(text.substr(pos, end - pos))});
-    it->noBreak = noBreak;
-    pos = end + 1;
-    std::string_view line = it->text;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  s.format = all.empty() ? Format::fresh : Format::damaged;
+  if (all.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    s.lines.emplace_back(0, static_cast<std::uint32_t>(kByteOrderMark.size()), LineKind::mark);
+    pos = kByteOrderMark.size();
+  }
+  // Appends the line at [at, end) of `kind`; a line kept as it is joins a
+  // run of such lines before it.
+  auto add = [&](std::size_t at, std::size_t end, LineKind kind) -> Line& {
+    if ((kind == LineKind::other || kind == LineKind::foreignKey) && !s.lines.empty()) {
+      Line& last = s.lines.back();
+      if ((last.kind == LineKind::other && kind == LineKind::other) ||
+          last.kind == LineKind::foreignKey) {
+        last.size = static_cast<std::uint32_t>(end - last.at);
+        return last;
+      }
+    }
+    return s.lines.emplace_back(static_cast<std::uint32_t>(at),
+                                static_cast<std::uint32_t>(end - at), kind);
+  };
+  while (pos < all.size()) {
+    std::size_t end = all.find('\n', pos);
+    end = end == std::string_view::npos ? all.size() : end + 1;
+    const std::size_t at = pos;
+    pos = end;
+    std::string_view line = all.substr(at, end - at);
+    const std::string_view br = lineBreak(line);
+    line.remove_suffix(br.size());
 
     if (first) {
       first = false;
+      if (!br.empty()) s.eol = br;
       if (line.substr(0, kHeaderWord.size()) == kHeaderWord) {
         auto version = parseNumber(line.substr(kHeaderWord.size()));
         if (version) {
-          it->kind = LineKind::header;
+          add(at, end, LineKind::header);
           s.format = *version <= kVersion ? Format::ours : Format::newer;
           continue;
         }
       }
+    }
+    if (line.empty() || (line[0] != 'K' && line[0] != 'S' && line[0] != 'N')) {
+      add(at, end, LineKind::other);
+      continue;
     }
 
     auto f = splitTabs(line);
@@ -357,13 +411,15 @@ void parse(std::string_view text, Store& s) {
         Node* n = s.root(f[1] == "M" ? RegistryRoot::machine : RegistryRoot::user);
         for (Segment& seg : splitField(f[2])) {
           Node* c = s.child(n, seg.name);
+          if (!c && ++records > kMaxRecords) return false;
           n = c ? c : s.addChild(n, std::move(seg.name), std::move(seg.raw));
         }
-        it->kind = LineKind::key;
-        n->keyLines.push_back(it);
+        if (++records > kMaxRecords) return false;
+        add(at, end, LineKind::key);
+        n->keyLines.push_back(std::prev(s.lines.end()));
         current = n;
       } else {
-        it->kind = LineKind::foreignKey;
+        add(at, end, LineKind::foreignKey);
         current = nullptr;
       }
     } else if (current && f.size() == 3 && (f[0] == "S" || f[0] == "N")) {
@@ -371,14 +427,19 @@ void parse(std::string_view text, Store& s) {
       v.name = unescape(f[1]);
       if (f[0] == "N") {
         auto n = parseNumber(f[2]);
-        if (!n) continue;  // kept as a line not understood
+        if (!n) {  // kept as a line not understood
+          add(at, end, LineKind::other);
+          continue;
+        }
         v.type = RegistryType::number;
         v.number = *n;
       } else {
         v.type = RegistryType::text;
         v.text = unescape(f[2]);
       }
-      it->kind = LineKind::value;
+      if (++records > kMaxRecords) return false;
+      add(at, end, LineKind::value);
+      LineIt it = std::prev(s.lines.end());
       if (Value* old = s.value(current, v.name)) {
         old->value.type = v.type;
         old->value.text = std::move(v.text);
@@ -387,23 +448,37 @@ void parse(std::string_view text, Store& s) {
       } else {
         s.addValue(current, Value{std::move(v), std::string(f[1]), {it}});
       }
+    } else {
+      add(at, end, LineKind::other);
     }
   }
+  return true;
 }
 
-// `sizeHint`: about the size of the result (the file as read), so the text
-// grows without copies and the lines are walked once.
-std::string serialise(Store& s, std::size_t sizeHint) {
-  if (s.format != Format::ours)
-    s.lines.push_front(Line{std::string(kHeaderWord) + std::to_string(kVersion), LineKind::header});
+// Writes the store into its text (a header first when the file had none),
+// every line then a span of it. A line without a line break that is no
+// longer the last one gets the file's line break.
+void serialise(Store& s) {
+  if (s.format != Format::ours) {
+    auto at = s.lines.begin();
+    if (at != s.lines.end() && at->kind == LineKind::mark) ++at;
+    s.lines.insert(at, Line(std::string(kHeaderWord) + std::to_string(kVersion) + s.eol,
+                            LineKind::header));
+  }
   s.format = Format::ours;
   std::string out;
-  out.reserve(sizeHint + sizeHint / 8 + 4096);
+  out.reserve(s.text.size() + s.text.size() / 8 + 4096);
   for (auto it = s.lines.begin(); it != s.lines.end(); ++it) {
-    out += it->text;
-    if (!(it->noBreak && std::next(it) == s.lines.end())) out += '\n';
+    const std::size_t at = out.size();
+    const std::string_view b = s.bytes(*it);
+    out += b;
+    if (it->kind != LineKind::mark && lineBreak(b).empty() && std::next(it) != s.lines.end())
+      out += s.eol;
+    it->at = static_cast<std::uint32_t>(at);
+    it->size = static_cast<std::uint32_t>(out.size() - at);
+    it->own.reset();
   }
-  return out;
+  s.text = std::move(out);
 }
 
 // ---- transactions ----------------------------------------------------------
@@ -444,12 +519,10 @@ struct Cache {
   fs::path file;
   std::optional<Stamp> stamp;  // none: nothing kept
   long long seenAt = 0;        // when the stamp was taken
-  std::string bytes;           // the file's content
-  std::unique_ptr<Store> store;
+  std::unique_ptr<Store> store;  // with the file's content
 
   void drop() {
     stamp.reset();
-    bytes.clear();
     store.reset();
   }
 };
@@ -501,15 +574,19 @@ bool load(const fs::path& file) {
   // replacement by another program (a new file) would change.
   struct stat after {};
   const bool stamped = ::stat(file.c_str(), &after) == 0;
-  if (!(g_cache.store && g_cache.file == file && bytes == g_cache.bytes)) {
+  if (!(g_cache.store && g_cache.file == file && bytes == g_cache.store->text)) {
+    g_cache.drop();  // before the new store is made: never two in memory
     auto store = std::make_unique<Store>();
-    parse(bytes, *store);
+    if (!parse(std::move(bytes), *store)) {
+      notice(describe(file) + " holds more than " + std::to_string(kMaxRecords) +
+             " keys and values; it is neither read nor written");
+      return false;
+    }
     g_cache.store = std::move(store);
-    g_cache.bytes = std::move(bytes);
     g_cache.file = file;
   }
   g_cache.stamp.reset();
-  if (stamped && after.st_size == static_cast<off_t>(g_cache.bytes.size()))
+  if (stamped && after.st_size == static_cast<off_t>(g_cache.store->text.size()))
     g_cache.stamp = stampOf(after);
   g_cache.seenAt = seen;
   return true;
@@ -557,8 +634,8 @@ bool transact(const std::function<Outcome(Store&)>& op) {
     notice(describe(file) + " had no header; the file as it was is kept as " + kept->string() +
            ", every line of it stays in the store");
   }
-  std::string bytes = serialise(store, g_cache.bytes.size());
-  if (!write_file(file, bytes)) {
+  serialise(store);
+  if (!write_file(file, store.text)) {
     g_cache.drop();
     return false;
   }
@@ -566,7 +643,6 @@ bool transact(const std::function<Outcome(Store&)>& op) {
   g_cache.stamp.reset();
   if (::stat(file.c_str(), &st) == 0) g_cache.stamp = stampOf(st);
   g_cache.seenAt = now();
-  g_cache.bytes = std::move(bytes);
   return true;
 }
 
@@ -807,13 +883,16 @@ bool setValue(RegistryRoot root, const std::wstring& path, RegistryValue value) 
       v.type = value.type;
       v.text = std::move(value.text);
       v.number = value.number;
-      old->lines.back()->text = valueLine(*old);  // the name as first stored
+      // The name as first stored, the line break the line had.
+      Line& line = *old->lines.back();
+      line.own = std::make_unique<std::string>(valueLine(*old) +
+                                               std::string(lineBreak(s.bytes(line))));
       return Outcome::changed;
     }
     LineIt at = s.valueInsertPoint(n);
     Value fresh{std::move(value), {}, {}};
     fresh.rawName = escape(fresh.value.name);
-    LineIt line = s.lines.insert(at, Line{valueLine(fresh), LineKind::value});
+    LineIt line = s.lines.insert(at, Line(valueLine(fresh) + s.eol, LineKind::value));
     fresh.lines.push_back(line);
     s.addValue(n, std::move(fresh));
     return Outcome::changed;

@@ -30,7 +30,9 @@ QBOS_API RegularRead read_regular_file(const std::filesystem::path& file, std::s
 // beside it, `<name>.damaged`, else `<name>.damaged-2`, `-3` ...: a second
 // name of the same file where the file system allows, else a copy. The file
 // at `file` is left as it was, so a later replacement of it leaves the kept
-// one alone. The kept file's path, or nullopt when it could not be kept.
+// one alone. A kept file that already holds the same (a second name of it, or
+// the same bytes: a write after the last keeping failed) is not kept again.
+// The kept file's path, or nullopt when it could not be kept.
 QBOS_API std::optional<std::filesystem::path> keep_aside(const std::filesystem::path& file);
 
 // A user's file that a store reads and later replaces whole (settings, a
