@@ -68,6 +68,10 @@ struct FileFacts {
   std::set<std::string> namedBlocks;
   // Blocks the file defines (upper case): an insert may come before its block.
   std::set<std::string> definedBlocks;
+  // Handles the file's references name (pointer groups and extended data's
+  // database handles), sorted: the read remembers the database handle of
+  // only these of its entities, as nothing else is looked up.
+  std::vector<unsigned long long> referenced;
   std::string acadver, codePage;
   bool byteOrderMark = false;
   std::string problem;
@@ -179,6 +183,14 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
     // Handles of invisible entities (group 60), which the reader applies.
     if (c == 5) handle = std::strtol(value.c_str(), nullptr, 16);
     if (c == 60 && handle >= 0 && std::strtol(value.c_str(), nullptr, 10) != 0) facts.invisible.insert(handle);
+    if (isPointerCode(c)) {
+      // Blanks around the digits allowed, so that no reference the reader
+      // may take is missed; runs of the same handle kept once.
+      const std::size_t from = value.find_first_not_of(" \t");
+      const char* digits = value.c_str() + (from == std::string::npos ? value.size() : from);
+      const unsigned long long h = std::strtoull(digits, nullptr, 16);
+      if (h != 0 && (facts.referenced.empty() || facts.referenced.back() != h)) facts.referenced.push_back(h);
+    }
     if (!isCount(type, c)) continue;
     long v = std::strtol(value.c_str(), &end, 10);
     if (end == value.c_str() || v < 0) return fail("line " + std::to_string(line) + ": a count is not a number");
@@ -186,6 +198,9 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
   }
   facts.byteOrderMark = buf.hadByteOrderMark();
   std::fclose(file);
+  std::sort(facts.referenced.begin(), facts.referenced.end());
+  facts.referenced.erase(std::unique(facts.referenced.begin(), facts.referenced.end()), facts.referenced.end());
+  facts.referenced.shrink_to_fit();
   if (!sawEof) {
     facts.problem = pairs == 0 ? "the file is empty" : "the file ends without EOF";
     return false;
@@ -282,11 +297,12 @@ class GroupCursor {
 class DxfReader : public DL_CreationAdapter {
  public:
   DxfReader(Database& db, std::set<long> invisible, std::set<std::string> namedBlocks,
-            std::set<std::string> fileBlocks)
+            std::set<std::string> fileBlocks, std::vector<unsigned long long> referenced)
       : db_(db),
         invisible_(std::move(invisible)),
         namedBlocks_(std::move(namedBlocks)),
         fileBlocks_(std::move(fileBlocks)),
+        referenced_(std::move(referenced)),
         firstNew_(db.nextHandle_) {}
 
   // Every group passes here before dxflib acts on it. The groups that the
@@ -1630,7 +1646,8 @@ class DxfReader : public DL_CreationAdapter {
     if (ms->append(e, &id) == Status::Ok) {
       owned.release();
       e->close();
-      if (const unsigned long long h = fileHandleValue(fileHandle)) fromFile_[h] = id.handle;
+      const unsigned long long h = fileHandleValue(fileHandle);
+      if (h && std::binary_search(referenced_.begin(), referenced_.end(), h)) fromFile_[h] = id.handle;
     }
     ms->close();
     return id;
@@ -1830,7 +1847,9 @@ class DxfReader : public DL_CreationAdapter {
   Vec3 regionNormal_{0, 0, 1};
   DL_Attributes regionAttributes_;
   XData regionXData_;
-  // The file's handle of each object kept (its handle in the database).
+  std::vector<unsigned long long> referenced_;  // FileFacts::referenced
+  // The file's handle of each object kept that the file refers to (its
+  // handle in the database).
   std::map<unsigned long long, Handle> fromFile_;
   struct RecordHandle {
     int table;  // layers, linetypes, text styles, dimension styles, blocks
@@ -1890,7 +1909,7 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
     // first: the file's records and entities join them.
     if (!modelSpace_) buildDefaults();
     DxfReader reader(*this, std::move(facts.invisible), std::move(facts.namedBlocks),
-                     std::move(facts.definedBlocks));
+                     std::move(facts.definedBlocks), std::move(facts.referenced));
     // dxflib reads a C stream (its stream reader skips the groups' hook);
     // this one gives the decoded lines.
     detail::DecodingLineBuf buf(file, decoder.get(), true);

@@ -132,15 +132,17 @@ class QBCAD_API Entity : public Object {
   virtual void propagateProperties() {}
 
  private:
+  // The small members first, side by side, so that no padding is left
+  // between them (a drawing holds many entities).
   Color color_;
-  ObjectId layer_, linetype_;
-  double linetypeScale_ = 1.0;
-  bool visible_ = true;
   int lineWeight_ = -1;
   // A transparency of its own as a DXF file gives it (group 440: 0x2000000
   // plus the opacity 0..255, or 0x1000000 by block); 0 by layer.
   int transparency_ = 0;
+  bool visible_ = true;
   bool ltscaleSet_ = false;
+  ObjectId layer_, linetype_;
+  double linetypeScale_ = 1.0;
   XData xdata_;
   friend class Database;
   friend class DxfReader;
