@@ -8,6 +8,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "fixture.h"
 
@@ -23,9 +26,9 @@ class DxfTest : public CadTest {
  protected:
   void SetUp() override {
     CadTest::SetUp();
-    dir = fs::temp_directory_path() /
-          ("qbcad_dxf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::temp_directory_path() / ("qbcad_dxf_" + std::to_string(::getpid()) + "_" + name);
     fs::create_directories(dir);
   }
   void TearDown() override {
@@ -145,6 +148,37 @@ TEST_F(DxfTest, RoundTripKeepsLayersGeometryAndChineseText) {
   EXPECT_DOUBLE_EQ(text->height(), 3.5);
   for (Entity* e : ents) e->close();
   EXPECT_TRUE(errors().empty());
+}
+
+// Fills a stretch of the stack with `value`, as earlier calls may leave it.
+[[gnu::noinline]] void soilStack(int value) {
+  volatile int ints[1 << 15];
+  for (volatile int& v : ints) v = value;
+}
+
+// A read begins with no record in hand, whatever the memory it is made in
+// held: nothing but the file's line comes in, also when the stack holds the
+// number dxflib gives a TEXT.
+TEST_F(DxfTest, ReadAddsNothingTheFileLacks) {
+  const fs::path file = dir / "line.dxf";
+  std::ofstream(file, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nBEAM\n10\n0\n20\n0\n30\n0\n"
+                                           "11\n10\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  for (int value : {112, 0, -1, 0x7070}) {
+    SCOPED_TRACE(value);
+    Database d(false, true);
+    soilStack(value);
+    ASSERT_TRUE(d.readDxf(file.string())) << d.readError();
+    BlockTableRecord* ms = open<BlockTableRecord>(d.modelSpaceId());
+    ASSERT_NE(ms, nullptr);
+    std::vector<std::string> kinds;
+    for (const ObjectId& id : ms->entityIds()) {
+      Entity* e = open<Entity>(id);
+      kinds.push_back(std::string(e->isA()->name) + " " + e->layerName());
+      e->close();
+    }
+    ms->close();
+    EXPECT_EQ(kinds, std::vector<std::string>{"Line BEAM"});
+  }
 }
 
 TEST_F(DxfTest, AnIndependentReaderOpensTheFile) {

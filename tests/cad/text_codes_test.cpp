@@ -95,7 +95,7 @@ TEST_F(TextCodesFileTest, SavedDrawingKeepsTheCodes) {
   append(new Text({0, 0, 0}, "%%c20%%p0.5", ObjectId(), 2.5, 0));
   append(new AlignedDimension({0, 10, 0}, {30, 10, 0}, {0, 15, 0}, "%%uL=30%%u"));
   fs::path file = fs::temp_directory_path() /
-                  ("qbcad_codes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".dxf");
+                  ("qbcad_codes_" + std::to_string(::getpid()) + ".dxf");
   ASSERT_TRUE(db()->saveDxf(file.string()));
   std::ifstream in(file, std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

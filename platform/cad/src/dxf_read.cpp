@@ -18,6 +18,7 @@
 #include <locale>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "cad/blocks.h"
@@ -290,6 +291,24 @@ class GroupCursor {
  private:
   const Groups& g_;
   std::size_t i_;
+};
+
+// dxflib's reader made in zeroed memory. Its constructor leaves the kind of
+// the record being read unset, and the first group 0 ends a record of that
+// kind: left as the memory held it, a read could begin with an entity that
+// is not in the file (a TEXT of nothing on layer 0, say). Zeroed, it begins
+// with no record.
+class ZeroedDxf {
+ public:
+  ZeroedDxf() : dxf_(new (storage_) DL_Dxf) {}
+  ~ZeroedDxf() { dxf_->~DL_Dxf(); }
+  ZeroedDxf(const ZeroedDxf&) = delete;
+  ZeroedDxf& operator=(const ZeroedDxf&) = delete;
+  DL_Dxf& get() { return *dxf_; }
+
+ private:
+  alignas(DL_Dxf) unsigned char storage_[sizeof(DL_Dxf)] = {};
+  DL_Dxf* dxf_;
 };
 
 }  // namespace
@@ -1924,8 +1943,8 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
       ok = false;
     } else {
       std::locale previous = std::locale::global(std::locale::classic());
-      DL_Dxf dxf;
-      while (!reader.ended() && dxf.readDxfGroups(decoded, &reader)) {
+      ZeroedDxf dxf;
+      while (!reader.ended() && dxf.get().readDxfGroups(decoded, &reader)) {
       }
       std::locale::global(previous);
       std::fclose(decoded);
