@@ -580,7 +580,9 @@ struct PictureOp {
   Color color;
   std::vector<double> dashes;
   bool byBlock = false;
-  std::vector<Point3> points;
+  // Polyline, polygon: its points; text: its position. A span of the
+  // picture's `points`, so that a picture of many lines takes few blocks.
+  std::uint32_t first = 0, count = 0;
   bool closed = false;
   bool bold = false, italic = false;
   Vec3 direction;
@@ -597,6 +599,7 @@ struct BlockTableRecord::Cache {
   std::uint64_t pictureStamp = 0;
   bool hasPicture = false;
   std::vector<PictureOp> picture;
+  std::vector<Point3> points;
   // The picture's operations plus their points.
   std::size_t work = 0;
   // Whether the picture, or a nested one it replays, was cut at the bound.
@@ -707,32 +710,33 @@ class Recorder : public DrawContext {
             const std::string& gbk) override {
     PictureOp op;
     op.kind = PictureOp::Text;
-    op.points = {position};
     op.direction = direction;
     op.height = height;
     op.widthFactor = widthFactor;
     op.gbk = gbk;
-    push(std::move(op));
+    push(std::move(op), &position, 1);
   }
 
  private:
   // A colour, pattern or font that is set again before anything is drawn
   // takes the place of the one before.
-  void push(PictureOp&& op) {
+  void push(PictureOp&& op, const Point3* points = nullptr, std::size_t count = 0) {
     const bool state = op.kind == PictureOp::SetColor || op.kind == PictureOp::Dashes || op.kind == PictureOp::Font;
     if (state && !cache_.picture.empty() && cache_.picture.back().kind == op.kind) {
       cache_.picture.back() = std::move(op);
       return;
     }
-    cache_.work += 1 + op.points.size();
+    op.first = static_cast<std::uint32_t>(cache_.points.size());
+    op.count = static_cast<std::uint32_t>(count);
+    cache_.points.insert(cache_.points.end(), points, points + count);
+    cache_.work += 1 + count;
     cache_.picture.push_back(std::move(op));
   }
   void add(PictureOp::Kind kind, const std::vector<Point3>& points, bool closed) {
     PictureOp op;
     op.kind = kind;
-    op.points = points;
     op.closed = closed;
-    push(std::move(op));
+    push(std::move(op), points.data(), points.size());
   }
   BlockTableRecord::Cache& cache_;
 };
@@ -740,10 +744,11 @@ class Recorder : public DrawContext {
 // Replays a block's picture placed by m. Entities by block take `byBlock`,
 // the pattern of the reference; when that is by block itself (a picture
 // recorded into another picture), the recorder keeps it so.
-void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContext& ctx,
+void replay(const BlockTableRecord::Cache& picture, const Matrix3d& m, DrawContext& ctx,
             const std::optional<std::vector<double>>& byBlock) {
   std::vector<Point3> points;
-  for (const PictureOp& op : picture) {
+  for (const PictureOp& op : picture.picture) {
+    const Point3* own = picture.points.data() + op.first;
     switch (op.kind) {
       case PictureOp::SetColor:
         ctx.setColor(op.color);
@@ -759,7 +764,7 @@ void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContex
       case PictureOp::Polyline:
       case PictureOp::Polygon:
         points.clear();
-        for (const Point3& p : op.points) points.push_back(m.apply(p));
+        for (std::uint32_t i = 0; i < op.count; ++i) points.push_back(m.apply(own[i]));
         if (op.kind == PictureOp::Polyline) ctx.polyline(points, op.closed);
         else ctx.polygon(points);
         break;
@@ -768,7 +773,8 @@ void replay(const std::vector<PictureOp>& picture, const Matrix3d& m, DrawContex
         const Vec3 up = m.applyVector(Vec3(-op.direction.y, op.direction.x, 0));
         const double alongLength = along.length(), upLength = up.length();
         if (alongLength <= 0 || upLength <= 0) break;
-        ctx.text(m.apply(op.points.front()), along.normal(), op.height * upLength,
+        if (op.count == 0) break;
+        ctx.text(m.apply(own[0]), along.normal(), op.height * upLength,
                  op.widthFactor * alongLength / upLength, op.gbk);
         break;
       }
@@ -828,6 +834,7 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
   if (cache.busy) return nullptr;
   cache.busy = true;
   cache.picture.clear();
+  cache.points.clear();
   cache.work = 0;
   cache.cut = false;
   bool nestedCut = false;
@@ -848,7 +855,7 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
         boxOutline(blockExtents(nested->blockTableRecord()), p, recorder);
       } else {
         nestedCut = nestedCut || inner->cut;
-        replay(inner->picture, p, recorder, nestedDashes);
+        replay(*inner, p, recorder, nestedDashes);
       }
     }
   }
@@ -963,7 +970,7 @@ void BlockReference::draw(DrawContext& ctx) const {
         if (!picture) continue;
         for (const Matrix3d& p : nested->placements()) {
           ctx.setDashes(dashes);
-          replay(picture->picture, m * p, ctx, dashes);
+          replay(*picture, m * p, ctx, dashes);
         }
       }
     }
