@@ -33,6 +33,38 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
+// What becomes of a line of a list file when lines are taken out of it.
+enum class LineFate { keep, drop, leaveOut };
+
+// The lines of `bytes` that `fate` keeps, each with its own line end; `fate`
+// sees a line without its end. `dropped` tells whether a line was dropped
+// (lines left out do not count).
+template <class Fate>
+std::string linesKept(const std::string& bytes, bool& dropped, Fate fate) {
+  std::string kept;
+  dropped = false;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    switch (fate(line)) {
+      case LineFate::keep:
+        kept += bytes.substr(pos, next - pos);
+        break;
+      case LineFate::drop:
+        dropped = true;
+        break;
+      case LineFate::leaveOut:
+        break;
+    }
+    pos = next;
+  }
+  return kept;
+}
+
 std::wstring lowered(std::wstring text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
@@ -151,42 +183,21 @@ bool takeBackStartupLine(const std::filesystem::path& list, const std::string& a
   std::string line = appended;
   while (!line.empty() && (line.front() == '\r' || line.front() == '\n')) line.erase(line.begin());
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  std::string kept;
   bool dropped = false;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    std::string l = bytes.substr(pos, end - pos);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l == line)
-      dropped = true;
-    else
-      kept += bytes.substr(pos, next - pos);
-    pos = next;
-  }
+  const std::string kept = linesKept(bytes, dropped, [&](const std::string& l) {
+    return l == line ? LineFate::drop : LineFate::keep;
+  });
   return !dropped || os::write_file(list, kept, os::Existing::replace);
 }
 
 std::optional<std::string> withoutBridgeLines(const std::string& bytes) {
   const std::wstring bridgeTail = lowered(kBridgeFile);
-  std::string kept;
   bool dropped = false;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string kept = linesKept(bytes, dropped, [&](const std::string& line) {
     const std::wstring test = lowered(trimText(os::from_gbk(line)));
-    if (!test.empty() && endsWith(test, bridgeTail))
-      dropped = true;
-    else if (!test.empty())
-      kept += bytes.substr(pos, next - pos);  // with its own line end
-    pos = next;
-  }
+    if (test.empty()) return LineFate::leaveOut;
+    return endsWith(test, bridgeTail) ? LineFate::drop : LineFate::keep;
+  });
   if (!dropped) return std::nullopt;
   return kept;
 }

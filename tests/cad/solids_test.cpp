@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "TestFolders.h"
 #include "fixture.h"
 
 using namespace cad;
@@ -400,7 +401,8 @@ TEST(SolidTest, StlFilesEncloseTheVolume) {
   ASSERT_EQ(hole.createFrustum(20, 2, 2, 2), Status::Ok);
   ASSERT_EQ(s->booleanOper(Solid3d::Subtract, hole), Status::Ok);
   const double volume = 1000 - 40 * kPi;
-  std::string text = ::testing::TempDir() + "solid_ascii.stl", bin = ::testing::TempDir() + "solid_bin.stl";
+  const qb_test::TempFolder folder;
+  const std::string text = (folder.path() / "solid_ascii.stl").string(), bin = (folder.path() / "solid_bin.stl").string();
   ASSERT_EQ(s->stlOut(text, true), Status::Ok);
   ASSERT_EQ(s->stlOut(bin, false), Status::Ok);
 
