@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,10 +49,15 @@ constexpr std::size_t kMaxDepth = 512;      // levels below the root
 // A larger file is not read (a store of 40 000 keys takes a few MB).
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 // Nor a file of more keys, key lines and value lines than this: each takes
-// memory of its own (12 to 24 bytes), however few bytes its line has.
+// memory of its own (12 to about 32 bytes), however few bytes its line has.
 constexpr std::size_t kMaxRecords = 500'000;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The room the store's text is given for the changes of a text of `size`
+// bytes, so that they are written in place (the room not used is never
+// touched).
+constexpr std::size_t withRoom(std::size_t size) { return size + size / 16 + 4096; }
 
 // A stamp no older than this may belong to a file replaced again within the
 // same tick of the file system's clock: its content is compared.
@@ -253,10 +259,16 @@ struct Value {
 
 // An index of the entries of a vector (keys, values) by owner and name
 // without case: hash chains through the entries' `next` (index + 1; 0 for
-// none), of two entries a bucket at most, growing with them. Hashes are computed from the entries' names when
-// needed (`hashOf(i)`), so the index holds no name of its own.
+// none), of two entries a bucket on average at most, growing with them.
+// Hashes are computed from the entries' names when needed (`hashOf(i)`), so
+// the index holds no name of its own.
 class HashIndex {
  public:
+  // Buckets for `entries` entries (none of them indexed yet).
+  void reserve(std::size_t entries) {
+    heads_.assign(std::bit_ceil(std::max<std::size_t>(16, (entries + 1) / 2)), 0);
+  }
+
   template <typename Entry, typename Match>
   std::uint32_t find(const std::vector<Entry>& entries, std::uint64_t hash, Match match) const {
     if (heads_.empty()) return kNone;
@@ -329,12 +341,16 @@ class Store {
   // Room for what a file of `keys` key parts, `values` value lines and
   // `lines` lines at most needs, and for a few changes (the room not used
   // is never touched), so that nothing grows by copying.
+  // The indexes are sized at once too: growing, they would leave the
+  // buckets they had behind.
   void reserve(std::size_t keys, std::size_t names, std::size_t values, std::size_t lineCount) {
     constexpr std::size_t kChanges = 64;
     nodes_.reserve(nodes_.size() + keys + kChanges);
     names_.reserve(names_.size() + names + 16 * kChanges);
     values_.reserve(values + kChanges);
     lines.reserve(lineCount + kChanges);
+    keyIndex_.reserve(keys);
+    valueIndex_.reserve(values);
   }
 
   // The bytes from `pos` to the end of the text or the arena.
@@ -356,7 +372,6 @@ class Store {
 
   std::uint32_t root(RegistryRoot r) const { return r == RegistryRoot::machine ? 0 : 1; }
   bool isRoot(std::uint32_t n) const { return n < 2; }
-  std::uint32_t parent(std::uint32_t n) const { return nodes_[n].parent; }
 
   // The name of key `n` as the file holds it.
   std::string_view rawName(std::uint32_t n) const {
@@ -371,11 +386,13 @@ class Store {
   std::wstring name(std::uint32_t n) const { return unescape(rawName(n)); }
 
   std::uint32_t child(std::uint32_t n, std::wstring_view name) const {
-    return findChild(n, nameHash(n, name), [&](std::string_view raw) { return sameName(raw, name); });
+    return findChild(n, nameHash(n, name),
+                     [&](std::string_view raw) { return sameName(raw, name); });
   }
   // The child of `n` named `raw` (as the file holds names).
   std::uint32_t rawChild(std::uint32_t n, std::string_view raw) const {
-    return findChild(n, rawHash(n, raw), [&](std::string_view other) { return sameRaw(other, raw); });
+    return findChild(n, rawHash(n, raw),
+                     [&](std::string_view other) { return sameRaw(other, raw); });
   }
 
   std::uint32_t addChild(std::uint32_t n, std::string_view raw) {
@@ -527,7 +544,9 @@ class Store {
 
   // Writes the store into its text (a header first when the file had none),
   // every line then a span of it. A line without a line break that is no
-  // longer the last one gets the file's line break.
+  // longer the last one gets the file's line break. The text is rewritten in
+  // place when it has room, else written anew with room for later changes:
+  // never two texts in memory while it has room.
   void serialise() {
     if (format != Format::ours) {
       const std::string header = std::string(kHeaderWord) + std::to_string(kVersion) + eol;
@@ -536,29 +555,30 @@ class Store {
       lines.insert(at, Line(addToArena(header), header.size(), LineKind::header));
     }
     format = Format::ours;
-    auto needsBreak = [&](std::size_t i) {
-      return lines[i].kind() != LineKind::mark && lineBreak(bytes(lines[i])).empty() &&
-             i + 1 < lines.size();
-    };
     std::size_t size = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      size += lines[i].size + (needsBreak(i) ? eol.size() : 0);
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      Line& l = lines[i];
-      const auto at = static_cast<std::uint32_t>(out.size());
-      out += bytes(l);
-      if (needsBreak(i)) out += eol;
-      if (l.kind() == LineKind::value) values_[l.ref()].line = at;  // its last line last
-      l.at = at;
-      l.size = static_cast<std::uint32_t>(out.size() - at);
+    for (std::size_t i = 0; i < lines.size(); ++i) size += lines[i].size + breakAfter(i);
+    if (size <= text.capacity()) {
+      rewriteInPlace(size);
+    } else {
+      std::string out;
+      out.reserve(withRoom(size));
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line& l = lines[i];
+        const std::size_t added = breakAfter(i);
+        const auto at = static_cast<std::uint32_t>(out.size());
+        out += bytes(l);
+        out.append(eol, 0, added);
+        l.at = at;
+        l.size += static_cast<std::uint32_t>(added);
+      }
+      text = std::move(out);
     }
-    // A value's name is on its first line.
+    std::string().swap(arena_);
+    // A value is set by its last line, its name is on its first.
+    for (const Line& l : lines)
+      if (l.kind() == LineKind::value) values_[l.ref()].line = l.at;
     for (std::size_t i = lines.size(); i-- > 0;)
       if (lines[i].kind() == LineKind::value) values_[lines[i].ref()].name = lines[i].at + 2;
-    text = std::move(out);
-    std::string().swap(arena_);
   }
 
  private:
@@ -588,6 +608,54 @@ class Store {
     return keyIndex_.find(nodes_, hash, [&](std::uint32_t c) {
       return nodes_[c].parent == n && match(rawName(c));
     });
+  }
+
+  // The bytes of the line break that serialise() adds after line `i`: one
+  // without a break that is no longer the last.
+  std::size_t breakAfter(std::size_t i) const {
+    const bool adds = lines[i].kind() != LineKind::mark && i + 1 < lines.size() &&
+                      lineBreak(bytes(lines[i])).empty();
+    return adds ? eol.size() : 0;
+  }
+
+  // Moves the lines of the text to where they go in a text of `size` bytes,
+  // within its capacity, and puts the lines of the arena and the breaks
+  // added between them. The lines of the text keep their order, so a line
+  // moving towards the start only lands on bytes of lines before it already
+  // moved or of gaps, and one moving towards the end only on bytes after it
+  // likewise: the first are moved first to last, the others last to first.
+  void rewriteInPlace(std::size_t size) {
+    if (size > text.size()) text.resize(size);  // within capacity: no copy
+    char* const d = text.data();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Line& l = lines[i];
+      if (!(l.at & kArena) && at < l.at) {
+        std::memmove(d + at, d + l.at, l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+      at += l.size + breakAfter(i);
+    }
+    for (std::size_t i = lines.size(); i-- > 0;) {
+      Line& l = lines[i];
+      at -= l.size + breakAfter(i);
+      if (!(l.at & kArena) && at > l.at) {
+        std::memmove(d + at, d + l.at, l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Line& l = lines[i];
+      const std::size_t added = breakAfter(i);
+      if (l.at & kArena) {
+        std::memcpy(d + at, bytes(l).data(), l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+      std::memcpy(d + at + l.size, eol.data(), added);
+      l.size += static_cast<std::uint32_t>(added);
+      at += l.size;
+    }
+    text.resize(size);
   }
 
   // Keeps the lines that `keep`, called for each in order, accepts.
@@ -635,15 +703,15 @@ bool parse(std::string text, Store& s) {
   const std::string_view all = s.text;
 
   // What the lines may need at most, so that nothing grows by copying: a
-  // key part takes three bytes of its line at least, a record line may
-  // follow a run of lines kept as they are.
+  // key part follows a separator of two backslashes (but the first), a
+  // record line may follow a run of lines kept as they are.
   std::size_t keyLines = 0, keyParts = 0, keyBytes = 0, valueLines = 0;
   for (std::size_t pos = 0; pos < all.size();) {
     std::size_t end = all.find('\n', pos);
     end = end == std::string_view::npos ? all.size() : end + 1;
     if (all[pos] == 'K') {
       ++keyLines;
-      keyParts += (end - pos) / 3 + 1;
+      keyParts += static_cast<std::size_t>(std::count(&all[pos], &all[end - 1], '\\')) / 2 + 1;
       keyBytes += end - pos;
     } else if (all[pos] == 'S' || all[pos] == 'N') {
       ++valueLines;
@@ -835,6 +903,8 @@ bool load(const fs::path& file) {
   } else {
     g_cache.drop();  // before the file is read: never two stores in memory
     std::string bytes;
+    bytes.reserve(withRoom(std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)),
+                                    kMaxFileBytes)));
     switch (read_regular_file(file, bytes, kMaxFileBytes)) {
       case RegularRead::ok:
         break;
