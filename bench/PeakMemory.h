@@ -2,10 +2,12 @@
 // The peak memory a piece of work takes, measured in a child process forked
 // for it, so that every run starts from a fresh heap: the growth of the
 // child's peak resident set (getrusage) from the start of the work to its end.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -40,6 +42,44 @@ inline std::optional<double> peakGrowthMB(const std::function<bool()>& work) {
   ::waitpid(pid, &status, 0);
   if (!got || kb < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return static_cast<double>(kb) * 1024 / 1e6;
+}
+
+// The start-up cost of a kind of work, which has nothing to do with the
+// content it reads (code pages of the libraries it touches, their first
+// allocations): the smallest growth of three runs of `work` on a file of
+// next to no content; 0 when none ran.
+inline double baselineMB(const std::function<bool()>& work) {
+  std::optional<double> least;
+  for (int i = 0; i < 3; ++i)
+    if (auto grown = peakGrowthMB(work)) least = std::min(least.value_or(*grown), *grown);
+  return least.value_or(0);
+}
+
+// Runs `work` on a file of `fileBytes` bytes at each iteration of `state`
+// (peakGrowthMB) and sets the counters file_MB and peak_MB (the growth of
+// the peak resident set, start-up cost included).
+inline void measurePeak(benchmark::State& state, double fileBytes,
+                        const std::function<bool()>& work) {
+  double peak = 0;
+  for (auto _ : state) {
+    auto grown = peakGrowthMB(work);
+    if (!grown) state.SkipWithError("the work failed in its child process");
+    peak = grown.value_or(0);
+  }
+  state.counters["file_MB"] = fileBytes / 1e6;
+  state.counters["peak_MB"] = peak;
+}
+
+// The same, and the counters baseline_MB (the start-up cost, baselineMB)
+// and peak_per_file, the peak the content takes for each byte of the file:
+// (peak_MB - baseline_MB) / file_MB.
+inline void measurePeak(benchmark::State& state, double fileBytes, double baseline,
+                        const std::function<bool()>& work) {
+  measurePeak(state, fileBytes, work);
+  const double fileMB = fileBytes / 1e6;
+  state.counters["baseline_MB"] = baseline;
+  state.counters["peak_per_file"] =
+      fileMB > 0 ? (state.counters["peak_MB"].value - baseline) / fileMB : 0;
 }
 
 }  // namespace qb_bench

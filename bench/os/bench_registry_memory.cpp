@@ -3,7 +3,9 @@
 // key line again and again, distinct keys, a deep key, values, and a store of
 // more records than the store reads (refused). Each run is a new process
 // (PeakMemory.h), as a host starting on that store. Counters: the file's
-// size, the growth of the peak resident set, and their ratio.
+// size, the growth of the peak resident set, the same for the baseline case
+// (a header and one key: the start-up cost, no content), and peak_per_file,
+// the peak less the baseline for each byte of the file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -64,44 +66,80 @@ std::string usual() {
   return text;
 }
 
-void BM_RegistryPeakMemory(benchmark::State& state, const std::function<std::string()>& make,
-                           bool readable) {
-  char pattern[] = "/tmp/bench_registry_memory_XXXXXX";
-  const fs::path folder = mkdtemp(pattern);
-  setenv("QB_REGISTRY_DIR", folder.c_str(), 1);
-  const fs::path file = os::registry_file();
-  if (!os::write_file(file, make())) state.SkipWithError("the store could not be written");
-  double peak = 0;
-  for (auto _ : state) {
-    auto grown = qb_bench::peakGrowthMB([&] {
-      // Read, then one change written (the file is written whole).
-      const bool read = RegistryKey::open(RegistryRoot::machine, L"").has_value();
-      if (!readable) return !read;
-      auto key = RegistryKey::create(RegistryRoot::machine, L"SOFTWARE\\Bench");
-      return read && key && key->set_number(L"n", 1);
-    });
-    if (!grown) state.SkipWithError("the store was not read as expected");
-    peak = grown.value_or(0);
+// A header and one key: what every case reads before its content.
+std::string baselineStore() { return header() + "K\tM\ta\n"; }
+
+// A store file of `text` in a folder of its own (QB_REGISTRY_DIR), removed
+// at the end.
+class StoreFolder {
+ public:
+  explicit StoreFolder(const std::string& text) {
+    char pattern[] = "/tmp/bench_registry_memory_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    setenv("QB_REGISTRY_DIR", folder_.c_str(), 1);
+    written_ = os::write_file(os::registry_file(), text);
   }
-  const double fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
-  state.counters["file_MB"] = fileMB;
-  state.counters["peak_MB"] = peak;
-  state.counters["peak_per_file"] = peak / fileMB;
-  fs::remove_all(folder);
+  ~StoreFolder() {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  StoreFolder(const StoreFolder&) = delete;
+  StoreFolder& operator=(const StoreFolder&) = delete;
+  bool written() const { return written_; }
+  double size() const { return static_cast<double>(fs::file_size(os::registry_file())); }
+
+ private:
+  fs::path folder_;
+  bool written_ = false;
+};
+
+// A host starting on the store: it reads it, then writes one change (the
+// file is written whole). A store beyond the limit must be refused.
+bool hostWork(bool readable) {
+  const bool read = RegistryKey::open(RegistryRoot::machine, L"").has_value();
+  if (!readable) return !read;
+  auto key = RegistryKey::create(RegistryRoot::machine, L"SOFTWARE\\Bench");
+  return read && key && key->set_number(L"n", 1);
 }
 
-#define REGISTRY_CASE(name, make, readable)                               \
-  BENCHMARK_CAPTURE(BM_RegistryPeakMemory, name, make, readable)          \
+double baselineMB() {
+  static const double mb = [] {
+    StoreFolder store(baselineStore());
+    return qb_bench::baselineMB([] { return hostWork(true); });
+  }();
+  return mb;
+}
+
+// What a case's store is.
+enum class Kind { baseline, readable, refused };
+
+void BM_RegistryPeakMemory(benchmark::State& state, const std::function<std::string()>& make,
+                           Kind kind) {
+  const double baseline = baselineMB();  // before the case's store is made
+  StoreFolder store(make());
+  if (!store.written()) {
+    state.SkipWithError("the store could not be written");
+    return;
+  }
+  auto work = [&] { return hostWork(kind != Kind::refused); };
+  if (kind != Kind::baseline) return qb_bench::measurePeak(state, store.size(), baseline, work);
+  qb_bench::measurePeak(state, store.size(), work);
+  state.counters["baseline_MB"] = baseline;  // the least of three runs
+}
+
+#define REGISTRY_CASE(name, make, kind)                                   \
+  BENCHMARK_CAPTURE(BM_RegistryPeakMemory, name, make, Kind::kind)        \
       ->Iterations(1)                                                     \
       ->Unit(benchmark::kMillisecond)
 
-REGISTRY_CASE(EmptyLines63MB, emptyLines, true);
-REGISTRY_CASE(OneKeyLineAgainAndAgain, repeatedKeyLine, true);
-REGISTRY_CASE(DistinctKeys, distinctKeys, true);
-REGISTRY_CASE(DeepKey, deepKey, true);
-REGISTRY_CASE(DistinctValues, distinctValues, true);
-REGISTRY_CASE(OneValueLineAgainAndAgain, repeatedValue, true);
-REGISTRY_CASE(ElevenMillionKeyLinesRefused, beyondTheLimit, false);
-REGISTRY_CASE(Usual40000Keys, usual, true);
+REGISTRY_CASE(HeaderAndOneKeyBaseline, baselineStore, baseline);
+REGISTRY_CASE(EmptyLines63MB, emptyLines, readable);
+REGISTRY_CASE(OneKeyLineAgainAndAgain, repeatedKeyLine, readable);
+REGISTRY_CASE(DistinctKeys, distinctKeys, readable);
+REGISTRY_CASE(DeepKey, deepKey, readable);
+REGISTRY_CASE(DistinctValues, distinctValues, readable);
+REGISTRY_CASE(OneValueLineAgainAndAgain, repeatedValue, readable);
+REGISTRY_CASE(ElevenMillionKeyLinesRefused, beyondTheLimit, refused);
+REGISTRY_CASE(Usual40000Keys, usual, readable);
 
 }  // namespace

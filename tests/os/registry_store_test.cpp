@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,94 @@ TEST_F(RegistryStore, ManyForeignLinesStayAroundAChange) {
                 blank + "K\tQ\tforeign\n" + blank);
   ASSERT_TRUE(RegistryKey::remove(RegistryRoot::machine, L"A"));
   EXPECT_EQ(bytesOf(os::registry_file()), "quorbel-registry 1\n" + blank + "K\tQ\tforeign\n" + blank);
+}
+
+// A value set on several lines (of several key lines of its key, its name in
+// another case) is what its last line says, under the name it was first
+// stored with; a change rewrites that line only, a deletion takes them all. A
+// key that stood in the file only through a deleted subkey's path gets a line.
+TEST_F(RegistryStore, AValueOfSeveralLinesAndAKeyImpliedByADeletedOne) {
+  const std::string before =
+      "quorbel-registry 1\n"
+      "K\tM\tSoft\\\\Vendor\\\\App\nS\tName\tfirst\nN\tcount\t1\n"
+      "K\tM\tSoft\\\\Other\nS\tNAME\tother\n"
+      "K\tM\tsoft\\\\vendor\\\\APP\nS\tname\tthird\n";
+  ASSERT_TRUE(os::write_file(os::registry_file(), before));
+  auto app = key(L"Soft\\Vendor\\App");
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->get_text(L"NAME"), L"third");
+  auto values = app->values();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].name, L"Name");
+  EXPECT_EQ(values[0].text, L"third");
+  EXPECT_EQ(values[1].name, L"count");
+  EXPECT_EQ(key(L"Soft\\Other")->get_text(L"name"), L"other");
+
+  ASSERT_TRUE(app->set_text(L"name", L"fourth"));
+  EXPECT_EQ(bytesOf(os::registry_file()),
+            replaced(before, "S\tname\tthird\n", "S\tName\tfourth\n"));
+  EXPECT_EQ(app->values()[0].name, L"Name");
+  ASSERT_TRUE(app->remove_value(L"NAME"));
+  EXPECT_FALSE(app->get_value(L"Name"));
+  EXPECT_EQ(bytesOf(os::registry_file()),
+            replaced(replaced(before, "S\tname\tthird\n", ""), "S\tName\tfirst\n", ""));
+
+  ASSERT_TRUE(RegistryKey::remove(RegistryRoot::machine, L"SOFT\\VENDOR\\APP"));
+  EXPECT_EQ(bytesOf(os::registry_file()),
+            "quorbel-registry 1\nK\tM\tSoft\\\\Other\nS\tNAME\tother\nK\tM\tSoft\\\\Vendor\n");
+  EXPECT_EQ(key(L"Soft")->subkeys(), (std::vector<std::wstring>{L"Other", L"Vendor"}));
+  EXPECT_EQ(key(L"soft\\vendor")->path(), L"Soft\\Vendor");
+}
+
+// The store read once is kept through the writes of this process: among
+// many keys and values, each is still found without case after keys were
+// deleted and values added, and the file holds exactly what was changed.
+TEST_F(RegistryStore, ManyKeysAndValuesStayFoundThroughChanges) {
+  constexpr int kApps = 1000;
+  auto app = [](int i) { return std::to_string(i); };
+  auto lines = [&](int i, bool added) {
+    std::string l = "K\tU\tApps\\\\App" + app(i) + "\nS\tPath\t/opt/" + app(i) + "\nN\tSize\t" +
+                    app(i) + "\n";
+    return added ? l + "S\tAdded\tx" + app(i) + "\n" : l;
+  };
+  auto removed = [](int i) { return i % 250 == 3; };
+  auto added = [](int i) { return i % 200 == 7 || i == kApps - 1; };
+  std::string text = "quorbel-registry 1\n";
+  for (int i = 0; i < kApps; ++i) text += lines(i, false);
+  ASSERT_TRUE(os::write_file(os::registry_file(), text));
+
+  auto apps = RegistryKey::open(RegistryRoot::user, L"APPS");
+  ASSERT_TRUE(apps);
+  for (int i = 0; i < kApps; ++i) {
+    if (added(i)) {
+      auto a = apps->open_subkey(L"app" + std::to_wstring(i));
+      ASSERT_TRUE(a && a->set_text(L"Added", L"x" + std::to_wstring(i))) << i;
+    }
+    if (removed(i)) {
+      ASSERT_TRUE(apps->remove_subkey(L"APP" + std::to_wstring(i))) << i;
+    }
+  }
+
+  std::string expected = "quorbel-registry 1\n";
+  int left = 0;
+  for (int i = 0; i < kApps; ++i) {
+    const std::wstring name = L"App" + std::to_wstring(i);
+    auto a = RegistryKey::open(RegistryRoot::user, L"apps\\" + name);
+    if (removed(i)) {
+      EXPECT_FALSE(a) << i;
+      continue;
+    }
+    ++left;
+    expected += lines(i, added(i));
+    ASSERT_TRUE(a) << i;
+    EXPECT_EQ(a->path(), L"Apps\\" + name);
+    EXPECT_EQ(a->get_text(L"PATH"), L"/opt/" + std::to_wstring(i));
+    EXPECT_EQ(a->get_number(L"size"), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(a->get_text(L"ADDED"),
+              added(i) ? std::optional<std::wstring>(L"x" + std::to_wstring(i)) : std::nullopt);
+  }
+  EXPECT_EQ(apps->subkeys().size(), static_cast<std::size_t>(left));
+  EXPECT_EQ(bytesOf(os::registry_file()), expected);
 }
 
 // Each key, key line and value takes memory of its own: a store of more of

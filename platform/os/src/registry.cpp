@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <deque>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 #include "case_fold.h"
 #include "os/codepage.h"
@@ -50,10 +49,15 @@ constexpr std::size_t kMaxDepth = 512;      // levels below the root
 // A larger file is not read (a store of 40 000 keys takes a few MB).
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 // Nor a file of more keys, key lines and value lines than this: each takes
-// memory of its own, however few bytes its line has.
+// memory of its own (12 to about 32 bytes), however few bytes its line has.
 constexpr std::size_t kMaxRecords = 500'000;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The room the store's text is given for the changes of a text of `size`
+// bytes, so that they are written in place (the room not used is never
+// touched).
+constexpr std::size_t withRoom(std::size_t size) { return size + size / 16 + 4096; }
 
 // A stamp no older than this may belong to a file replaced again within the
 // same tick of the file system's clock: its content is compared.
@@ -74,7 +78,15 @@ std::string escape(std::wstring_view text) {
   return out;
 }
 
+// ASCII without escapes: each byte is its character.
+bool plain(std::string_view field) {
+  for (char c : field)
+    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::wstring unescape(std::string_view field) {
+  if (plain(field)) return std::wstring(field.begin(), field.end());
   std::string out;
   out.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
@@ -89,35 +101,26 @@ std::wstring unescape(std::string_view field) {
   return from_utf8(out);
 }
 
-// One part of a key path: its bytes as the file holds them, and its name.
-struct Segment {
-  std::string raw;
-  std::wstring name;
-};
-
-// Splits an escaped path field at its separators (empty parts ignored).
-std::vector<Segment> splitField(std::string_view field) {
-  std::vector<Segment> out;
-  std::string raw;
-  auto finish = [&] {
-    if (!raw.empty()) out.push_back({raw, unescape(raw)});
-    raw.clear();
-  };
-  for (size_t i = 0; i < field.size(); ++i) {
+// Calls `f` with each part of an escaped path field, the bytes between its
+// separators (an escaped backslash, or a backslash ending the field); empty
+// parts are skipped. Stops when `f` gives false, and gives false then.
+template <typename F>
+bool forEachPart(std::string_view field, F f) {
+  std::size_t start = 0, i = 0;
+  while (i < field.size()) {
     if (field[i] != '\\') {
-      raw += field[i];
-      continue;
-    }
-    if (i + 1 == field.size() || field[i + 1] == '\\') {  // a separator
-      finish();
       ++i;
       continue;
     }
-    raw += field[i];
-    raw += field[++i];
+    if (i + 1 == field.size() || field[i + 1] == '\\') {  // a separator
+      if (i > start && !f(field.substr(start, i - start))) return false;
+      i += 2;
+      start = i;
+      continue;
+    }
+    i += 2;  // an escaped character
   }
-  finish();
-  return out;
+  return start >= field.size() || f(field.substr(start));
 }
 
 std::vector<std::string_view> splitTabs(std::string_view line) {
@@ -150,15 +153,68 @@ std::size_t utf16Units(std::wstring_view name) {
   return n;
 }
 
-std::wstring folded(std::wstring_view name) {
-  std::wstring f(name);
-  for (wchar_t& c : f) c = detail::fold(c);
-  return f;
+// The line break that ends `line` ("" for none).
+std::string_view lineBreak(std::string_view line) {
+  if (line.empty() || line.back() != '\n') return {};
+  return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+}
+
+// ---- names without case ------------------------------------------------------
+// Names are kept as the file holds them (escaped UTF-8) and compared and
+// hashed through what they decode to, folded; a plain name needs no decoding.
+
+std::uint64_t hashStep(std::uint64_t h, wchar_t c) {
+  return (h ^ static_cast<std::uint32_t>(detail::fold(c))) * 0x100000001B3ull;
+}
+
+std::uint64_t hashStart(std::uint32_t owner) {
+  return 0xCBF29CE484222325ull ^ (owner * 0x9E3779B97F4A7C15ull);
+}
+
+std::uint64_t hashEnd(std::uint64_t h) { return h ^ (h >> 29) ^ (h >> 47); }
+
+// The hash of a name under `owner` (a key's index).
+std::uint64_t nameHash(std::uint32_t owner, std::wstring_view name) {
+  std::uint64_t h = hashStart(owner);
+  for (wchar_t c : name) h = hashStep(h, c);
+  return hashEnd(h);
+}
+
+std::uint64_t rawHash(std::uint32_t owner, std::string_view raw) {
+  if (!plain(raw)) return nameHash(owner, unescape(raw));
+  std::uint64_t h = hashStart(owner);
+  for (char c : raw) h = hashStep(h, static_cast<wchar_t>(c));
+  return hashEnd(h);
+}
+
+bool sameRaw(std::string_view a, std::string_view b) {
+  if (!plain(a) || !plain(b)) return detail::equal_nocase(unescape(a), unescape(b));
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (detail::fold(static_cast<wchar_t>(a[i])) != detail::fold(static_cast<wchar_t>(b[i])))
+      return false;
+  return true;
+}
+
+bool sameName(std::string_view raw, std::wstring_view name) {
+  if (!plain(raw)) return detail::equal_nocase(unescape(raw), name);
+  if (raw.size() != name.size()) return false;
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (detail::fold(static_cast<wchar_t>(raw[i])) != detail::fold(name[i])) return false;
+  return true;
 }
 
 // ---- the store in memory ---------------------------------------------------
+// Every record takes a few words: a line is a span of the file's text, a key
+// its parent and a name in a block of names, a value the positions of its
+// name and of the line that sets it, decoded when asked for. Keys and values
+// are indexed by hash chains through them, without copies of their names.
 
-enum class LineKind {
+constexpr std::uint32_t kNone = 0xFFFFFFFF;   // a root's parent; no entry
+constexpr std::uint32_t kGone = 0xFFFFFFFE;   // a deleted key's parent, a deleted value's key
+constexpr std::uint32_t kArena = 0x80000000;  // a position in the arena, not the text
+
+enum class LineKind : std::uint32_t {
   other,       // not understood, or not ours: kept as it is
   header,
   key,         // a key line of ours
@@ -170,48 +226,91 @@ enum class LineKind {
 // A line of the file with its line break (none: the file's last line without
 // one), or a run of lines kept as they are (of kind `other`, or `foreignKey`
 // from such a line on), so that lines this store does not use take no memory
-// of their own. The bytes are a span of the store's text, or a text of their
-// own for a line made or changed here.
+// of their own. Its bytes are a span of the store's text, or of its arena for
+// a line made or changed here. A key line refers to its key, a value line to
+// its value.
 struct Line {
   std::uint32_t at = 0, size = 0;
-  LineKind kind = LineKind::other;
-  std::unique_ptr<std::string> own;
+  std::uint32_t bits = 0;  // the kind in the low 4 bits, the key or value above
 
-  Line(std::uint32_t at, std::uint32_t size, LineKind kind) : at(at), size(size), kind(kind) {}
-  Line(std::string text, LineKind kind)
-      : kind(kind), own(std::make_unique<std::string>(std::move(text))) {}
+  Line(std::uint32_t at, std::size_t size, LineKind kind, std::uint32_t ref = 0)
+      : at(at), size(static_cast<std::uint32_t>(size)),
+        bits(static_cast<std::uint32_t>(kind) | ref << 4) {}
+  LineKind kind() const { return static_cast<LineKind>(bits & 15); }
+  std::uint32_t ref() const { return bits >> 4; }
+  // Begins a block of lines (a key line, of ours or not).
+  bool startsBlock() const { return kind() == LineKind::key || kind() == LineKind::foreignKey; }
 };
-using Lines = std::list<Line>;
-using LineIt = Lines::iterator;
 
-struct Value {
-  RegistryValue value;
-  std::string rawName;        // the name field as the file holds it
-  std::vector<LineIt> lines;  // the lines that set it; the last one holds it
-};
-using Values = std::list<Value>;  // in the order first set
-
+// A key: its parent (kNone for a root, kGone once deleted), its name as the
+// file holds it (a position in the store's names), the next key of its hash
+// chain (index + 1; 0 for none).
 struct Node {
-  std::wstring name;  // as first stored
-  std::string raw;    // the name as the file holds it
-  Node* parent = nullptr;
-  char root = 'M';
-  std::vector<Node*> children;
-  Values values;
-  std::vector<LineIt> keyLines;  // its key lines; a key without one is implied by a subkey's
+  std::uint32_t parent, name, next;
 };
 
-// A name under an owner (a key's subkeys, a key's values), without case.
-struct NameKey {
-  const void* owner;
-  std::wstring name;
-  bool operator==(const NameKey&) const = default;
+// A value: its key (kGone once deleted), where its name is (after the type
+// field of the line that first set it: the name as first stored), where the
+// line that sets it now (its last line) begins, and the next value of its
+// hash chain.
+struct Value {
+  std::uint32_t key, name, line, next;
 };
-struct NameKeyHash {
-  std::size_t operator()(const NameKey& k) const noexcept {
-    return std::hash<std::wstring>{}(k.name) ^
-           (std::hash<const void*>{}(k.owner) * 0x9E3779B97F4A7C15ull);
+
+// An index of the entries of a vector (keys, values) by owner and name
+// without case: hash chains through the entries' `next` (index + 1; 0 for
+// none), of two entries a bucket on average at most, growing with them.
+// Hashes are computed from the entries' names when needed (`hashOf(i)`), so
+// the index holds no name of its own.
+class HashIndex {
+ public:
+  // Buckets for `entries` entries (none of them indexed yet).
+  void reserve(std::size_t entries) {
+    heads_.assign(std::bit_ceil(std::max<std::size_t>(16, (entries + 1) / 2)), 0);
   }
+
+  template <typename Entry, typename Match>
+  std::uint32_t find(const std::vector<Entry>& entries, std::uint64_t hash, Match match) const {
+    if (heads_.empty()) return kNone;
+    for (std::uint32_t e = heads_[hash & (heads_.size() - 1)]; e; e = entries[e - 1].next)
+      if (match(e - 1)) return e - 1;
+    return kNone;
+  }
+
+  template <typename Entry, typename HashOf>
+  void insert(std::vector<Entry>& entries, std::uint32_t i, std::uint64_t hash, HashOf hashOf) {
+    if (count_ >= 2 * heads_.size()) grow(entries, hashOf);
+    std::uint32_t& head = heads_[hash & (heads_.size() - 1)];
+    entries[i].next = head;
+    head = i + 1;
+    ++count_;
+  }
+
+  template <typename Entry>
+  void erase(std::vector<Entry>& entries, std::uint32_t i, std::uint64_t hash) {
+    std::uint32_t* link = &heads_[hash & (heads_.size() - 1)];
+    while (*link != i + 1) link = &entries[*link - 1].next;
+    *link = entries[i].next;
+    --count_;
+  }
+
+ private:
+  template <typename Entry, typename HashOf>
+  void grow(std::vector<Entry>& entries, HashOf hashOf) {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(16, heads_.size() * 2), 0);
+    old.swap(heads_);
+    for (std::uint32_t e : old)
+      while (e) {
+        const std::uint32_t i = e - 1;
+        e = entries[i].next;
+        std::uint32_t& head = heads_[hashOf(i) & (heads_.size() - 1)];
+        entries[i].next = head;
+        head = i + 1;
+      }
+  }
+
+  std::vector<std::uint32_t> heads_;  // per bucket: its first entry + 1, 0 for none
+  std::size_t count_ = 0;
 };
 
 enum class Format {
@@ -221,135 +320,380 @@ enum class Format {
   damaged,  // no header: read what can be read; kept aside before a write
 };
 
-// The store as parsed from the file, with every line of the file. Nodes live
-// in one deque, so freeing a store of any depth never recurses; a deleted key
-// is unlinked and stays in the deque until the store goes.
+// The store as parsed from the file, with every line of the file. Keys live
+// in one vector, a key after the keys above it, so deleting and freeing a
+// store of any depth never recurses; a deleted key or value is unlinked and
+// stays in its vector until the store goes.
 class Store {
  public:
   Store() {
-    nodes_.emplace_back().root = 'M';
-    nodes_.emplace_back().root = 'U';
+    nodes_.push_back({kNone, addName({}), 0});  // machine
+    nodes_.push_back({kNone, 0, 0});            // user
   }
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
   Format format = Format::fresh;
-  Lines lines;
+  std::vector<Line> lines;
   std::string text;        // the file as read or last written
   std::string eol = "\n";  // the line break of the file's first line, for lines made here
 
-  std::string_view bytes(const Line& l) const {
-    return l.own ? std::string_view(*l.own) : std::string_view(text).substr(l.at, l.size);
+  // Room for what a file of `keys` key parts, `values` value lines and
+  // `lines` lines at most needs, and for a few changes (the room not used
+  // is never touched), so that nothing grows by copying.
+  // The indexes are sized at once too: growing, they would leave the
+  // buckets they had behind.
+  void reserve(std::size_t keys, std::size_t names, std::size_t values, std::size_t lineCount) {
+    constexpr std::size_t kChanges = 64;
+    nodes_.reserve(nodes_.size() + keys + kChanges);
+    names_.reserve(names_.size() + names + 16 * kChanges);
+    values_.reserve(values + kChanges);
+    lines.reserve(lineCount + kChanges);
+    keyIndex_.reserve(keys);
+    valueIndex_.reserve(values);
   }
 
-  Node* root(RegistryRoot r) { return r == RegistryRoot::machine ? &nodes_[0] : &nodes_[1]; }
+  // The bytes from `pos` to the end of the text or the arena.
+  std::string_view from(std::uint32_t pos) const {
+    std::string_view all = pos & kArena ? std::string_view(arena_) : std::string_view(text);
+    return all.substr(pos & ~kArena);
+  }
+  std::string_view bytes(const Line& l) const { return from(l.at).substr(0, l.size); }
 
-  Node* child(Node* n, std::wstring_view name) {
-    auto it = children_.find({n, folded(name)});
-    return it == children_.end() ? nullptr : it->second;
+  // Adds `bytes` to the arena (a line ends there, with or without its break).
+  std::uint32_t addToArena(std::string_view bytes) {
+    const auto at = static_cast<std::uint32_t>(arena_.size()) | kArena;
+    arena_ += bytes;
+    if (lineBreak(bytes).empty()) arena_ += '\n';  // where the line is read up to
+    return at;
   }
 
-  Node* addChild(Node* n, std::wstring name, std::string raw) {
-    Node& c = nodes_.emplace_back();
-    c.name = std::move(name);
-    c.raw = std::move(raw);
-    c.parent = n;
-    c.root = n->root;
-    children_.emplace(NameKey{n, folded(c.name)}, &c);
-    n->children.push_back(&c);
-    return &c;
-  }
+  // ---- keys ----
 
-  Value* value(Node* n, std::wstring_view name) {
-    auto it = values_.find({&n->values, folded(name)});
-    return it == values_.end() ? nullptr : &*it->second;
-  }
+  std::uint32_t root(RegistryRoot r) const { return r == RegistryRoot::machine ? 0 : 1; }
+  bool isRoot(std::uint32_t n) const { return n < 2; }
 
-  Value& addValue(Node* n, Value v) {
-    n->values.push_back(std::move(v));
-    auto it = std::prev(n->values.end());
-    values_.emplace(NameKey{&n->values, folded(it->value.name)}, it);
-    return *it;
-  }
-
-  void removeValue(Node* n, std::wstring_view name) {
-    auto it = values_.find({&n->values, folded(name)});
-    if (it == values_.end()) return;
-    for (LineIt l : it->second->lines) lines.erase(l);
-    n->values.erase(it->second);
-    values_.erase(it);
-  }
-
-  // Deletes `n` with everything below it, lines and all.
-  void removeKey(Node* n) {
-    Node* parent = n->parent;
-    auto& kids = parent->children;
-    kids.erase(std::find(kids.begin(), kids.end(), n));
-    children_.erase({parent, folded(n->name)});
-    std::vector<Node*> todo{n};
-    while (!todo.empty()) {
-      Node* x = todo.back();
-      todo.pop_back();
-      for (LineIt k : x->keyLines) eraseBlock(k);
-      x->keyLines.clear();
-      todo.insert(todo.end(), x->children.begin(), x->children.end());
+  // The name of key `n` as the file holds it.
+  std::string_view rawName(std::uint32_t n) const {
+    std::size_t pos = nodes_[n].name, size = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto b = static_cast<unsigned char>(names_[pos++]);
+      size |= static_cast<std::size_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
     }
+    return std::string_view(names_).substr(pos, size);
+  }
+  std::wstring name(std::uint32_t n) const { return unescape(rawName(n)); }
+
+  std::uint32_t child(std::uint32_t n, std::wstring_view name) const {
+    return findChild(n, nameHash(n, name),
+                     [&](std::string_view raw) { return sameName(raw, name); });
+  }
+  // The child of `n` named `raw` (as the file holds names).
+  std::uint32_t rawChild(std::uint32_t n, std::string_view raw) const {
+    return findChild(n, rawHash(n, raw),
+                     [&](std::string_view other) { return sameRaw(other, raw); });
+  }
+
+  std::uint32_t addChild(std::uint32_t n, std::string_view raw) {
+    const auto c = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({n, addName(raw), 0});
+    keyIndex_.insert(nodes_, c, rawHash(n, raw), [&](std::uint32_t i) { return keyHash(i); });
+    return c;
+  }
+
+  std::vector<std::uint32_t> children(std::uint32_t n) const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = n + 1; i < nodes_.size(); ++i)
+      if (nodes_[i].parent == n) out.push_back(i);
+    return out;
+  }
+
+  // Deletes key `n` with everything below it, lines and all.
+  void removeKey(std::uint32_t n) {
+    const std::uint32_t parent = nodes_[n].parent;
+    unlinkKey(n);
+    // A key comes after the keys above it: one pass finds all below `n`.
+    for (std::uint32_t i = n + 1; i < nodes_.size(); ++i) {
+      const std::uint32_t p = nodes_[i].parent;
+      if (p < kGone && nodes_[p].parent == kGone) unlinkKey(i);
+    }
+    for (std::uint32_t v = 0; v < values_.size(); ++v) {
+      const std::uint32_t k = values_[v].key;
+      if (k != kGone && nodes_[k].parent == kGone) unlinkValue(v);
+    }
+    // The key lines of the keys deleted, with the lines up to the next key line.
+    bool drop = false;
+    keepLines([&](const Line& l) {
+      if (l.startsBlock()) drop = l.kind() == LineKind::key && nodes_[l.ref()].parent == kGone;
+      return !drop;
+    });
     // A key stands in the file through its own line or a subkey's path: the
     // parent may have stood there only through the key deleted.
-    if (parent->parent && parent->children.empty()) ensureKeyLine(parent);
+    if (!isRoot(parent) && children(parent).empty()) ensureKeyLine(parent);
   }
 
   // The key line of `n`, appended at the end when it has none.
-  void ensureKeyLine(Node* n) {
-    if (!n->keyLines.empty()) return;
-    std::vector<const Node*> chain;
-    for (const Node* x = n; x->parent; x = x->parent) chain.push_back(x);
-    std::string text = "K\t";
-    text += n->root;
-    text += '\t';
+  void ensureKeyLine(std::uint32_t n) {
+    if (lastKeyLine(n) != lines.size()) return;
+    std::vector<std::uint32_t> chain;
+    std::uint32_t top = n;
+    for (; !isRoot(top); top = nodes_[top].parent) chain.push_back(top);
+    std::string line = "K\t";
+    line += top == root(RegistryRoot::machine) ? 'M' : 'U';
+    line += '\t';
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      if (it != chain.rbegin()) text += "\\\\";
-      text += (*it)->raw;
+      if (it != chain.rbegin()) line += "\\\\";
+      line += rawName(*it);
     }
-    text += eol;
-    n->keyLines.push_back(lines.insert(lines.end(), Line(std::move(text), LineKind::key)));
+    line += eol;
+    lines.emplace_back(addToArena(line), line.size(), LineKind::key, n);
   }
 
   // Where a new value line of `n` goes: after its last block's last value.
-  LineIt valueInsertPoint(Node* n) {
+  std::size_t valueInsertPoint(std::uint32_t n) {
     ensureKeyLine(n);
-    LineIt after = n->keyLines.back();
-    for (LineIt it = std::next(after);
-         it != lines.end() && it->kind != LineKind::key && it->kind != LineKind::foreignKey; ++it)
-      if (it->kind == LineKind::value) after = it;
-    return std::next(after);
+    std::size_t after = lastKeyLine(n);
+    for (std::size_t i = after + 1; i < lines.size() && !lines[i].startsBlock(); ++i)
+      if (lines[i].kind() == LineKind::value) after = i;
+    return after + 1;
+  }
+
+  // ---- values ----
+
+  std::uint32_t value(std::uint32_t n, std::wstring_view name) const {
+    return valueIndex_.find(values_, nameHash(n, name), [&](std::uint32_t v) {
+      return values_[v].key == n && sameName(rawValueName(v), name);
+    });
+  }
+
+  // Reads the line at `at` (its value line's fields), `key` being current.
+  // Returns the value's index.
+  std::uint32_t readValue(std::uint32_t key, std::uint32_t at, std::string_view rawName) {
+    const std::wstring name = unescape(rawName);
+    const std::uint32_t v = value(key, name);
+    if (v != kNone) {
+      values_[v].line = at;  // the last line sets it
+      return v;
+    }
+    const auto added = static_cast<std::uint32_t>(values_.size());
+    values_.push_back({key, at + 2, at, 0});
+    valueIndex_.insert(values_, added, nameHash(key, name),
+                       [&](std::uint32_t i) { return valueHash(i); });
+    return added;
+  }
+
+  // The name of value `v` as the file holds it.
+  std::string_view rawValueName(std::uint32_t v) const {
+    std::string_view rest = from(values_[v].name);
+    return rest.substr(0, rest.find('\t'));
+  }
+
+  RegistryValue get(std::uint32_t v) const {
+    std::string_view line = from(values_[v].line);
+    line = line.substr(0, std::min(line.find('\n'), line.size() - 1) + 1);
+    line.remove_suffix(lineBreak(line).size());
+    const auto f = splitTabs(line);
+    RegistryValue out;
+    out.name = unescape(rawValueName(v));
+    if (f[0] == "N") {
+      out.type = RegistryType::number;
+      out.number = parseNumber(f[2]).value_or(0);
+    } else {
+      out.text = unescape(f[2]);
+    }
+    return out;
+  }
+
+  // The values of `n`, in the order first set.
+  std::vector<std::uint32_t> valuesOf(std::uint32_t n) const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t v = 0; v < values_.size(); ++v)
+      if (values_[v].key == n) out.push_back(v);
+    return out;
+  }
+
+  // Sets value `v` anew on the line that holds it, under the name as first
+  // stored and with the line break that line had.
+  void set(std::uint32_t v, const RegistryValue& value) {
+    Value& x = values_[v];
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+      return l.kind() == LineKind::value && l.at == x.line;
+    });
+    const std::string made = valueLine(rawValueName(v), value) + std::string(lineBreak(bytes(*it)));
+    const bool nameHere = x.name == it->at + 2;  // the line that first set it
+    it->at = x.line = addToArena(made);
+    it->size = static_cast<std::uint32_t>(made.size());
+    if (nameHere) x.name = x.line + 2;
+  }
+
+  void add(std::uint32_t n, const RegistryValue& value) {
+    const std::string raw = escape(value.name);
+    const std::size_t at = valueInsertPoint(n);
+    const std::string made = valueLine(raw, value) + eol;
+    const std::uint32_t pos = addToArena(made);
+    const std::uint32_t v = readValue(n, pos, raw);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                 Line(pos, made.size(), LineKind::value, v));
+  }
+
+  void removeValue(std::uint32_t v) {
+    unlinkValue(v);
+    keepLines([&](const Line& l) { return l.kind() != LineKind::value || l.ref() != v; });
+  }
+
+  // Writes the store into its text (a header first when the file had none),
+  // every line then a span of it. A line without a line break that is no
+  // longer the last one gets the file's line break. The text is rewritten in
+  // place when it has room, else written anew with room for later changes:
+  // never two texts in memory while it has room.
+  void serialise() {
+    if (format != Format::ours) {
+      const std::string header = std::string(kHeaderWord) + std::to_string(kVersion) + eol;
+      auto at = lines.begin();
+      if (at != lines.end() && at->kind() == LineKind::mark) ++at;
+      lines.insert(at, Line(addToArena(header), header.size(), LineKind::header));
+    }
+    format = Format::ours;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) size += lines[i].size + breakAfter(i);
+    if (size <= text.capacity()) {
+      rewriteInPlace(size);
+    } else {
+      std::string out;
+      out.reserve(withRoom(size));
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line& l = lines[i];
+        const std::size_t added = breakAfter(i);
+        const auto at = static_cast<std::uint32_t>(out.size());
+        out += bytes(l);
+        out.append(eol, 0, added);
+        l.at = at;
+        l.size += static_cast<std::uint32_t>(added);
+      }
+      text = std::move(out);
+    }
+    std::string().swap(arena_);
+    // A value is set by its last line, its name is on its first.
+    for (const Line& l : lines)
+      if (l.kind() == LineKind::value) values_[l.ref()].line = l.at;
+    for (std::size_t i = lines.size(); i-- > 0;)
+      if (lines[i].kind() == LineKind::value) values_[lines[i].ref()].name = lines[i].at + 2;
   }
 
  private:
-  // A key line and the lines up to the next key line.
-  void eraseBlock(LineIt k) {
-    LineIt end = std::next(k);
-    while (end != lines.end() && end->kind != LineKind::key && end->kind != LineKind::foreignKey)
-      ++end;
-    lines.erase(k, end);
+  static std::string valueLine(std::string_view rawName, const RegistryValue& v) {
+    std::string line = v.type == RegistryType::number ? "N\t" : "S\t";
+    line += rawName;
+    line += '\t';
+    line += v.type == RegistryType::number ? std::to_string(v.number) : escape(v.text);
+    return line;
   }
 
-  std::deque<Node> nodes_;
-  std::unordered_map<NameKey, Node*, NameKeyHash> children_;
-  std::unordered_map<NameKey, Values::iterator, NameKeyHash> values_;
+  std::uint32_t addName(std::string_view raw) {
+    const auto at = static_cast<std::uint32_t>(names_.size());
+    std::size_t size = raw.size();
+    do {
+      char b = static_cast<char>(size & 0x7F);
+      size >>= 7;
+      if (size) b = static_cast<char>(b | 0x80);
+      names_ += b;
+    } while (size);
+    names_ += raw;
+    return at;
+  }
+
+  template <typename Match>
+  std::uint32_t findChild(std::uint32_t n, std::uint64_t hash, Match match) const {
+    return keyIndex_.find(nodes_, hash, [&](std::uint32_t c) {
+      return nodes_[c].parent == n && match(rawName(c));
+    });
+  }
+
+  // The bytes of the line break that serialise() adds after line `i`: one
+  // without a break that is no longer the last.
+  std::size_t breakAfter(std::size_t i) const {
+    const bool adds = lines[i].kind() != LineKind::mark && i + 1 < lines.size() &&
+                      lineBreak(bytes(lines[i])).empty();
+    return adds ? eol.size() : 0;
+  }
+
+  // Moves the lines of the text to where they go in a text of `size` bytes,
+  // within its capacity, and puts the lines of the arena and the breaks
+  // added between them. The lines of the text keep their order, so a line
+  // moving towards the start only lands on bytes of lines before it already
+  // moved or of gaps, and one moving towards the end only on bytes after it
+  // likewise: the first are moved first to last, the others last to first.
+  void rewriteInPlace(std::size_t size) {
+    if (size > text.size()) text.resize(size);  // within capacity: no copy
+    char* const d = text.data();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Line& l = lines[i];
+      if (!(l.at & kArena) && at < l.at) {
+        std::memmove(d + at, d + l.at, l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+      at += l.size + breakAfter(i);
+    }
+    for (std::size_t i = lines.size(); i-- > 0;) {
+      Line& l = lines[i];
+      at -= l.size + breakAfter(i);
+      if (!(l.at & kArena) && at > l.at) {
+        std::memmove(d + at, d + l.at, l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Line& l = lines[i];
+      const std::size_t added = breakAfter(i);
+      if (l.at & kArena) {
+        std::memcpy(d + at, bytes(l).data(), l.size);
+        l.at = static_cast<std::uint32_t>(at);
+      }
+      std::memcpy(d + at + l.size, eol.data(), added);
+      l.size += static_cast<std::uint32_t>(added);
+      at += l.size;
+    }
+    text.resize(size);
+  }
+
+  // Keeps the lines that `keep`, called for each in order, accepts.
+  template <typename Keep>
+  void keepLines(Keep keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (keep(lines[i])) lines[kept++] = lines[i];
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+  }
+
+  // The last key line of `n` (lines.size() when it has none).
+  std::size_t lastKeyLine(std::uint32_t n) const {
+    for (std::size_t i = lines.size(); i-- > 0;)
+      if (lines[i].kind() == LineKind::key && lines[i].ref() == n) return i;
+    return lines.size();
+  }
+
+  void unlinkKey(std::uint32_t n) {
+    keyIndex_.erase(nodes_, n, keyHash(n));
+    nodes_[n].parent = kGone;
+  }
+  void unlinkValue(std::uint32_t v) {
+    valueIndex_.erase(values_, v, valueHash(v));
+    values_[v].key = kGone;
+  }
+
+  std::uint64_t keyHash(std::uint32_t n) const { return rawHash(nodes_[n].parent, rawName(n)); }
+  std::uint64_t valueHash(std::uint32_t v) const {
+    return rawHash(values_[v].key, rawValueName(v));
+  }
+
+  std::vector<Node> nodes_;
+  std::string names_;  // the keys' names as the file holds them, each after its size
+  std::vector<Value> values_;
+  std::string arena_;  // lines made or changed since the text was written
+  HashIndex keyIndex_, valueIndex_;
 };
-
-std::string valueLine(const Value& v) {
-  if (v.value.type == RegistryType::number)
-    return "N\t" + v.rawName + '\t' + std::to_string(v.value.number);
-  return "S\t" + v.rawName + '\t' + escape(v.value.text);
-}
-
-// The line break that ends `line` ("" for none).
-std::string_view lineBreak(std::string_view line) {
-  if (line.empty() || line.back() != '\n') return {};
-  return line.size() > 1 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
-}
 
 // Reads every line of `text`, which the store keeps; what is not understood
 // is kept as it is. False when the file holds more than kMaxRecords keys,
@@ -357,27 +701,47 @@ std::string_view lineBreak(std::string_view line) {
 bool parse(std::string text, Store& s) {
   s.text = std::move(text);
   const std::string_view all = s.text;
-  Node* current = nullptr;
-  std::size_t pos = 0, records = 0;
+
+  // What the lines may need at most, so that nothing grows by copying: a
+  // key part follows a separator of two backslashes (but the first), a
+  // record line may follow a run of lines kept as they are.
+  std::size_t keyLines = 0, keyParts = 0, keyBytes = 0, valueLines = 0;
+  for (std::size_t pos = 0; pos < all.size();) {
+    std::size_t end = all.find('\n', pos);
+    end = end == std::string_view::npos ? all.size() : end + 1;
+    if (all[pos] == 'K') {
+      ++keyLines;
+      keyParts += static_cast<std::size_t>(std::count(&all[pos], &all[end - 1], '\\')) / 2 + 1;
+      keyBytes += end - pos;
+    } else if (all[pos] == 'S' || all[pos] == 'N') {
+      ++valueLines;
+    }
+    pos = end;
+  }
+  const std::size_t cap = kMaxRecords + 1;
+  s.reserve(std::min(keyParts, cap), keyBytes + keyParts, std::min(valueLines, cap),
+            2 * std::min(keyLines + valueLines, cap) + 3);
+
+  std::uint32_t current = kNone;
+  std::size_t pos = 0, count = 0;
   bool first = true;
   s.format = all.empty() ? Format::fresh : Format::damaged;
   if (all.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    s.lines.emplace_back(0, static_cast<std::uint32_t>(kByteOrderMark.size()), LineKind::mark);
+    s.lines.emplace_back(0, kByteOrderMark.size(), LineKind::mark);
     pos = kByteOrderMark.size();
   }
   // Appends the line at [at, end) of `kind`; a line kept as it is joins a
   // run of such lines before it.
-  auto add = [&](std::size_t at, std::size_t end, LineKind kind) -> Line& {
+  auto add = [&](std::size_t at, std::size_t end, LineKind kind, std::uint32_t ref = 0) {
     if ((kind == LineKind::other || kind == LineKind::foreignKey) && !s.lines.empty()) {
       Line& last = s.lines.back();
-      if ((last.kind == LineKind::other && kind == LineKind::other) ||
-          last.kind == LineKind::foreignKey) {
+      if ((last.kind() == LineKind::other && kind == LineKind::other) ||
+          last.kind() == LineKind::foreignKey) {
         last.size = static_cast<std::uint32_t>(end - last.at);
-        return last;
+        return;
       }
     }
-    return s.lines.emplace_back(static_cast<std::uint32_t>(at),
-                                static_cast<std::uint32_t>(end - at), kind);
+    s.lines.emplace_back(static_cast<std::uint32_t>(at), end - at, kind, ref);
   };
   while (pos < all.size()) {
     std::size_t end = all.find('\n', pos);
@@ -408,77 +772,35 @@ bool parse(std::string text, Store& s) {
     auto f = splitTabs(line);
     if (f[0] == "K") {
       if (f.size() == 3 && (f[1] == "M" || f[1] == "U")) {
-        Node* n = s.root(f[1] == "M" ? RegistryRoot::machine : RegistryRoot::user);
-        for (Segment& seg : splitField(f[2])) {
-          Node* c = s.child(n, seg.name);
-          if (!c && ++records > kMaxRecords) return false;
-          n = c ? c : s.addChild(n, std::move(seg.name), std::move(seg.raw));
-        }
-        if (++records > kMaxRecords) return false;
-        add(at, end, LineKind::key);
-        n->keyLines.push_back(std::prev(s.lines.end()));
+        std::uint32_t n = s.root(f[1] == "M" ? RegistryRoot::machine : RegistryRoot::user);
+        const bool read = forEachPart(f[2], [&](std::string_view raw) {
+          std::uint32_t c = s.rawChild(n, raw);
+          if (c == kNone) {
+            if (++count > kMaxRecords) return false;
+            c = s.addChild(n, raw);
+          }
+          n = c;
+          return true;
+        });
+        if (!read || ++count > kMaxRecords) return false;
+        add(at, end, LineKind::key, n);
         current = n;
       } else {
         add(at, end, LineKind::foreignKey);
-        current = nullptr;
+        current = kNone;
       }
-    } else if (current && f.size() == 3 && (f[0] == "S" || f[0] == "N")) {
-      RegistryValue v;
-      v.name = unescape(f[1]);
-      if (f[0] == "N") {
-        auto n = parseNumber(f[2]);
-        if (!n) {  // kept as a line not understood
-          add(at, end, LineKind::other);
-          continue;
-        }
-        v.type = RegistryType::number;
-        v.number = *n;
-      } else {
-        v.type = RegistryType::text;
-        v.text = unescape(f[2]);
+    } else if (current != kNone && f.size() == 3 && (f[0] == "S" || f[0] == "N")) {
+      if (f[0] == "N" && !parseNumber(f[2])) {  // kept as a line not understood
+        add(at, end, LineKind::other);
+        continue;
       }
-      if (++records > kMaxRecords) return false;
-      add(at, end, LineKind::value);
-      LineIt it = std::prev(s.lines.end());
-      if (Value* old = s.value(current, v.name)) {
-        old->value.type = v.type;
-        old->value.text = std::move(v.text);
-        old->value.number = v.number;
-        old->lines.push_back(it);
-      } else {
-        s.addValue(current, Value{std::move(v), std::string(f[1]), {it}});
-      }
+      if (++count > kMaxRecords) return false;
+      add(at, end, LineKind::value, s.readValue(current, static_cast<std::uint32_t>(at), f[1]));
     } else {
       add(at, end, LineKind::other);
     }
   }
   return true;
-}
-
-// Writes the store into its text (a header first when the file had none),
-// every line then a span of it. A line without a line break that is no
-// longer the last one gets the file's line break.
-void serialise(Store& s) {
-  if (s.format != Format::ours) {
-    auto at = s.lines.begin();
-    if (at != s.lines.end() && at->kind == LineKind::mark) ++at;
-    s.lines.insert(at, Line(std::string(kHeaderWord) + std::to_string(kVersion) + s.eol,
-                            LineKind::header));
-  }
-  s.format = Format::ours;
-  std::string out;
-  out.reserve(s.text.size() + s.text.size() / 8 + 4096);
-  for (auto it = s.lines.begin(); it != s.lines.end(); ++it) {
-    const std::size_t at = out.size();
-    const std::string_view b = s.bytes(*it);
-    out += b;
-    if (it->kind != LineKind::mark && lineBreak(b).empty() && std::next(it) != s.lines.end())
-      out += s.eol;
-    it->at = static_cast<std::uint32_t>(at);
-    it->size = static_cast<std::uint32_t>(out.size() - at);
-    it->own.reset();
-  }
-  s.text = std::move(out);
 }
 
 // ---- transactions ----------------------------------------------------------
@@ -532,6 +854,31 @@ Cache g_cache;
 
 std::string describe(const fs::path& file) { return "registry store " + file.string(); }
 
+// Whether `file` is a regular file holding exactly `text`, read in pieces
+// (never a second copy of the store in memory). Opened without waiting, so
+// a FIFO never blocks.
+bool holds(const fs::path& file, std::string_view text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != static_cast<off_t>(text.size()))
+    return false;
+  char buffer[1 << 16];
+  for (std::size_t done = 0;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 && done == text.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > text.size() - done || std::memcmp(buffer, text.data() + done, got) != 0) return false;
+    done += got;
+  }
+}
+
 // Makes g_cache hold the store as `file` holds it now; false (said) when the
 // file cannot be read.
 bool load(const fs::path& file) {
@@ -547,35 +894,36 @@ bool load(const fs::path& file) {
       *g_cache.stamp == stampOf(st) && seen - g_cache.stamp->mtime >= kRacyNs)
     return true;
 
-  std::string bytes;
-  switch (read_regular_file(file, bytes, kMaxFileBytes)) {
-    case RegularRead::ok:
-      break;
-    case RegularRead::missing:
-      g_cache.drop();
-      g_cache.file = file;
-      g_cache.store = std::make_unique<Store>();
-      return true;
-    case RegularRead::not_regular:
-      notice(describe(file) + " is not a regular file; it is neither read nor written");
-      g_cache.drop();
-      return false;
-    case RegularRead::too_large:
-      notice(describe(file) + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
-             " MB; it is neither read nor written");
-      g_cache.drop();
-      return false;
-    case RegularRead::failed:
-      notice(describe(file) + " cannot be read");
-      g_cache.drop();
-      return false;
-  }
   // The stamp of what was read: taken again after the read, which a
   // replacement by another program (a new file) would change.
   struct stat after {};
-  const bool stamped = ::stat(file.c_str(), &after) == 0;
-  if (!(g_cache.store && g_cache.file == file && bytes == g_cache.store->text)) {
-    g_cache.drop();  // before the new store is made: never two in memory
+  bool stamped = false;
+  if (g_cache.store && g_cache.file == file && holds(file, g_cache.store->text)) {
+    stamped = ::stat(file.c_str(), &after) == 0;
+  } else {
+    g_cache.drop();  // before the file is read: never two stores in memory
+    std::string bytes;
+    bytes.reserve(withRoom(std::min(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)),
+                                    kMaxFileBytes)));
+    switch (read_regular_file(file, bytes, kMaxFileBytes)) {
+      case RegularRead::ok:
+        break;
+      case RegularRead::missing:
+        g_cache.file = file;
+        g_cache.store = std::make_unique<Store>();
+        return true;
+      case RegularRead::not_regular:
+        notice(describe(file) + " is not a regular file; it is neither read nor written");
+        return false;
+      case RegularRead::too_large:
+        notice(describe(file) + " is larger than " + std::to_string(kMaxFileBytes >> 20) +
+               " MB; it is neither read nor written");
+        return false;
+      case RegularRead::failed:
+        notice(describe(file) + " cannot be read");
+        return false;
+    }
+    stamped = ::stat(file.c_str(), &after) == 0;
     auto store = std::make_unique<Store>();
     if (!parse(std::move(bytes), *store)) {
       notice(describe(file) + " holds more than " + std::to_string(kMaxRecords) +
@@ -634,7 +982,7 @@ bool transact(const std::function<Outcome(Store&)>& op) {
     notice(describe(file) + " had no header; the file as it was is kept as " + kept->string() +
            ", every line of it stays in the store");
   }
-  serialise(store);
+  store.serialise();
   if (!write_file(file, store.text)) {
     g_cache.drop();
     return false;
@@ -669,46 +1017,47 @@ std::wstring joinPath(const std::vector<std::wstring>& parts) {
   return out;
 }
 
-// Finds the node at `parts`; fills `stored` with the names as stored.
-Node* findNode(Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
-               std::vector<std::wstring>* stored = nullptr) {
-  Node* n = s.root(root);
+// Finds the key at `parts` (kNone when missing); fills `stored` with the
+// names as stored.
+std::uint32_t findNode(const Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
+                       std::vector<std::wstring>* stored = nullptr) {
+  std::uint32_t n = s.root(root);
   for (const auto& p : parts) {
     n = s.child(n, p);
-    if (!n) return nullptr;
-    if (stored) stored->push_back(n->name);
+    if (n == kNone) return kNone;
+    if (stored) stored->push_back(s.name(n));
   }
   return n;
 }
 
 // Finds or makes the node at `parts`. A key beyond the registry's limits is
 // refused with a notice (null).
-Node* ensureNode(Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
-                 bool& created, std::vector<std::wstring>& stored) {
-  Node* n = s.root(root);
+std::uint32_t ensureNode(Store& s, RegistryRoot root, const std::vector<std::wstring>& parts,
+                         bool& created, std::vector<std::wstring>& stored) {
+  std::uint32_t n = s.root(root);
   size_t i = 0;
   for (; i < parts.size(); ++i) {
-    Node* c = s.child(n, parts[i]);
-    if (!c) break;
-    stored.push_back(c->name);
+    const std::uint32_t c = s.child(n, parts[i]);
+    if (c == kNone) break;
+    stored.push_back(s.name(c));
     n = c;
   }
   if (i == parts.size()) return n;
   if (parts.size() > kMaxDepth) {
     notice("registry: a key " + std::to_string(parts.size()) + " levels deep was refused (at most " +
            std::to_string(kMaxDepth) + ")");
-    return nullptr;
+    return kNone;
   }
   for (size_t j = i; j < parts.size(); ++j) {
     if (utf16Units(parts[j]) > kMaxNameUnits) {
       notice("registry: a key name of " + std::to_string(utf16Units(parts[j])) +
              " characters was refused (at most " + std::to_string(kMaxNameUnits) + ")");
-      return nullptr;
+      return kNone;
     }
   }
   for (; i < parts.size(); ++i) {
-    n = s.addChild(n, parts[i], escape(parts[i]));
-    stored.push_back(n->name);
+    n = s.addChild(n, escape(parts[i]));
+    stored.push_back(parts[i]);
   }
   s.ensureKeyLine(n);  // the keys above it are implied by its path
   created = true;
@@ -756,7 +1105,7 @@ std::optional<RegistryKey> RegistryKey::open(RegistryRoot root, std::wstring_vie
         std::vector<std::wstring> stored;
         bool found = false;
         auto parts = splitPath(path);
-        if (!inspect([&](Store& s) { found = findNode(s, root, parts, &stored) != nullptr; }) ||
+        if (!inspect([&](Store& s) { found = findNode(s, root, parts, &stored) != kNone; }) ||
             !found)
           return std::nullopt;
         return RegistryKey(root, joinPath(stored));
@@ -772,7 +1121,7 @@ std::optional<RegistryKey> RegistryKey::create(RegistryRoot root, std::wstring_v
         if (!transact([&](Store& s) {
               stored.clear();
               bool created = false;
-              if (!ensureNode(s, root, parts, created, stored)) return Outcome::refused;
+              if (ensureNode(s, root, parts, created, stored) == kNone) return Outcome::refused;
               return created ? Outcome::changed : Outcome::unchanged;
             }))
           return std::nullopt;
@@ -787,8 +1136,8 @@ bool RegistryKey::remove(RegistryRoot root, std::wstring_view path) {
         auto parts = splitPath(path);
         if (parts.empty()) return false;
         return transact([&](Store& s) {
-          Node* n = findNode(s, root, parts);
-          if (!n) return Outcome::refused;
+          const std::uint32_t n = findNode(s, root, parts);
+          if (n == kNone) return Outcome::refused;
           s.removeKey(n);
           return Outcome::changed;
         });
@@ -821,8 +1170,9 @@ std::vector<std::wstring> RegistryKey::subkeys() const {
       [&] {
         std::vector<std::wstring> names;
         inspect([&](Store& s) {
-          if (Node* n = findNode(s, root_, splitPath(path_)))
-            for (const Node* c : n->children) names.push_back(c->name);
+          const std::uint32_t n = findNode(s, root_, splitPath(path_));
+          if (n != kNone)
+            for (std::uint32_t c : s.children(n)) names.push_back(s.name(c));
         });
         std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
           return detail::less_nocase(a, b);
@@ -837,8 +1187,9 @@ std::vector<RegistryValue> RegistryKey::values() const {
       [&] {
         std::vector<RegistryValue> out;
         inspect([&](Store& s) {
-          if (Node* n = findNode(s, root_, splitPath(path_)))
-            for (const Value& v : n->values) out.push_back(v.value);
+          const std::uint32_t n = findNode(s, root_, splitPath(path_));
+          if (n != kNone)
+            for (std::uint32_t v : s.valuesOf(n)) out.push_back(s.get(v));
         });
         return out;
       },
@@ -850,8 +1201,9 @@ std::optional<RegistryValue> RegistryKey::get_value(std::wstring_view name) cons
       [&]() -> std::optional<RegistryValue> {
         std::optional<RegistryValue> out;
         inspect([&](Store& s) {
-          if (Node* n = findNode(s, root_, splitPath(path_)))
-            if (Value* v = s.value(n, name)) out = v->value;
+          const std::uint32_t n = findNode(s, root_, splitPath(path_));
+          const std::uint32_t v = n == kNone ? kNone : s.value(n, name);
+          if (v != kNone) out = s.get(v);
         });
         return out;
       },
@@ -872,29 +1224,19 @@ std::optional<std::uint32_t> RegistryKey::get_number(std::wstring_view name) con
 
 namespace {
 
-bool setValue(RegistryRoot root, const std::wstring& path, RegistryValue value) {
+bool setValue(RegistryRoot root, const std::wstring& path, const RegistryValue& value) {
   return transact([&](Store& s) {
-    Node* n = findNode(s, root, splitPath(path));
-    if (!n) return Outcome::refused;
-    if (Value* old = s.value(n, value.name)) {
-      RegistryValue& v = old->value;
-      if (v.type == value.type && v.text == value.text && v.number == value.number)
-        return Outcome::unchanged;
-      v.type = value.type;
-      v.text = std::move(value.text);
-      v.number = value.number;
-      // The name as first stored, the line break the line had.
-      Line& line = *old->lines.back();
-      line.own = std::make_unique<std::string>(valueLine(*old) +
-                                               std::string(lineBreak(s.bytes(line))));
+    const std::uint32_t n = findNode(s, root, splitPath(path));
+    if (n == kNone) return Outcome::refused;
+    const std::uint32_t v = s.value(n, value.name);
+    if (v == kNone) {
+      s.add(n, value);
       return Outcome::changed;
     }
-    LineIt at = s.valueInsertPoint(n);
-    Value fresh{std::move(value), {}, {}};
-    fresh.rawName = escape(fresh.value.name);
-    LineIt line = s.lines.insert(at, Line(valueLine(fresh) + s.eol, LineKind::value));
-    fresh.lines.push_back(line);
-    s.addValue(n, std::move(fresh));
+    const RegistryValue old = s.get(v);
+    if (old.type == value.type && old.text == value.text && old.number == value.number)
+      return Outcome::unchanged;
+    s.set(v, value);
     return Outcome::changed;
   });
 }
@@ -908,7 +1250,7 @@ bool RegistryKey::set_text(std::wstring_view name, std::wstring_view text) const
         v.name = name;
         v.type = RegistryType::text;
         v.text = truncateAtZero(text);
-        return setValue(root_, path_, std::move(v));
+        return setValue(root_, path_, v);
       },
       false);
 }
@@ -920,7 +1262,7 @@ bool RegistryKey::set_number(std::wstring_view name, std::uint32_t number) const
         v.name = name;
         v.type = RegistryType::number;
         v.number = number;
-        return setValue(root_, path_, std::move(v));
+        return setValue(root_, path_, v);
       },
       false);
 }
@@ -929,9 +1271,10 @@ bool RegistryKey::remove_value(std::wstring_view name) const {
   return guarded(
       [&] {
         return transact([&](Store& s) {
-          Node* n = findNode(s, root_, splitPath(path_));
-          if (!n || !s.value(n, name)) return Outcome::refused;
-          s.removeValue(n, name);
+          const std::uint32_t n = findNode(s, root_, splitPath(path_));
+          const std::uint32_t v = n == kNone ? kNone : s.value(n, name);
+          if (v == kNone) return Outcome::refused;
+          s.removeValue(v);
           return Outcome::changed;
         });
       },
