@@ -473,7 +473,7 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
     ASSERT_TRUE(node.ReadFile(file.wstring()));
     EXPECT_EQ(node.children.size(), 10'000 / c.itemsEach);
     EXPECT_TRUE(os::notice_record().empty());
-    // 500 000 of them do not, as a file of 2 to 3 MB.
+    // 500 000 of them do not, as a file of 2 to 6 MB.
     { std::ofstream(file, std::ios::binary) << repeatedItems(c.item, 500'000 / c.itemsEach); }
     EXPECT_FALSE(node.ReadFile(file.wstring()));
     EXPECT_TRUE(node.name.empty());
