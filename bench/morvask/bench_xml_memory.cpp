@@ -1,15 +1,26 @@
-// The peak memory of reading an XML file into XmlNode, for files made to take
-// the most memory for their bytes (empty elements, empty attributes), one of
-// more elements than the reader takes (refused), and the shipped section
-// library. Each run is a new process (PeakMemory.h). Counters: the file's
-// size, the growth of the peak resident set, and their ratio.
+// The peak memory of reading an XML file into XmlNode: files made to take the
+// most memory for their bytes (empty elements, empty attributes), refused at
+// 2 MB and at 60 MB, and read when they fit in the reader's fixed allowance;
+// the shipped section library and a section library of some 200 000 sections
+// written like it (30 MB; in UTF-8 and in GBK). Each run is a new process (PeakMemory.h).
+// Counters: file_MB, the file's size; peak_MB, the growth of the peak
+// resident set while the file is read; peak_per_file, (peak_MB - the
+// baseline's peak_MB) / file_MB. The baseline reads a one-element document
+// <r/>: its peak is what every read costs however small the file (libxml2's
+// and our code pages touched, first allocations), not what the content takes.
+// Goal: every case that reads within ten times its file (beyond the reader's
+// allowance of 4 MB, which only small files fill); refused cases low.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../PeakMemory.h"
 #include "morvask/XmlNode.h"
@@ -19,8 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kItems = 500'000;  // the most elements and attributes read
-
 std::string repeated(const std::string& item, std::size_t times) {
   std::string text = "<r>";
   text.reserve(item.size() * times + 8);
@@ -28,22 +37,62 @@ std::string repeated(const std::string& item, std::size_t times) {
   return text + "</r>";
 }
 
-std::string emptyElements() { return repeated("<a/>", kItems - 1); }
-std::string emptyNestedElements() { return repeated("<a><b/><c/><d/><e/><f/><g/><h/></a>", (kItems - 1) / 8); }
-std::string emptyAttributes() { return repeated("<a x=\"\" y=\"\" z=\"\"/>", (kItems - 1) / 4); }
+std::string baseline() { return "<r/>"; }
+std::string emptyElements() { return repeated("<a/>", 499'999); }
+std::string emptyNestedElements() { return repeated("<a><b/><c/><d/><e/><f/><g/><h/></a>", 62'499); }
+std::string emptyAttributes() { return repeated("<a x=\"\" y=\"\" z=\"\"/>", 124'999); }
+std::string emptyElementsWithinAllowance() { return repeated("<a/>", 40'000); }
 std::string emptyElements60MB() { return repeated("<a/>", 15'000'000); }
 std::string shippedSectionLibrary() {
   std::ifstream in(QB_SOURCE_DIR "/data/Sections/截面库_GB.xml", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A user's section library of some 200 000 sections: the shipped library's
+// groups, each holding its sections over and over.
+std::string largeSectionLibrary() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  std::size_t sections = 0;
+  std::istringstream in(shippedSectionLibrary());
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("    <section", 0) == 0 && !groups.empty()) {
+      groups.back().second.push_back(line);
+      ++sections;
+    } else if (line.rfind("  <", 0) == 0 && line.rfind("  </", 0) != 0) {
+      groups.emplace_back(line.substr(3, line.size() - 4), std::vector<std::string>{});
+    }
+  }
+  const std::size_t copies = sections == 0 ? 0 : 200'000 / sections;
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<自定义>\n";
+  for (const auto& [group, lines] : groups) {
+    text += "  <" + group + ">\n";
+    for (std::size_t i = 0; i < copies; ++i)
+      for (const std::string& line : lines) text += line + "\n";
+    text += "  </" + group + ">\n";
+  }
+  return text + "</自定义>\n";
+}
+
+// The same library in GBK.
+std::string largeSectionLibraryGbk() {
+  std::string text = largeSectionLibrary();
+  const std::string utf8 = "encoding=\"UTF-8\"";
+  text.replace(text.find(utf8), utf8.size(), "encoding=\"GBK\"");
+  return os::to_gbk(os::from_utf8(text));
+}
+
+double g_baselineMB = 0;
+
 void BM_XmlPeakMemory(benchmark::State& state, const std::function<std::string()>& make,
-                      bool readable) {
+                      bool readable, bool isBaseline) {
   char pattern[] = "/tmp/bench_xml_memory_XXXXXX";
   const fs::path folder = mkdtemp(pattern);
   const fs::path file = folder / "file.xml";
   { std::ofstream(file, std::ios::binary) << make(); }
   const std::wstring path = os::from_utf8(file.string());
+  // Memory this process freed (the file's text) goes back to the system, so
+  // that the child's use of it counts as growth.
+  malloc_trim(0);
   double peak = 0;
   for (auto _ : state) {
     auto grown = qb_bench::peakGrowthMB([&] {
@@ -53,21 +102,27 @@ void BM_XmlPeakMemory(benchmark::State& state, const std::function<std::string()
     if (!grown) state.SkipWithError("the file was not read as expected");
     peak = grown.value_or(0);
   }
+  if (isBaseline) g_baselineMB = peak;
   const double fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
   state.counters["file_MB"] = fileMB;
   state.counters["peak_MB"] = peak;
-  state.counters["peak_per_file"] = peak / fileMB;
+  if (!isBaseline) state.counters["peak_per_file"] = (peak - g_baselineMB) / fileMB;
   fs::remove_all(folder);
 }
 
-#define XML_CASE(name, make, readable)                                                    \
-  BENCHMARK_CAPTURE(BM_XmlPeakMemory, name, make, readable)->Iterations(1)->Unit(         \
+#define XML_CASE(name, make, readable, isBaseline)                                        \
+  BENCHMARK_CAPTURE(BM_XmlPeakMemory, name, make, readable, isBaseline)->Iterations(1)->Unit( \
       benchmark::kMillisecond)
 
-XML_CASE(EmptyElements, emptyElements, true);
-XML_CASE(EmptyNestedElements, emptyNestedElements, true);
-XML_CASE(EmptyAttributes, emptyAttributes, true);
-XML_CASE(EmptyElements60MBRefused, emptyElements60MB, false);
-XML_CASE(ShippedSectionLibrary, shippedSectionLibrary, true);
+// The baseline runs first: the others' peak_per_file subtract its peak.
+XML_CASE(Baseline, baseline, true, true);
+XML_CASE(EmptyElementsRefused, emptyElements, false, false);
+XML_CASE(EmptyNestedElementsRefused, emptyNestedElements, false, false);
+XML_CASE(EmptyAttributesRefused, emptyAttributes, false, false);
+XML_CASE(EmptyElements60MBRefused, emptyElements60MB, false, false);
+XML_CASE(EmptyElementsWithinAllowance, emptyElementsWithinAllowance, true, false);
+XML_CASE(ShippedSectionLibrary, shippedSectionLibrary, true, false);
+XML_CASE(SectionLibrary200kSections, largeSectionLibrary, true, false);
+XML_CASE(SectionLibrary200kSectionsGbk, largeSectionLibraryGbk, true, false);
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "DamagedFile.h"
 #include "Morvask.h"
+#include "os/codepage.h"
 #include "os/notice.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +233,14 @@ TEST(XmlNode, GetContentReadsBackWithReadMemory) {
   ASSERT_TRUE(declared.ReadMemory(L"<?xml version=\"1.0\" encoding=\"GBK\"?><a b=\"中\">文</a>"));
   EXPECT_EQ(declared.GetProperty(L"b"), L"中");
   EXPECT_EQ(declared.text, L"文");
+  // Nor is a byte-order mark before the markup (text decoded from a file
+  // that has one) anything but that.
+  for (const std::wstring lead : {L"", L"<!DOCTYPE a>"}) {
+    XmlNode marked;
+    ASSERT_TRUE(marked.ReadMemory(L"\uFEFF<?xml version=\"1.0\"?>" + lead + L"<a b=\"中\">文</a>"));
+    EXPECT_EQ(marked.GetProperty(L"b"), L"中");
+    EXPECT_EQ(marked.text, L"文");
+  }
 }
 
 TEST(XmlNode, ReadingAnAbsentAttributeDoesNotAddIt) {
@@ -432,9 +441,18 @@ TEST(XmlNode, AFileOver64MBIsNotRead) {
 
 namespace {
 
+std::string repeatedItems(const std::string& item, std::size_t times) {
+  std::string body = "<r v=\"1\">";
+  body.reserve(item.size() * times + 16);
+  for (std::size_t i = 0; i < times; ++i) body += item;
+  return body + "</r>";
+}
+
 // Each element and attribute takes memory of its own however few bytes it
-// has: a file of more than 500 000 of them is not read, and said.
-TEST(XmlNode, AFileOfMoreElementsAndAttributesThanTheLimitIsNotRead) {
+// has: a file whose elements and attributes would take more than nine times
+// its size (ten with its own bytes) beyond a fixed allowance is not read,
+// and said; a small file of the same is read.
+TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
   TempFolder temp;
   struct Case {
     const char* name;
@@ -442,28 +460,89 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanTheLimitIsNotRead) {
     std::size_t itemsEach;  // elements and attributes in one item
   };
   const Case cases[] = {{"Elements", "<a/>", 1},
-                        {"Attributes", "<a x=\"\" y=\"\"/>", 3}};
+                        {"Attributes", "<a x=\"\" y=\"\"/>", 3},
+                        {"Nested", "<a><b/><c/><d/></a>", 4},
+                        {"ShortTexts", "<a>abcd</a>", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = temp.path / (std::string(c.name) + ".xml");  // each said once
-    // The root with its one attribute, then items up to the limit.
-    const std::size_t items = (500'000 - 2) / c.itemsEach;
-    std::string body;
-    body.reserve(items * c.item.size());
-    for (std::size_t i = 0; i < items; ++i) body += c.item;
-    const std::string atTheLimit = "<r v=\"1\">" + body + "</r>";
-    { std::ofstream(file, std::ios::binary) << atTheLimit; }
+    // Some 10 000 elements and attributes fit in the allowance.
+    { std::ofstream(file, std::ios::binary) << repeatedItems(c.item, 10'000 / c.itemsEach); }
     os::clear_notice_record();
     XmlNode node;
     ASSERT_TRUE(node.ReadFile(file.wstring()));
-    EXPECT_EQ(node.children.size(), items);
+    EXPECT_EQ(node.children.size(), 10'000 / c.itemsEach);
     EXPECT_TRUE(os::notice_record().empty());
-    { std::ofstream(file, std::ios::binary) << "<r v=\"1\">" + body + c.item + "</r>"; }
+    // 500 000 of them do not, as a file of 2 to 6 MB.
+    { std::ofstream(file, std::ios::binary) << repeatedItems(c.item, 500'000 / c.itemsEach); }
     EXPECT_FALSE(node.ReadFile(file.wstring()));
     EXPECT_TRUE(node.name.empty());
     ASSERT_EQ(os::notice_record().size(), 1u);
-    EXPECT_NE(os::notice_record()[0].find("more than 500000 elements and attributes"),
-              std::string::npos);
+    const std::string said = os::notice_record()[0];
+    EXPECT_NE(said.find("XML file " + file.string() + " holds more elements and attributes"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(" MB of memory; it is not read"), std::string::npos) << said;
+    // Nor from memory (nothing said there: the caller knows the text).
+    bool tooDeep = true;
+    EXPECT_FALSE(node.ReadMemory(os::from_utf8(repeatedItems(c.item, 500'000 / c.itemsEach)), tooDeep));
+    EXPECT_FALSE(tooDeep);
+    EXPECT_EQ(os::notice_record().size(), 1u);
+  }
+}
+
+// The elements of a shipped file's root over and over, to some `bytes` in
+// all, as a larger file of the same kind.
+std::string grownFile(const std::string& shipped, std::size_t bytes, std::size_t& copies) {
+  std::size_t root = shipped.find('<');
+  while (shipped[root + 1] == '?' || shipped[root + 1] == '!') root = shipped.find('<', root + 1);
+  const std::size_t open = shipped.find('>', root) + 1;
+  const std::size_t close = shipped.rfind("</");
+  const std::string body = shipped.substr(open, close - open);
+  copies = bytes / body.size() + 1;
+  std::string text = shipped.substr(0, open);
+  text.reserve(body.size() * copies + shipped.size());
+  for (std::size_t i = 0; i < copies; ++i) text += body;
+  return text + shipped.substr(close);
+}
+
+// Files as dense as those the toolbox ships (section libraries, modules,
+// drawing settings, section templates) are read at any size up to the
+// largest that is read: a user's library of 200 000 sections written like
+// the shipped one, and 10 MB of each other kind.
+TEST(XmlNode, FilesLikeTheShippedOnesAreReadAtAnySize) {
+  TempFolder temp;
+  struct Case {
+    const char* file;
+    std::size_t bytes;
+  };
+  const Case cases[] = {{"data/Sections/截面库_GB.xml", 0},
+                        {"data/Modules/连接节点.xml", 10u << 20},
+                        {"data/Vantrel.xml", 10u << 20},
+                        {"data/Templates/V2/WeldedH.xml", 10u << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string shipped = readBytes(fs::path(QB_SOURCE_DIR) / c.file);
+    ASSERT_FALSE(shipped.empty());
+    XmlNode original;
+    ASSERT_TRUE(original.ReadMemory(os::from_utf8(shipped)));
+    std::size_t bytes = c.bytes;
+    if (bytes == 0) {  // 200 000 sections
+      std::size_t sections = 0;
+      for (const XmlNode& group : original.children) sections += group.children.size();
+      bytes = shipped.size() * (200'000 / sections + 1);
+    }
+    std::size_t copies = 0;
+    const std::string grown = grownFile(shipped, bytes, copies);
+    const fs::path file = temp.path / "grown.xml";
+    { std::ofstream(file, std::ios::binary) << grown; }
+    os::clear_notice_record();
+    XmlNode node;
+    ASSERT_TRUE(node.ReadFile(file.wstring()));
+    EXPECT_TRUE(os::notice_record().empty());
+    ASSERT_EQ(node.children.size(), original.children.size() * copies);
+    expectSameTree(node.children.back(), original.children.back());
+    EXPECT_EQ(node.properties, original.properties);
   }
 }
 

@@ -10,10 +10,10 @@
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -22,23 +22,207 @@
 #include "os/file.h"
 #include "os/notice.h"
 
-// Reaches the placeholder set of GetProperty from the helpers below.
-struct XmlNodeAccess {
-  static std::set<std::wstring>& readOnly(XmlNode& node) { return node.m_readOnly; }
-  static const std::set<std::wstring>& readOnly(const XmlNode& node) { return node.m_readOnly; }
+// ---- attributes ----------------------------------------------------------------
+
+// Each attribute is an entry of its own on the heap, so that its text stays
+// where it is while others are added; the list of them is sorted by name.
+struct XmlProperties::Entries {
+  std::vector<std::unique_ptr<Entry>> items;
 };
+
+// Reaches the attributes' storage and the placeholder marks of GetProperty
+// from the helpers below.
+struct XmlNodeAccess {
+  using Key = XmlProperties::Key;
+  using Entry = XmlProperties::Entry;
+  using Entries = XmlProperties::Entries;
+  // A new name with one reference to it.
+  static Key* newKey(std::wstring text, bool placeholder) {
+    return new Key{{1}, placeholder, std::move(text)};
+  }
+  static Key* share(Key* key) {
+    key->references.fetch_add(1, std::memory_order_relaxed);
+    return key;
+  }
+  static void release(Key* key) {
+    if (key->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete key;
+  }
+  static const std::wstring& text(const Key* key) { return key->text; }
+  static std::wstring& add(XmlProperties& properties, Key* key) { return properties.add(key); }
+  static bool isPlaceholder(const XmlNode& node, const std::wstring& name, const std::wstring& value) {
+    if (!value.empty()) return false;
+    const Entry* entry = node.properties.findEntry(name);
+    return entry != nullptr && entry->key->placeholder;
+  }
+  // The heap memory that attributes take beyond their names and texts.
+  static std::size_t entryBytes(std::size_t count);
+  // The heap memory of a name beyond its text.
+  static std::size_t keyBytes();
+  // The least heap memory one attribute takes.
+  static std::size_t attributeBytes();
+};
+
+XmlProperties::Entry::Entry(Key* takenKey, std::wstring text) : key(takenKey), value(std::move(text)) {}
+XmlProperties::Entry::Entry(const Entry& other) : key(XmlNodeAccess::share(other.key)), value(other.value) {}
+XmlProperties::Entry::~Entry() { XmlNodeAccess::release(key); }
+
+XmlProperties::XmlProperties() = default;
+
+XmlProperties::XmlProperties(const XmlProperties& other) {
+  if (other.empty()) return;
+  entries_ = std::make_unique<Entries>();
+  entries_->items.reserve(other.size());
+  for (const auto& item : other.entries_->items) entries_->items.push_back(std::make_unique<Entry>(*item));
+}
+
+XmlProperties::XmlProperties(XmlProperties&& other) noexcept = default;
+
+XmlProperties& XmlProperties::operator=(const XmlProperties& other) {
+  if (this != &other) *this = XmlProperties(other);
+  return *this;
+}
+
+XmlProperties& XmlProperties::operator=(XmlProperties&& other) noexcept = default;
+XmlProperties::~XmlProperties() = default;
+
+XmlProperties::size_type XmlProperties::size() const { return entries_ ? entries_->items.size() : 0; }
+
+const std::unique_ptr<XmlProperties::Entry>* XmlProperties::first() const {
+  return entries_ ? entries_->items.data() : nullptr;
+}
+
+namespace {
+
+// The first attribute whose name is not before `name`.
+template <typename Items>
+auto lowerBound(Items& items, const std::wstring& name) {
+  return std::lower_bound(items.begin(), items.end(), name, [](const auto& entry, const std::wstring& key) {
+    return XmlNodeAccess::text(entry->key) < key;
+  });
+}
+
+}  // namespace
+
+const XmlProperties::Entry* XmlProperties::findEntry(const std::wstring& name) const {
+  if (!entries_) return nullptr;
+  auto it = lowerBound(entries_->items, name);
+  return it != entries_->items.end() && (*it)->key->text == name ? it->get() : nullptr;
+}
+
+XmlProperties::iterator XmlProperties::find(const std::wstring& name) {
+  if (!entries_) return end();
+  auto it = lowerBound(entries_->items, name);
+  if (it == entries_->items.end() || (*it)->key->text != name) return end();
+  return iterator(first() + (it - entries_->items.begin()));
+}
+
+XmlProperties::const_iterator XmlProperties::find(const std::wstring& name) const {
+  return const_cast<XmlProperties*>(this)->find(name);
+}
+
+XmlProperties::Entry& XmlProperties::entry(const std::wstring& name, bool placeholder) {
+  if (!entries_) entries_ = std::make_unique<Entries>();
+  auto& items = entries_->items;
+  auto it = lowerBound(items, name);
+  if (it != items.end() && (*it)->key->text == name) return **it;
+  // The name is made to its exact size.
+  auto added =
+      std::make_unique<Entry>(XmlNodeAccess::newKey(std::wstring(name), placeholder), std::wstring());
+  return **items.insert(it, std::move(added));
+}
+
+std::wstring& XmlProperties::add(Key* key) {
+  if (!entries_) entries_ = std::make_unique<Entries>();
+  auto& items = entries_->items;
+  auto it = lowerBound(items, key->text);
+  if (it != items.end() && (*it)->key->text == key->text) return (*it)->value;
+  auto added = std::make_unique<Entry>(XmlNodeAccess::share(key), std::wstring());
+  return (*items.insert(it, std::move(added)))->value;
+}
+
+std::wstring& XmlProperties::operator[](const std::wstring& name) { return entry(name, false).value; }
+
+void XmlProperties::reserve(size_type count) {
+  if (count == 0) return;
+  if (!entries_) entries_ = std::make_unique<Entries>();
+  entries_->items.reserve(count);
+}
+
+void XmlProperties::clear() { entries_.reset(); }
+
+bool operator==(const XmlProperties& a, const XmlProperties& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return x.first == y.first && x.second == y.second;
+         });
+}
 
 namespace {
 
 // A larger file is not read: the largest files read this way (section
 // libraries) take a few MB.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
-// Nor a file of more elements and attributes than this: each takes memory of
-// its own (an element some 200 bytes), however few bytes it has in the file.
-constexpr std::size_t kMaxItems = 500'000;
+
+// The elements and attributes of a file may take this many times the file's
+// size in memory, beyond the fixed allowance below; with the file's own
+// bytes, held while it is read, that makes ten times the file. Each element
+// takes an XmlNode (96 bytes) and each attribute an entry, however few bytes
+// they have in the file: a file of little else than elements and attributes
+// (`<a/>`: 4 bytes in the file, 96 in memory) is refused, and said through
+// os::notice. The files the toolbox ships, and larger ones written like
+// them, take four to seven times their size.
+constexpr std::size_t kItemBytesPerFileByte = 9;
+// Memory that the elements and attributes of any file may take, so that small
+// files are always read.
+constexpr std::size_t kAllowanceBytes = std::size_t(4) << 20;
 
 // How a parse ended.
 enum class Parse { ok, malformed, tooMany };
+
+// The memory that the elements and attributes of one document may take,
+// and what they took so far (as glibc's allocator takes it).
+struct Budget {
+  explicit Budget(std::size_t sourceBytes)
+      : limit(kAllowanceBytes + kItemBytesPerFileByte * sourceBytes) {}
+  std::size_t limit;
+  std::size_t used = 0;
+  // False once more is used than the limit allows.
+  bool spend(std::size_t bytes) {
+    used += bytes;
+    return used <= limit;
+  }
+};
+
+// The bytes a heap block of n bytes takes: glibc's allocator adds a header of
+// 8 bytes, rounds up to 16 and gives 32 bytes at least.
+constexpr std::size_t heapBlock(std::size_t n) {
+  return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
+}
+
+// The heap memory of a text (none when it fits in the string itself).
+std::size_t heapBytes(const std::wstring& text) {
+  static const std::size_t inPlace = std::wstring().capacity();
+  return text.capacity() > inPlace ? heapBlock((text.capacity() + 1) * sizeof(wchar_t)) : 0;
+}
+
+std::size_t childrenBytes(std::size_t capacity) {
+  return capacity == 0 ? 0 : heapBlock(capacity * sizeof(XmlNode));
+}
+
+}  // namespace
+
+std::size_t XmlNodeAccess::entryBytes(std::size_t count) {
+  if (count == 0) return 0;
+  return heapBlock(sizeof(Entries)) + heapBlock(count * sizeof(std::unique_ptr<Entry>)) +
+         count * heapBlock(sizeof(Entry));
+}
+
+std::size_t XmlNodeAccess::keyBytes() { return heapBlock(sizeof(Key)); }
+
+std::size_t XmlNodeAccess::attributeBytes() {
+  return heapBlock(sizeof(Entry)) + sizeof(std::unique_ptr<Entry>);
+}
+
+namespace {
 
 void initLibxml() {
   static std::once_flag once;
@@ -58,15 +242,48 @@ std::string toUtf8(const std::wstring& text) {
   return std::string(text.begin(), text.end());
 }
 
-std::wstring fromXml(const xmlChar* text) {
-  if (text == nullptr) return std::wstring();
-  return fromUtf8(reinterpret_cast<const char*>(text));
+bool isBlankBytes(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  return true;
 }
 
-bool isBlankText(const std::wstring& text) {
-  for (wchar_t c : text)
-    if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r') return false;
-  return true;
+// UTF-8 that libxml2 produced (always well formed) as wide text of its exact
+// length (a string grown step by step keeps room it does not use).
+std::wstring wideOf(std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  std::size_t count = 0;
+  for (const auto* q = p; q < end; ++q) count += (*q & 0xC0) != 0x80;
+  std::wstring out(count, L'\0');
+  wchar_t* w = out.data();
+  wchar_t* last = w + count;
+  while (p < end && w < last) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      *w++ = static_cast<wchar_t>(c);
+      ++p;
+    } else if (c < 0xE0 && p + 1 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+    } else if (c < 0xF0 && p + 2 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+      p += 3;
+    } else if (p + 3 < end) {
+      *w++ = static_cast<wchar_t>(((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                  ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+      p += 4;
+    } else {
+      *w++ = L'\uFFFD';  // a sequence cut short (not made by libxml2)
+      break;
+    }
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+  return out;
+}
+
+std::wstring wideOf(const xmlChar* text) {
+  return text == nullptr ? std::wstring() : wideOf(std::string_view(reinterpret_cast<const char*>(text)));
 }
 
 void ignoreReaderError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr) {}
@@ -107,7 +324,270 @@ class SilentLibxml {
   void* structuredContext_;
 };
 
-Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep);
+// ---- the document's shape, before it is parsed -------------------------------
+
+// What a look over the markup finds before it is parsed: how many elements
+// and attributes it holds and, for each element with child elements in the
+// order their first child starts, how many children it has, so that each
+// list of children is made once at its size. Markup characters are ASCII in
+// every encoding read here; for a well-formed document the figures are
+// exact, for others they are only hints (the parse decides).
+struct Shape {
+  std::size_t elements = 0;
+  std::size_t attributes = 0;
+  std::vector<std::uint32_t> childCounts;
+};
+
+Shape shapeOf(std::string_view text) {
+  Shape shape;
+  constexpr std::size_t none = std::size_t(-1);
+  // For each open element, its place in childCounts (none before its first
+  // child).
+  std::vector<std::size_t> open;
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  auto skipPast = [&](std::string_view end, std::size_t from) {
+    const std::size_t found = text.find(end, from);
+    return found == std::string_view::npos ? size : found + end.size();
+  };
+  while ((at = text.find('<', at)) != std::string_view::npos && at + 1 < size) {
+    const char next = text[at + 1];
+    if (next == '?') {
+      at = skipPast("?>", at + 2);
+    } else if (next == '!') {
+      if (text.compare(at, 4, "<!--") == 0) at = skipPast("-->", at + 4);
+      else if (text.compare(at, 9, "<![CDATA[") == 0) at = skipPast("]]>", at + 9);
+      else at = skipPast(">", at + 2);
+    } else if (next == '/') {
+      if (!open.empty()) open.pop_back();
+      at = skipPast(">", at + 2);
+    } else {
+      ++shape.elements;
+      if (!open.empty()) {
+        std::size_t& slot = open.back();
+        if (slot == none) {
+          slot = shape.childCounts.size();
+          shape.childCounts.push_back(0);
+        }
+        ++shape.childCounts[slot];
+      }
+      // To the tag's end; '>' and '=' within quoted values are text.
+      std::size_t end = at + 1;
+      char quote = 0;
+      for (; end < size; ++end) {
+        const char c = text[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          ++shape.attributes;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (end >= size) break;
+      if (text[end - 1] != '/') {
+        // Deeper than any document that reads: the parse stops there.
+        if (open.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) break;
+        open.push_back(none);
+      }
+      at = end + 1;
+    }
+  }
+  return shape;
+}
+
+// The least memory the elements and attributes of a shape take.
+std::size_t leastBytes(const Shape& shape) {
+  return shape.elements * sizeof(XmlNode) + shape.attributes * XmlNodeAccess::attributeBytes();
+}
+
+// The element and attribute names of one document, each decoded once:
+// libxml2 hands out each name as one pointer of its dictionary. The
+// attributes of one name share it. Past kMaxNames names, and for names
+// joined from a prefix, each is decoded where it is met. Names made for
+// attributes are spent from the budget.
+class Names {
+ public:
+  explicit Names(Budget& budget) : budget_(budget) {}
+  ~Names() {
+    for (auto& [at, known] : known_)
+      if (known.key != nullptr) XmlNodeAccess::release(known.key);
+  }
+  Names(const Names&) = delete;
+  Names& operator=(const Names&) = delete;
+
+  // An element's name, as a text of its own of its exact size.
+  std::wstring element(const xmlChar* name) {
+    const Known* known = find(name);
+    return known != nullptr ? std::wstring(known->text) : wideOf(name);
+  }
+  static std::wstring element(std::string_view joined) { return wideOf(joined); }
+
+  // The text of a new attribute of that name in `properties`.
+  std::wstring& attribute(XmlProperties& properties, const xmlChar* name) {
+    Known* known = find(name);
+    if (known == nullptr) return attribute(properties, wideOf(name));
+    if (known->key == nullptr) known->key = newKey(std::wstring(known->text));
+    return XmlNodeAccess::add(properties, known->key);
+  }
+  std::wstring& attribute(XmlProperties& properties, std::wstring name) {
+    XmlNodeAccess::Key* key = newKey(std::move(name));
+    std::wstring& value = XmlNodeAccess::add(properties, key);
+    XmlNodeAccess::release(key);
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t kMaxNames = 4096;
+  struct Known {
+    std::wstring text;
+    XmlNodeAccess::Key* key = nullptr;
+  };
+  Known* find(const xmlChar* name) {
+    auto it = known_.find(name);
+    if (it != known_.end()) return &it->second;
+    if (known_.size() >= kMaxNames) return nullptr;
+    return &known_.emplace(name, Known{wideOf(name)}).first->second;
+  }
+  XmlNodeAccess::Key* newKey(std::wstring text) {
+    budget_.spend(XmlNodeAccess::keyBytes() + heapBytes(text));
+    return XmlNodeAccess::newKey(std::move(text), false);
+  }
+  Budget& budget_;
+  std::unordered_map<const xmlChar*, Known> known_;
+};
+
+// ---- building the tree ---------------------------------------------------------
+
+// Builds the tree from the elements, attributes and texts a parser reports,
+// within the document's budget: each text and name made to its exact size,
+// each list of children made once at the size the document's shape gives.
+class TreeBuilder {
+ public:
+  TreeBuilder(XmlNode& root, Budget& budget, const std::vector<std::uint32_t>* childCounts)
+      : root_(root), budget_(budget), childCounts_(childCounts) {
+    if (childCounts_ != nullptr) budget_.spend(childCounts_->capacity() * sizeof(std::uint32_t));
+  }
+
+  // A new element of that many attributes; null when the parse stops here (a
+  // second root, too deep, over the budget).
+  XmlNode* open(std::wstring name, std::size_t attributeCount) {
+    if (open_.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) {
+      tooDeep = true;
+      return fail();
+    }
+    XmlNode* element = &root_;
+    if (!open_.empty()) {
+      Open& parent = open_.back();
+      parent.hasElements = true;
+      std::vector<XmlNode>& children = parent.node->children;
+      const std::size_t had = children.capacity();
+      if (had == 0 && childCounts_ != nullptr && nextCount_ < childCounts_->size())
+        children.reserve((*childCounts_)[nextCount_++]);
+      element = &children.emplace_back();
+      const std::size_t now = childrenBytes(children.capacity());
+      if (children.capacity() != had && !budget_.spend(now - std::min(childrenBytes(had), now))) {
+        tooMany = true;
+        return fail();
+      }
+    } else if (rootDone_) {
+      return fail();
+    }
+    element->name = std::move(name);
+    if (!budget_.spend(heapBytes(element->name))) {
+      tooMany = true;
+      return fail();
+    }
+    element->properties.reserve(attributeCount);
+    if (open_.size() == depthText_.size()) depthText_.emplace_back();
+    open_.push_back({element, false});
+    return element;
+  }
+
+  // After the element's attributes: false when they (with the names made
+  // for them) take more than the budget.
+  bool attributesDone(const XmlNode& element) {
+    std::size_t bytes = XmlNodeAccess::entryBytes(element.properties.size());
+    for (const auto& [key, value] : element.properties) bytes += heapBytes(value);
+    if (!budget_.spend(bytes)) {
+      tooMany = true;
+      failed = true;
+    }
+    return !failed;
+  }
+
+  // Text (UTF-8) inside the innermost open element.
+  void characters(const char* text, std::size_t length) {
+    if (!open_.empty()) depthText_[open_.size() - 1].append(text, length);
+  }
+
+  // The innermost element ends: false when nothing is open or the budget is
+  // spent.
+  bool close() {
+    if (open_.empty()) {
+      failed = true;
+      return false;
+    }
+    Open& element = open_.back();
+    std::string& text = depthText_[open_.size() - 1];
+    // Indentation between child elements is layout, not text: white space
+    // alone in an element with child elements reads as no text.
+    if (!text.empty() && !(element.hasElements && isBlankBytes(text))) element.node->text = wideOf(text);
+    text.clear();
+    if (text.capacity() > kKeptTextBytes) text.shrink_to_fit();
+    std::vector<XmlNode>& children = element.node->children;
+    // Children beyond what the document's shape said (the shape was no
+    // help): the list takes no room it does not use.
+    if (children.capacity() > children.size()) {
+      const std::size_t had = children.capacity();
+      children.shrink_to_fit();
+      budget_.used -= childrenBytes(had) - childrenBytes(children.capacity());
+    }
+    XmlNode& node = *element.node;
+    open_.pop_back();
+    rootDone_ = rootDone_ || open_.empty();
+    if (!budget_.spend(heapBytes(node.text))) {
+      tooMany = true;
+      failed = true;
+    }
+    return !failed;
+  }
+
+  // Whether one whole root element was read and nothing failed.
+  bool complete() const { return !failed && rootDone_ && open_.empty(); }
+
+  bool failed = false;   // the parse stops: the document is not read
+  bool tooDeep = false;  // an element nested deeper than XmlNode::kMaxDepth
+  bool tooMany = false;  // more than the budget
+
+ private:
+  XmlNode* fail() {
+    failed = true;
+    return nullptr;
+  }
+  // Texts of a depth longer than this are not kept as room for the next.
+  static constexpr std::size_t kKeptTextBytes = 1 << 12;
+  struct Open {
+    XmlNode* node;
+    bool hasElements;
+  };
+  XmlNode& root_;
+  Budget& budget_;
+  const std::vector<std::uint32_t>* childCounts_;
+  std::size_t nextCount_ = 0;
+  // The open elements, innermost last (pointers stay valid: only the
+  // innermost element's child list grows).
+  std::vector<Open> open_;
+  // The text of the open element at each depth, collected as UTF-8 and made
+  // wide once at the element's end; kept from element to element.
+  std::vector<std::string> depthText_;
+  bool rootDone_ = false;
+};
+
+Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+                  const Shape& shape, bool& tooDeep);
 
 // Whether the bytes (in an ASCII-compatible encoding) hold a document type
 // declaration, which may declare entities and attribute defaults: such
@@ -118,18 +598,27 @@ bool hasDocumentType(const char* data, size_t size) {
 }
 
 // Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
-// into node: bytes in a known encoding without a document type declaration
-// through libxml2's element callbacks (parseDirect), others streaming
-// through libxml2's reader. Comments, processing instructions and the DTD
-// are dropped; neither external entities nor the network are touched;
-// errors are not printed (the result says it all).
-Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
+// into node within the budget: bytes in a known encoding without a document
+// type declaration through libxml2's element callbacks (parseDirect), others
+// streaming through libxml2's reader. Comments, processing instructions and
+// the DTD are dropped; neither external entities nor the network are
+// touched; errors are not printed (the result says it all).
+Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+                 bool& tooDeep) {
   node.Clear();
   if (size > static_cast<size_t>(INT32_MAX)) return Parse::malformed;
+  // A byte-order mark left in UTF-8 (wide markup that begins with one).
+  if (encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0 && size >= 3 &&
+      std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+    data += 3;
+    size -= 3;
+  }
   initLibxml();
   SilentLibxml silent;
   if (encoding != nullptr && !hasDocumentType(data, size)) {
-    const Parse result = parseDirect(data, size, encoding, node, tooDeep);
+    Shape shape = shapeOf(std::string_view(data, size));
+    if (leastBytes(shape) > budget.limit) return Parse::tooMany;
+    const Parse result = parseDirect(data, size, encoding, node, budget, shape, tooDeep);
     if (result != Parse::ok) node.Clear();
     return result;
   }
@@ -141,150 +630,79 @@ Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& n
   xmlTextReaderSetErrorHandler(reader, ignoreReaderError, nullptr);
   xmlResetLastError();
 
-  // The open elements, innermost last, and whether each has child elements.
-  // Pointers stay valid: only the innermost element's child list grows.
-  std::vector<XmlNode*> open;
-  std::vector<bool> hasElements;
+  TreeBuilder tree(node, budget, nullptr);
+  Names names(budget);
   bool ok = true;
-  bool rootDone = false;
-  std::size_t items = 0;
   int status;
   while (ok && (status = xmlTextReaderRead(reader)) == 1) {
     switch (xmlTextReaderNodeType(reader)) {
       case XML_READER_TYPE_ELEMENT: {
-        items += 1 + static_cast<std::size_t>(std::max(0, xmlTextReaderAttributeCount(reader)));
-        if (items > kMaxItems) {
+        const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
+        const int attributes = std::max(0, xmlTextReaderAttributeCount(reader));
+        XmlNode* element = tree.open(names.element(xmlTextReaderConstName(reader)),
+                                     static_cast<std::size_t>(attributes));
+        if (element == nullptr) {
           ok = false;
           break;
         }
-        if (open.size() >= static_cast<size_t>(XmlNode::kMaxDepth)) {
-          tooDeep = true;
-          ok = false;
-          break;
-        }
-        XmlNode* element = &node;
-        if (!open.empty()) {
-          hasElements.back() = true;
-          element = &open.back()->children.emplace_back();
-        } else if (rootDone) {
-          ok = false;
-          break;
-        }
-        element->name = fromXml(xmlTextReaderConstName(reader));
-        bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
         while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-          element->properties[fromXml(xmlTextReaderConstName(reader))] =
-              fromXml(xmlTextReaderConstValue(reader));
+          names.attribute(element->properties, xmlTextReaderConstName(reader)) =
+              wideOf(xmlTextReaderConstValue(reader));
         xmlTextReaderMoveToElement(reader);
-        if (empty) {
-          rootDone = rootDone || open.empty();
-        } else {
-          open.push_back(element);
-          hasElements.push_back(false);
-        }
+        ok = tree.attributesDone(*element) && (!empty || tree.close());
         break;
       }
       case XML_READER_TYPE_TEXT:
       case XML_READER_TYPE_CDATA:
       case XML_READER_TYPE_WHITESPACE:
       case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        if (!open.empty()) open.back()->text += fromXml(xmlTextReaderConstValue(reader));
+        if (const xmlChar* value = xmlTextReaderConstValue(reader)) {
+          const char* text = reinterpret_cast<const char*>(value);
+          tree.characters(text, std::strlen(text));
+        }
         break;
       case XML_READER_TYPE_END_ELEMENT:
-        if (open.empty()) {
-          ok = false;
-          break;
-        }
-        // Indentation between child elements is layout, not text.
-        if (hasElements.back() && isBlankText(open.back()->text)) open.back()->text.clear();
-        open.pop_back();
-        hasElements.pop_back();
-        rootDone = rootDone || open.empty();
+        ok = tree.close();
         break;
       default:
         break;
     }
   }
-  ok = ok && status == 0 && rootDone && open.empty();
-  if (!ok && libxmlFoundTooDeep()) tooDeep = true;
+  ok = ok && status == 0 && tree.complete();
+  tooDeep = tree.tooDeep || (!ok && libxmlFoundTooDeep());
   xmlFreeTextReader(reader);
   if (!ok) node.Clear();
-  return ok ? Parse::ok : items > kMaxItems ? Parse::tooMany : Parse::malformed;
+  return ok ? Parse::ok : tree.tooMany ? Parse::tooMany : Parse::malformed;
 }
 
 // ---- the direct reader ---------------------------------------------------------
 
-// Appends UTF-8 that libxml2 produced (always well formed) as wide characters.
-void appendUtf8(std::wstring& out, const xmlChar* p, std::size_t n) {
-  const std::size_t start = out.size();
-  out.resize(start + n);  // at most one wide character per byte
-  wchar_t* w = out.data() + start;
-  const xmlChar* end = p + n;
-  while (p < end) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      *w++ = static_cast<wchar_t>(c);
-      ++p;
-    } else if (c < 0xE0 && p + 1 < end) {
-      *w++ = static_cast<wchar_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
-      p += 2;
-    } else if (c < 0xF0 && p + 2 < end) {
-      *w++ = static_cast<wchar_t>(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-      p += 3;
-    } else if (p + 3 < end) {
-      *w++ = static_cast<wchar_t>(((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
-                                  ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
-      p += 4;
-    } else {
-      *w++ = L'\uFFFD';  // a sequence cut short (not made by libxml2)
-      break;
-    }
-  }
-  out.resize(static_cast<std::size_t>(w - out.data()));
-}
-
-// What the element callbacks build: the open elements, innermost last, each
-// with whether it has child elements (pointers stay valid: only the
-// innermost element's child list grows), and the names met so far.
+// The tree being built and the names met so far.
 struct DirectRead {
-  XmlNode* root = nullptr;
-  std::vector<XmlNode*> open;
-  std::vector<bool> hasElements;
-  // Leading white space of the open element at each depth (see characters).
-  std::vector<std::wstring> leadingBlank;
-  bool rootDone = false;
-  bool ok = true;
-  bool tooDeep = false;  // an element nested deeper than XmlNode::kMaxDepth
-  std::size_t items = 0;  // elements and attributes
-  // Element and attribute names, decoded once per parse: libxml2 hands out
-  // each name as one pointer of its dictionary (prefixed names are joined
-  // and decoded each time).
-  std::unordered_map<const xmlChar*, std::wstring> names;
-
-  const std::wstring& name(const xmlChar* local, const xmlChar* prefix) {
-    if (prefix != nullptr) {
-      joined.clear();
-      appendUtf8(joined, prefix, std::strlen(reinterpret_cast<const char*>(prefix)));
-      joined += L':';
-      appendUtf8(joined, local, std::strlen(reinterpret_cast<const char*>(local)));
-      return joined;
-    }
-    auto [it, added] = names.try_emplace(local);
-    if (added) appendUtf8(it->second, local, std::strlen(reinterpret_cast<const char*>(local)));
-    return it->second;
-  }
-  std::wstring joined;
+  DirectRead(TreeBuilder& builder, Budget& budget) : tree(builder), names(budget) {}
+  TreeBuilder& tree;
+  Names names;
 };
+
+// A prefixed name: libxml2 hands out its two parts.
+std::string joinedName(const xmlChar* prefix, const xmlChar* local) {
+  std::string joined = reinterpret_cast<const char*>(prefix);
+  joined += ':';
+  joined += reinterpret_cast<const char*>(local);
+  return joined;
+}
 
 DirectRead& readOf(void* context) {
   return *static_cast<DirectRead*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-void collapseAmpersands(std::wstring& value) {
+void stop(void* context) { xmlStopParser(static_cast<xmlParserCtxtPtr>(context)); }
+
+void collapseAmpersands(std::string& value) {
   std::size_t to = 0;
   for (std::size_t from = 0; from < value.size(); ++from) {
     value[to++] = value[from];
-    if (value[from] == L'&' && value.compare(from, 5, L"&#38;") == 0) from += 4;
+    if (value[from] == '&' && value.compare(from, 5, "&#38;") == 0) from += 4;
   }
   value.resize(to);
 }
@@ -293,100 +711,42 @@ void startElement(void* context, const xmlChar* local, const xmlChar* prefix, co
                   int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
                   const xmlChar** attributes) {
   DirectRead& read = readOf(context);
-  read.items += 1 + static_cast<std::size_t>(namespaceCount) + static_cast<std::size_t>(attributeCount);
-  if (read.items > kMaxItems) {
-    read.ok = false;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
-    return;
-  }
-  if (read.open.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) {
-    read.tooDeep = true;
-    read.ok = false;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
-    return;
-  }
-  XmlNode* element = read.root;
-  if (!read.open.empty()) {
-    read.hasElements.back() = true;
-    element = &read.open.back()->children.emplace_back();
-  } else if (read.rootDone) {
-    read.ok = false;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
-    return;
-  }
-  element->name = read.name(local, prefix);
+  std::wstring name =
+      prefix != nullptr ? Names::element(joinedName(prefix, local)) : read.names.element(local);
+  XmlNode* element = read.tree.open(std::move(name), static_cast<std::size_t>(namespaceCount) +
+                                                         static_cast<std::size_t>(attributeCount));
+  if (element == nullptr) return stop(context);
   auto& properties = element->properties;
   // Namespace declarations read as the attributes they are written as.
   for (int i = 0; i < namespaceCount; ++i) {
     const xmlChar* declared = namespaces[2 * i];
     const xmlChar* uri = namespaces[2 * i + 1];
-    std::wstring key = L"xmlns";
-    if (declared != nullptr) {
-      key += L':';
-      appendUtf8(key, declared, std::strlen(reinterpret_cast<const char*>(declared)));
-    }
-    std::wstring& value = properties[key];
-    value.clear();
-    if (uri != nullptr) appendUtf8(value, uri, std::strlen(reinterpret_cast<const char*>(uri)));
+    std::string key = "xmlns";
+    if (declared != nullptr) key += ':' + std::string(reinterpret_cast<const char*>(declared));
+    read.names.attribute(properties, wideOf(key)) = wideOf(uri);
   }
   // Attributes: local name, prefix, URI, value start and end.
+  std::string value;
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar** a = attributes + 5 * i;
-    std::wstring& value = properties[read.name(a[0], a[1])];
-    value.clear();
-    appendUtf8(value, a[3], static_cast<std::size_t>(a[4] - a[3]));
+    value.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
     // Without entity substitution libxml2 hands each '&' of a value over as
     // "&#38;" (for its own tree to read back); nothing else there holds '&'.
-    if (value.find(L'&') != std::wstring::npos) collapseAmpersands(value);
+    if (value.find('&') != std::string::npos) collapseAmpersands(value);
+    std::wstring& text = a[1] != nullptr ? read.names.attribute(properties, wideOf(joinedName(a[1], a[0])))
+                                         : read.names.attribute(properties, a[0]);
+    text = wideOf(value);
   }
-  read.open.push_back(element);
-  read.hasElements.push_back(false);
-  if (read.leadingBlank.size() < read.open.size()) read.leadingBlank.resize(read.open.size());
+  if (!read.tree.attributesDone(*element)) stop(context);
 }
 
 void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  DirectRead& read = readOf(context);
-  if (read.open.empty()) {
-    read.ok = false;
-    return;
-  }
-  // Indentation between child elements is layout, not text: white space
-  // alone in an element with child elements reads as no text.
-  XmlNode& element = *read.open.back();
-  std::wstring& blank = read.leadingBlank[read.open.size() - 1];
-  if (!read.hasElements.back() && element.text.empty()) element.text = blank;
-  blank.clear();
-  read.open.pop_back();
-  read.hasElements.pop_back();
-  read.rootDone = read.rootDone || read.open.empty();
+  if (!readOf(context).tree.close()) stop(context);
 }
 
-bool isBlankBytes(const xmlChar* text, int length) {
-  for (int i = 0; i < length; ++i)
-    if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r') return false;
-  return true;
-}
-
-// Text goes to the innermost element. White space before its first other
-// character waits in a buffer of that depth (kept from element to element,
-// so indentation costs no allocation) until a character that is not white
-// space, or the element's end, decides whether it is text.
 void characters(void* context, const xmlChar* text, int length) {
-  DirectRead& read = readOf(context);
-  if (read.open.empty() || length <= 0) return;
-  std::wstring& target = read.open.back()->text;
-  const std::size_t depth = read.open.size() - 1;
-  if (read.leadingBlank.size() <= depth) read.leadingBlank.resize(depth + 1);
-  std::wstring& blank = read.leadingBlank[depth];
-  if (target.empty()) {
-    if (isBlankBytes(text, length)) {
-      appendUtf8(blank, text, static_cast<std::size_t>(length));
-      return;
-    }
-    target = blank;
-    blank.clear();
-  }
-  appendUtf8(target, text, static_cast<std::size_t>(length));
+  if (length > 0)
+    readOf(context).tree.characters(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
 void ignoreSaxError(void*, const char*, ...) {}
@@ -394,11 +754,11 @@ void ignoreSaxError(void*, const char*, ...) {}
 // Parses bytes in a known encoding without a document type declaration
 // straight into node, through libxml2's element callbacks (no tree of its
 // own). Entities are then only the predefined ones and character references.
-Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, bool& tooDeep) {
-  xmlParserCtxtPtr context = xmlNewParserCtxt();
-  if (context == nullptr) return Parse::malformed;
-  xmlSAXHandler& sax = *context->sax;
-  sax = xmlSAXHandler{};
+// The bytes are handed over in pieces of 16 KB, so that libxml2 holds (and
+// converts to UTF-8) only a piece at a time, never a copy of the whole.
+Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+                  const Shape& shape, bool& tooDeep) {
+  xmlSAXHandler sax{};
   sax.initialized = XML_SAX2_MAGIC;
   sax.startElementNs = startElement;
   sax.endElementNs = endElement;
@@ -409,23 +769,74 @@ Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& 
   sax.error = ignoreSaxError;
   sax.fatalError = ignoreSaxError;
   sax.serror = ignoreStructuredError;
-  DirectRead read;
-  read.root = &node;
-  context->_private = &read;
+  // No user data: the callbacks receive the parser's context.
+  xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+  if (context == nullptr) return Parse::malformed;
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
                       XML_PARSE_IGNORE_ENC;
-  xmlDocPtr doc = xmlCtxtReadMemory(context, data, static_cast<int>(size), nullptr, encoding,
-                                    options);
-  const bool ok = context->wellFormed != 0 && read.ok && read.rootDone && read.open.empty();
-  tooDeep = read.tooDeep;
-  if (doc != nullptr) xmlFreeDoc(doc);
+  // UTF-8 is libxml2's own: no converter (nor a guess from the first bytes).
+  const bool utf8 = std::strcmp(encoding, "UTF-8") == 0;
+  bool ok = xmlCtxtResetPush(context, nullptr, 0, nullptr, utf8 ? nullptr : encoding) == 0 &&
+            xmlCtxtUseOptions(context, options) == 0;
+  TreeBuilder tree(node, budget, &shape.childCounts);
+  DirectRead read(tree, budget);
+  context->_private = &read;
+  constexpr std::size_t kPiece = std::size_t(1) << 14;
+  for (std::size_t at = 0; ok; at += kPiece) {
+    const std::size_t piece = std::min(kPiece, size - at);
+    const bool last = at + piece >= size;
+    ok = xmlParseChunk(context, data + at, static_cast<int>(piece), last ? 1 : 0) == XML_ERR_OK &&
+         context->wellFormed != 0 && !tree.failed;
+    if (last) break;
+  }
+  ok = ok && context->wellFormed != 0 && tree.complete();
+  tooDeep = tree.tooDeep;
+  if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
   xmlFreeParserCtxt(context);
-  return ok ? Parse::ok : read.items > kMaxItems ? Parse::tooMany : Parse::malformed;
+  return ok ? Parse::ok : tree.tooMany ? Parse::tooMany : Parse::malformed;
+}
+
+// UTF-16 code units in bytes as UTF-8; unpaired surrogates become U+FFFD.
+std::string utf8OfUtf16(std::string_view bytes, bool littleEndian) {
+  std::string out;
+  out.reserve(bytes.size() / 2 * 3 / 2);
+  auto unit = [&](std::size_t i) {
+    const auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+    const auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+    return static_cast<char32_t>(lo | (hi << 8));
+  };
+  const std::size_t n = bytes.size() / 2 * 2;
+  for (std::size_t i = 0; i < n; i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < n && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 Parse parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
   std::string utf8 = os::to_utf8(markup);
-  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, tooDeep);
+  Budget budget(utf8.size());
+  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, budget, tooDeep);
 }
 
 std::string lowerAscii(std::string text) {
@@ -459,46 +870,45 @@ bool isGbkName(const std::string& e) {
          e == "windows-936" || e == "x-gbk" || e == "euc-cn";
 }
 
-std::u16string utf16Units(std::string_view bytes, bool littleEndian) {
-  std::u16string units;
-  units.reserve(bytes.size() / 2);
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
-    auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
-    units.push_back(static_cast<char16_t>(lo | (hi << 8)));
-  }
-  return units;
-}
-
-Parse parseFileBytes(std::string_view bytes, XmlNode& node, bool& tooDeep) {
+// Parses a file's bytes within the budget of a file of their size. UTF-16 is
+// made UTF-8 first, and the file's bytes are let go before the parse.
+Parse parseFileBytes(std::string& file, XmlNode& node, bool& tooDeep) {
+  Budget budget(file.size());
+  const std::string_view bytes = file;
   auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+  auto parseUtf16 = [&](std::size_t skip, bool littleEndian) {
+    std::string utf8 = utf8OfUtf16(bytes.substr(skip), littleEndian);
+    std::string().swap(file);
+    return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, budget, tooDeep);
+  };
   using namespace std::string_view_literals;
   // Byte-order marks (UTF-32 is not supported).
   if (starts("\x00\x00\xFE\xFF"sv) || starts("\xFF\xFE\x00\x00"sv)) {
     node.Clear();
     return Parse::malformed;
   }
-  if (starts("\xEF\xBB\xBF"sv)) return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node, tooDeep);
-  if (starts("\xFF\xFE"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), true)), node, tooDeep);
-  if (starts("\xFE\xFF"sv)) return parseWide(os::from_utf16(utf16Units(bytes.substr(2), false)), node, tooDeep);
+  if (starts("\xEF\xBB\xBF"sv))
+    return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node, budget, tooDeep);
+  if (starts("\xFF\xFE"sv)) return parseUtf16(2, true);
+  if (starts("\xFE\xFF"sv)) return parseUtf16(2, false);
   // UTF-16 without a mark: '<' as one 16-bit unit.
-  if (starts("<\x00"sv)) return parseWide(os::from_utf16(utf16Units(bytes, true)), node, tooDeep);
-  if (starts("\x00<"sv)) return parseWide(os::from_utf16(utf16Units(bytes, false)), node, tooDeep);
+  if (starts("<\x00"sv)) return parseUtf16(0, true);
+  if (starts("\x00<"sv)) return parseUtf16(0, false);
 
   std::string encoding = declaredEncoding(bytes);
   if (encoding.empty() || encoding == "utf-8" || encoding == "utf8")
-    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node, tooDeep);
+    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node, budget, tooDeep);
   // GB2312 files often hold GBK characters: read every Chinese code page as
   // its superset.
-  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node, tooDeep);
-  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node, tooDeep);
+  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node, budget, tooDeep);
+  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node, budget, tooDeep);
   if (encoding.rfind("utf-16", 0) == 0 || encoding.rfind("utf-32", 0) == 0 ||
       encoding.rfind("ucs", 0) == 0) {
     node.Clear();  // a 16- or 32-bit encoding declared in 8-bit bytes
     return Parse::malformed;
   }
   // Any other declared encoding: libxml2 decodes it when it knows it.
-  return parseBytes(bytes.data(), bytes.size(), nullptr, node, tooDeep);
+  return parseBytes(bytes.data(), bytes.size(), nullptr, node, budget, tooDeep);
 }
 
 // ---- writing -----------------------------------------------------------------
@@ -528,10 +938,6 @@ void appendEscaped(std::string& out, const std::wstring& text, bool attribute) {
   }
 }
 
-bool isImplicit(const XmlNode& node, const std::wstring& name, const std::wstring& value) {
-  return value.empty() && XmlNodeAccess::readOnly(node).count(name) != 0;
-}
-
 // Writes the element; with indent >= 0 children go on lines of their own,
 // indented, unless the element has text (mixed content stays on one line).
 void writeElement(std::string& out, const XmlNode& node, int indent) {
@@ -540,7 +946,7 @@ void writeElement(std::string& out, const XmlNode& node, int indent) {
   out += '<';
   out += name;
   for (const auto& [key, value] : node.properties) {
-    if (isImplicit(node, key, value)) continue;
+    if (XmlNodeAccess::isPlaceholder(node, key, value)) continue;
     out += ' ';
     out += toUtf8(key);
     out += "=\"";
@@ -595,10 +1001,12 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
     return false;
   }
   XmlNode parsed;
+  const std::size_t limit = Budget(bytes.size()).limit;
   const Parse result = parseFileBytes(bytes, parsed, nestedTooDeep);
   if (result == Parse::tooMany)
-    os::notice("XML file " + os::to_utf8(path) + " holds more than " + std::to_string(kMaxItems) +
-               " elements and attributes; it is not read");
+    os::notice("XML file " + os::to_utf8(path) +
+               " holds more elements and attributes than its size allows: they would take more than " +
+               std::to_string((limit + (std::size_t(1) << 20) - 1) >> 20) + " MB of memory; it is not read");
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
@@ -636,15 +1044,9 @@ void XmlNode::Clear() {
   text.clear();
   properties.clear();
   children.clear();
-  m_readOnly.clear();
 }
 
-std::wstring& XmlNode::GetProperty(const std::wstring& key) {
-  auto it = properties.find(key);
-  if (it != properties.end()) return it->second;
-  m_readOnly.insert(key);
-  return properties[key];
-}
+std::wstring& XmlNode::GetProperty(const std::wstring& key) { return properties.entry(key, true).value; }
 
 const std::wstring& XmlNode::GetProperty(const std::wstring& key) const {
   auto it = properties.find(key);
@@ -653,12 +1055,19 @@ const std::wstring& XmlNode::GetProperty(const std::wstring& key) const {
 
 bool XmlNode::HasProperty(const std::wstring& key) const {
   auto it = properties.find(key);
-  return it != properties.end() && !isImplicit(*this, key, it->second);
+  return it != properties.end() && !XmlNodeAccess::isPlaceholder(*this, key, it->second);
 }
 
 void XmlNode::SetProperty(const std::wstring& key, const std::wstring& value) {
-  properties[key] = value;
-  m_readOnly.erase(key);
+  XmlProperties::Entry& entry = properties.entry(key, false);
+  // A placeholder's name is replaced by one that is no placeholder (a name
+  // is shared and never changed).
+  if (entry.key->placeholder) {
+    XmlProperties::Key* was = entry.key;
+    entry.key = XmlNodeAccess::newKey(std::wstring(key), false);
+    XmlNodeAccess::release(was);
+  }
+  entry.value = value;
 }
 
 XmlNode* XmlNode::GetNode(const std::wstring& path) {

@@ -1,12 +1,129 @@
 #pragma once
 // An XML element as a value: name, text, attributes sorted by name and child
 // elements in document order. Copies copy the whole tree.
-#include <map>
-#include <set>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MorvaskApi.h"
+
+// The attributes of an element, sorted by name: a map of names to texts with
+// the members a map's user needs most (iteration in name order, find,
+// operator[], ==). Iteration gives each attribute as a pair of references to
+// its name and its text. An attribute's text stays at its address while
+// others are added, as in a std::map. An element without attributes takes
+// one pointer; attributes of one name read from one document (or copied)
+// share the name's text.
+class MORVASK_API XmlProperties {
+  struct Key;
+  struct Entry;
+
+ public:
+  using key_type = std::wstring;
+  using mapped_type = std::wstring;
+  using value_type = std::pair<const std::wstring, std::wstring>;
+  using size_type = std::size_t;
+
+  template <bool Const>
+  class Iterator {
+   public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = XmlProperties::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference =
+        std::pair<const std::wstring&, std::conditional_t<Const, const std::wstring&, std::wstring&>>;
+    struct pointer {
+      reference item;
+      const reference* operator->() const { return &item; }
+    };
+
+    Iterator() = default;
+    // An iterator converts to a const_iterator.
+    template <bool C = Const, typename = std::enable_if_t<C>>
+    Iterator(const Iterator<false>& other) : at_(other.at_) {}
+    reference operator*() const { return reference((*at_)->key->text, (*at_)->value); }
+    pointer operator->() const { return pointer{**this}; }
+    Iterator& operator++() { ++at_; return *this; }
+    Iterator operator++(int) { Iterator was = *this; ++at_; return was; }
+    Iterator& operator--() { --at_; return *this; }
+    Iterator operator--(int) { Iterator was = *this; --at_; return was; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+    friend bool operator!=(const Iterator& a, const Iterator& b) { return a.at_ != b.at_; }
+
+   private:
+    friend class XmlProperties;
+    friend class Iterator<!Const>;
+    explicit Iterator(const std::unique_ptr<Entry>* at) : at_(at) {}
+    const std::unique_ptr<Entry>* at_ = nullptr;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+
+  XmlProperties();
+  XmlProperties(const XmlProperties& other);
+  XmlProperties(XmlProperties&& other) noexcept;
+  XmlProperties& operator=(const XmlProperties& other);
+  XmlProperties& operator=(XmlProperties&& other) noexcept;
+  ~XmlProperties();
+
+  bool empty() const { return size() == 0; }
+  size_type size() const;
+  iterator begin() { return iterator(first()); }
+  iterator end() { return iterator(first() + size()); }
+  const_iterator begin() const { return const_iterator(first()); }
+  const_iterator end() const { return const_iterator(first() + size()); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  iterator find(const std::wstring& name);
+  const_iterator find(const std::wstring& name) const;
+  size_type count(const std::wstring& name) const { return find(name) == end() ? 0 : 1; }
+  // The attribute's text, added empty when absent.
+  std::wstring& operator[](const std::wstring& name);
+  // Makes room for this many attributes in all.
+  void reserve(size_type count);
+  void clear();
+
+  // Same names with the same texts.
+  friend MORVASK_API bool operator==(const XmlProperties& a, const XmlProperties& b);
+  friend bool operator!=(const XmlProperties& a, const XmlProperties& b) { return !(a == b); }
+
+ private:
+  friend class XmlNode;
+  friend struct XmlNodeAccess;
+  // An attribute's name, shared by the attributes that hold it; never
+  // changed. `placeholder` when XmlNode's GetProperty made the attribute
+  // because it read it while absent (it counts as absent while its text
+  // stays empty).
+  struct Key {
+    std::atomic<std::uint32_t> references;
+    bool placeholder;
+    const std::wstring text;
+  };
+  // An attribute: its name (one reference to it) and its text.
+  struct Entry {
+    Entry(Key* takenKey, std::wstring text);
+    Entry(const Entry& other);
+    Entry& operator=(const Entry&) = delete;
+    ~Entry();
+    Key* key;
+    std::wstring value;
+  };
+  struct Entries;
+  const std::unique_ptr<Entry>* first() const;
+  // The attribute, added (empty, with the given placeholder mark) when absent.
+  Entry& entry(const std::wstring& name, bool placeholder);
+  const Entry* findEntry(const std::wstring& name) const;
+  // Adds an attribute of a shared name (a new reference to it) and an empty
+  // text; the name must not be present yet.
+  std::wstring& add(Key* key);
+
+  std::unique_ptr<Entries> entries_;
+};
 
 class MORVASK_API XmlNode {
  public:
@@ -24,10 +141,14 @@ class MORVASK_API XmlNode {
   // node is the root element; on failure (unreadable or malformed file,
   // unknown encoding, no regular file: a FIFO, a device, a folder, or a file
   // over 64 MB) it returns false and the node is left empty. It never waits
-  // for a FIFO's writer nor reads a device.
+  // for a FIFO's writer nor reads a device. Nor is a file read whose elements
+  // and attributes would take more than nine times its size in memory beyond
+  // 4 MB (ten times with the file's own bytes): that is said through
+  // os::notice, naming the file and the limit.
   bool ReadFile(const std::wstring& path);
   // Parses markup already decoded to wide text (a declared encoding is
-  // ignored). Same result as ReadFile.
+  // ignored). Same result as ReadFile (the size of the markup in UTF-8 is
+  // the file's size; nothing is said).
   bool ReadMemory(const std::wstring& markup);
   // The deepest nesting of elements that reads (the root element is at depth
   // 1); a document with an element nested deeper does not read.
@@ -65,12 +186,6 @@ class MORVASK_API XmlNode {
 
   std::wstring name;
   std::wstring text;
-  std::map<std::wstring, std::wstring> properties;
+  XmlProperties properties;
   std::vector<XmlNode> children;
-
- private:
-  friend struct XmlNodeAccess;
-  // Attributes that exist in `properties` only because GetProperty read them
-  // while absent; they count as absent while their text stays empty.
-  std::set<std::wstring> m_readOnly;
 };
