@@ -2,7 +2,10 @@
 // The peak memory a piece of work takes, measured in a child process forked
 // for it, so that every run starts from a fresh heap: the growth of the
 // child's peak resident set (getrusage) from the start of the work to its end.
+// The parent gives the memory it freed back to the system first, so that the
+// child cannot reuse it without its use counting.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@ namespace qb_bench {
 inline std::optional<double> peakGrowthMB(const std::function<bool()>& work) {
   int fds[2];
   if (::pipe(fds) != 0) return std::nullopt;
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);

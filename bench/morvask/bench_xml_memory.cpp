@@ -11,7 +11,6 @@
 // Goal: every case that reads within ten times its file (beyond the reader's
 // allowance of 4 MB, which only small files fill); refused cases low.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,48 +80,65 @@ std::string largeSectionLibraryGbk() {
   return os::to_gbk(os::from_utf8(text));
 }
 
-double g_baselineMB = 0;
-
-void BM_XmlPeakMemory(benchmark::State& state, const std::function<std::string()>& make,
-                      bool readable, bool isBaseline) {
-  char pattern[] = "/tmp/bench_xml_memory_XXXXXX";
-  const fs::path folder = mkdtemp(pattern);
-  const fs::path file = folder / "file.xml";
-  { std::ofstream(file, std::ios::binary) << make(); }
-  const std::wstring path = os::from_utf8(file.string());
-  // Memory this process freed (the file's text) goes back to the system, so
-  // that the child's use of it counts as growth.
-  malloc_trim(0);
-  double peak = 0;
-  for (auto _ : state) {
-    auto grown = qb_bench::peakGrowthMB([&] {
-      XmlNode node;
-      return node.ReadFile(path) == readable;
-    });
-    if (!grown) state.SkipWithError("the file was not read as expected");
-    peak = grown.value_or(0);
+// An XML file of `text` in a folder of its own, removed at the end.
+class XmlFile {
+ public:
+  explicit XmlFile(const std::string& text) {
+    char pattern[] = "/tmp/bench_xml_memory_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    std::ofstream(folder_ / "file.xml", std::ios::binary) << text;
+    path_ = os::from_utf8((folder_ / "file.xml").string());
   }
-  if (isBaseline) g_baselineMB = peak;
-  const double fileMB = static_cast<double>(fs::file_size(file)) / 1e6;
-  state.counters["file_MB"] = fileMB;
-  state.counters["peak_MB"] = peak;
-  if (!isBaseline) state.counters["peak_per_file"] = (peak - g_baselineMB) / fileMB;
-  fs::remove_all(folder);
+  ~XmlFile() {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  XmlFile(const XmlFile&) = delete;
+  XmlFile& operator=(const XmlFile&) = delete;
+  const std::wstring& path() const { return path_; }
+  double size() const { return static_cast<double>(fs::file_size(folder_ / "file.xml")); }
+
+ private:
+  fs::path folder_;
+  std::wstring path_;
+};
+
+bool readsAsExpected(const std::wstring& path, bool readable) {
+  XmlNode node;
+  return node.ReadFile(path) == readable;
 }
 
-#define XML_CASE(name, make, readable, isBaseline)                                        \
-  BENCHMARK_CAPTURE(BM_XmlPeakMemory, name, make, readable, isBaseline)->Iterations(1)->Unit( \
-      benchmark::kMillisecond)
+double baselineMB() {
+  static const double mb = [] {
+    XmlFile file(baseline());
+    return qb_bench::baselineMB([&] { return readsAsExpected(file.path(), true); });
+  }();
+  return mb;
+}
 
-// The baseline runs first: the others' peak_per_file subtract its peak.
-XML_CASE(Baseline, baseline, true, true);
-XML_CASE(EmptyElementsRefused, emptyElements, false, false);
-XML_CASE(EmptyNestedElementsRefused, emptyNestedElements, false, false);
-XML_CASE(EmptyAttributesRefused, emptyAttributes, false, false);
-XML_CASE(EmptyElements60MBRefused, emptyElements60MB, false, false);
-XML_CASE(EmptyElementsWithinAllowance, emptyElementsWithinAllowance, true, false);
-XML_CASE(ShippedSectionLibrary, shippedSectionLibrary, true, false);
-XML_CASE(SectionLibrary200kSections, largeSectionLibrary, true, false);
-XML_CASE(SectionLibrary200kSectionsGbk, largeSectionLibraryGbk, true, false);
+// What a case's file is.
+enum class Kind { baseline, readable, refused };
+
+void BM_XmlPeakMemory(benchmark::State& state, const std::function<std::string()>& make, Kind kind) {
+  const double baseline = baselineMB();  // before the case's file is made
+  XmlFile file(make());
+  auto work = [&] { return readsAsExpected(file.path(), kind != Kind::refused); };
+  if (kind != Kind::baseline) return qb_bench::measurePeak(state, file.size(), baseline, work);
+  qb_bench::measurePeak(state, file.size(), work);
+  state.counters["baseline_MB"] = baseline;  // the least of three runs
+}
+
+#define XML_CASE(name, make, kind) \
+  BENCHMARK_CAPTURE(BM_XmlPeakMemory, name, make, Kind::kind)->Iterations(1)->Unit(benchmark::kMillisecond)
+
+XML_CASE(Baseline, baseline, baseline);
+XML_CASE(EmptyElementsRefused, emptyElements, refused);
+XML_CASE(EmptyNestedElementsRefused, emptyNestedElements, refused);
+XML_CASE(EmptyAttributesRefused, emptyAttributes, refused);
+XML_CASE(EmptyElements60MBRefused, emptyElements60MB, refused);
+XML_CASE(EmptyElementsWithinAllowance, emptyElementsWithinAllowance, readable);
+XML_CASE(ShippedSectionLibrary, shippedSectionLibrary, readable);
+XML_CASE(SectionLibrary200kSections, largeSectionLibrary, readable);
+XML_CASE(SectionLibrary200kSectionsGbk, largeSectionLibraryGbk, readable);
 
 }  // namespace
