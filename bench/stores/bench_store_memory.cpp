@@ -149,7 +149,7 @@ const std::map<std::string, Store>& stores() {
           return text + "<section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>\n";
         },
         "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/>", "</section></settings>",
-        [](std::size_t n) { return numbered("<entry key=\"", "\"/>", n); }, 20'000, 600'000}},
+        [](std::size_t n) { return numbered("<entry key=\"", "\"/>", n); }, 20'000, 300'000}},
       {"Module",
        {"Modules/柱脚.xml", loadModule, "<Modules TypeName=\"a\"/>",
         [] { return shippedRepeated("Modules/柱脚.xml", 2'000); }, "<Modules TypeName=\"a\">", "</Modules>",
