@@ -11,29 +11,21 @@
 // Goal: every case that reads within ten times its file (beyond the reader's
 // allowance of 4 MB, which only small files fill); refused cases low.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "../PeakMemory.h"
+#include "../XmlFiles.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
+using qb_bench::XmlFile;
+
 std::string repeated(const std::string& item, std::size_t times) {
-  std::string text = "<r>";
-  text.reserve(item.size() * times + 8);
-  for (std::size_t i = 0; i < times; ++i) text += item;
-  return text + "</r>";
+  return "<r>" + qb_bench::repeated(item, times) + "</r>";
 }
 
 std::string baseline() { return "<r/>"; }
@@ -42,35 +34,11 @@ std::string emptyNestedElements() { return repeated("<a><b/><c/><d/><e/><f/><g/>
 std::string emptyAttributes() { return repeated("<a x=\"\" y=\"\" z=\"\"/>", 124'999); }
 std::string emptyElementsWithinAllowance() { return repeated("<a/>", 40'000); }
 std::string emptyElements60MB() { return repeated("<a/>", 15'000'000); }
-std::string shippedSectionLibrary() {
-  std::ifstream in(QB_SOURCE_DIR "/data/Sections/截面库_GB.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string shippedSectionLibrary() { return qb_bench::shippedSectionLibrary(); }
 
 // A user's section library of some 200 000 sections: the shipped library's
 // groups, each holding its sections over and over.
-std::string largeSectionLibrary() {
-  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-  std::size_t sections = 0;
-  std::istringstream in(shippedSectionLibrary());
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("    <section", 0) == 0 && !groups.empty()) {
-      groups.back().second.push_back(line);
-      ++sections;
-    } else if (line.rfind("  <", 0) == 0 && line.rfind("  </", 0) != 0) {
-      groups.emplace_back(line.substr(3, line.size() - 4), std::vector<std::string>{});
-    }
-  }
-  const std::size_t copies = sections == 0 ? 0 : 200'000 / sections;
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<自定义>\n";
-  for (const auto& [group, lines] : groups) {
-    text += "  <" + group + ">\n";
-    for (std::size_t i = 0; i < copies; ++i)
-      for (const std::string& line : lines) text += line + "\n";
-    text += "  </" + group + ">\n";
-  }
-  return text + "</自定义>\n";
-}
+std::string largeSectionLibrary() { return qb_bench::largeSectionLibrary(200'000); }
 
 // The same library in GBK.
 std::string largeSectionLibraryGbk() {
@@ -79,29 +47,6 @@ std::string largeSectionLibraryGbk() {
   text.replace(text.find(utf8), utf8.size(), "encoding=\"GBK\"");
   return os::to_gbk(os::from_utf8(text));
 }
-
-// An XML file of `text` in a folder of its own, removed at the end.
-class XmlFile {
- public:
-  explicit XmlFile(const std::string& text) {
-    char pattern[] = "/tmp/bench_xml_memory_XXXXXX";
-    folder_ = mkdtemp(pattern);
-    std::ofstream(folder_ / "file.xml", std::ios::binary) << text;
-    path_ = os::from_utf8((folder_ / "file.xml").string());
-  }
-  ~XmlFile() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-  XmlFile(const XmlFile&) = delete;
-  XmlFile& operator=(const XmlFile&) = delete;
-  const std::wstring& path() const { return path_; }
-  double size() const { return static_cast<double>(fs::file_size(folder_ / "file.xml")); }
-
- private:
-  fs::path folder_;
-  std::wstring path_;
-};
 
 bool readsAsExpected(const std::wstring& path, bool readable) {
   XmlNode node;

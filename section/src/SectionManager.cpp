@@ -94,11 +94,23 @@ bool loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
     if (!document.ReadFile(wideOf(file))) return true;
     int refused = 0;
     std::wstring firstRefused;
+    // Each type's list is made room for at once, to its size; each element
+    // is let go once its record is made, so that the document and the
+    // records are never held whole at once.
+    std::map<std::wstring, std::size_t> counts;
+    for (const XmlNode& group : document.children)
+        for (const XmlNode& element : group.children) ++counts[attributeOf(element, L"type")];
+    for (const auto& [type, count] : counts) {
+        std::vector<section>& list = library[type];
+        list.reserve(list.size() + count);
+    }
     for (XmlNode& group : document.children) {
         for (XmlNode& element : group.children) {
             try {
                 section record;
-                if (!readSectionElement(record, element)) {
+                const bool read = readSectionElement(record, element);
+                element = XmlNode();
+                if (!read) {
                     if (refused++ == 0) firstRefused = record.name;
                     continue;
                 }
@@ -107,6 +119,7 @@ bool loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
                 // An allocation failure: skip this section and go on.
             }
         }
+        std::vector<XmlNode>().swap(group.children);
     }
     if (refused > 0)
         os::message_box(nullptr,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "morvask/TextFunctions.h"
 #include "os/codepage.h"
@@ -28,7 +29,6 @@ std::wstring customLibraryFile;
 std::wstring customSideFile;
 bool customSideFileWritable = false;
 XmlNode customLibraryDocument;
-std::map<int, LibrarySection> customSectionsAsRead;
 
 namespace {
 
@@ -46,27 +46,50 @@ const wchar_t* const kFallbackGroup = L"截面";
 // section in the national tables takes well under 1 MB.
 constexpr std::size_t kMaxLibraryBytes = std::size_t(64) << 20;
 
-// Files the sections of a library document; with `asRead`, each gets its
-// origin and a copy is kept there by it.
-void fileSections(const XmlNode& root, SectionMap& into, std::map<int, LibrarySection>* asRead = nullptr) {
-  int serial = 0;
-  auto file = [&](const XmlNode& element) {
-    LibrarySection s;
-    sectionFromXml(s, element);
-    if (asRead) {
-      s.origin = serial;
-      (*asRead)[serial] = s;
-    }
-    ++serial;
-    addLibrarySection(into, s);
-  };
+// Calls `use` with each section element of a library document and its
+// place among them (0, 1, ...).
+template <typename Use>
+void forEachSection(const XmlNode& root, Use use) {
+  int place = 0;
   for (const XmlNode& child : root.children) {
     if (isSectionUnderRoot(child)) {
-      file(child);
+      use(child, place++);
       continue;
     }
-    for (const XmlNode& element : child.children) file(element);
+    for (const XmlNode& element : child.children) use(element, place++);
   }
+}
+
+// Files the sections of a library document; with `numbered`, each gets its
+// place as its origin. Each type's list is made room for at once, to its
+// size: a large library takes no spare places.
+void fileSections(const XmlNode& root, SectionMap& into, bool numbered = false) {
+  std::map<std::wstring, std::size_t> counts;
+  forEachSection(root, [&](const XmlNode& element, int) { ++counts[element.GetProperty(L"type")]; });
+  for (const auto& [type, n] : counts) {
+    std::vector<LibrarySection>& list = into[type];
+    list.reserve(list.size() + n);
+  }
+  forEachSection(root, [&](const XmlNode& element, int place) {
+    LibrarySection s;
+    sectionFromXml(s, element);
+    if (numbered) s.origin = place;
+    into[s.type].push_back(std::move(s));
+  });
+}
+
+// The sections of a library document by their place, each with its place
+// as its origin. For the custom library's document as read they are the
+// sections as read, made when the library is written rather than kept the
+// whole run beside the document and the sections in use.
+std::map<int, LibrarySection> sectionsByPlace(const XmlNode& root) {
+  std::map<int, LibrarySection> sections;
+  forEachSection(root, [&](const XmlNode& element, int place) {
+    LibrarySection& s = sections[place];
+    sectionFromXml(s, element);
+    s.origin = place;
+  });
+  return sections;
 }
 
 // Paths go through UTF-8: the C library's locale cannot convert wide texts.
@@ -109,28 +132,31 @@ std::optional<std::string> readBytes(const fs::path& file, std::wstring& reason)
 
 // True for bytes of nothing but white space (and a byte-order mark), such as
 // the empty file the first start leaves.
-bool blankBytes(std::string bytes) {
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-  return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+bool blankBytes(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 enum class LibraryRead { Read, Blank, Failed };
 
-// Reads a library file into the map. A file that does not read (and is not
+// Reads a library file into `document` and, unless null, its sections into
+// the map, numbered by their place. A file that does not read (and is not
 // blank) is the user's data: the reason is set and the map left as it was.
-// The document is kept in `document` (the custom library's own, or its side
-// file's, whichever is written at unload).
-LibraryRead readLibraryFile(const fs::path& file, SectionMap& into, std::wstring& reason, XmlNode& document,
-                            std::map<int, LibrarySection>& asRead = customSectionsAsRead) {
-  const std::optional<std::string> bytes = readBytes(file, reason);
-  if (!bytes) return LibraryRead::Failed;
-  if (blankBytes(*bytes)) return LibraryRead::Blank;
+// The document is the custom library's own, or its side file's, whichever
+// is written at unload.
+LibraryRead readLibraryFile(const fs::path& file, SectionMap* into, std::wstring& reason, XmlNode& document) {
+  {
+    // Let go before the document is read, which reads the file itself.
+    const std::optional<std::string> bytes = readBytes(file, reason);
+    if (!bytes) return LibraryRead::Failed;
+    if (blankBytes(*bytes)) return LibraryRead::Blank;
+  }
   XmlNode root;
   if (!root.ReadFile(fromPath(file))) {
     reason = L"文件已损坏，不是完整的XML";
     return LibraryRead::Failed;
   }
-  fileSections(root, into, &asRead);
+  if (into) fileSections(root, *into, true);
   document = std::move(root);
   return LibraryRead::Read;
 }
@@ -172,6 +198,7 @@ void sectionFromXml(LibrarySection& out, const XmlNode& element) {
   out.name = element.GetProperty(L"name");
   out.detailType = element.GetProperty(L"detailType");
   out.libName = element.GetProperty(L"libName");
+  out.params.reserve(out.params.size() + element.children.size());
   for (const XmlNode& child : element.children)
     out.params.push_back({child.name, lexical_cast<double>(child.text, 0.0)});
 }
@@ -209,7 +236,6 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   customSideFile.clear();
   customSideFileWritable = false;
   customLibraryDocument.Clear();
-  customSectionsAsRead.clear();
   if (!fs::exists(customPath, ec)) {
     // Made empty unless another run made it meanwhile.
     const os::FileLock lock(customPath.string() + ".lock");
@@ -217,7 +243,7 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
   }
   if (fs::exists(customPath, ec)) {
     std::wstring reason;
-    if (readLibraryFile(customPath, customSections, reason, customLibraryDocument) == LibraryRead::Failed) {
+    if (readLibraryFile(customPath, &customSections, reason, customLibraryDocument) == LibraryRead::Failed) {
       // Never written over; what the dialog adds goes to the side file,
       // whose own earlier sections are read so that they are kept too.
       customLibraryWritable = false;
@@ -225,7 +251,7 @@ void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstr
       const fs::path side = toPath(dataFolder + kSideFile);
       customSideFile = fromPath(side);
       std::wstring sideReason;
-      customSideFileWritable = !fs::exists(side, ec) || readLibraryFile(side, customSections, sideReason,
+      customSideFileWritable = !fs::exists(side, ec) || readLibraryFile(side, &customSections, sideReason,
                                                                          customLibraryDocument) != LibraryRead::Failed;
     }
   }
@@ -283,17 +309,17 @@ struct LibraryChanges {
   std::vector<const LibrarySection*> added;
 };
 
-LibraryChanges libraryChanges() {
+LibraryChanges libraryChanges(const std::map<int, LibrarySection>& asRead) {
   LibraryChanges changes;
   std::map<int, const LibrarySection*> kept;
   for (const auto& [type, sections] : customSections)
     for (const LibrarySection& s : sections) {
-      if (s.origin >= 0 && customSectionsAsRead.count(s.origin) && !kept.count(s.origin))
+      if (s.origin >= 0 && asRead.count(s.origin) && !kept.count(s.origin))
         kept[s.origin] = &s;
       else
         changes.added.push_back(&s);
     }
-  for (const auto& [origin, read] : customSectionsAsRead) {
+  for (const auto& [origin, read] : asRead) {
     const auto it = kept.find(origin);
     if (it == kept.end())
       changes.removed.push_back(origin);
@@ -310,7 +336,8 @@ LibraryChanges libraryChanges() {
 // children stay); one added goes over a section of its type and name that
 // is there now, else to the group of its type, as does one replaced whose
 // element is gone. Every other element, attribute and text stays.
-XmlNode customLibraryXml(XmlNode root, const std::map<int, LibrarySection>& now, const LibraryChanges& changes) {
+XmlNode customLibraryXml(XmlNode root, const std::map<int, LibrarySection>& now, const LibraryChanges& changes,
+                         const std::map<int, LibrarySection>& asRead) {
   if (root.name.empty()) root.name = L"自定义";
   std::set<int> taken;
   auto find = [&](const LibrarySection& wanted, bool byName) {
@@ -330,9 +357,9 @@ XmlNode customLibraryXml(XmlNode root, const std::map<int, LibrarySection>& now,
     return place >= 0 ? place : find(read, true);
   };
   for (int origin : changes.removed)
-    if (const int place = locate(customSectionsAsRead.at(origin)); place >= 0) action[place] = nullptr;
+    if (const int place = locate(asRead.at(origin)); place >= 0) action[place] = nullptr;
   for (const auto& [origin, section] : changes.replaced) {
-    const int place = locate(customSectionsAsRead.at(origin));
+    const int place = locate(asRead.at(origin));
     if (place >= 0)
       action[place] = section;
     else
@@ -384,9 +411,9 @@ XmlNode customLibraryXml(XmlNode root, const std::map<int, LibrarySection>& now,
 }
 
 // The sections as read, by type, to see whether the user changed any.
-SectionMap sectionsAsRead() {
+SectionMap sectionsAsRead(const std::map<int, LibrarySection>& asRead) {
   SectionMap out;
-  for (const auto& [origin, s] : customSectionsAsRead) addLibrarySection(out, s);
+  for (const auto& [origin, s] : asRead) addLibrarySection(out, s);
   return out;
 }
 
@@ -399,7 +426,8 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   // looked at it never rewrites it.
   SectionMap now = customSections;
   std::erase_if(now, [](const auto& entry) { return entry.second.empty(); });
-  if (now == sectionsAsRead()) return false;
+  const std::map<int, LibrarySection> asRead = sectionsByPlace(customLibraryDocument);
+  if (now == sectionsAsRead(asRead)) return false;
   fs::create_directories(toPath(dataFolder) / "Sections", ec);
   const std::wstring target = dataFolder + (customLibraryWritable ? kCustomFile : kSideFile);
   os::StoreFile file(toPath(target), "custom section library file", kMaxLibraryBytes);
@@ -408,30 +436,27 @@ bool saveCustomSectionsTo(const std::wstring& dataFolder) {
   const os::FileLock lock(file.path().string() + ".lock");
   if (!lock.locked()) return false;
   XmlNode document;
-  std::map<int, LibrarySection> sections;
   switch (file.look()) {
     case os::StoreFile::State::refused:
       return false;  // a FIFO, device or folder that took the file's place is not written into
     case os::StoreFile::State::missing:
       break;
     case os::StoreFile::State::readable: {
-      SectionMap ignored;
       std::wstring reason;
-      if (readLibraryFile(file.path(), ignored, reason, document, sections) == LibraryRead::Failed) {
+      if (readLibraryFile(file.path(), nullptr, reason, document) == LibraryRead::Failed) {
         // Kept aside; the library as this run read it takes its place.
         file.damaged();
         document = customLibraryDocument;
-        sections = customSectionsAsRead;
       }
       break;
     }
   }
-  XmlNode written = customLibraryXml(std::move(document), sections, libraryChanges());
+  const std::map<int, LibrarySection> sections = sectionsByPlace(document);
+  XmlNode written = customLibraryXml(std::move(document), sections, libraryChanges(asRead), asRead);
   if (!file.prepare_write() || !written.Save(target)) return false;
   // What the file holds now is what this run has read.
   customSections.clear();
-  customSectionsAsRead.clear();
-  fileSections(written, customSections, &customSectionsAsRead);
+  fileSections(written, customSections, true);
   customLibraryDocument = std::move(written);
   return true;
 }

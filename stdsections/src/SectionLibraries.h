@@ -49,10 +49,9 @@ std::wstring getLibraryFolder();
 // The user's documents folder + "QuorbelInfo/", created on the way.
 std::wstring getDataFolder();
 
-// The custom library file's document as read, and its sections as read by
-// their origin: the writer's starting point.
+// The custom library file's document as read: the writer's starting point,
+// from which it tells the sections as read by their origin.
 extern XmlNode customLibraryDocument;
-extern std::map<int, LibrarySection> customSectionsAsRead;
 
 void loadSectionLibraries();
 // Loads from the given folders (library folder, data folder); the entry

@@ -122,7 +122,7 @@ void loadArchive(const std::filesystem::path& file) {
     }
     bool pack = false;
     std::vector<std::wstring> categories;
-    for (const ModuleArchiveEntry& entry : entries) {
+    for (ModuleArchiveEntry& entry : entries) {
         if (entry.empty) {
             pack = true;
             continue;
@@ -134,10 +134,18 @@ void loadArchive(const std::filesystem::path& file) {
             continue;
         }
         auto node = std::make_unique<XmlNode>();
-        std::string bytes = entry.bytes;
-        bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+        // The entry's bytes are let go once decoded, and its markup once
+        // read: no copy of them stays beside the modules read before.
+        std::wstring markup;
+        {
+            std::string bytes = std::move(entry.bytes);
+            bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+            markup = os::from_utf8(bytes);
+        }
         bool nestedTooDeep = false;
-        if (!node->ReadMemory(os::from_utf8(bytes), nestedTooDeep)) {
+        const bool read = node->ReadMemory(markup, nestedTooDeep);
+        std::wstring().swap(markup);
+        if (!read) {
             reportSkipped(where, nestedTooDeep);
             continue;
         }

@@ -149,14 +149,30 @@ class Store {
     } else if (!root.ReadFile(os::from_utf8(path)) || root.name != L"settings") {
       m_file->damaged();  // kept aside before the next write replaces it
     } else {
-      for (const XmlNode& s : root.children) {
-        if (s.name != L"section") continue;
-        Section& entries = m_sections[s.GetProperty(L"name")];
-        for (const XmlNode& e : s.children)
-          if (e.name == L"entry") entries[e.GetProperty(L"key")] = e.GetProperty(L"value");
+      // The texts move from the document into the map, and each element is
+      // let go once read: the document and the map are never held whole at
+      // once.
+      for (XmlNode& s : root.children) {
+        if (s.name == L"section") {
+          Section& entries = m_sections[takeAttribute(s, L"name")];
+          for (XmlNode& e : s.children) {
+            if (e.name == L"entry") {
+              std::wstring key = takeAttribute(e, L"key");
+              entries[std::move(key)] = takeAttribute(e, L"value");
+            }
+            e = XmlNode();
+          }
+        }
+        s = XmlNode();
       }
     }
     for (const auto& [where, value] : m_pending) m_sections[where.first][where.second] = value;
+  }
+
+  // The attribute's text, moved out of the element; empty when absent.
+  static std::wstring takeAttribute(XmlNode& element, const std::wstring& name) {
+    const auto found = element.properties.find(name);
+    return found == element.properties.end() ? std::wstring() : std::move((*found).second);
   }
 
   bool save(const std::string& path) {

@@ -1,0 +1,206 @@
+// The peak memory of loading each store a user can hand us, as the toolbox
+// loads it: the XML tree and the store's own records built from it. Per
+// store, a minimal file (the baseline: what every load costs however small
+// the file), a large file written like the shipped one, the densest content
+// within the XML reader's fixed allowance of 4 MB and the densest content it
+// reads at its limit (nine times the file's size beyond the allowance, for
+// the tree alone). Each run is a new process (PeakMemory.h). Counters:
+// file_MB; peak_MB, the growth of the peak resident set during the load;
+// baseline_MB; peak_per_file, (peak_MB - baseline_MB) / file_MB.
+// Goal: every readable case within ten times its file beyond the baseline
+// (and the reader's allowance, which only small files fill).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../PeakMemory.h"
+#include "../XmlFiles.h"
+#include "ScaleSettings.h"
+#include "SectionInternal.h"
+#include "SectionLibraries.h"
+#include "VantrelStore.h"
+#include "morvask/AppConfig.h"
+#include "morvask/XmlNode.h"
+#include "os/codepage.h"
+
+namespace skarnet {
+// The slicing plug-in shows its messages through the host; none is wanted here.
+void showMessage(std::wstring_view, std::wstring_view) {}
+}  // namespace skarnet
+
+namespace {
+
+using qb_bench::XmlFile;
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string numbered(const std::string& before, const std::string& after, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += before + std::to_string(i) + after;
+  return text;
+}
+
+// A store: where its file goes in a folder, how the toolbox loads it from
+// that folder (true when it read), its files.
+struct Store {
+  std::string file;
+  std::function<bool(const XmlFile&)> load;
+  std::string minimal;
+  std::function<std::string()> large;
+  // The densest content: the document's head, body and tail, the body of
+  // `allowanceItems` or `limitItems` items.
+  std::string head, tail;
+  std::function<std::string(std::size_t)> items;
+  std::size_t allowanceItems, limitItems;
+};
+
+bool loadCustomLibrary(const XmlFile& file) {
+  const std::wstring data = os::from_utf8(file.folder().string()) + L"/";
+  loadSectionLibrariesFrom(data + L"no-library/", data);
+  return customLibraryWritable && !customLibraryDocument.name.empty();
+}
+
+bool loadSectionPlugInLibrary(const XmlFile& file) {
+  section_library::loadFrom(file.folder());
+  return !section_library::userSections().empty();
+}
+
+bool loadDrawingSettings(const XmlFile& file) {
+  XmlNode& node = vantrel::SettingsNode();
+  vantrel::LoadIfEmpty(node, file.path());
+  return !node.name.empty();
+}
+
+// The same and the rows the settings dialog reads from the node, which stays.
+bool loadDrawingSettingsRows(const XmlFile& file) {
+  if (!loadDrawingSettings(file)) return false;
+  const std::vector<vantrel::CategoryRow> rows = vantrel::ReadCategoryRows(vantrel::SettingsNode());
+  benchmark::DoNotOptimize(rows.data());
+  return true;
+}
+
+bool loadScaleSettings(const XmlFile& file) {
+  skarnet::setScaleSettingsFolder(file.folder());
+  int rows = 0;
+  double scale = 0;
+  skarnet::readScaleSettings(rows, scale);
+  return true;
+}
+
+bool loadAppSettings(const XmlFile& file) {
+  ::setenv("QB_CONFIG_DIR", file.folder().c_str(), 1);
+  return !AppConfigReadString(L"s", L"k", L"").empty();
+}
+
+bool loadModule(const XmlFile& file) {
+  // As the module library reads each module file.
+  auto node = std::make_unique<XmlNode>();
+  return node->ReadFile(file.path());
+}
+
+std::string shipped(const char* name) { return qb_bench::fileText(std::filesystem::path(QB_SOURCE_DIR) / "data" / name); }
+
+// The shipped file's lines between its first and last line, `times` over.
+std::string shippedRepeated(const char* name, std::size_t times) {
+  const std::string text = shipped(name);
+  const std::size_t bodyStart = text.find('\n', text.find("?>") + 2) + 1;
+  const std::size_t bodyFrom = text.find('\n', bodyStart) + 1;
+  const std::size_t bodyTo = text.rfind('\n', text.size() - 2) + 1;
+  return text.substr(0, bodyFrom) + qb_bench::repeated(text.substr(bodyFrom, bodyTo - bodyFrom), times) +
+         text.substr(bodyTo);
+}
+
+const std::map<std::string, Store>& stores() {
+  static const std::map<std::string, Store> all = {
+      {"CustomSections",
+       {"Sections/截面库_自定义.xml", loadCustomLibrary, "<自定义><工字钢/></自定义>",
+        [] { return qb_bench::largeSectionLibrary(200'000); }, "<自定义><g>", "</g></自定义>",
+        [](std::size_t n) { return qb_bench::repeated("<s/>", n); }, 20'000, 1'000'000}},
+      {"SectionPlugIn",
+       {"Sections/截面库_自定义.xml", loadSectionPlugInLibrary,
+        "<自定义><工字钢><section name=\"a\" type=\"工字钢\"/></工字钢></自定义>",
+        [] { return qb_bench::largeSectionLibrary(200'000); }, "<自定义><g>", "</g></自定义>",
+        [](std::size_t n) { return qb_bench::repeated("<s/>", n); }, 20'000, 1'000'000}},
+      {"Vantrel",
+       {"Vantrel.xml", loadDrawingSettings, "<drawingSettings drawingScale=\"100\"/>",
+        [] { return shippedRepeated("Vantrel.xml", 5'000); }, "<drawingSettings drawingScale=\"100\">",
+        "</drawingSettings>", [](std::size_t n) { return qb_bench::repeated("<c/>", n); }, 20'000, 1'000'000}},
+      {"VantrelDialogRows",
+       {"Vantrel.xml", loadDrawingSettingsRows, "<drawingSettings drawingScale=\"100\"/>",
+        [] { return shippedRepeated("Vantrel.xml", 5'000); }, "<drawingSettings drawingScale=\"100\">",
+        "</drawingSettings>", [](std::size_t n) { return qb_bench::repeated("<c/>", n); }, 20'000, 1'000'000}},
+      {"ScalePara",
+       {"ScalePara.xml", loadScaleSettings, shipped("ScalePara.xml"),
+        [] { return shippedRepeated("ScalePara.xml", 30'000); }, "<ScalePara drawingScale=\"100\">",
+        "</ScalePara>", [](std::size_t n) { return qb_bench::repeated("<a/>", n); }, 20'000, 60'000}},
+      {"AppSettings",
+       {"settings.xml", loadAppSettings,
+        "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>",
+        [] {
+          std::string text = kDeclaration + "<settings>\n";
+          for (int s = 0; s < 1'200; ++s)
+            text += "  <section name=\"section" + std::to_string(s) + "\">\n" +
+                    numbered("    <entry key=\"key", "\" value=\"a value of the key\"/>\n", 250) + "  </section>\n";
+          return text + "<section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>\n";
+        },
+        "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/>", "</section></settings>",
+        [](std::size_t n) { return numbered("<entry key=\"", "\"/>", n); }, 20'000, 300'000}},
+      {"Module",
+       {"Modules/柱脚.xml", loadModule, "<Modules TypeName=\"a\"/>",
+        [] { return shippedRepeated("Modules/柱脚.xml", 2'000); }, "<Modules TypeName=\"a\">", "</Modules>",
+        [](std::size_t n) { return qb_bench::repeated("<a/>", n); }, 20'000, 1'000'000}},
+  };
+  return all;
+}
+
+double baselineOf(const std::string& name) {
+  static std::map<std::string, double> known;
+  if (!known.count(name)) {
+    const Store& store = stores().at(name);
+    XmlFile file(store.minimal, store.file);
+    known[name] = qb_bench::baselineMB([&] { return store.load(file); });
+  }
+  return known[name];
+}
+
+enum class Case { baseline, large, withinAllowance, atLimit };
+
+void BM_StorePeakMemory(benchmark::State& state, const std::string& name, Case kind) {
+  const Store& store = stores().at(name);
+  const double baseline = baselineOf(name);  // before the case's file is made
+  std::string text;
+  switch (kind) {
+    case Case::baseline: text = store.minimal; break;
+    case Case::large: text = store.large(); break;
+    case Case::withinAllowance: text = store.head + store.items(store.allowanceItems) + store.tail; break;
+    case Case::atLimit: text = qb_bench::atReaderLimit(store.head, store.items(store.limitItems), store.tail); break;
+  }
+  XmlFile file(text, store.file);
+  text = std::string();
+  auto work = [&] { return store.load(file); };
+  if (kind != Case::baseline) return qb_bench::measurePeak(state, file.size(), baseline, work);
+  qb_bench::measurePeak(state, file.size(), work);
+  state.counters["baseline_MB"] = baseline;
+}
+
+#define STORE_CASES(store)                                                                          \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Baseline, #store, Case::baseline)->Iterations(1);   \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Large, #store, Case::large)->Iterations(1);         \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_DenseWithinAllowance, #store, Case::withinAllowance) \
+      ->Iterations(1);                                                                              \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_DenseAtLimit, #store, Case::atLimit)->Iterations(1)
+
+STORE_CASES(CustomSections);
+STORE_CASES(SectionPlugIn);
+STORE_CASES(Vantrel);
+STORE_CASES(VantrelDialogRows);
+STORE_CASES(ScalePara);
+STORE_CASES(AppSettings);
+STORE_CASES(Module);
+
+}  // namespace
