@@ -473,6 +473,10 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
     ASSERT_TRUE(node.ReadFile(file.wstring()));
     EXPECT_EQ(node.children.size(), 10'000 / c.itemsEach);
     EXPECT_TRUE(os::notice_record().empty());
+    // What it takes, as counted for the limit: a node for each element at
+    // least, and within what the file's size allows.
+    EXPECT_GE(node.MemoryBytes(), node.children.size() * sizeof(XmlNode));
+    EXPECT_LE(node.MemoryBytes(), XmlNode::MemoryAllowed(fs::file_size(file)));
     // 500 000 of them do not, as a file of 2 to 6 MB.
     { std::ofstream(file, std::ios::binary) << repeatedItems(c.item, 500'000 / c.itemsEach); }
     EXPECT_FALSE(node.ReadFile(file.wstring()));

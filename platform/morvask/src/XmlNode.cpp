@@ -10,6 +10,7 @@
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,9 @@ struct XmlNodeAccess {
     if (key->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete key;
   }
   static const std::wstring& text(const Key* key) { return key->text; }
+  static const Key* keyOf(const XmlProperties& properties, const std::wstring& name) {
+    return properties.findEntry(name)->key;
+  }
   static std::wstring& add(XmlProperties& properties, Key* key) { return properties.add(key); }
   static bool isPlaceholder(const XmlNode& node, const std::wstring& name, const std::wstring& value) {
     if (!value.empty()) return false;
@@ -1003,13 +1007,37 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
   XmlNode parsed;
   const std::size_t limit = Budget(bytes.size()).limit;
   const Parse result = parseFileBytes(bytes, parsed, nestedTooDeep);
-  if (result == Parse::tooMany)
-    os::notice("XML file " + os::to_utf8(path) +
-               " holds more elements and attributes than its size allows: they would take more than " +
-               std::to_string((limit + (std::size_t(1) << 20) - 1) >> 20) + " MB of memory; it is not read");
+  if (result == Parse::tooMany) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   return ok;
+}
+
+std::size_t XmlNode::MemoryAllowed(std::uintmax_t fileBytes) {
+  const std::uintmax_t most = (std::numeric_limits<std::size_t>::max() - kAllowanceBytes) / kItemBytesPerFileByte;
+  return Budget(static_cast<std::size_t>(std::min(fileBytes, most))).limit;
+}
+
+std::size_t XmlNode::MemoryBytes() const {
+  std::size_t bytes = heapBytes(name) + heapBytes(text) + childrenBytes(children.capacity()) +
+                      XmlNodeAccess::entryBytes(properties.size());
+  for (const auto& item : properties) {
+    bytes += heapBytes(item.second);
+    // A shared name's memory is split among the attributes holding it.
+    const XmlNodeAccess::Key* key = XmlNodeAccess::keyOf(properties, item.first);
+    const std::size_t holders = std::max<std::uint32_t>(1, key->references.load(std::memory_order_relaxed));
+    bytes += (XmlNodeAccess::keyBytes() + heapBytes(key->text) + holders - 1) / holders;
+  }
+  for (const XmlNode& child : children) bytes += child.MemoryBytes();
+  return bytes;
+}
+
+void XmlNode::SayTooMuchMemory(const char* kind, const std::wstring& path, const char* items,
+                               std::size_t allowed) {
+  os::notice(std::string(kind) + " " + os::to_utf8(path) + " holds more " + items +
+             " than its size allows: they would take more than " +
+             std::to_string((allowed >> 20) + ((allowed & ((std::size_t(1) << 20) - 1)) != 0)) +
+             " MB of memory; it is not read");
 }
 
 bool XmlNode::ReadMemory(const std::wstring& markup) {

@@ -157,6 +157,21 @@ class MORVASK_API XmlNode {
   // element nested deeper than kMaxDepth.
   bool ReadFile(const std::wstring& path, bool& nestedTooDeep);
   bool ReadMemory(const std::wstring& markup, bool& nestedTooDeep);
+
+  // The memory that what is read from a file of `fileBytes` bytes may take:
+  // ReadFile's limit for the elements and attributes (nine times the file
+  // beyond an allowance of 4 MB). A store that builds records from a
+  // document holds them within the same limit, together with whatever part
+  // of the tree it keeps beside them.
+  static std::size_t MemoryAllowed(std::uintmax_t fileBytes);
+  // The heap memory this element and all below it take, counted as ReadFile
+  // counts it (attribute names shared within a document counted once).
+  std::size_t MemoryBytes() const;
+  // Says through os::notice, in the words ReadFile uses for its own limit,
+  // that the file (`kind`, e.g. "Section library file") is not read because
+  // its `items` would take more than `allowed` bytes.
+  static void SayTooMuchMemory(const char* kind, const std::wstring& path, const char* items,
+                               std::size_t allowed);
   // Writes the element as a UTF-8 document with an XML declaration, replacing
   // the file as a whole (temporary file, then rename). False on failure.
   bool Save(const std::wstring& path) const;
