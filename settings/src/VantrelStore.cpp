@@ -29,6 +29,54 @@ os::StoreFile settingsFile(const std::wstring& path) {
   return os::StoreFile(std::filesystem::path(os::to_utf8(path)), "drawing settings file");
 }
 
+// The attributes a row copies as texts.
+const std::wstring kRowTexts[] = {L"name", L"layer", L"lineStyle", L"lineWidthType"};
+
+// The heap memory of a copy of the text, as glibc's allocator takes it:
+// none when it fits in the string itself.
+std::size_t textBytes(const std::wstring& text) {
+  static const std::size_t inPlace = std::wstring().capacity();
+  if (text.size() <= inPlace) return 0;
+  return std::max<std::size_t>(32, ((text.size() + 1) * sizeof(wchar_t) + 8 + 15) & ~std::size_t(15));
+}
+
+// The memory the dialog's rows of the node's categories take, counted
+// before any is made.
+std::size_t rowsBytes(const XmlNode& node) {
+  std::size_t bytes = node.children.size() * sizeof(CategoryRow);
+  for (const XmlNode& category : node.children)
+    for (const std::wstring& attribute : kRowTexts) bytes += textBytes(category.GetProperty(attribute));
+  return bytes;
+}
+
+// Reads the file into the node when its tree and the dialog's rows of its
+// categories fit in the memory the file's size allows, as the XML reader
+// bounds its tree; a file of more categories than that is refused like one
+// the reader refuses, and the node is left empty.
+bool readWithinMemory(XmlNode& node, const os::StoreFile& file, const std::wstring& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file.path(), ec);
+  if (!node.ReadFile(path)) return false;
+  const std::size_t allowed = XmlNode::MemoryAllowed(ec ? 0 : size);
+  if (node.MemoryBytes() + rowsBytes(node) <= allowed) return true;
+  XmlNode::SayTooMuchMemory("drawing settings file", path, "categories", allowed);
+  node.Clear();
+  return false;
+}
+
+CategoryRow categoryRow(const XmlNode& category) {
+  CategoryRow row;
+  row.name = category.GetProperty(L"name");
+  row.layer = category.GetProperty(L"layer");
+  row.color = lexical_cast<int>(category.GetProperty(L"color"), 0);
+  row.lineStyle = category.GetProperty(L"lineStyle");
+  row.lineWidthBase = lexical_cast<double>(category.GetProperty(L"lineWidthBase"), 0.0);
+  row.lineWidthType = category.GetProperty(L"lineWidthType");
+  row.textHeight = lexical_cast<double>(category.GetProperty(L"textHeight"), 0.0);
+  row.textWidthFactor = lexical_cast<double>(category.GetProperty(L"textWidthFactor"), 0.0);
+  return row;
+}
+
 }  // namespace
 
 XmlNode& SettingsNode() { return g_settings; }
@@ -45,7 +93,7 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
   os::StoreFile file = settingsFile(path);
   if (file.look() != os::StoreFile::State::readable) return;
   std::error_code ec;
-  if (!node.ReadFile(path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+  if (!readWithinMemory(node, file, path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
     os::notice("drawing settings file " + file.path().string() +
                " could not be read; it is left as it is and not written");
 }
@@ -53,18 +101,7 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
 std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node) {
   std::vector<CategoryRow> rows;
   rows.reserve(node.children.size());
-  for (const XmlNode& category : node.children) {
-    CategoryRow row;
-    row.name = category.GetProperty(L"name");
-    row.layer = category.GetProperty(L"layer");
-    row.color = lexical_cast<int>(category.GetProperty(L"color"), 0);
-    row.lineStyle = category.GetProperty(L"lineStyle");
-    row.lineWidthBase = lexical_cast<double>(category.GetProperty(L"lineWidthBase"), 0.0);
-    row.lineWidthType = category.GetProperty(L"lineWidthType");
-    row.textHeight = lexical_cast<double>(category.GetProperty(L"textHeight"), 0.0);
-    row.textWidthFactor = lexical_cast<double>(category.GetProperty(L"textWidthFactor"), 0.0);
-    rows.push_back(std::move(row));
-  }
+  for (const XmlNode& category : node.children) rows.push_back(categoryRow(category));
   return rows;
 }
 
@@ -111,11 +148,11 @@ Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryR
   if (scale > 0 && scale < 100000 && lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0) != scale)
     changes.scale = lexical_cast<std::wstring>(scale);
   // Only the attributes the dialog edits; a value shown as read (a colour
-  // given as "r,g,b" that shows as 0 included) is not a change.
-  const std::vector<CategoryRow> shown = ReadCategoryRows(node);
-  const size_t count = std::min(shown.size(), rows.size());
+  // given as "r,g,b" that shows as 0 included) is not a change. The rows
+  // shown are made again one at a time, beside the caller's.
+  const size_t count = std::min(node.children.size(), rows.size());
   for (size_t i = 0; i < count; ++i) {
-    const CategoryRow& was = shown[i];
+    const CategoryRow was = categoryRow(node.children[i]);
     const CategoryRow& row = rows[i];
     std::map<std::wstring, std::wstring> values;
     if (row.layer != was.layer) values[L"layer"] = StripLayerName(row.layer);
@@ -154,12 +191,12 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   XmlNode now;
   bool read = false;
   if (lock.locked() && file.look() == os::StoreFile::State::readable) {
-    read = now.ReadFile(path);
+    read = readWithinMemory(now, file, path);
     std::error_code ec;
     if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
       file.damaged();  // kept aside; this run's settings take its place
   }
-  if (!read) now = node;
+  if (!read) now = std::move(node);
   unwritten.applyTo(now);
   node = std::move(now);
   if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
