@@ -60,7 +60,7 @@ bool readWithinMemory(XmlNode& node, const os::StoreFile& file, const std::wstri
   const std::size_t allowed = XmlNode::MemoryAllowed(ec ? 0 : size);
   if (node.MemoryBytes() + rowsBytes(node) <= allowed) return true;
   XmlNode::SayTooMuchMemory("drawing settings file", path, "categories", allowed);
-  node.Clear();
+  node = XmlNode();  // all of it let go, the list of categories too
   return false;
 }
 
