@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,14 @@ bool loadDrawingSettingsRows(const XmlFile& file) {
   return true;
 }
 
+// The settings dialog's OK: the rows as shown, the scale changed, written
+// back under the file's lock over what the file holds then.
+bool writeDrawingSettings(const XmlFile& file) {
+  if (!loadDrawingSettings(file)) return false;
+  const std::vector<vantrel::CategoryRow> rows = vantrel::ReadCategoryRows(vantrel::SettingsNode());
+  return vantrel::WriteBack(vantrel::SettingsNode(), file.path(), 250, rows);
+}
+
 bool loadScaleSettings(const XmlFile& file) {
   skarnet::setScaleSettingsFolder(file.folder());
   int rows = 0;
@@ -92,9 +101,21 @@ bool loadScaleSettings(const XmlFile& file) {
   return true;
 }
 
+// A new scale written under the file's lock into what it holds.
+bool writeScaleSettings(const XmlFile& file) {
+  skarnet::setScaleSettingsFolder(file.folder());
+  return skarnet::changeScaleSettings(250.0, std::nullopt);
+}
+
 bool loadAppSettings(const XmlFile& file) {
   ::setenv("QB_CONFIG_DIR", file.folder().c_str(), 1);
   return !AppConfigReadString(L"s", L"k", L"").empty();
+}
+
+// The store read, a value changed and the batch merged under the lock into
+// what the file holds then.
+bool writeAppSettings(const XmlFile& file) {
+  return loadAppSettings(file) && AppConfigWriteString(L"s", L"k", L"w") && AppConfigFlush();
 }
 
 bool loadModule(const XmlFile& file) {
@@ -115,6 +136,36 @@ std::string shippedRepeated(const char* name, std::size_t times) {
          text.substr(bodyTo);
 }
 
+// Vantrel.xml: the shipped file enlarged, or empty categories.
+Store drawingSettingsStore(std::function<bool(const XmlFile&)> work) {
+  return {"Vantrel.xml", std::move(work), "<drawingSettings drawingScale=\"100\"/>",
+          [] { return shippedRepeated("Vantrel.xml", 5'000); }, "<drawingSettings drawingScale=\"100\">",
+          "</drawingSettings>", [](std::size_t n) { return qb_bench::repeated("<c/>", n); }, 15'000, 300'000};
+}
+
+// ScalePara.xml: the shipped file's rows element over and over, or empty
+// elements.
+Store scaleSettingsStore(std::function<bool(const XmlFile&)> work) {
+  return {"ScalePara.xml", std::move(work), shipped("ScalePara.xml"),
+          [] { return shippedRepeated("ScalePara.xml", 30'000); }, "<ScalePara drawingScale=\"100\">",
+          "</ScalePara>", [](std::size_t n) { return qb_bench::repeated("<a/>", n); }, 20'000, 60'000};
+}
+
+// settings.xml: 1 200 sections of 250 entries, or entries of a key alone.
+Store appSettingsStore(std::function<bool(const XmlFile&)> work) {
+  return {"settings.xml", std::move(work),
+          "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>",
+          [] {
+            std::string text = kDeclaration + "<settings>\n";
+            for (int s = 0; s < 1'200; ++s)
+              text += "  <section name=\"section" + std::to_string(s) + "\">\n" +
+                      numbered("    <entry key=\"key", "\" value=\"a value of the key\"/>\n", 250) + "  </section>\n";
+            return text + "<section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>\n";
+          },
+          "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/>", "</section></settings>",
+          [](std::size_t n) { return numbered("<entry key=\"", "\"/>", n); }, 20'000, 300'000};
+}
+
 const std::map<std::string, Store>& stores() {
   static const std::map<std::string, Store> all = {
       {"CustomSections",
@@ -126,30 +177,13 @@ const std::map<std::string, Store>& stores() {
         "<自定义><工字钢><section name=\"a\" type=\"工字钢\"/></工字钢></自定义>",
         [] { return qb_bench::largeSectionLibrary(200'000); }, "<自定义><g>", "</g></自定义>",
         [](std::size_t n) { return qb_bench::repeated("<s/>", n); }, 20'000, 1'000'000}},
-      {"Vantrel",
-       {"Vantrel.xml", loadDrawingSettings, "<drawingSettings drawingScale=\"100\"/>",
-        [] { return shippedRepeated("Vantrel.xml", 5'000); }, "<drawingSettings drawingScale=\"100\">",
-        "</drawingSettings>", [](std::size_t n) { return qb_bench::repeated("<c/>", n); }, 20'000, 1'000'000}},
-      {"VantrelDialogRows",
-       {"Vantrel.xml", loadDrawingSettingsRows, "<drawingSettings drawingScale=\"100\"/>",
-        [] { return shippedRepeated("Vantrel.xml", 5'000); }, "<drawingSettings drawingScale=\"100\">",
-        "</drawingSettings>", [](std::size_t n) { return qb_bench::repeated("<c/>", n); }, 20'000, 1'000'000}},
-      {"ScalePara",
-       {"ScalePara.xml", loadScaleSettings, shipped("ScalePara.xml"),
-        [] { return shippedRepeated("ScalePara.xml", 30'000); }, "<ScalePara drawingScale=\"100\">",
-        "</ScalePara>", [](std::size_t n) { return qb_bench::repeated("<a/>", n); }, 20'000, 60'000}},
-      {"AppSettings",
-       {"settings.xml", loadAppSettings,
-        "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>",
-        [] {
-          std::string text = kDeclaration + "<settings>\n";
-          for (int s = 0; s < 1'200; ++s)
-            text += "  <section name=\"section" + std::to_string(s) + "\">\n" +
-                    numbered("    <entry key=\"key", "\" value=\"a value of the key\"/>\n", 250) + "  </section>\n";
-          return text + "<section name=\"s\"><entry key=\"k\" value=\"v\"/></section></settings>\n";
-        },
-        "<settings><section name=\"s\"><entry key=\"k\" value=\"v\"/>", "</section></settings>",
-        [](std::size_t n) { return numbered("<entry key=\"", "\"/>", n); }, 20'000, 300'000}},
+      {"Vantrel", drawingSettingsStore(loadDrawingSettings)},
+      {"VantrelDialogRows", drawingSettingsStore(loadDrawingSettingsRows)},
+      {"VantrelWriteBack", drawingSettingsStore(writeDrawingSettings)},
+      {"ScalePara", scaleSettingsStore(loadScaleSettings)},
+      {"ScaleParaWrite", scaleSettingsStore(writeScaleSettings)},
+      {"AppSettings", appSettingsStore(loadAppSettings)},
+      {"AppSettingsWrite", appSettingsStore(writeAppSettings)},
       {"Module",
        {"Modules/柱脚.xml", loadModule, "<Modules TypeName=\"a\"/>",
         [] { return shippedRepeated("Modules/柱脚.xml", 2'000); }, "<Modules TypeName=\"a\">", "</Modules>",
@@ -188,6 +222,41 @@ void BM_StorePeakMemory(benchmark::State& state, const std::string& name, Case k
   state.counters["baseline_MB"] = baseline;
 }
 
+// The densest content `store` itself loads, found like atReaderLimit: for a
+// store that holds records beside the tree within the reader's limit, the
+// shortest comment with which its load succeeds (each try in a child
+// process, as the load changes what the process holds).
+std::string atStoreLimit(const Store& store) {
+  const std::string body = store.items(store.limitItems);
+  auto loads = [&](std::size_t padding) {
+    XmlFile file(qb_bench::padded(store.head, body, store.tail, padding), store.file);
+    return qb_bench::peakGrowthMB([&] { return store.load(file); }).has_value();
+  };
+  std::size_t low = 0, high = body.size() + 1;
+  while (!loads(high))
+    if ((high *= 2) > (std::size_t(64) << 20)) return std::string();  // loads at no size
+  while (high - low > std::max<std::size_t>(high / 100, 1)) {
+    const std::size_t middle = low + (high - low) / 2;
+    (loads(middle) ? high : low) = middle;
+  }
+  return qb_bench::padded(store.head, body, store.tail, high);
+}
+
+void BM_StoreAtItsLimit(benchmark::State& state, const std::string& name) {
+  const Store& store = stores().at(name);
+  const double baseline = baselineOf(name);
+  XmlFile file(atStoreLimit(store), store.file);
+  qb_bench::measurePeak(state, file.size(), baseline, [&] { return store.load(file); });
+}
+
+// The same cases for a store whose limit is its own.
+#define STORE_CASES_OWN_LIMIT(store)                                                                \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Baseline, #store, Case::baseline)->Iterations(1);   \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Large, #store, Case::large)->Iterations(1);         \
+  BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_DenseWithinAllowance, #store, Case::withinAllowance) \
+      ->Iterations(1);                                                                              \
+  BENCHMARK_CAPTURE(BM_StoreAtItsLimit, store##_DenseAtLimit, #store)->Iterations(1)
+
 #define STORE_CASES(store)                                                                          \
   BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Baseline, #store, Case::baseline)->Iterations(1);   \
   BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Large, #store, Case::large)->Iterations(1);         \
@@ -197,10 +266,13 @@ void BM_StorePeakMemory(benchmark::State& state, const std::string& name, Case k
 
 STORE_CASES(CustomSections);
 STORE_CASES(SectionPlugIn);
-STORE_CASES(Vantrel);
-STORE_CASES(VantrelDialogRows);
+STORE_CASES_OWN_LIMIT(Vantrel);
+STORE_CASES_OWN_LIMIT(VantrelDialogRows);
+STORE_CASES_OWN_LIMIT(VantrelWriteBack);
 STORE_CASES(ScalePara);
+STORE_CASES(ScaleParaWrite);
 STORE_CASES(AppSettings);
+STORE_CASES(AppSettingsWrite);
 STORE_CASES(Module);
 
 }  // namespace

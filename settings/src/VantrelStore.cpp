@@ -1,7 +1,10 @@
 #include "VantrelStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -29,6 +32,152 @@ os::StoreFile settingsFile(const std::wstring& path) {
   return os::StoreFile(std::filesystem::path(os::to_utf8(path)), "drawing settings file");
 }
 
+// The attributes a row copies as texts.
+const std::wstring kRowTexts[] = {L"name", L"layer", L"lineStyle", L"lineWidthType"};
+
+// The heap memory of a copy of the text, as glibc's allocator takes it:
+// none when it fits in the string itself.
+std::size_t textBytes(const std::wstring& text) {
+  static const std::size_t inPlace = std::wstring().capacity();
+  if (text.size() <= inPlace) return 0;
+  return std::max<std::size_t>(32, ((text.size() + 1) * sizeof(wchar_t) + 8 + 15) & ~std::size_t(15));
+}
+
+// The memory the dialog's rows of the node's categories take, counted
+// before any is made.
+std::size_t rowsBytes(const XmlNode& node) {
+  std::size_t bytes = node.children.size() * sizeof(CategoryRow);
+  for (const XmlNode& category : node.children)
+    for (const std::wstring& attribute : kRowTexts) bytes += textBytes(category.GetProperty(attribute));
+  return bytes;
+}
+
+// Reads the file into the node when its tree and the dialog's rows of its
+// categories fit in the memory the file's size allows, as the XML reader
+// bounds its tree; a file of more categories than that is refused like one
+// the reader refuses, and the node is left empty.
+bool readWithinMemory(XmlNode& node, const std::filesystem::path& file) {
+  const std::wstring path = os::from_utf8(file.string());
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!node.ReadFile(path)) return false;
+  const std::size_t allowed = XmlNode::MemoryAllowed(ec ? 0 : size);
+  if (node.MemoryBytes() + rowsBytes(node) <= allowed) return true;
+  XmlNode::SayTooMuchMemory("drawing settings file", path, "categories", allowed);
+  node = XmlNode();  // all of it let go, the list of categories too
+  return false;
+}
+
+// While the file is read anew at a write-back, the node waits in a file of
+// its own beside it, so that its tree and the file's are never held at
+// once: saved like the store's file, with a comment after the document that
+// makes the file large enough for the node and its rows to read back within
+// the memory its size allows. The file goes with the object.
+class WaitingNode {
+ public:
+  WaitingNode(XmlNode& node, const std::filesystem::path& file)
+      : node_(node), path_(waitingPath(file)) {
+    const std::size_t needed = node.MemoryBytes() + rowsBytes(node);
+    if (!node.Save(os::from_utf8(path_.string())) || !padTo(bytesAllowing(needed + needed / 50))) {
+      std::error_code ec;
+      std::filesystem::remove(path_, ec);
+      return;
+    }
+    node = XmlNode();
+    waiting_ = true;
+  }
+  // Still waiting (an exception left the node empty): the node is read back.
+  // A file that does not read back holds the run's settings: it stays.
+  ~WaitingNode() {
+    try {
+      restore();
+    } catch (...) {
+    }
+  }
+  WaitingNode(const WaitingNode&) = delete;
+  WaitingNode& operator=(const WaitingNode&) = delete;
+
+  // The node holds what takes its place: its file goes.
+  void discard() {
+    if (!waiting_) return;
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    waiting_ = false;
+  }
+  // The node read back; false (the node empty, its file kept) when it does
+  // not read.
+  bool restore() {
+    if (!waiting_) return true;
+    if (!readWithinMemory(node_, path_)) return false;
+    discard();
+    return true;
+  }
+  // Its file, as it is, takes the place of `file`.
+  bool replace(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::rename(path_, file, ec);
+    if (ec) return false;
+    waiting_ = false;
+    return true;
+  }
+
+ private:
+  // Hidden beside the file, one per process (the file's lock is held).
+  static std::filesystem::path waitingPath(const std::filesystem::path& file) {
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".waiting-";
+    name += std::to_string(::getpid());
+    return file.parent_path() / name;
+  }
+  // The least file size whose allowance holds `bytes`.
+  static std::uintmax_t bytesAllowing(std::size_t bytes) {
+    std::uintmax_t low = 0, high = bytes;
+    while (low < high) {
+      const std::uintmax_t middle = low + (high - low) / 2;
+      if (XmlNode::MemoryAllowed(middle) >= bytes)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  }
+  bool padTo(std::uintmax_t size) {
+    std::error_code ec;
+    const std::uintmax_t saved = std::filesystem::file_size(path_, ec);
+    if (ec) return false;
+    if (saved >= size) return true;
+    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    const std::string spaces(std::size_t(64) << 10, ' ');
+    out << "<!--";
+    for (std::uintmax_t left = size - saved; out && left > 0;) {
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(left, spaces.size()));
+      out.write(spaces.data(), static_cast<std::streamsize>(piece));
+      left -= piece;
+    }
+    out << "-->\n";
+    out.close();
+    return !out.fail();
+  }
+
+  XmlNode& node_;
+  std::filesystem::path path_;
+  bool waiting_ = false;
+};
+
+CategoryRow categoryRow(const XmlNode& category) {
+  CategoryRow row;
+  row.name = category.GetProperty(L"name");
+  row.layer = category.GetProperty(L"layer");
+  row.color = lexical_cast<int>(category.GetProperty(L"color"), 0);
+  row.lineStyle = category.GetProperty(L"lineStyle");
+  row.lineWidthBase = lexical_cast<double>(category.GetProperty(L"lineWidthBase"), 0.0);
+  row.lineWidthType = category.GetProperty(L"lineWidthType");
+  row.textHeight = lexical_cast<double>(category.GetProperty(L"textHeight"), 0.0);
+  row.textWidthFactor = lexical_cast<double>(category.GetProperty(L"textWidthFactor"), 0.0);
+  return row;
+}
+
 }  // namespace
 
 XmlNode& SettingsNode() { return g_settings; }
@@ -45,7 +194,7 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
   os::StoreFile file = settingsFile(path);
   if (file.look() != os::StoreFile::State::readable) return;
   std::error_code ec;
-  if (!node.ReadFile(path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+  if (!readWithinMemory(node, file.path()) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
     os::notice("drawing settings file " + file.path().string() +
                " could not be read; it is left as it is and not written");
 }
@@ -53,18 +202,7 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
 std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node) {
   std::vector<CategoryRow> rows;
   rows.reserve(node.children.size());
-  for (const XmlNode& category : node.children) {
-    CategoryRow row;
-    row.name = category.GetProperty(L"name");
-    row.layer = category.GetProperty(L"layer");
-    row.color = lexical_cast<int>(category.GetProperty(L"color"), 0);
-    row.lineStyle = category.GetProperty(L"lineStyle");
-    row.lineWidthBase = lexical_cast<double>(category.GetProperty(L"lineWidthBase"), 0.0);
-    row.lineWidthType = category.GetProperty(L"lineWidthType");
-    row.textHeight = lexical_cast<double>(category.GetProperty(L"textHeight"), 0.0);
-    row.textWidthFactor = lexical_cast<double>(category.GetProperty(L"textWidthFactor"), 0.0);
-    rows.push_back(std::move(row));
-  }
+  for (const XmlNode& category : node.children) rows.push_back(categoryRow(category));
   return rows;
 }
 
@@ -111,11 +249,11 @@ Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryR
   if (scale > 0 && scale < 100000 && lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0) != scale)
     changes.scale = lexical_cast<std::wstring>(scale);
   // Only the attributes the dialog edits; a value shown as read (a colour
-  // given as "r,g,b" that shows as 0 included) is not a change.
-  const std::vector<CategoryRow> shown = ReadCategoryRows(node);
-  const size_t count = std::min(shown.size(), rows.size());
+  // given as "r,g,b" that shows as 0 included) is not a change. The rows
+  // shown are made again one at a time, beside the caller's.
+  const size_t count = std::min(node.children.size(), rows.size());
   for (size_t i = 0; i < count; ++i) {
-    const CategoryRow& was = shown[i];
+    const CategoryRow was = categoryRow(node.children[i]);
     const CategoryRow& row = rows[i];
     std::map<std::wstring, std::wstring> values;
     if (row.layer != was.layer) values[L"layer"] = StripLayerName(row.layer);
@@ -146,23 +284,33 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   }
   Changes& unwritten = g_unwritten[path];
   unwritten.add(changes);
+  unwritten.applyTo(node);  // what is written when the file no longer reads
 
   // Other runs of the host write the same file: under its lock the changes
   // go into what the file holds now.
   os::StoreFile file = settingsFile(path);
   const os::FileLock lock(file.path().string() + ".lock");
-  XmlNode now;
-  bool read = false;
-  if (lock.locked() && file.look() == os::StoreFile::State::readable) {
-    read = now.ReadFile(path);
-    std::error_code ec;
-    if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
-      file.damaged();  // kept aside; this run's settings take its place
+  if (!lock.locked()) return false;
+  if (file.look() == os::StoreFile::State::readable) {
+    WaitingNode waiting(node, file.path());
+    XmlNode now;
+    if (readWithinMemory(now, file.path())) {
+      unwritten.applyTo(now);
+      node = std::move(now);
+      waiting.discard();
+    } else {
+      std::error_code ec;
+      if (std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+        file.damaged();  // kept aside; this run's settings take its place
+      if (!waiting.restore()) {
+        // The node's own file takes the file's place as it is.
+        if (!file.prepare_write() || !waiting.replace(file.path())) return false;
+        g_unwritten.erase(path);
+        return true;
+      }
+    }
   }
-  if (!read) now = node;
-  unwritten.applyTo(now);
-  node = std::move(now);
-  if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
+  if (!file.prepare_write() || !node.Save(path)) return false;
   g_unwritten.erase(path);
   return true;
 }

@@ -30,12 +30,19 @@ std::wstring SettingsFilePath();
 
 // Reads the file at `path` into `node` when the node has no category yet;
 // otherwise leaves it alone. A missing or unreadable file leaves the node
-// empty, without a message.
+// empty, without a message to the user (a notice names a file that does not
+// read). So does a file of more categories than its size allows: the tree
+// and the dialog's rows of its categories (ReadCategoryRows) together are
+// held within XmlNode::MemoryAllowed of the file's size, like the XML
+// reader's tree alone, and a file over that is refused with the reader's
+// notice.
 void LoadIfEmpty(XmlNode& node, const std::wstring& path);
 
 // The grid rows of the node's categories in document order. Texts are taken
 // as written; numbers through lexical_cast, 0 where the text is no number
-// (a colour given as "r,g,b" included).
+// (a colour given as "r,g,b" included). For a node the store read
+// (LoadIfEmpty, WriteBack) the rows fit beside it in the memory its file's
+// size allows.
 std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node);
 
 // The layer name without the characters a layer name may not carry here:
@@ -50,8 +57,11 @@ std::wstring StripLayerName(const std::wstring& layer);
 // categories without a row stay untouched and no category is added. Other
 // runs of the host may have written the file since it was read: under the
 // file's lock (`Vantrel.xml.lock` beside it) the changes go into the file
-// as it is now, which `node` then holds; a file that no longer reads is
-// kept aside and `node` with the changes takes its place. The file is saved
+// as it is now, which `node` then holds; a file that no longer reads (or
+// holds more categories than its size allows, as LoadIfEmpty refuses) is
+// kept aside and `node` with the changes takes its place. While the file is
+// read anew, `node` waits in a hidden file beside it (read back when the
+// file no longer reads), so its tree and the file's are never held at once. The file is saved
 // only when the node holds a document that was read from it, so a file that
 // could not be read or parsed at the start is never replaced, nor is it
 // written without the lock. True when the file was saved.

@@ -296,6 +296,63 @@ INSTANTIATE_TEST_SUITE_P(AppConfig, DamagedSettings,
                                                                                : "AnotherRoot";
                          });
 
+// The file is written element by element: the same document the settings
+// would make as a tree of XML nodes, byte for byte, whatever the texts hold
+// (markup characters, line ends, tabs, quotes, empty texts), a section
+// without entries kept; another run reads each value back.
+TEST_F(AppConfig, TheFileIsTheDocumentOfTheValuesWhateverTheirTexts) {
+  const fs::path file = folder / "settings.xml";
+  fs::create_directories(folder);
+  {
+    XmlNode start(L"settings");
+    start.children.emplace_back(L"section").SetProperty(L"name", L"kept");
+    XmlNode& other = start.children.emplace_back(L"section");
+    other.SetProperty(L"name", L"a&b");
+    XmlNode& entry = other.children.emplace_back(L"entry");
+    entry.SetProperty(L"key", L"k");
+    entry.SetProperty(L"value", L"v");
+    ASSERT_TRUE(start.Save(file.wstring()));
+  }
+  const std::wstring section = L"x<y> \"段\"";
+  const std::wstring key = L"\"q\"\t\n&";
+  const std::wstring value = L"v & <w>\r\n值";
+  ASSERT_TRUE(AppConfigWriteString(section, key, value));
+  ASSERT_TRUE(AppConfigWriteString(L"", L"", L""));
+  ASSERT_TRUE(AppConfigWriteString(L"a&b", L"k2", L"]]>"));
+  ASSERT_TRUE(AppConfigFlush());
+
+  // The sections and entries in the order of their names.
+  XmlNode expected(L"settings");
+  auto addSection = [&](const std::wstring& name) -> XmlNode& {
+    XmlNode& s = expected.children.emplace_back(L"section");
+    s.SetProperty(L"name", name);
+    return s;
+  };
+  auto addEntry = [](XmlNode& s, const std::wstring& k, const std::wstring& v) {
+    XmlNode& e = s.children.emplace_back(L"entry");
+    e.SetProperty(L"key", k);
+    e.SetProperty(L"value", v);
+  };
+  addEntry(addSection(L""), L"", L"");
+  XmlNode& ab = addSection(L"a&b");
+  addEntry(ab, L"k", L"v");
+  addEntry(ab, L"k2", L"]]>");
+  addSection(L"kept");
+  addEntry(addSection(section), key, value);
+  const fs::path made = folder / "expected.xml";
+  ASSERT_TRUE(expected.Save(made.wstring()));
+  EXPECT_EQ(bytesOf(file), bytesOf(made));
+
+  // Another run merges a value of its own into the file; this one reads the
+  // file again and finds every value as written.
+  ASSERT_EQ(inChildProcess([] { return AppConfigWriteString(L"other", L"k", L"1") && AppConfigFlush() ? 0 : 1; }), 0);
+  EXPECT_EQ(AppConfigReadString(L"other", L"k", L""), L"1");
+  EXPECT_EQ(AppConfigReadString(section, key, L"-"), value);
+  EXPECT_EQ(AppConfigReadString(L"", L"", L"-"), L"");
+  EXPECT_EQ(AppConfigReadString(L"a&b", L"k2", L""), L"]]>");
+  EXPECT_EQ(AppConfigReadString(L"a&b", L"k", L""), L"v");
+}
+
 TEST_F(AppConfig, AFileThatLostItsLastBytesKeepsTheUsersValuesAside) {
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"a", 1));
   ASSERT_TRUE(AppConfigWriteInt(L"s", L"b", 2));

@@ -328,6 +328,131 @@ TEST_P(SettingsFileDamage, IsNeitherHungOnNorReplacedWithLess) {
 INSTANTIATE_TEST_SUITE_P(Forms, SettingsFileDamage, ::testing::ValuesIn(qb_test::allDamages()),
                          [](const auto& i) { return qb_test::damageName(i.param); });
 
+// Categories of a few bytes each in the file (empty elements, names of up
+// to four letters) and a comment of `padding` bytes: the XML reader reads
+// them all, but their dialog rows beside the tree fit in the memory the
+// file's size allows only with enough padding.
+std::string manyCategories(std::size_t count, std::size_t padding, const std::string& name = "") {
+  std::string text = "<drawingSettings drawingScale=\"100\"><!--" + std::string(padding, ' ') + "-->";
+  for (std::size_t i = 0; i < count; ++i) text += name.empty() ? "<c/>" : "<c name=\"" + name + "\"/>";
+  return text + "</drawingSettings>";
+}
+
+// A file of more categories than its size allows rows for is refused like
+// one the reader refuses: the node stays empty, the notice names the file
+// and the limit, and the file is never written; the same categories in a
+// larger file read, and so do the shipped file's categories enlarged.
+TEST_F(SettingsFileTest, CategoriesAreReadOnlyAsManyAsTheFileSizeAllowsRowsFor) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"empty categories", manyCategories(30'000, 0), false},
+      {"named categories", manyCategories(30'000, 0, "abcd"), false},
+      {"empty categories, padded", manyCategories(30'000, 500'000), true},
+      {"a few empty categories", manyCategories(2'000, 0), true},
+  };
+  CategoryRow row;
+  row.layer = L"图层";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, c.text);
+    XmlNode tree;
+    ASSERT_TRUE(tree.ReadFile(Wide(file)));  // the reader alone reads it
+    os::clear_notice_record();
+    XmlNode node;
+    vantrel::LoadIfEmpty(node, Wide(file));
+    if (c.reads) {
+      EXPECT_EQ(node.children.size(), tree.children.size());
+      EXPECT_EQ(vantrel::ReadCategoryRows(node).size(), tree.children.size());
+      continue;
+    }
+    EXPECT_TRUE(node.children.empty());
+    EXPECT_TRUE(node.name.empty());
+    const std::vector<std::string> notices = os::notice_record();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices[0].find(file.string()), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("categories"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find(" MB of memory"), std::string::npos) << notices[0];
+    EXPECT_FALSE(vantrel::WriteBack(node, Wide(file), 250, {row}));
+    EXPECT_EQ(ReadBytes(file), c.text);
+  }
+
+  // The shipped categories over and over, as large as the store reads.
+  const std::string shipped = ReadBytes(VANTREL_DATA_FILE);
+  const std::size_t from = shipped.find('>', shipped.find("<drawingSettings")) + 1;
+  const std::size_t to = shipped.rfind("</drawingSettings>");
+  std::string large = shipped.substr(0, from);
+  while (large.size() < (std::size_t(8) << 20)) large += shipped.substr(from, to - from);
+  WriteBytes(file, large + shipped.substr(to));
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  EXPECT_GT(node.children.size(), 50'000u);
+  EXPECT_EQ(vantrel::ReadCategoryRows(node).size(), node.children.size());
+}
+
+// The file as it is at the write-back is held to the same bound: one of
+// more categories than its size allows is kept aside like one that no
+// longer reads, and the run's settings take its place.
+TEST_F(SettingsFileTest, WriteBackKeepsAsideAFileOfTooManyCategories) {
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  ASSERT_FALSE(node.children.empty());
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[0].layer = L"新图层";
+  const std::string dense = manyCategories(30'000, 0);
+  WriteBytes(file, dense);
+  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  EXPECT_EQ(ReadBytes(fs::path(file.string() + ".damaged")), dense);
+  const XmlNode read = ReadBack();
+  EXPECT_EQ(read.children.size(), rows.size());
+  EXPECT_EQ(read.children.at(0).GetProperty(L"layer"), L"新图层");
+}
+
+// While the file is read anew the node waits in a file beside it: the run's
+// settings come back from there when the file no longer reads, however
+// many categories the node holds for its file's size, and no file of the
+// write-back stays in the folder.
+TEST_F(SettingsFileTest, WriteBackLeavesOnlyTheSettingsFile) {
+  auto folderHolds = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) names.insert(entry.path().filename().string());
+    return names;
+  };
+  const std::string padded = manyCategories(30'000, 500'000);
+  WriteBytes(file, padded);
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  ASSERT_EQ(node.children.size(), 30'000u);
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[7].layer = L"七";
+
+  // Read anew: this run's change goes into the file as it is.
+  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  EXPECT_EQ(node.children.size(), 30'000u);
+  EXPECT_EQ(folderHolds(), (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.lock"}));
+
+  // No longer read: the node, read back from where it waited (saved
+  // without the comment, so in fewer bytes than its categories need),
+  // takes the file's place with the changes.
+  const std::string broken = ReadBytes(Fixture("broken.xml"));
+  WriteBytes(file, broken);
+  rows[9].layer = L"九";
+  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  ASSERT_EQ(node.children.size(), 30'000u);
+  EXPECT_EQ(node.children[7].GetProperty(L"layer"), L"七");
+  EXPECT_EQ(node.children[9].GetProperty(L"layer"), L"九");
+  EXPECT_EQ(ReadBytes(fs::path(file.string() + ".damaged")), broken);
+  XmlNode written;
+  ASSERT_TRUE(written.ReadFile(Wide(file)));
+  EXPECT_EQ(written.children.size(), 30'000u);
+  EXPECT_EQ(written.children[9].GetProperty(L"layer"), L"九");
+  EXPECT_EQ(folderHolds(),
+            (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.lock", "Vantrel.xml.damaged"}));
+}
+
 // Two runs of the host, each with the settings read at its start: each
 // write-back puts only its own changes into the file as it is then, so both
 // runs' changes stay; a value both changed holds the last one written.
