@@ -1,10 +1,7 @@
 #include "VantrelStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -56,10 +53,9 @@ std::size_t rowsBytes(const XmlNode& node) {
 // categories fit in the memory the file's size allows, as the XML reader
 // bounds its tree; a file of more categories than that is refused like one
 // the reader refuses, and the node is left empty.
-bool readWithinMemory(XmlNode& node, const std::filesystem::path& file) {
-  const std::wstring path = os::from_utf8(file.string());
+bool readWithinMemory(XmlNode& node, const os::StoreFile& file, const std::wstring& path) {
   std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  const std::uintmax_t size = std::filesystem::file_size(file.path(), ec);
   if (!node.ReadFile(path)) return false;
   const std::size_t allowed = XmlNode::MemoryAllowed(ec ? 0 : size);
   if (node.MemoryBytes() + rowsBytes(node) <= allowed) return true;
@@ -67,103 +63,6 @@ bool readWithinMemory(XmlNode& node, const std::filesystem::path& file) {
   node = XmlNode();  // all of it let go, the list of categories too
   return false;
 }
-
-// While the file is read anew at a write-back, the node waits in a file of
-// its own beside it, so that its tree and the file's are never held at
-// once: saved like the store's file, with a comment after the document that
-// makes the file large enough for the node and its rows to read back within
-// the memory its size allows. The file goes with the object.
-class WaitingNode {
- public:
-  WaitingNode(XmlNode& node, const std::filesystem::path& file)
-      : node_(node), path_(waitingPath(file)) {
-    const std::size_t needed = node.MemoryBytes() + rowsBytes(node);
-    if (!node.Save(os::from_utf8(path_.string())) || !padTo(bytesAllowing(needed + needed / 50))) {
-      std::error_code ec;
-      std::filesystem::remove(path_, ec);
-      return;
-    }
-    node = XmlNode();
-    waiting_ = true;
-  }
-  // Still waiting (an exception left the node empty): the node is read back.
-  // A file that does not read back holds the run's settings: it stays.
-  ~WaitingNode() {
-    try {
-      restore();
-    } catch (...) {
-    }
-  }
-  WaitingNode(const WaitingNode&) = delete;
-  WaitingNode& operator=(const WaitingNode&) = delete;
-
-  // The node holds what takes its place: its file goes.
-  void discard() {
-    if (!waiting_) return;
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    waiting_ = false;
-  }
-  // The node read back; false (the node empty, its file kept) when it does
-  // not read.
-  bool restore() {
-    if (!waiting_) return true;
-    if (!readWithinMemory(node_, path_)) return false;
-    discard();
-    return true;
-  }
-  // Its file, as it is, takes the place of `file`.
-  bool replace(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::rename(path_, file, ec);
-    if (ec) return false;
-    waiting_ = false;
-    return true;
-  }
-
- private:
-  // Hidden beside the file, one per process (the file's lock is held).
-  static std::filesystem::path waitingPath(const std::filesystem::path& file) {
-    std::string name = ".";
-    name += file.filename().string();
-    name += ".waiting-";
-    name += std::to_string(::getpid());
-    return file.parent_path() / name;
-  }
-  // The least file size whose allowance holds `bytes`.
-  static std::uintmax_t bytesAllowing(std::size_t bytes) {
-    std::uintmax_t low = 0, high = bytes;
-    while (low < high) {
-      const std::uintmax_t middle = low + (high - low) / 2;
-      if (XmlNode::MemoryAllowed(middle) >= bytes)
-        high = middle;
-      else
-        low = middle + 1;
-    }
-    return low;
-  }
-  bool padTo(std::uintmax_t size) {
-    std::error_code ec;
-    const std::uintmax_t saved = std::filesystem::file_size(path_, ec);
-    if (ec) return false;
-    if (saved >= size) return true;
-    std::ofstream out(path_, std::ios::binary | std::ios::app);
-    const std::string spaces(std::size_t(64) << 10, ' ');
-    out << "<!--";
-    for (std::uintmax_t left = size - saved; out && left > 0;) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(left, spaces.size()));
-      out.write(spaces.data(), static_cast<std::streamsize>(piece));
-      left -= piece;
-    }
-    out << "-->\n";
-    out.close();
-    return !out.fail();
-  }
-
-  XmlNode& node_;
-  std::filesystem::path path_;
-  bool waiting_ = false;
-};
 
 CategoryRow categoryRow(const XmlNode& category) {
   CategoryRow row;
@@ -194,7 +93,7 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
   os::StoreFile file = settingsFile(path);
   if (file.look() != os::StoreFile::State::readable) return;
   std::error_code ec;
-  if (!readWithinMemory(node, file.path()) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+  if (!readWithinMemory(node, file, path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
     os::notice("drawing settings file " + file.path().string() +
                " could not be read; it is left as it is and not written");
 }
@@ -284,33 +183,23 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   }
   Changes& unwritten = g_unwritten[path];
   unwritten.add(changes);
-  unwritten.applyTo(node);  // what is written when the file no longer reads
 
   // Other runs of the host write the same file: under its lock the changes
   // go into what the file holds now.
   os::StoreFile file = settingsFile(path);
   const os::FileLock lock(file.path().string() + ".lock");
-  if (!lock.locked()) return false;
-  if (file.look() == os::StoreFile::State::readable) {
-    WaitingNode waiting(node, file.path());
-    XmlNode now;
-    if (readWithinMemory(now, file.path())) {
-      unwritten.applyTo(now);
-      node = std::move(now);
-      waiting.discard();
-    } else {
-      std::error_code ec;
-      if (std::filesystem::file_size(file.path(), ec) > 0 && !ec)
-        file.damaged();  // kept aside; this run's settings take its place
-      if (!waiting.restore()) {
-        // The node's own file takes the file's place as it is.
-        if (!file.prepare_write() || !waiting.replace(file.path())) return false;
-        g_unwritten.erase(path);
-        return true;
-      }
-    }
+  XmlNode now;
+  bool read = false;
+  if (lock.locked() && file.look() == os::StoreFile::State::readable) {
+    read = readWithinMemory(now, file, path);
+    std::error_code ec;
+    if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+      file.damaged();  // kept aside; this run's settings take its place
   }
-  if (!file.prepare_write() || !node.Save(path)) return false;
+  if (!read) now = std::move(node);
+  unwritten.applyTo(now);
+  node = std::move(now);
+  if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
   g_unwritten.erase(path);
   return true;
 }

@@ -59,9 +59,7 @@ std::wstring StripLayerName(const std::wstring& layer);
 // file's lock (`Vantrel.xml.lock` beside it) the changes go into the file
 // as it is now, which `node` then holds; a file that no longer reads (or
 // holds more categories than its size allows, as LoadIfEmpty refuses) is
-// kept aside and `node` with the changes takes its place. While the file is
-// read anew, `node` waits in a hidden file beside it (read back when the
-// file no longer reads), so its tree and the file's are never held at once. The file is saved
+// kept aside and `node` with the changes takes its place. The file is saved
 // only when the node holds a document that was read from it, so a file that
 // could not be read or parsed at the start is never replaced, nor is it
 // written without the lock. True when the file was saved.

@@ -411,48 +411,6 @@ TEST_F(SettingsFileTest, WriteBackKeepsAsideAFileOfTooManyCategories) {
   EXPECT_EQ(read.children.at(0).GetProperty(L"layer"), L"新图层");
 }
 
-// While the file is read anew the node waits in a file beside it: the run's
-// settings come back from there when the file no longer reads, however
-// many categories the node holds for its file's size, and no file of the
-// write-back stays in the folder.
-TEST_F(SettingsFileTest, WriteBackLeavesOnlyTheSettingsFile) {
-  auto folderHolds = [&] {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(temp.path())) names.insert(entry.path().filename().string());
-    return names;
-  };
-  const std::string padded = manyCategories(30'000, 500'000);
-  WriteBytes(file, padded);
-  XmlNode node;
-  vantrel::LoadIfEmpty(node, Wide(file));
-  ASSERT_EQ(node.children.size(), 30'000u);
-  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
-  rows[7].layer = L"七";
-
-  // Read anew: this run's change goes into the file as it is.
-  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
-  EXPECT_EQ(node.children.size(), 30'000u);
-  EXPECT_EQ(folderHolds(), (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.lock"}));
-
-  // No longer read: the node, read back from where it waited (saved
-  // without the comment, so in fewer bytes than its categories need),
-  // takes the file's place with the changes.
-  const std::string broken = ReadBytes(Fixture("broken.xml"));
-  WriteBytes(file, broken);
-  rows[9].layer = L"九";
-  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
-  ASSERT_EQ(node.children.size(), 30'000u);
-  EXPECT_EQ(node.children[7].GetProperty(L"layer"), L"七");
-  EXPECT_EQ(node.children[9].GetProperty(L"layer"), L"九");
-  EXPECT_EQ(ReadBytes(fs::path(file.string() + ".damaged")), broken);
-  XmlNode written;
-  ASSERT_TRUE(written.ReadFile(Wide(file)));
-  EXPECT_EQ(written.children.size(), 30'000u);
-  EXPECT_EQ(written.children[9].GetProperty(L"layer"), L"九");
-  EXPECT_EQ(folderHolds(),
-            (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.lock", "Vantrel.xml.damaged"}));
-}
-
 // Two runs of the host, each with the settings read at its start: each
 // write-back puts only its own changes into the file as it is then, so both
 // runs' changes stay; a value both changed holds the last one written.
