@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../PeakMemory.h"
 #include "../XmlFiles.h"
@@ -28,6 +30,7 @@
 #include "morvask/AppConfig.h"
 #include "morvask/XmlNode.h"
 #include "os/codepage.h"
+#include "os/notice.h"
 
 namespace skarnet {
 // The slicing plug-in shows its messages through the host; none is wanted here.
@@ -60,10 +63,34 @@ struct Store {
   std::size_t allowanceItems, limitItems;
 };
 
+// True when the library read, or was refused for the memory its sections
+// would take (said as the XML reader says its own limit): that load's peak
+// is measured too.
 bool loadCustomLibrary(const XmlFile& file) {
   const std::wstring data = os::from_utf8(file.folder().string()) + L"/";
   loadSectionLibrariesFrom(data + L"no-library/", data);
-  return customLibraryWritable && !customLibraryDocument.name.empty();
+  const std::vector<std::string> said = os::notice_record();
+  return customLibraryWritable || std::any_of(said.begin(), said.end(), [](const std::string& text) {
+           return text.find("holds more sections than its size allows") != std::string::npos;
+         });
+}
+
+// Loads the custom library, changes its first section (adds one to an empty
+// library) and writes it, as a run that changed one section does at unload.
+bool writeCustomLibrary(const XmlFile& file) {
+  if (!loadCustomLibrary(file) || !customLibraryWritable) return false;
+  const auto changed = std::find_if(customSections.begin(), customSections.end(),
+                                    [](const auto& entry) { return !entry.second.empty(); });
+  if (changed != customSections.end() && !changed->second.front().params.empty()) {
+    changed->second.front().params.front().value += 1;
+  } else {
+    LibrarySection added;
+    added.type = L"矩形";
+    added.name = L"70x80";
+    added.params = {{L"b", 70}, {L"h", 80}};
+    addLibrarySection(customSections, added);
+  }
+  return saveCustomSectionsTo(os::from_utf8(file.folder().string()) + L"/");
 }
 
 bool loadSectionPlugInLibrary(const XmlFile& file) {
@@ -257,6 +284,19 @@ void BM_StoreAtItsLimit(benchmark::State& state, const std::string& name) {
       ->Iterations(1);                                                                              \
   BENCHMARK_CAPTURE(BM_StoreAtItsLimit, store##_DenseAtLimit, #store)->Iterations(1)
 
+// The custom library's write after a load (CustomSections_LargeWrite): the
+// peak of loading the large library, changing one section and writing it,
+// beyond the same for a library of one section.
+void BM_CustomSectionsWritePeakMemory(benchmark::State& state) {
+  const auto baseline = [] {
+    XmlFile file("<自定义><工字钢><section name=\"a\" type=\"工字钢\"><h>1</h></section></工字钢></自定义>",
+                 stores().at("CustomSections").file);
+    return qb_bench::baselineMB([&] { return writeCustomLibrary(file); });
+  }();
+  XmlFile file(stores().at("CustomSections").large(), stores().at("CustomSections").file);
+  qb_bench::measurePeak(state, file.size(), baseline, [&] { return writeCustomLibrary(file); });
+}
+
 #define STORE_CASES(store)                                                                          \
   BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Baseline, #store, Case::baseline)->Iterations(1);   \
   BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_Large, #store, Case::large)->Iterations(1);         \
@@ -265,6 +305,7 @@ void BM_StoreAtItsLimit(benchmark::State& state, const std::string& name) {
   BENCHMARK_CAPTURE(BM_StorePeakMemory, store##_DenseAtLimit, #store, Case::atLimit)->Iterations(1)
 
 STORE_CASES(CustomSections);
+BENCHMARK(BM_CustomSectionsWritePeakMemory)->Name("BM_StorePeakMemory/CustomSections_LargeWrite")->Iterations(1);
 STORE_CASES(SectionPlugIn);
 STORE_CASES_OWN_LIMIT(Vantrel);
 STORE_CASES_OWN_LIMIT(VantrelDialogRows);

@@ -49,19 +49,21 @@ std::wstring getLibraryFolder();
 // The user's documents folder + "QuorbelInfo/", created on the way.
 std::wstring getDataFolder();
 
-// The custom library file's document as read: the writer's starting point,
-// from which it tells the sections as read by their origin.
-extern XmlNode customLibraryDocument;
-
+// The custom library (or its side file) is read with each element let go
+// once its section is read; the sections as read are kept packed beside the
+// sections in use, for the writer. A library whose sections would take more
+// memory than its file's size allows (XmlNode::MemoryAllowed) is refused
+// like one that does not read.
 void loadSectionLibraries();
 // Loads from the given folders (library folder, data folder); the entry
 // point passes the two above.
 void loadSectionLibrariesFrom(const std::wstring& libraryFolder, const std::wstring& dataFolder);
 // Writes the custom library (or its side file) when its sections differ from
-// those read: the document as read, with the sections the user removed left
-// out, those the user replaced changed in place and the new ones added to
-// the group of their type; every other element, attribute and text is kept
-// as read. True when a file was written.
+// those read: under its lock, the file as it holds the library then, with
+// the sections the user removed left out, those the user replaced changed
+// in place and the new ones added to the group of their type; every other
+// element, attribute and text is kept as the file holds it. True when a file
+// was written.
 void saveCustomSections();
 bool saveCustomSectionsTo(const std::wstring& dataFolder);
 

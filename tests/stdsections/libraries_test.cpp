@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +158,7 @@ namespace {
 struct DamagedCase {
     const char* name;
     std::string bytes;
+    const wchar_t* reason = L"文件已损坏";
 };
 
 class DamagedCustomLibrary : public LibrariesTest, public ::testing::WithParamInterface<DamagedCase> {
@@ -173,6 +176,15 @@ class DamagedCustomLibrary : public LibrariesTest, public ::testing::WithParamIn
 
 const std::string kMine = "<自定义><工字钢><section name='mine' type='工字钢'><h>1</h></section></工字钢></自定义>";
 
+// Elements the XML reader reads within its limit whose sections would take
+// more than the file's size allows (a record is 160 bytes or more), after a
+// comment of `padding` bytes.
+std::string denseSections(std::size_t count, std::size_t padding = 0) {
+    std::string text = "<自定义><!--" + std::string(padding, ' ') + "--><g>";
+    for (std::size_t i = 0; i < count; ++i) text += "<s/>";
+    return text + "</g></自定义>";
+}
+
 }  // namespace
 
 // A custom library that does not read is the user's: kept byte for byte,
@@ -184,7 +196,7 @@ TEST_P(DamagedCustomLibrary, IsKeptAndNewSectionsGoToTheSideFile) {
     EXPECT_FALSE(customLibraryWritable);
     const std::wstring notice = customLibraryNotice();
     EXPECT_NE(notice.find(os::from_utf8(customFile().string())), std::wstring::npos) << os::to_utf8(notice);
-    EXPECT_NE(notice.find(L"文件已损坏"), std::wstring::npos) << os::to_utf8(notice);
+    EXPECT_NE(notice.find(GetParam().reason), std::wstring::npos) << os::to_utf8(notice);
     EXPECT_NE(notice.find(os::from_utf8(sideFile().string())), std::wstring::npos) << os::to_utf8(notice);
 
     // Nothing added: no side file is left behind.
@@ -212,8 +224,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"Truncated", kMine.substr(0, kMine.size() - 20)},
                       DamagedCase{"Garbage", std::string("\x01\x02garbage\xff\xfe", 12)},
                       DamagedCase{"MissingEndTag", kMine.substr(0, kMine.size() - std::string("</自定义>").size())},
-                      DamagedCase{"GarbageAppended", kMine + "garbage<"}),
+                      DamagedCase{"GarbageAppended", kMine + "garbage<"},
+                      DamagedCase{"TooManySectionsForItsSize", denseSections(50'000), L"截面过多"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// The refusal for memory is said in the XML reader's words, before any
+// record is made. (A file of another size than the one above: its notice
+// differs, so it is said whatever the order of the tests.)
+TEST_F(LibrariesTest, ACustomLibraryWhoseSectionsWouldTakeTooMuchMemoryIsSaid) {
+    write(customFile(), denseSections(50'000, 100'000));
+    XmlNode tree;
+    ASSERT_TRUE(tree.ReadFile(os::from_utf8(customFile().string()))) << "the XML reader reads it";
+    os::clear_notice_record();
+    loadSectionLibrariesFrom(lib(), data());
+    EXPECT_FALSE(customLibraryWritable);
+    EXPECT_TRUE(customSections.empty());
+    ASSERT_EQ(os::notice_record().size(), 1u);
+    EXPECT_NE(os::notice_record()[0].find("Custom section library file " + customFile().string() +
+                                          " holds more sections than its size allows"),
+              std::string::npos)
+        << os::notice_record()[0];
+}
 
 // A custom library that is no regular file (a folder, a FIFO, a link to a
 // device) is not taken for an empty one: not read (a FIFO never blocks the
@@ -371,4 +402,58 @@ TEST_F(TwoRunsOfTheCustomLibrary, ALockFileThatIsALinkStopsTheWrite) {
   EXPECT_TRUE(fs::is_empty(root_ / "outside"));
   ASSERT_EQ(os::notice_record().size(), 1u);
   EXPECT_NE(os::notice_record()[0].find("截面库_自定义.xml.lock"), std::string::npos);
+}
+
+// The file damaged since this run read it: kept aside, and the library as
+// this run read it (its root, its sections in the groups of their types),
+// with this run's changes, takes its place.
+TEST_F(TwoRunsOfTheCustomLibrary, AFileDamagedSinceTheStartIsRebuiltFromTheSectionsRead) {
+  write(customFile(),
+        "<自定义 note='kept'><圆钢><section name='a' type='圆钢' libName='自定义'><d>10</d></section>"
+        "<section name='b' type='圆钢' libName='自定义'><d>20</d></section></圆钢>"
+        "<其它><section name='c' type='圆钢' libName='自定义'><d>30</d></section></其它></自定义>");
+  loadSectionLibrariesFrom(lib(), data());
+  const std::string damaged = "<自定义><圆钢><section name='x' type='圆钢'><d>1</d></sec";
+  write(customFile(), damaged);
+  remove(L"b");
+  find(L"a")->params[0].value = 11;
+  addLibrarySection(customSections, section(L"y", 3));
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(read(customFile().string() + ".damaged"), damaged);
+  const std::map<std::wstring, double> expected = {{L"a", 11}, {L"c", 30}, {L"y", 3}};
+  EXPECT_EQ(saved(), expected);
+  XmlNode root;
+  ASSERT_TRUE(root.ReadFile(os::from_utf8(customFile().string())));
+  EXPECT_EQ(root.name, L"自定义");
+  EXPECT_EQ(root.GetProperty(L"note"), L"kept");
+}
+
+// A write that fails (here: the damaged file cannot be kept aside, every
+// name for it is taken) leaves the file and the sections in use as they
+// were; the next write writes this run's changes.
+TEST_F(TwoRunsOfTheCustomLibrary, AWriteThatFailsKeepsTheSectionsInUse) {
+  write(customFile(),
+        "<自定义><圆钢><section name='a' type='圆钢' libName='自定义'><d>10</d></section>"
+        "<section name='b' type='圆钢' libName='自定义'><d>20</d></section>"
+        "<section name='c' type='圆钢' libName='自定义'><d>30</d></section></圆钢></自定义>");
+  loadSectionLibrariesFrom(lib(), data());
+  const std::string damaged = "<自定义><圆钢><sec";
+  write(customFile(), damaged);
+  std::vector<fs::path> taken;
+  for (int n = 1; n <= 1000; ++n) {
+    taken.push_back(customFile().string() + (n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n)));
+    write(taken.back(), "another file");
+  }
+  remove(L"b");
+  find(L"a")->params[0].value = 11;
+  addLibrarySection(customSections, section(L"y", 3));
+  const SectionMap inUse = customSections;
+  EXPECT_FALSE(saveCustomSectionsTo(data()));
+  EXPECT_EQ(customSections, inUse);
+  EXPECT_EQ(read(customFile()), damaged);
+
+  for (const fs::path& file : taken) fs::remove(file);
+  ASSERT_TRUE(saveCustomSectionsTo(data()));
+  const std::map<std::wstring, double> expected = {{L"a", 11}, {L"c", 30}, {L"y", 3}};
+  EXPECT_EQ(saved(), expected);
 }
