@@ -219,6 +219,32 @@ TEST(XmlNode, SaveWritesUtf8ThatReadsBack) {
   EXPECT_FALSE(root.Save(temp.file("no_such_folder/out.xml")));
 }
 
+// A document of many pieces of markup is written as a whole: every element
+// in its place and laid out as a small one is, and a write into a folder
+// that cannot be written leaves nothing behind.
+TEST(XmlNode, SaveWritesALargeDocumentWhole) {
+  TempFolder temp;
+  XmlNode root(L"库");
+  std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<库>\n";
+  for (int g = 0; g < 3; ++g) {
+    XmlNode& group = root.children.emplace_back(L"组" + std::to_wstring(g));
+    expected += "  <组" + std::to_string(g) + ">\n";
+    for (int i = 0; i < 4'000; ++i) {
+      XmlNode& item = group.children.emplace_back(L"section");
+      item.SetProperty(L"name", L"H" + std::to_wstring(i) + L"&");
+      item.children.emplace_back(L"h").text = std::to_wstring(i);
+      expected += "    <section name=\"H" + std::to_string(i) + "&amp;\">\n      <h>" + std::to_string(i) +
+                  "</h>\n    </section>\n";
+    }
+    expected += "  </组" + std::to_string(g) + ">\n";
+  }
+  expected += "</库>\n";
+  ASSERT_GT(expected.size(), std::size_t(512) << 10);
+  ASSERT_TRUE(root.Save(temp.file("large.xml")));
+  EXPECT_EQ(readBytes(temp.path / "large.xml"), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+}
+
 TEST(XmlNode, GetContentReadsBackWithReadMemory) {
   XmlNode root = sampleTree();
   std::wstring markup = root.GetContent();

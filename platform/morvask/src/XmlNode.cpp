@@ -942,9 +942,25 @@ void appendEscaped(std::string& out, const std::wstring& text, bool attribute) {
   }
 }
 
+// Where markup is written: a text, which a file (when given) takes in
+// pieces, so that a large document is never held whole as text.
+struct Markup {
+  std::string text;
+  os::AtomicFile* file = nullptr;
+  bool failed = false;
+  static constexpr std::size_t kPieceBytes = std::size_t(64) << 10;
+  // Hands the text to the file once it holds a piece.
+  void pass(bool all = false) {
+    if (file == nullptr || (!all && text.size() < kPieceBytes)) return;
+    failed = failed || !file->write(text);
+    text.clear();
+  }
+};
+
 // Writes the element; with indent >= 0 children go on lines of their own,
 // indented, unless the element has text (mixed content stays on one line).
-void writeElement(std::string& out, const XmlNode& node, int indent) {
+void writeElement(Markup& markup, const XmlNode& node, int indent) {
+  std::string& out = markup.text;
   if (indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
   std::string name = toUtf8(node.name);
   out += '<';
@@ -966,7 +982,10 @@ void writeElement(std::string& out, const XmlNode& node, int indent) {
   appendEscaped(out, node.text, false);
   bool layout = indent >= 0 && node.text.empty();
   if (layout) out += '\n';
-  for (const XmlNode& child : node.children) writeElement(out, child, layout ? indent + 1 : -1);
+  for (const XmlNode& child : node.children) {
+    writeElement(markup, child, layout ? indent + 1 : -1);
+    markup.pass();
+  }
   if (layout && indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
   out += "</";
   out += name;
@@ -1055,16 +1074,22 @@ bool XmlNode::ReadMemory(const std::wstring& markup, bool& nestedTooDeep) {
 
 bool XmlNode::Save(const std::wstring& path) const {
   if (name.empty()) return false;
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  writeElement(out, *this, 0);
-  return os::write_file(std::filesystem::path(os::to_utf8(path)), out);
+  try {
+    os::AtomicFile file(std::filesystem::path(os::to_utf8(path)));
+    Markup markup{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", &file};
+    writeElement(markup, *this, 0);
+    markup.pass(true);
+    return !markup.failed && file.commit();
+  } catch (...) {
+    return false;  // out of memory: the file stays as it was
+  }
 }
 
 std::wstring XmlNode::GetContent() const {
   if (name.empty()) return std::wstring();
-  std::string out;
-  writeElement(out, *this, -1);
-  return fromUtf8(out);
+  Markup markup;
+  writeElement(markup, *this, -1);
+  return fromUtf8(markup.text);
 }
 
 void XmlNode::Clear() {
