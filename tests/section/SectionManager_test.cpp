@@ -359,6 +359,15 @@ TEST_F(SectionLibraryLoad, AUserLibraryChangedSinceLoadIsJudgedAsItIsNow)
     qb_test::writeBytes(file, good + "<!-- mended -->\n");
     section_library::saveUserSectionsTo(folder.path());
     EXPECT_FALSE(fs::exists(kept));
+
+    // Replaced since by one whose sections a load would refuse for their
+    // memory: kept aside.
+    std::string dense = "<自定义><g>";
+    for (int i = 0; i < 20'000; ++i) dense += "<s/>";
+    dense += "</g></自定义>";
+    qb_test::writeBytes(file, dense);
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_EQ(qb_test::readBytes(kept), dense);
 }
 
 }  // namespace
