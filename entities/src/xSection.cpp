@@ -38,7 +38,7 @@ double numberProperty(const section& record, const wchar_t* name) {
 xVariant* paramValue(const section::Param& param) {
     if (const double* number = std::get_if<double>(&param)) return new xReal(std::wstring(), *number);
     auto* nested = new xSection();
-    nested->sec = std::get<section>(param);
+    nested->sec = *std::get<NestedSection>(param);
     return nested;
 }
 

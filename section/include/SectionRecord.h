@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -16,12 +17,42 @@ struct SECTION_API SectionPropValue {
 
 using SectionPropMap = std::map<std::wstring, SectionPropValue>;
 
+class section;
+
+// An attached section as a parameter holds it: the section by value, kept
+// apart so that a parameter that is a number takes no room for a whole
+// section. Copies copy the section; two compare as their sections do. A
+// moved-from one holds no section until it is assigned one.
+class SECTION_API NestedSection {
+public:
+    NestedSection();
+    // Implicit: a section is assigned to a parameter as it is.
+    NestedSection(const section& value);
+    NestedSection(section&& value);
+    NestedSection(const NestedSection& other);
+    NestedSection(NestedSection&& other) noexcept;
+    NestedSection& operator=(const NestedSection& other);
+    NestedSection& operator=(NestedSection&& other) noexcept;
+    ~NestedSection();
+
+    const section& operator*() const { return *value_; }
+    section& operator*() { return *value_; }
+    const section* operator->() const { return value_.get(); }
+    section* operator->() { return value_.get(); }
+
+    friend SECTION_API bool operator==(const NestedSection& a, const NestedSection& b);
+    friend SECTION_API bool operator<(const NestedSection& a, const NestedSection& b);
+
+private:
+    std::unique_ptr<section> value_;
+};
+
 // The value record of one steel cross section: its identifying texts, its
 // input values (numbers and attached sections by name) and the properties
 // computed for it. Two records are the same section when their names are equal.
 class SECTION_API section {
 public:
-    using Param = std::variant<double, section>;
+    using Param = std::variant<double, NestedSection>;
 
     std::wstring name;
     std::wstring type;

@@ -24,8 +24,9 @@ const std::vector<std::wstring>* parameterNamesOf(const std::wstring& type);
 
 // Reads a record from its element form as section::fromXml does; false when
 // a numeric child, its own or one of an attached section, was not a finite
-// number (that child is skipped).
-bool readSectionElement(section& record, XmlNode& node);
+// number (that child is skipped). Without `withProperties` no properties are
+// computed (a library record, read before any template).
+bool readSectionElement(section& record, XmlNode& node, bool withProperties = true);
 
 // Loading of the section library from a given folder (the folder of the
 // library file in normal use) and emptying it again, so that a test can load

@@ -1,5 +1,10 @@
 #include "SectionManager.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include "SectionInternal.h"
@@ -12,14 +17,32 @@
 namespace section_library {
 
 namespace {
+// What a file was at a moment: enough to tell that it was not changed since.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// What the user library file was when it was last read or written here.
+struct UserFileSeen {
+    std::filesystem::path path;      // empty: none yet
+    std::optional<FileStamp> stamp;  // just before it was read, or as written
+    // It read whole as a user library (root 自定义), or was written here.
+    bool whole = false;
+    // Not all its sections were taken at load (some refused, or all for
+    // their memory): it holds more than a save writes, whatever it holds now.
+    bool refused = false;
+};
+
 struct Collections {
     SectionLibrary gbSections;
     SectionLibrary userSections;
     std::map<std::wstring, XmlNode> sectionTemplates;
     std::vector<std::wstring> baseSectionTypes;
-    // The user library file whose sections were not all taken at load
-    // (some refused): it holds more than a save would write.
-    std::filesystem::path userFileRefused;
+    UserFileSeen userFile;
 };
 Collections& collections()
 {
@@ -80,54 +103,160 @@ os::StoreFile libraryFile(const std::filesystem::path& file)
     return os::StoreFile(file, "section library file", std::size_t(64) << 20);
 }
 
+std::optional<section_library::FileStamp> stampOf(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return section_library::FileStamp{
+        st.st_dev, st.st_ino, st.st_size,
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+std::optional<section_library::FileStamp> stampOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return stampOf(st);
+}
+
+// Memory as glibc's malloc gives it for `n` bytes: 8 bytes of header,
+// 16-byte steps, 32 bytes at least.
+constexpr std::size_t heapBlock(std::size_t n)
+{
+    return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
+}
+
+// A node of a std::map: its colour and three links, then its value.
+template <typename Map>
+constexpr std::size_t mapNodeBytes()
+{
+    return heapBlock(4 * sizeof(void*) + sizeof(typename Map::value_type));
+}
+
+// A text copied into a record: none when it fits in the string itself; an
+// assigned one may take twice that room.
+std::size_t textBytes(const std::wstring& text)
+{
+    static const std::size_t inPlace = std::wstring().capacity();
+    if (text.size() <= inPlace) return 0;
+    return heapBlock((std::max(text.size(), 2 * inPlace) + 1) * sizeof(wchar_t));
+}
+
+// The heap memory of the record read from a section element (its place in
+// a list aside).
+std::size_t recordHeapBytes(const XmlNode& element)
+{
+    constexpr std::size_t paramBytes = mapNodeBytes<std::map<std::wstring, section::Param>>();
+    std::size_t bytes = textBytes(attributeOf(element, L"name")) + textBytes(attributeOf(element, L"type")) +
+                        textBytes(attributeOf(element, L"detailType")) +
+                        textBytes(attributeOf(element, L"libName"));
+    for (const XmlNode& child : element.children) {
+        if (child.name == L"section") {
+            const std::wstring& innerName = attributeOf(child, L"innerName");
+            if (innerName.empty()) continue;
+            bytes += paramBytes + textBytes(innerName) + heapBlock(sizeof(section)) + recordHeapBytes(child);
+        } else if (child.name != L"property") {
+            bytes += paramBytes + textBytes(child.name);
+        }
+    }
+    return bytes;
+}
+
+// The memory the records of a library document take, estimated from the
+// document before they are made, with what is kept of the document beside
+// them. An upper bound: every numeric child counts as a parameter, every
+// run of sections of one type as a list of its own. Library records carry
+// no computed properties.
+std::size_t recordMemoryOf(const XmlNode& document)
+{
+    std::size_t bytes = 0;
+    std::size_t largestGroup = 0;
+    const std::wstring* runType = nullptr;
+    for (const XmlNode& group : document.children) {
+        largestGroup = std::max(largestGroup, heapBlock(group.children.capacity() * sizeof(XmlNode)));
+        for (const XmlNode& element : group.children) {
+            const std::wstring& type = attributeOf(element, L"type");
+            if (!runType || *runType != type) bytes += mapNodeBytes<SectionLibrary>() + textBytes(type);
+            runType = &type;
+            bytes += sizeof(section) + recordHeapBytes(element);
+        }
+    }
+    // The elements of a group are let go one by one, the group's list of
+    // them once all are read.
+    return bytes + largestGroup;
+}
+
+// How a library file was read.
+struct LibraryRead {
+    std::optional<section_library::FileStamp> stamp;  // the file just before it was read
+    bool read = false;      // the document read and its records were made
+    std::wstring root;      // the document's root element
+    bool refused = false;   // some or all of its sections were not taken
+};
+
 // Reads every section of a library file into the map: each child of each
 // group of the root is one section. A section with a parameter that is not a
 // finite number (its own or an attached section's) is not taken: one message
 // names the file, the first such section and how many there were. An
 // unreadable file leaves the map as it was; so does one that is no regular
-// file (a FIFO, a device, a folder), which is not even read. False when
-// sections were refused.
-bool loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
+// file (a FIFO, a device, a folder), which is not even read, and one whose
+// records would take more memory than the XML reader allows for its size,
+// which is said as the reader says it.
+LibraryRead loadLibraryFile(const std::filesystem::path& file, SectionLibrary& library)
 {
-    if (libraryFile(file).look() != os::StoreFile::State::readable) return true;
+    LibraryRead result;
+    if (libraryFile(file).look() != os::StoreFile::State::readable) return result;
+    result.stamp = stampOf(file);
     XmlNode document;
-    if (!document.ReadFile(wideOf(file))) return true;
+    if (!document.ReadFile(wideOf(file))) return result;
+    result.root = document.name;
+    const std::size_t allowed = XmlNode::MemoryAllowed(result.stamp ? result.stamp->size : 0);
+    if (recordMemoryOf(document) > allowed) {
+        XmlNode::SayTooMuchMemory("Section library file", wideOf(file), "sections", allowed);
+        result.refused = true;
+        return result;
+    }
+    result.read = true;
     int refused = 0;
     std::wstring firstRefused;
     // Each type's list is made room for at once, to its size; each element
     // is let go once its record is made, so that the document and the
     // records are never held whole at once.
-    std::map<std::wstring, std::size_t> counts;
-    for (const XmlNode& group : document.children)
-        for (const XmlNode& element : group.children) ++counts[attributeOf(element, L"type")];
-    for (const auto& [type, count] : counts) {
-        std::vector<section>& list = library[type];
-        list.reserve(list.size() + count);
+    {
+        std::map<std::wstring, std::size_t> counts;
+        for (const XmlNode& group : document.children)
+            for (const XmlNode& element : group.children) ++counts[attributeOf(element, L"type")];
+        for (const auto& [type, count] : counts) {
+            std::vector<section>& list = library[type];
+            list.reserve(list.size() + count);
+        }
     }
     for (XmlNode& group : document.children) {
         for (XmlNode& element : group.children) {
             try {
                 section record;
-                const bool read = readSectionElement(record, element);
+                const bool read = readSectionElement(record, element, false);
                 element = XmlNode();
                 if (!read) {
                     if (refused++ == 0) firstRefused = record.name;
                     continue;
                 }
-                section_manager::addSection(record, library);
+                std::vector<section>& list = library[record.type];
+                list.push_back(std::move(record));
             } catch (...) {
                 // An allocation failure: skip this section and go on.
             }
         }
         std::vector<XmlNode>().swap(group.children);
     }
-    if (refused > 0)
+    if (refused > 0) {
+        result.refused = true;
         os::message_box(nullptr,
                         L"截面库文件 " + wideOf(file.filename()) + L" 中有 " +
                             std::to_wstring(refused) + L" 个截面的参数不是数字，未读入（第一个：" +
                             firstRefused + L"）",
                         L"提示", os::box_ok);
-    return refused == 0;
+    }
+    return result;
 }
 
 }  // namespace
@@ -144,9 +273,10 @@ void loadFrom(const std::filesystem::path& folder)
 {
     loadLibraryFile(folder / pathOf(kGbLibraryFile), section_library::gbSections());
     const std::filesystem::path userFile = folder / pathOf(kUserLibraryFile);
-    collections().userFileRefused.clear();
-    if (!loadLibraryFile(userFile, section_library::userSections()))
-        collections().userFileRefused = userFile;
+    collections().userFile = UserFileSeen{};
+    const LibraryRead user = loadLibraryFile(userFile, section_library::userSections());
+    collections().userFile =
+        UserFileSeen{userFile, user.stamp, user.read && user.root == kUserLibraryRoot, user.refused};
 
     for (const auto& file : os::list_folder(folder / "Templates", L"*.xml")) {
         try {
@@ -173,29 +303,124 @@ void reset()
     section_library::sectionTemplates().clear();
     section_library::baseSectionTypes().clear();
     baseTypeSet() = BaseTypeSet();
-    collections().userFileRefused.clear();
+    collections().userFile = UserFileSeen{};
     g_initDone = false;
 }
 
+namespace {
+
+// Whether the user library file at `path` holds more than a save writes:
+// what was seen when it was last read or written here while it is unchanged
+// since, else what it holds now (read again).
+bool holdsMoreThanWritten(const std::filesystem::path& path)
+{
+    const UserFileSeen& seen = collections().userFile;
+    if (seen.path == path) {
+        if (seen.refused) return true;
+        if (seen.stamp && seen.stamp == stampOf(path)) return !seen.whole;
+    }
+    XmlNode old;
+    if (!old.ReadFile(wideOf(path)) || old.name != kUserLibraryRoot) return true;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return recordMemoryOf(old) > XmlNode::MemoryAllowed(error ? 0 : size);
+}
+
+// The attributes of an element as XmlNode writes them, each with its space
+// before it, and the escaped text of an element: cut from the markup
+// XmlNode makes for an element of them alone.
+std::string attributesMarkup(const XmlNode& node)
+{
+    if (node.properties.empty()) return std::string();
+    XmlNode alone(L"a");
+    alone.properties = node.properties;
+    const std::string markup = os::to_utf8(alone.GetContent());  // <a .../>
+    return markup.substr(2, markup.size() - 4);
+}
+
+std::string textMarkup(const std::wstring& text)
+{
+    XmlNode alone(L"a");
+    alone.text = text;
+    const std::string markup = os::to_utf8(alone.GetContent());  // <a>...</a>
+    return markup.substr(3, markup.size() - 7);
+}
+
+// Appends an element as XmlNode::Save lays it out: at `indent` levels of two
+// spaces on a line of its own, its children on lines of their own unless it
+// has text (then all on its line); -1: within its parent's line.
+void appendElement(std::string& out, const XmlNode& node, int indent)
+{
+    if (indent > 0) out.append(static_cast<std::size_t>(indent) * 2, ' ');
+    const std::string name = os::to_utf8(node.name);
+    out += '<';
+    out += name;
+    out += attributesMarkup(node);
+    if (node.text.empty() && node.children.empty()) {
+        out += "/>";
+        if (indent >= 0) out += '\n';
+        return;
+    }
+    out += '>';
+    if (!node.text.empty()) out += textMarkup(node.text);
+    const bool layout = indent >= 0 && node.text.empty();
+    if (layout) out += '\n';
+    for (const XmlNode& child : node.children) appendElement(out, child, layout ? indent + 1 : -1);
+    if (layout && indent > 0) out.append(static_cast<std::size_t>(indent) * 2, ' ');
+    out += "</";
+    out += name;
+    out += '>';
+    if (indent >= 0) out += '\n';
+}
+
+// Writes the user sections as XmlNode::Save writes the document of them
+// (root 自定义, one group per type named by it, each record's element form
+// in it), one record at a time, so that no document of them all is made.
+bool writeUserLibrary(os::AtomicFile& out)
+{
+    constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string root = os::to_utf8(kUserLibraryRoot);
+    if (userSections().empty()) return out.write(text + "<" + root + "/>\n");
+    text += "<" + root + ">\n";
+    for (const auto& [type, records] : userSections()) {
+        const std::string group = os::to_utf8(type);
+        if (records.empty()) {
+            text += "  <" + group + "/>\n";
+            continue;
+        }
+        text += "  <" + group + ">\n";
+        for (const section& record : records) {
+            appendElement(text, record.toXml(), 2);
+            if (text.size() < kChunkBytes) continue;
+            if (!out.write(text)) return false;
+            text.clear();
+        }
+        text += "  </" + group + ">\n";
+    }
+    text += "</" + root + ">\n";
+    return out.write(text);
+}
+
+}  // namespace
+
 void saveUserSectionsTo(const std::filesystem::path& folder)
 {
-    XmlNode root(kUserLibraryRoot);
-    for (const auto& [type, records] : userSections()) {
-        XmlNode group(type);
-        for (const section& record : records) group.children.push_back(record.toXml());
-        root.children.push_back(std::move(group));
-    }
     const std::filesystem::path path = folder / pathOf(kUserLibraryFile);
     // What stands there is kept aside first when it holds more than the
     // sections now written: it did not read, is of another kind, or had
     // sections refused at load.
     os::StoreFile file = libraryFile(path);
-    if (file.look() == os::StoreFile::State::readable) {
-        XmlNode old;
-        if (!old.ReadFile(wideOf(path)) || old.name != kUserLibraryRoot || collections().userFileRefused == path)
-            file.damaged();
-    }
-    if (file.prepare_write() && root.Save(wideOf(path))) collections().userFileRefused.clear();
+    if (file.look() == os::StoreFile::State::readable && holdsMoreThanWritten(path)) file.damaged();
+    if (!file.prepare_write()) return;
+    os::AtomicFile out(path);
+    if (!writeUserLibrary(out)) return;
+    // The file as written, seen before it is put in place (nothing changes
+    // it then), so that the next save knows it without reading it.
+    std::optional<FileStamp> written;
+    struct stat st {};
+    if (std::fflush(out.stream()) == 0 && ::fstat(::fileno(out.stream()), &st) == 0) written = stampOf(st);
+    if (out.commit()) collections().userFile = UserFileSeen{path, written, true, false};
 }
 
 }  // namespace section_library

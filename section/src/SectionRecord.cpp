@@ -83,6 +83,30 @@ const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name)
     return node.GetProperty(name);
 }
 
+// A parameter that is a number takes no more room than a number and a tag.
+static_assert(sizeof(section::Param) <= 2 * sizeof(double));
+
+NestedSection::NestedSection() : value_(std::make_unique<section>()) {}
+NestedSection::NestedSection(const section& value) : value_(std::make_unique<section>(value)) {}
+NestedSection::NestedSection(section&& value) : value_(std::make_unique<section>(std::move(value))) {}
+NestedSection::NestedSection(const NestedSection& other)
+    : value_(other.value_ ? std::make_unique<section>(*other.value_) : nullptr)
+{
+}
+NestedSection::NestedSection(NestedSection&& other) noexcept = default;
+
+NestedSection& NestedSection::operator=(const NestedSection& other)
+{
+    if (this != &other) value_ = other.value_ ? std::make_unique<section>(*other.value_) : nullptr;
+    return *this;
+}
+
+NestedSection& NestedSection::operator=(NestedSection&& other) noexcept = default;
+NestedSection::~NestedSection() = default;
+
+bool operator==(const NestedSection& a, const NestedSection& b) { return *a == *b; }
+bool operator<(const NestedSection& a, const NestedSection& b) { return *a < *b; }
+
 section::section() = default;
 section::section(const section& other) = default;
 section& section::operator=(const section& other) = default;
@@ -104,7 +128,7 @@ XmlNode section::toXml() const
             child.text = lexical_cast<std::wstring>(*number);
             node.children.push_back(std::move(child));
         } else {
-            XmlNode child = std::get<section>(param).toXml();
+            XmlNode child = std::get<NestedSection>(param)->toXml();
             child.SetProperty(L"innerName", key);
             node.children.push_back(std::move(child));
         }
@@ -112,7 +136,7 @@ XmlNode section::toXml() const
     return node;
 }
 
-bool readSectionElement(section& record, XmlNode& node)
+bool readSectionElement(section& record, XmlNode& node, bool withProperties)
 {
     record.type = attributeOf(node, L"type");
     record.name = attributeOf(node, L"name");
@@ -125,7 +149,7 @@ bool readSectionElement(section& record, XmlNode& node)
             if (innerName.empty()) continue;
             section nested;
             // A bad number of an attached section is one of the record.
-            if (!readSectionElement(nested, child)) allNumbers = false;
+            if (!readSectionElement(nested, child, withProperties)) allNumbers = false;
             record.params[innerName] = std::move(nested);
         } else if (child.name == L"property") {
             continue;
@@ -137,7 +161,7 @@ bool readSectionElement(section& record, XmlNode& node)
                 allNumbers = false;
         }
     }
-    computeProperties(record, node);
+    if (withProperties) computeProperties(record, node);
     return allNumbers;
 }
 

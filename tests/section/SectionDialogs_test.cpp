@@ -341,8 +341,9 @@ TEST_F(SectionDialogTest, SectionRowButtonOpensTheBasicDialogForTheNestedSection
     ASSERT_EQ(ShowBasicSectionDlg(result, section(), L""), ui::kIdOk);
     auto it = result.params.find(L"inner");
     ASSERT_NE(it, result.params.end());
-    const section* inner = std::get_if<section>(&it->second);
-    ASSERT_NE(inner, nullptr);
+    const NestedSection* held = std::get_if<NestedSection>(&it->second);
+    ASSERT_NE(held, nullptr);
+    const section* inner = &**held;
     EXPECT_EQ(inner->type, L"圆钢");
     EXPECT_EQ(inner->name, L"圆30");
     EXPECT_EQ(number(*inner, L"d"), 30);

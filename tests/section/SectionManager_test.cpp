@@ -11,6 +11,7 @@
 #include "FileBytes.h"
 #include "TestFolders.h"
 #include "os/codepage.h"
+#include "os/notice.h"
 
 namespace {
 
@@ -226,6 +227,147 @@ TEST_F(SectionLibraryLoad, AUserLibraryWithRefusedSectionsIsKeptAsideAtSave)
     // A second save has nothing more to keep.
     section_library::saveUserSectionsTo(folder.path());
     EXPECT_FALSE(fs::exists(file.string() + ".damaged-2"));
+}
+
+// The user library is written one record at a time, byte for byte as
+// XmlNode::Save writes the whole document of the same records.
+class UserLibraryWrite : public SectionLibraryLoad, public ::testing::WithParamInterface<int> {};
+
+SectionLibrary userLibraryCase(int which)
+{
+    SectionLibrary library;
+    if (which == 0) return library;  // nothing: the root alone
+    section inner;
+    inner.name = L"圆30 & <x>";
+    inner.type = L"圆钢";
+    inner.params[L"d"] = 30.0;
+    section deeper = inner;
+    deeper.name = L"deeper";
+    inner.params[L"core"] = deeper;
+    section a;
+    a.name = L"100x200";
+    a.type = L"矩形截面";
+    a.detailType = L"quote \" apostrophe ' tab\t cr\r lf\n";
+    a.libName = L"GB/T 706";
+    a.params = {{L"w", 100.0}, {L"h", 0.1 + 0.2}, {L"inner", inner}, {L"tiny", 1e-300}};
+    section bare;
+    bare.name = L"bare";
+    section untyped;
+    untyped.name = L"untyped";
+    untyped.params[L""] = 1.0;  // a nameless parameter is written as it stands
+    library[L"矩形截面"] = {a, bare, a};
+    library[L"圆管"] = {};       // an emptied type
+    library[L""] = {untyped};
+    return library;
+}
+
+TEST_P(UserLibraryWrite, SameBytesAsTheWholeDocumentSaved)
+{
+    qb_test::TempFolder folder;
+    fs::create_directories(folder.path() / "Sections");
+    section_manager::userSections = userLibraryCase(GetParam());
+    section_library::saveUserSectionsTo(folder.path());
+
+    XmlNode root(L"自定义");
+    for (const auto& [type, records] : section_manager::userSections) {
+        XmlNode group(type);
+        for (const section& record : records) group.children.push_back(record.toXml());
+        root.children.push_back(std::move(group));
+    }
+    const fs::path expected = folder.path() / "expected.xml";
+    ASSERT_TRUE(root.Save(os::from_utf8(expected.string())));
+    EXPECT_EQ(qb_test::readBytes(folder.path() / "Sections" / "截面库_自定义.xml"), qb_test::readBytes(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, UserLibraryWrite, ::testing::Values(0, 1));
+
+// A library whose records would take more memory than the XML reader allows
+// for the file's size (empty elements, each a whole record) is refused as
+// the reader refuses a file, and a refused user library is kept aside
+// before a save writes less; a smaller one of the same kind loads.
+struct DenseCase {
+    int elements;
+    bool refused;
+};
+
+class DenseUserLibrary : public SectionLibraryLoad, public ::testing::WithParamInterface<DenseCase> {};
+
+TEST_P(DenseUserLibrary, IsRefusedBeyondItsSizeAndThenKeptAsideAtSave)
+{
+    qb_test::TempFolder folder;
+    const fs::path file = folder.path() / "Sections" / "截面库_自定义.xml";
+    std::string bytes = "<自定义><g>";
+    for (int i = 0; i < GetParam().elements; ++i) bytes += "<s/>";
+    bytes += "</g></自定义>";
+    qb_test::writeBytes(file, bytes);
+    os::clear_notice_record();
+    section_library::loadFrom(folder.path());
+    const std::vector<std::string> notices = os::notice_record();
+    if (!GetParam().refused) {
+        ASSERT_EQ(section_manager::userSections.count(L""), 1u);
+        EXPECT_EQ(section_manager::userSections.at(L"").size(), static_cast<std::size_t>(GetParam().elements));
+        EXPECT_TRUE(notices.empty());
+        return;
+    }
+    EXPECT_TRUE(section_manager::userSections.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("Section library file " + file.string() + " holds more sections than its size allows"),
+              std::string::npos);
+
+    section added;
+    added.name = L"added";
+    added.type = L"圆钢";
+    section_manager::addSection(added, section_manager::userSections);
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_EQ(qb_test::readBytes(file.string() + ".damaged"), bytes);
+    section_library::reset();
+    section_library::loadFrom(folder.path());
+    EXPECT_EQ(section_manager::userSections.count(L"圆钢"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DenseUserLibrary,
+                         ::testing::Values(DenseCase{2'000, false}, DenseCase{20'000, true}),
+                         [](const auto& i) { return std::to_string(i.param.elements); });
+
+// What the user library file was at load decides at the save only while the
+// file is unchanged: one changed since is looked at as it is now.
+TEST_F(SectionLibraryLoad, AUserLibraryChangedSinceLoadIsJudgedAsItIsNow)
+{
+    qb_test::TempFolder folder;
+    const fs::path file = folder.path() / "Sections" / "截面库_自定义.xml";
+    const fs::path kept = file.string() + ".damaged";
+    const std::string good =
+        "<自定义><矩形截面><section name=\"mine\" type=\"矩形截面\"><w>1</w><h>2</h></section></矩形截面></自定义>\n";
+
+    // Read whole, then cut short by another program: kept aside.
+    qb_test::writeBytes(file, good);
+    section_library::loadFrom(folder.path());
+    const std::string cut = good.substr(0, good.size() - 9);
+    qb_test::writeBytes(file, cut);
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_EQ(qb_test::readBytes(kept), cut);
+    // What this save wrote is known: the next save keeps nothing more.
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_FALSE(fs::exists(kept.string() + "-2"));
+
+    // Cut short at load, then mended by another program: written over.
+    fs::remove(kept);
+    section_library::reset();
+    qb_test::writeBytes(file, cut);
+    section_library::loadFrom(folder.path());
+    EXPECT_TRUE(section_manager::userSections.empty());
+    qb_test::writeBytes(file, good + "<!-- mended -->\n");
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_FALSE(fs::exists(kept));
+
+    // Replaced since by one whose sections a load would refuse for their
+    // memory: kept aside.
+    std::string dense = "<自定义><g>";
+    for (int i = 0; i < 20'000; ++i) dense += "<s/>";
+    dense += "</g></自定义>";
+    qb_test::writeBytes(file, dense);
+    section_library::saveUserSectionsTo(folder.path());
+    EXPECT_EQ(qb_test::readBytes(kept), dense);
 }
 
 }  // namespace

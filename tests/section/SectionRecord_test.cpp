@@ -36,6 +36,32 @@ TEST_F(SectionRecord, ComparesByNameAlone)
     EXPECT_FALSE(a == b);
 }
 
+// An attached section belongs to its record: a copy of the record copies it,
+// and records compare their attached sections as sections compare.
+TEST_F(SectionRecord, AttachedSectionsAreCopiedWithTheRecordAndComparedAsSections)
+{
+    section inner;
+    inner.name = L"pipe";
+    inner.params[L"d"] = 60.0;
+    section record;
+    record.params[L"inner"] = inner;
+    record.params[L"w"] = 80.0;
+
+    section copy = record;
+    section& copied = *std::get<NestedSection>(copy.params.at(L"inner"));
+    copied.params[L"d"] = 70.0;
+    copied.type = L"圆管";
+    EXPECT_EQ(number(*std::get<NestedSection>(record.params.at(L"inner")), L"d"), 60);
+    EXPECT_EQ(copy.params, record.params);  // same name: the same section
+    copied.name = L"other";
+    EXPECT_NE(copy.params, record.params);
+
+    record = copy;
+    EXPECT_EQ(std::get<NestedSection>(record.params.at(L"inner"))->name, L"other");
+    copied.name = L"changed after";
+    EXPECT_EQ(std::get<NestedSection>(record.params.at(L"inner"))->name, L"other");
+}
+
 TEST_F(SectionRecord, ElementFormHasTheFourTextsAndNoProperties)
 {
     section record;
@@ -71,7 +97,7 @@ TEST_F(SectionRecord, RoundTripKeepsTextsAndParametersAndRecomputesProperties)
     EXPECT_EQ(read.detailType, record.detailType);
     EXPECT_EQ(read.libName, record.libName);
     EXPECT_EQ(number(read, L"odd"), 0.1 + 0.2);  // numbers read back exactly
-    const section& pipe = std::get<section>(read.params.at(L"pipe"));
+    const section& pipe = *std::get<NestedSection>(read.params.at(L"pipe"));
     EXPECT_EQ(pipe.type, L"圆管");
     EXPECT_EQ(number(pipe, L"t"), 3.5);
     // Properties are computed from the type's template, never copied.

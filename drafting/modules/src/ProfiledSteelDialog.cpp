@@ -155,7 +155,7 @@ void CProfiledSteelDrawDlg::onSectionChanged() {
         const auto param = record.params.find(key);
         if (param == record.params.end()) continue;
         if (const double* number = std::get_if<double>(&param->second)) entry->setValue(*number);
-        else if (auto* prop = dynamic_cast<CSectionProp*>(entry)) prop->chosen = std::get<section>(param->second);
+        else if (auto* prop = dynamic_cast<CSectionProp*>(entry)) prop->chosen = *std::get<NestedSection>(param->second);
     }
     send(kPropertyChanged);
 }

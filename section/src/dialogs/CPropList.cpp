@@ -102,7 +102,7 @@ void CPropList::load(const section& record)
         if (const double* number = std::get_if<double>(&it->second)) {
             if (auto* real = dynamic_cast<CRealProp*>(item)) real->setValue(*number);
         } else if (auto* sectionRow = dynamic_cast<CSectionProp*>(item)) {
-            sectionRow->value() = std::get<section>(it->second);
+            sectionRow->value() = *std::get<NestedSection>(it->second);
             sectionRow->redraw();
         }
     }

@@ -29,7 +29,7 @@ std::wstring describe(const section& s) {
     if (const double* number = std::get_if<double>(&param))
       text += L" " + key + L"=" + numberText(*number);
     else
-      text += L" " + key + L"=[" + std::get<section>(param).name + L"]";
+      text += L" " + key + L"=[" + std::get<NestedSection>(param)->name + L"]";
   }
   text += L" |";
   for (const wchar_t* key : {L"Area", L"G"}) {
