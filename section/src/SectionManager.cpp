@@ -326,80 +326,19 @@ bool holdsMoreThanWritten(const std::filesystem::path& path)
     return recordMemoryOf(old) > XmlNode::MemoryAllowed(error ? 0 : size);
 }
 
-// The attributes of an element as XmlNode writes them, each with its space
-// before it, and the escaped text of an element: cut from the markup
-// XmlNode makes for an element of them alone.
-std::string attributesMarkup(const XmlNode& node)
-{
-    if (node.properties.empty()) return std::string();
-    XmlNode alone(L"a");
-    alone.properties = node.properties;
-    const std::string markup = os::to_utf8(alone.GetContent());  // <a .../>
-    return markup.substr(2, markup.size() - 4);
-}
-
-std::string textMarkup(const std::wstring& text)
-{
-    XmlNode alone(L"a");
-    alone.text = text;
-    const std::string markup = os::to_utf8(alone.GetContent());  // <a>...</a>
-    return markup.substr(3, markup.size() - 7);
-}
-
-// Appends an element as XmlNode::Save lays it out: at `indent` levels of two
-// spaces on a line of its own, its children on lines of their own unless it
-// has text (then all on its line); -1: within its parent's line.
-void appendElement(std::string& out, const XmlNode& node, int indent)
-{
-    if (indent > 0) out.append(static_cast<std::size_t>(indent) * 2, ' ');
-    const std::string name = os::to_utf8(node.name);
-    out += '<';
-    out += name;
-    out += attributesMarkup(node);
-    if (node.text.empty() && node.children.empty()) {
-        out += "/>";
-        if (indent >= 0) out += '\n';
-        return;
-    }
-    out += '>';
-    if (!node.text.empty()) out += textMarkup(node.text);
-    const bool layout = indent >= 0 && node.text.empty();
-    if (layout) out += '\n';
-    for (const XmlNode& child : node.children) appendElement(out, child, layout ? indent + 1 : -1);
-    if (layout && indent > 0) out.append(static_cast<std::size_t>(indent) * 2, ' ');
-    out += "</";
-    out += name;
-    out += '>';
-    if (indent >= 0) out += '\n';
-}
-
 // Writes the user sections as XmlNode::Save writes the document of them
 // (root 自定义, one group per type named by it, each record's element form
 // in it), one record at a time, so that no document of them all is made.
 bool writeUserLibrary(os::AtomicFile& out)
 {
-    constexpr std::size_t kChunkBytes = std::size_t(64) << 10;
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const std::string root = os::to_utf8(kUserLibraryRoot);
-    if (userSections().empty()) return out.write(text + "<" + root + "/>\n");
-    text += "<" + root + ">\n";
+    XmlWriter writer(out);
+    writer.Open(XmlNode(kUserLibraryRoot));
     for (const auto& [type, records] : userSections()) {
-        const std::string group = os::to_utf8(type);
-        if (records.empty()) {
-            text += "  <" + group + "/>\n";
-            continue;
-        }
-        text += "  <" + group + ">\n";
-        for (const section& record : records) {
-            appendElement(text, record.toXml(), 2);
-            if (text.size() < kChunkBytes) continue;
-            if (!out.write(text)) return false;
-            text.clear();
-        }
-        text += "  </" + group + ">\n";
+        writer.Open(XmlNode(type));
+        for (const section& record : records) writer.Write(record.toXml());
+        writer.Close();
     }
-    text += "</" + root + ">\n";
-    return out.write(text);
+    return writer.Finish();
 }
 
 }  // namespace

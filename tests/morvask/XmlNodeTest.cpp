@@ -13,6 +13,7 @@
 #include "DamagedFile.h"
 #include "Morvask.h"
 #include "os/codepage.h"
+#include "os/file.h"
 #include "os/notice.h"
 
 namespace fs = std::filesystem;
@@ -243,6 +244,39 @@ TEST(XmlNode, SaveWritesALargeDocumentWhole) {
   ASSERT_TRUE(root.Save(temp.file("large.xml")));
   EXPECT_EQ(readBytes(temp.path / "large.xml"), expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+}
+
+// Written element by element, a document comes out as Save writes it
+// whole: each element of the root's children opened, its children written
+// whole (an element opened and closed with nothing in it is an empty one).
+TEST(XmlWriter, WritesWhatSaveWrites) {
+  TempFolder temp;
+  XmlNode root = sampleTree();
+  root.children.emplace_back(L"没有内容").SetProperty(L"a", L"<\">");
+  ASSERT_TRUE(root.Save(temp.file("saved.xml")));
+  {
+    os::AtomicFile file(temp.path / "written.xml");
+    XmlWriter writer(file);
+    writer.Open(root);
+    for (const XmlNode& child : root.children) {
+      if (!child.text.empty()) {
+        writer.Write(child);
+        continue;
+      }
+      writer.Open(child);
+      for (const XmlNode& grandchild : child.children) writer.Write(grandchild);
+      writer.Close();
+    }
+    ASSERT_TRUE(writer.Finish());  // closes the root
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readBytes(temp.path / "written.xml"), readBytes(temp.path / "saved.xml"));
+
+  // A file that cannot be written fails the writer.
+  os::AtomicFile file(temp.path / "no_such_folder" / "out.xml");
+  XmlWriter writer(file);
+  writer.Write(root);
+  EXPECT_FALSE(writer.Finish());
 }
 
 TEST(XmlNode, GetContentReadsBackWithReadMemory) {

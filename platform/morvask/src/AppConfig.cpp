@@ -179,25 +179,21 @@ class Store {
   // element by element: no tree of them all is made beside the map.
   bool save(const std::string& path) {
     os::AtomicFile file{std::filesystem::path(path)};
-    bool ok = file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") &&
-              file.write(m_sections.empty() ? "<settings/>\n" : "<settings>\n");
+    XmlWriter writer(file);
+    writer.Open(XmlNode(L"settings"));
     XmlNode section(L"section");
     XmlNode entry(L"entry");
-    for (auto s = m_sections.begin(); ok && s != m_sections.end(); ++s) {
-      section.SetProperty(L"name", s->first);
-      // The element's markup ends in "/>" when it has no content: its start
-      // tag is the same with ">".
-      std::string tag = os::to_utf8(section.GetContent());
-      if (!s->second.empty()) tag.replace(tag.size() - 2, 2, ">");
-      ok = file.write("  " + tag + "\n");
-      for (auto e = s->second.begin(); ok && e != s->second.end(); ++e) {
-        entry.SetProperty(L"key", e->first);
-        entry.SetProperty(L"value", e->second);
-        ok = file.write("    " + os::to_utf8(entry.GetContent()) + "\n");
+    for (const auto& [name, entries] : m_sections) {
+      section.SetProperty(L"name", name);
+      writer.Open(section);
+      for (const auto& [key, value] : entries) {
+        entry.SetProperty(L"key", key);
+        entry.SetProperty(L"value", value);
+        writer.Write(entry);
       }
-      if (ok && !s->second.empty()) ok = file.write("  </section>\n");
+      writer.Close();
     }
-    ok = ok && (m_sections.empty() || file.write("</settings>\n")) && file.commit();
+    const bool ok = writer.Finish() && file.commit();
     ++m_saves;
     m_stamp = stampOf(path);
     if (!ok) m_stamp = FileStamp{};  // not written: read the file again next time

@@ -1072,14 +1072,102 @@ bool XmlNode::ReadMemory(const std::wstring& markup, bool& nestedTooDeep) {
   return ok;
 }
 
+struct XmlWriter::State {
+  explicit State(os::AtomicFile& file) {
+    markup.file = &file;
+    markup.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  }
+  Markup markup;
+  // The open elements' names, innermost last; `started` when the innermost
+  // one's start tag is still to be ended (nothing is in it yet).
+  std::vector<std::string> open;
+  bool started = false;
+  bool failed = false;
+  // Something goes into the innermost open element: its start tag ends.
+  void enter() {
+    if (!started) return;
+    markup.text += ">\n";
+    started = false;
+  }
+  void indent() { markup.text.append(open.size() * 2, ' '); }
+};
+
+XmlWriter::XmlWriter(os::AtomicFile& file) {
+  try {
+    state_ = std::make_unique<State>(file);
+  } catch (...) {
+    state_.reset();
+  }
+}
+
+XmlWriter::~XmlWriter() = default;
+
+void XmlWriter::Open(const XmlNode& element) {
+  if (!state_ || state_->failed) return;
+  try {
+    State& s = *state_;
+    s.enter();
+    // The element alone: its start tag is its markup without the "/>".
+    XmlNode alone(element.name);
+    alone.properties = element.properties;
+    Markup tag;
+    writeElement(tag, alone, -1);
+    tag.text.resize(tag.text.size() - 2);
+    s.indent();
+    s.markup.text += tag.text;
+    s.open.push_back(toUtf8(element.name));
+    s.started = true;
+  } catch (...) {
+    state_->failed = true;
+  }
+}
+
+void XmlWriter::Write(const XmlNode& element) {
+  if (!state_ || state_->failed) return;
+  try {
+    State& s = *state_;
+    s.enter();
+    writeElement(s.markup, element, static_cast<int>(s.open.size()));
+    s.markup.pass();
+  } catch (...) {
+    state_->failed = true;
+  }
+}
+
+void XmlWriter::Close() {
+  if (!state_ || state_->failed || state_->open.empty()) return;
+  try {
+    State& s = *state_;
+    const std::string name = std::move(s.open.back());
+    s.open.pop_back();
+    if (s.started) {
+      s.markup.text += "/>\n";
+      s.started = false;
+    } else {
+      s.indent();
+      s.markup.text += "</" + name + ">\n";
+    }
+    s.markup.pass();
+  } catch (...) {
+    state_->failed = true;
+  }
+}
+
+bool XmlWriter::Finish() {
+  if (!state_) return false;
+  while (!state_->failed && !state_->open.empty()) Close();
+  if (state_->failed) return false;
+  state_->markup.pass(true);
+  return !state_->markup.failed;
+}
+
 bool XmlNode::Save(const std::wstring& path) const {
   if (name.empty()) return false;
   try {
     os::AtomicFile file(std::filesystem::path(os::to_utf8(path)));
-    Markup markup{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", &file};
-    writeElement(markup, *this, 0);
-    markup.pass(true);
-    return !markup.failed && file.commit();
+    XmlWriter writer(file);
+    writer.Write(*this);
+    return writer.Finish() && file.commit();
   } catch (...) {
     return false;  // out of memory: the file stays as it was
   }

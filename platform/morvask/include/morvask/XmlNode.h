@@ -204,3 +204,36 @@ class MORVASK_API XmlNode {
   XmlProperties properties;
   std::vector<XmlNode> children;
 };
+
+namespace os {
+class AtomicFile;
+}
+
+// Writes a document element by element into a file being written, laid out
+// as XmlNode::Save lays it out, so that a store writes a large document
+// without a tree of it all. The caller commits the file once Finish
+// succeeded.
+class MORVASK_API XmlWriter {
+ public:
+  // Writes the XML declaration first.
+  explicit XmlWriter(os::AtomicFile& file);
+  ~XmlWriter();
+  XmlWriter(const XmlWriter&) = delete;
+  XmlWriter& operator=(const XmlWriter&) = delete;
+
+  // Starts an element of the element's name and attributes (its text and
+  // children are not written) under the innermost open one; what is written
+  // until its Close goes inside it.
+  void Open(const XmlNode& element);
+  // Writes the whole element under the innermost open one.
+  void Write(const XmlNode& element);
+  // Ends the innermost open element.
+  void Close();
+  // Ends every open element and hands all to the file; false when anything
+  // failed.
+  bool Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
