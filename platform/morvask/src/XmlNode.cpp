@@ -177,8 +177,8 @@ constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 // the fixed allowance below: its elements and attributes and what the parse
 // holds while it runs (libxml2's own memory, texts being collected, UTF-8
 // made from UTF-16 beyond the file's size). The file is read in pieces, not
-// held: the tenth time is left for what no count sees (blocks the allocator
-// keeps after libxml2 let them go); markup read from memory is held beside.
+// held: the tenth time is left for what no count sees (the allocator's own
+// waste); markup read from memory is held beside.
 // Each element takes an XmlNode (96 bytes) and each attribute an entry,
 // however few bytes they have in the file: a file of little else than
 // elements and attributes (`<a/>`: 4 bytes in the file, 96 in memory) is
@@ -195,14 +195,19 @@ enum class Parse { ok, malformed, tooMany };
 // The memory that reading one document may take, and what it takes now (as
 // glibc's allocator takes it): `used` by the tree and the reader's own
 // buffers, `parser` by libxml2 (counted by its allocation functions below).
+// What libxml2 held at most stays counted: the allocator keeps most of the
+// memory let go for later use, and the tree's large lists do not reuse it.
 struct Budget {
   explicit Budget(std::size_t sourceBytes)
       : limit(kAllowanceBytes + kItemBytesPerFileByte * sourceBytes) {}
   std::size_t limit;
   std::size_t used = 0;
   std::size_t parser = 0;
-  // Whether `more` bytes fit beside what is taken now.
-  bool fits(std::size_t more) const { return used + parser <= limit && more <= limit - used - parser; }
+  std::size_t parserMost = 0;
+  // Whether `more` bytes fit beside what is taken.
+  bool fits(std::size_t more) const {
+    return used + parserMost <= limit && more <= limit - used - parserMost;
+  }
   bool over() const { return !fits(0); }
   // False once more is taken than the limit allows.
   bool spend(std::size_t bytes) {
@@ -264,7 +269,10 @@ thread_local Budget* parsing = nullptr;
 std::size_t blockBytes(void* block) { return block == nullptr ? 0 : malloc_usable_size(block) + 8; }
 
 void took(void* block) {
-  if (Budget* budget = parsing) budget->parser += blockBytes(block);
+  if (Budget* budget = parsing) {
+    budget->parser += blockBytes(block);
+    budget->parserMost = std::max(budget->parserMost, budget->parser);
+  }
 }
 
 void gave(std::size_t bytes) {
