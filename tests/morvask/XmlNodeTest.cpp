@@ -98,6 +98,36 @@ TEST(XmlNode, ReadsUtf8Utf16AndGbkFilesAndWritesThemBackAsUtf8) {
   }
 }
 
+// UTF-16 files, with a byte-order mark or known by '<' as a 16-bit unit, in
+// either byte order: a surrogate pair reads as its one character, an
+// unpaired surrogate as U+FFFD.
+TEST(XmlNode, ReadsSurrogatesOfUtf16Files) {
+  TempFolder temp;
+  // <a x="(pair)(high alone)">(low alone)钢</a>
+  const std::u16string units = u"<a x=\"\xD83D\xDE00\xD800\">\xDC00\u94a2</a>";
+  struct Case {
+    const char* name;
+    bool mark;
+    bool littleEndian;
+  };
+  for (const Case& c : {Case{"le_mark.xml", true, true}, Case{"be_mark.xml", true, false},
+                        Case{"le.xml", false, true}, Case{"be.xml", false, false}}) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (char16_t unit : (c.mark ? u"\uFEFF" : u"") + units) {
+      const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+      bytes += c.littleEndian ? low : high;
+      bytes += c.littleEndian ? high : low;
+    }
+    { std::ofstream(temp.path / c.name, std::ios::binary) << bytes; }
+    XmlNode node;
+    ASSERT_TRUE(node.ReadFile(temp.file(c.name)));
+    EXPECT_EQ(node.name, L"a");
+    EXPECT_EQ(node.GetProperty(L"x"), L"\U0001F600\uFFFD");
+    EXPECT_EQ(node.text, L"\uFFFD\u94a2");
+  }
+}
+
 // Bad files give false and an empty node, and nothing is printed (libxml2
 // would report encoding errors on standard error).
 TEST(XmlNode, BadFilesGiveFalseAndAnEmptyNode) {
@@ -553,6 +583,37 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
     EXPECT_FALSE(tooDeep);
     EXPECT_EQ(os::notice_record().size(), 1u);
   }
+}
+
+// What the parser holds while it reads counts as well: libxml2 holds a
+// comment whole until it ends, and copies it then. 400 000 empty elements
+// (38.4 MB in memory) read with 2.45 MB of comments beside them in short
+// comments (each held on its own), not in one.
+TEST(XmlNode, ALongCommentTheParserHoldsCountsInTheLimit) {
+  TempFolder temp;
+  const std::string items = repeatedItems("<a/>", 400'000);
+  const std::size_t commentBytes = 2'450'000;
+  auto withComments = [&](std::size_t each) {
+    std::string comments;
+    for (std::size_t done = 0; done < commentBytes; done += each)
+      comments += "<!--" + std::string(std::min(each, commentBytes - done), ' ') + "-->";
+    return "<r>" + comments + items + "</r>";
+  };
+  const fs::path file = temp.path / "commented.xml";
+  { std::ofstream(file, std::ios::binary) << withComments(1'000); }
+  os::clear_notice_record();
+  XmlNode node;
+  ASSERT_TRUE(node.ReadFile(file.wstring()));
+  EXPECT_EQ(node.children.size(), 1u);
+  EXPECT_EQ(node.children[0].children.size(), 400'000u);
+  EXPECT_TRUE(os::notice_record().empty());
+
+  { std::ofstream(file, std::ios::binary) << withComments(commentBytes); }
+  EXPECT_FALSE(node.ReadFile(file.wstring()));
+  EXPECT_TRUE(node.name.empty());
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find("XML file " + file.string() + " holds more elements and attributes"),
+            std::string::npos);
 }
 
 // The elements of a shipped file's root over and over, to some `bytes` in

@@ -46,6 +46,63 @@ TEST(Codepage, Utf16UsesSurrogatePairsAboveBmp) {
   EXPECT_EQ(os::from_utf16(u"a\xD800" u"b"), L"a\uFFFDb");
 }
 
+// UTF-16 held in bytes straight to UTF-8, in either byte order: what an XML
+// file in UTF-16 is read as.
+struct Utf16BytesCase {
+  const char* name;
+  std::u16string units;
+  std::string utf8;
+};
+void PrintTo(const Utf16BytesCase& c, std::ostream* out) { *out << c.name; }
+
+std::string bytesOf(std::u16string_view units, os::ByteOrder order) {
+  std::string bytes;
+  for (char16_t unit : units) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += order == os::ByteOrder::little_endian ? low : high;
+    bytes += order == os::ByteOrder::little_endian ? high : low;
+  }
+  return bytes;
+}
+
+class Utf16Bytes : public ::testing::TestWithParam<Utf16BytesCase> {};
+
+TEST_P(Utf16Bytes, BecomeUtf8InEitherByteOrder) {
+  const Utf16BytesCase& c = GetParam();
+  for (os::ByteOrder order : {os::ByteOrder::little_endian, os::ByteOrder::big_endian}) {
+    SCOPED_TRACE(order == os::ByteOrder::little_endian ? "little-endian" : "big-endian");
+    const std::string bytes = bytesOf(c.units, order);
+    EXPECT_EQ(os::utf8_from_utf16_bytes(bytes, order), c.utf8);
+    // A last odd byte is no code unit.
+    EXPECT_EQ(os::utf8_from_utf16_bytes(bytes + 'x', order), c.utf8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codepage, Utf16Bytes,
+    ::testing::Values(
+        Utf16BytesCase{"Empty", u"", ""},
+        Utf16BytesCase{"Ascii", u"<a x=\"1\"/>", "<a x=\"1\"/>"},
+        Utf16BytesCase{"Bmp", u"\u94a2\u00e9", "\xE9\x92\xA2\xC3\xA9"},
+        Utf16BytesCase{"ByteOrderMarkIsACharacter", u"\uFEFFa", "\xEF\xBB\xBF" "a"},
+        Utf16BytesCase{"SurrogatePair", u"a\xD83D\xDE00" u"b", "a\xF0\x9F\x98\x80" "b"},
+        Utf16BytesCase{"HighSurrogateBeforeNoLow", u"a\xD800" u"b", "a\xEF\xBF\xBD" "b"},
+        Utf16BytesCase{"HighSurrogateBeforePair", u"\xD800\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        Utf16BytesCase{"LowSurrogateAlone", u"a\xDC00" u"b", "a\xEF\xBF\xBD" "b"},
+        Utf16BytesCase{"HighSurrogateAtTheEnd", u"a\xD83D", "a\xEF\xBF\xBD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Codepage, Utf16BytesOfAnySizeBecomeUtf8OfItsExactSize) {
+  // Several pieces of the converter's output, characters split between them.
+  const std::u16string units = u"a" + std::u16string(20'000, u'\u94a2') + u"\xD83D\xDE00" + u"\xDC00";
+  std::string expected = "a";
+  for (int i = 0; i < 20'000; ++i) expected += "\xE9\x92\xA2";
+  expected += "\xF0\x9F\x98\x80\xEF\xBF\xBD";
+  const std::string utf8 = os::utf8_from_utf16_bytes(bytesOf(units, os::ByteOrder::big_endian), os::ByteOrder::big_endian);
+  EXPECT_EQ(utf8, expected);
+  EXPECT_EQ(utf8.capacity(), utf8.size());
+}
+
 // Drawing texts at the host: what GBK holds stays GBK, everything else is an
 // escape, and reading the host text back gives the wide text again.
 struct HostTextCase {

@@ -7,11 +7,18 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
 #include <libxml/xmlreader.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -166,14 +173,17 @@ namespace {
 // libraries) take a few MB.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
-// The elements and attributes of a file may take this many times the file's
-// size in memory, beyond the fixed allowance below; with the file's own
-// bytes, held while it is read, that makes ten times the file. Each element
-// takes an XmlNode (96 bytes) and each attribute an entry, however few bytes
-// they have in the file: a file of little else than elements and attributes
-// (`<a/>`: 4 bytes in the file, 96 in memory) is refused, and said through
-// os::notice. The files the toolbox ships, and larger ones written like
-// them, take four to seven times their size.
+// Reading a file may take this many times the file's size in memory, beyond
+// the fixed allowance below: its elements and attributes and what the parse
+// holds while it runs (libxml2's own memory, texts being collected, UTF-8
+// made from UTF-16 beyond the file's size). The file is read in pieces, not
+// held: the tenth time is left for what no count sees (the allocator's own
+// waste); markup read from memory is held beside.
+// Each element takes an XmlNode (96 bytes) and each attribute an entry,
+// however few bytes they have in the file: a file of little else than
+// elements and attributes (`<a/>`: 4 bytes in the file, 96 in memory) is
+// refused, and said through os::notice. The files the toolbox ships, and
+// larger ones written like them, take four to seven times their size.
 constexpr std::size_t kItemBytesPerFileByte = 9;
 // Memory that the elements and attributes of any file may take, so that small
 // files are always read.
@@ -182,18 +192,30 @@ constexpr std::size_t kAllowanceBytes = std::size_t(4) << 20;
 // How a parse ended.
 enum class Parse { ok, malformed, tooMany };
 
-// The memory that the elements and attributes of one document may take,
-// and what they took so far (as glibc's allocator takes it).
+// The memory that reading one document may take, and what it takes now (as
+// glibc's allocator takes it): `used` by the tree and the reader's own
+// buffers, `parser` by libxml2 (counted by its allocation functions below).
+// What libxml2 held at most stays counted: the allocator keeps most of the
+// memory let go for later use, and the tree's large lists do not reuse it.
 struct Budget {
   explicit Budget(std::size_t sourceBytes)
       : limit(kAllowanceBytes + kItemBytesPerFileByte * sourceBytes) {}
   std::size_t limit;
   std::size_t used = 0;
-  // False once more is used than the limit allows.
+  std::size_t parser = 0;
+  std::size_t parserMost = 0;
+  // Whether `more` bytes fit beside what is taken.
+  bool fits(std::size_t more) const {
+    return used + parserMost <= limit && more <= limit - used - parserMost;
+  }
+  bool over() const { return !fits(0); }
+  // False once more is taken than the limit allows.
   bool spend(std::size_t bytes) {
     used += bytes;
-    return used <= limit;
+    return !over();
   }
+  // Memory let go.
+  void refund(std::size_t bytes) { used -= std::min(used, bytes); }
 };
 
 // The bytes a heap block of n bytes takes: glibc's allocator adds a header of
@@ -202,10 +224,17 @@ constexpr std::size_t heapBlock(std::size_t n) {
   return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
 }
 
-// The heap memory of a text (none when it fits in the string itself).
-std::size_t heapBytes(const std::wstring& text) {
-  static const std::size_t inPlace = std::wstring().capacity();
-  return text.capacity() > inPlace ? heapBlock((text.capacity() + 1) * sizeof(wchar_t)) : 0;
+// The heap memory of a text of that capacity (none when it fits in the
+// string itself).
+template <typename Char>
+std::size_t textBytes(std::size_t capacity) {
+  static const std::size_t inPlace = std::basic_string<Char>().capacity();
+  return capacity > inPlace ? heapBlock((capacity + 1) * sizeof(Char)) : 0;
+}
+
+template <typename Char>
+std::size_t heapBytes(const std::basic_string<Char>& text) {
+  return textBytes<Char>(text.capacity());
 }
 
 std::size_t childrenBytes(std::size_t capacity) {
@@ -228,9 +257,74 @@ std::size_t XmlNodeAccess::attributeBytes() {
 
 namespace {
 
+// ---- libxml2's own memory ------------------------------------------------------
+
+// libxml2 allocates through the functions below, which count what it holds
+// (its input buffer, a comment or a start tag held whole until it ends, its
+// dictionary of names) in the budget of the document this thread reads, if
+// any: the budget is then over once the tree and libxml2 together pass it.
+thread_local Budget* parsing = nullptr;
+
+// The memory a block takes (its size and the allocator's header).
+std::size_t blockBytes(void* block) { return block == nullptr ? 0 : malloc_usable_size(block) + 8; }
+
+void took(void* block) {
+  if (Budget* budget = parsing) {
+    budget->parser += blockBytes(block);
+    budget->parserMost = std::max(budget->parserMost, budget->parser);
+  }
+}
+
+void gave(std::size_t bytes) {
+  // Blocks made before this document's parse may be let go during it.
+  if (Budget* budget = parsing) budget->parser -= std::min(budget->parser, bytes);
+}
+
+void* parserMalloc(size_t size) {
+  void* block = std::malloc(size);
+  took(block);
+  return block;
+}
+
+void* parserRealloc(void* block, size_t size) {
+  const std::size_t had = parsing != nullptr ? blockBytes(block) : 0;
+  void* moved = std::realloc(block, size);
+  if (moved == nullptr && size != 0) return nullptr;  // the block stays
+  gave(had);
+  took(moved);
+  return moved;
+}
+
+void parserFree(void* block) {
+  if (parsing != nullptr) gave(blockBytes(block));
+  std::free(block);
+}
+
+char* parserStrdup(const char* text) {
+  const std::size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(parserMalloc(size));
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// While it lives, libxml2's memory on this thread is spent from `budget`.
+class ParserMemory {
+ public:
+  explicit ParserMemory(Budget& budget) : was_(parsing) { parsing = &budget; }
+  ~ParserMemory() { parsing = was_; }
+  ParserMemory(const ParserMemory&) = delete;
+  ParserMemory& operator=(const ParserMemory&) = delete;
+
+ private:
+  Budget* was_;
+};
+
 void initLibxml() {
   static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
+  std::call_once(once, [] {
+    xmlMemSetup(parserFree, parserMalloc, parserRealloc, parserStrdup);
+    xmlInitParser();
+  });
 }
 
 // UTF-8 and wide text; most XML texts are ASCII, which needs no code page.
@@ -252,13 +346,19 @@ bool isBlankBytes(std::string_view text) {
   return true;
 }
 
-// UTF-8 that libxml2 produced (always well formed) as wide text of its exact
-// length (a string grown step by step keeps room it does not use).
+// The characters of UTF-8 that libxml2 produced (always well formed).
+std::size_t wideLength(std::string_view utf8) {
+  std::size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// UTF-8 that libxml2 produced as wide text of its exact length (a string
+// grown step by step keeps room it does not use).
 std::wstring wideOf(std::string_view utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
-  std::size_t count = 0;
-  for (const auto* q = p; q < end; ++q) count += (*q & 0xC0) != 0x80;
+  const std::size_t count = wideLength(utf8);
   std::wstring out(count, L'\0');
   wchar_t* w = out.data();
   wchar_t* last = w + count;
@@ -328,6 +428,66 @@ class SilentLibxml {
   void* structuredContext_;
 };
 
+// ---- the bytes read -------------------------------------------------------------
+
+// The bytes of a document: bytes in memory, or a regular file read piece by
+// piece, so that the file's bytes are never held whole (the look over the
+// markup and the parse each read it once).
+class Source {
+ public:
+  Source() = default;
+  explicit Source(std::string_view bytes) : memory_(bytes), size_(bytes.size()) {}
+  ~Source() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  // Opens a regular file (a link is followed) of at most `limit` bytes as
+  // os::read_regular_file does: without waiting, so a FIFO never blocks, and
+  // checked before anything is read, so a device is never read from.
+  bool open(const std::filesystem::path& file, std::size_t limit) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<std::uintmax_t>(st.st_size) > limit)
+      return false;
+    size_ = static_cast<std::size_t>(st.st_size);
+    return true;
+  }
+
+  // The document's size; a file that grows while it is read is read to this
+  // size.
+  std::size_t size() const { return size_; }
+  // Up to `count` bytes from `at`, fewer only at the end (or where the file
+  // was cut short meanwhile); a file's bytes are read into `buffer`.
+  std::string_view piece(std::size_t at, std::size_t count, std::string& buffer) {
+    count = at < size_ ? std::min(count, size_ - at) : 0;
+    if (fd_ < 0) return memory_.substr(std::min(at, size_), count);
+    buffer.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, buffer.data() + done, count - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return std::string_view(buffer.data(), done);
+  }
+  // Whether reading the file failed.
+  bool failed() const { return failed_; }
+
+ private:
+  std::string_view memory_;
+  int fd_ = -1;
+  std::size_t size_ = 0;
+  bool failed_ = false;
+};
+
+// The pieces in which bytes are looked over and handed to libxml2.
+constexpr std::size_t kPiece = std::size_t(1) << 14;
+
 // ---- the document's shape, before it is parsed -------------------------------
 
 // What a look over the markup finds before it is parsed: how many elements
@@ -342,65 +502,151 @@ struct Shape {
   std::vector<std::uint32_t> childCounts;
 };
 
-Shape shapeOf(std::string_view text) {
-  Shape shape;
-  constexpr std::size_t none = std::size_t(-1);
-  // For each open element, its place in childCounts (none before its first
-  // child).
-  std::vector<std::size_t> open;
-  const std::size_t size = text.size();
-  std::size_t at = 0;
-  auto skipPast = [&](std::string_view end, std::size_t from) {
-    const std::size_t found = text.find(end, from);
-    return found == std::string_view::npos ? size : found + end.size();
-  };
-  while ((at = text.find('<', at)) != std::string_view::npos && at + 1 < size) {
-    const char next = text[at + 1];
-    if (next == '?') {
-      at = skipPast("?>", at + 2);
-    } else if (next == '!') {
-      if (text.compare(at, 4, "<!--") == 0) at = skipPast("-->", at + 4);
-      else if (text.compare(at, 9, "<![CDATA[") == 0) at = skipPast("]]>", at + 9);
-      else at = skipPast(">", at + 2);
-    } else if (next == '/') {
-      if (!open.empty()) open.pop_back();
-      at = skipPast(">", at + 2);
-    } else {
-      ++shape.elements;
-      if (!open.empty()) {
-        std::size_t& slot = open.back();
-        if (slot == none) {
-          slot = shape.childCounts.size();
-          shape.childCounts.push_back(0);
-        }
-        ++shape.childCounts[slot];
+// Looks over the markup piece by piece for its Shape, and for a document
+// type declaration ("<!DOCTYPE" anywhere).
+class ShapeScanner {
+ public:
+  void feed(std::string_view piece) {
+    findDocumentType(piece);
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p < end && state_ != State::done) {
+      if (state_ == State::text) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (p == nullptr) return;
+        ++p;
+        state_ = State::lessThan;
+        continue;
       }
-      // To the tag's end; '>' and '=' within quoted values are text.
-      std::size_t end = at + 1;
-      char quote = 0;
-      for (; end < size; ++end) {
-        const char c = text[end];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          ++shape.attributes;
-        } else if (c == '>') {
+      const char c = *p++;
+      switch (state_) {
+        case State::lessThan:
+          if (c == '?') {
+            enter(State::instruction);
+          } else if (c == '!') {
+            bang_.clear();
+            state_ = State::bang;
+          } else if (c == '/') {
+            if (!open_.empty()) open_.pop_back();
+            state_ = State::toGreater;
+          } else {
+            startElement();
+            tagCharacter(c);
+          }
           break;
-        }
+        case State::bang:
+          // "<!--" starts a comment, "<![CDATA[" a CDATA section, anything
+          // else a declaration, which ends at the next '>'.
+          bang_ += c;
+          if (bang_ == kComment) {
+            enter(State::comment);
+          } else if (bang_ == kCData) {
+            enter(State::cdata);
+          } else if (kComment.substr(0, bang_.size()) != bang_ && kCData.substr(0, bang_.size()) != bang_) {
+            state_ = c == '>' ? State::text : State::toGreater;
+          }
+          break;
+        case State::tag:
+          tagCharacter(c);
+          break;
+        case State::toGreater:
+          if (c == '>') state_ = State::text;
+          break;
+        case State::instruction:
+          endsAfter(c, '?', '?');
+          break;
+        case State::comment:
+          endsAfter(c, '-', '-');
+          break;
+        case State::cdata:
+          endsAfter(c, ']', ']');
+          break;
+        case State::text:
+        case State::done:
+          break;
       }
-      if (end >= size) break;
-      if (text[end - 1] != '/') {
-        // Deeper than any document that reads: the parse stops there.
-        if (open.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) break;
-        open.push_back(none);
-      }
-      at = end + 1;
     }
   }
-  return shape;
-}
+
+  Shape shape;
+  bool documentType = false;
+
+ private:
+  enum class State { text, lessThan, bang, tag, toGreater, instruction, comment, cdata, done };
+  static constexpr std::string_view kComment = "--";
+  static constexpr std::string_view kCData = "[CDATA[";
+  static constexpr std::string_view kDocumentType = "<!DOCTYPE";
+  static constexpr std::size_t none = std::size_t(-1);
+
+  void findDocumentType(std::string_view piece) {
+    if (documentType) return;
+    // The mark may start in the piece before.
+    const std::string joined = carry_ + std::string(piece.substr(0, kDocumentType.size() - 1));
+    documentType = joined.find(kDocumentType) != std::string::npos ||
+                   piece.find(kDocumentType) != std::string_view::npos;
+    carry_ += piece.substr(piece.size() - std::min(piece.size(), kDocumentType.size() - 1));
+    carry_.erase(0, carry_.size() - std::min(carry_.size(), kDocumentType.size() - 1));
+  }
+
+  // A comment, CDATA section or processing instruction, which ends at '>'
+  // after two characters seen in it.
+  void enter(State state) {
+    state_ = state;
+    last_ = beforeLast_ = 0;
+  }
+  void endsAfter(char c, char first, char second) {
+    if (c == '>' && beforeLast_ == first && last_ == second) {
+      state_ = State::text;
+    } else {
+      beforeLast_ = last_;
+      last_ = c;
+    }
+  }
+
+  void startElement() {
+    ++shape.elements;
+    if (!open_.empty()) {
+      std::size_t& slot = open_.back();
+      if (slot == none) {
+        slot = shape.childCounts.size();
+        shape.childCounts.push_back(0);
+      }
+      ++shape.childCounts[slot];
+    }
+    state_ = State::tag;
+    quote_ = 0;
+    last_ = '<';
+  }
+
+  // To the tag's end; '>' and '=' within quoted values are text.
+  void tagCharacter(char c) {
+    if (quote_ != 0) {
+      if (c == quote_) quote_ = 0;
+    } else if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '=') {
+      ++shape.attributes;
+    } else if (c == '>') {
+      state_ = State::text;
+      if (last_ != '/') {
+        // Deeper than any document that reads: the parse stops there.
+        if (open_.size() >= static_cast<std::size_t>(XmlNode::kMaxDepth)) state_ = State::done;
+        else open_.push_back(none);
+      }
+      return;
+    }
+    last_ = c;
+  }
+
+  State state_ = State::text;
+  std::string bang_;  // what follows "<!", until it tells what it starts
+  char last_ = 0, beforeLast_ = 0;
+  char quote_ = 0;
+  std::string carry_;  // the end of the piece before, for the document type's mark
+  // For each open element, its place in childCounts (none before its first
+  // child).
+  std::vector<std::size_t> open_;
+};
 
 // The least memory the elements and attributes of a shape take.
 std::size_t leastBytes(const Shape& shape) {
@@ -453,7 +699,12 @@ class Names {
     auto it = known_.find(name);
     if (it != known_.end()) return &it->second;
     if (known_.size() >= kMaxNames) return nullptr;
-    return &known_.emplace(name, Known{wideOf(name)}).first->second;
+    Known& known = known_.emplace(name, Known{wideOf(name)}).first->second;
+    // The map's node and its place in the map's table.
+    using Node = std::pair<const xmlChar* const, Known>;
+    budget_.spend(heapBlock(sizeof(void*) + sizeof(Node) + sizeof(std::size_t)) + 2 * sizeof(void*) +
+                  heapBytes(known.text));
+    return &known;
   }
   XmlNodeAccess::Key* newKey(std::wstring text) {
     budget_.spend(XmlNodeAccess::keyBytes() + heapBytes(text));
@@ -510,21 +761,32 @@ class TreeBuilder {
     return element;
   }
 
-  // After the element's attributes: false when they (with the names made
-  // for them) take more than the budget.
+  // Spends memory from the budget: false, and the parse stops, when it is
+  // over.
+  bool spend(std::size_t bytes) { return budget_.spend(bytes) || overBudget(); }
+
+  // Makes `into` the wide text of `utf8` (an attribute's text) unless it
+  // takes more than the budget: false then, and the parse stops.
+  bool assign(std::wstring& into, std::string_view utf8) {
+    if (!budget_.spend(textBytes<wchar_t>(wideLength(utf8)))) return overBudget();
+    into = wideOf(utf8);
+    return true;
+  }
+
+  // After the element's attributes (their texts assigned): false when their
+  // entries, with the names made for them, take more than the budget.
   bool attributesDone(const XmlNode& element) {
-    std::size_t bytes = XmlNodeAccess::entryBytes(element.properties.size());
-    for (const auto& [key, value] : element.properties) bytes += heapBytes(value);
-    if (!budget_.spend(bytes)) {
-      tooMany = true;
-      failed = true;
-    }
+    if (!budget_.spend(XmlNodeAccess::entryBytes(element.properties.size()))) overBudget();
     return !failed;
   }
 
   // Text (UTF-8) inside the innermost open element.
   void characters(const char* text, std::size_t length) {
-    if (!open_.empty()) depthText_[open_.size() - 1].append(text, length);
+    if (open_.empty()) return;
+    std::string& collected = depthText_[open_.size() - 1];
+    const std::size_t had = heapBytes(collected);
+    collected.append(text, length);
+    if (!budget_.spend(heapBytes(collected) - had)) overBudget();
   }
 
   // The innermost element ends: false when nothing is open or the budget is
@@ -538,24 +800,24 @@ class TreeBuilder {
     std::string& text = depthText_[open_.size() - 1];
     // Indentation between child elements is layout, not text: white space
     // alone in an element with child elements reads as no text.
-    if (!text.empty() && !(element.hasElements && isBlankBytes(text))) element.node->text = wideOf(text);
+    if (!text.empty() && !(element.hasElements && isBlankBytes(text)) && !assign(element.node->text, text))
+      return false;
     text.clear();
-    if (text.capacity() > kKeptTextBytes) text.shrink_to_fit();
+    if (text.capacity() > kKeptTextBytes) {
+      const std::size_t had = heapBytes(text);
+      text.shrink_to_fit();
+      budget_.refund(had - heapBytes(text));
+    }
     std::vector<XmlNode>& children = element.node->children;
     // Children beyond what the document's shape said (the shape was no
     // help): the list takes no room it does not use.
     if (children.capacity() > children.size()) {
       const std::size_t had = children.capacity();
       children.shrink_to_fit();
-      budget_.used -= childrenBytes(had) - childrenBytes(children.capacity());
+      budget_.refund(childrenBytes(had) - childrenBytes(children.capacity()));
     }
-    XmlNode& node = *element.node;
     open_.pop_back();
     rootDone_ = rootDone_ || open_.empty();
-    if (!budget_.spend(heapBytes(node.text))) {
-      tooMany = true;
-      failed = true;
-    }
     return !failed;
   }
 
@@ -570,6 +832,11 @@ class TreeBuilder {
   XmlNode* fail() {
     failed = true;
     return nullptr;
+  }
+  bool overBudget() {
+    tooMany = true;
+    failed = true;
+    return false;
   }
   // Texts of a depth longer than this are not kept as room for the next.
   static constexpr std::size_t kKeptTextBytes = 1 << 12;
@@ -590,46 +857,69 @@ class TreeBuilder {
   bool rootDone_ = false;
 };
 
-Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+Parse parseDirect(Source& source, std::size_t from, const char* encoding, XmlNode& node, Budget& budget,
                   const Shape& shape, bool& tooDeep);
 
-// Whether the bytes (in an ASCII-compatible encoding) hold a document type
-// declaration, which may declare entities and attribute defaults: such
-// documents take libxml2's reader, which keeps its rules for them.
-bool hasDocumentType(const char* data, size_t size) {
-  static constexpr char kMark[] = "<!DOCTYPE";
-  return std::string_view(data, size).find(kMark) != std::string_view::npos;
+// libxml2's reader reads the source through this.
+struct SourceReading {
+  Source& source;
+  std::size_t at;
+  std::string buffer;
+};
+
+int readSource(void* context, char* into, int length) {
+  auto& reading = *static_cast<SourceReading*>(context);
+  const std::string_view piece =
+      reading.source.piece(reading.at, static_cast<std::size_t>(std::max(length, 0)), reading.buffer);
+  if (reading.source.failed()) return -1;
+  if (!piece.empty()) std::memcpy(into, piece.data(), piece.size());
+  reading.at += piece.size();
+  return static_cast<int>(piece.size());
 }
 
-// Parses UTF-8 (or, with encoding null, bytes in the encoding they declare)
-// into node within the budget: bytes in a known encoding without a document
-// type declaration through libxml2's element callbacks (parseDirect), others
-// streaming through libxml2's reader. Comments, processing instructions and
-// the DTD are dropped; neither external entities nor the network are
-// touched; errors are not printed (the result says it all).
-Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+// Parses the source's bytes from `from` on, in UTF-8 (or, with encoding
+// null, in the encoding they declare), into node within the budget: bytes in
+// a known encoding without a document type declaration (which may declare
+// entities and attribute defaults) through libxml2's element callbacks
+// (parseDirect), others streaming through libxml2's reader, which keeps its
+// rules for them. Comments, processing instructions and the DTD are
+// dropped; neither external entities nor the network are touched; errors
+// are not printed (the result says it all).
+Parse parseBytes(Source& source, std::size_t from, const char* encoding, XmlNode& node, Budget& budget,
                  bool& tooDeep) {
   node.Clear();
-  if (size > static_cast<size_t>(INT32_MAX)) return Parse::malformed;
+  if (source.size() - std::min(from, source.size()) > static_cast<size_t>(INT32_MAX)) return Parse::malformed;
+  std::string buffer;
   // A byte-order mark left in UTF-8 (wide markup that begins with one).
-  if (encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0 && size >= 3 &&
-      std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-    data += 3;
-    size -= 3;
-  }
+  if (encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0 &&
+      source.piece(from, 3, buffer) == "\xEF\xBB\xBF")
+    from += 3;
   initLibxml();
   SilentLibxml silent;
-  if (encoding != nullptr && !hasDocumentType(data, size)) {
-    Shape shape = shapeOf(std::string_view(data, size));
-    if (leastBytes(shape) > budget.limit) return Parse::tooMany;
-    const Parse result = parseDirect(data, size, encoding, node, budget, shape, tooDeep);
-    if (result != Parse::ok) node.Clear();
-    return result;
+  if (encoding != nullptr) {
+    ShapeScanner scanner;
+    for (std::size_t at = from; at < source.size();) {
+      const std::string_view piece = source.piece(at, kPiece, buffer);
+      if (piece.empty()) break;
+      scanner.feed(piece);
+      at += piece.size();
+    }
+    if (source.failed()) return Parse::malformed;
+    if (!scanner.documentType) {
+      std::string().swap(buffer);
+      const Shape& shape = scanner.shape;
+      if (!budget.fits(leastBytes(shape) + shape.childCounts.capacity() * sizeof(std::uint32_t)))
+        return Parse::tooMany;
+      const Parse result = parseDirect(source, from, encoding, node, budget, shape, tooDeep);
+      if (result != Parse::ok) node.Clear();
+      return result;
+    }
   }
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
-  xmlTextReaderPtr reader =
-      xmlReaderForMemory(data, static_cast<int>(size), nullptr, encoding, options);
+  ParserMemory parserMemory(budget);
+  SourceReading reading{source, from, std::string()};
+  xmlTextReaderPtr reader = xmlReaderForIO(readSource, nullptr, &reading, nullptr, encoding, options);
   if (reader == nullptr) return Parse::malformed;
   xmlTextReaderSetErrorHandler(reader, ignoreReaderError, nullptr);
   xmlResetLastError();
@@ -649,11 +939,13 @@ Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& n
           ok = false;
           break;
         }
-        while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-          names.attribute(element->properties, xmlTextReaderConstName(reader)) =
-              wideOf(xmlTextReaderConstValue(reader));
+        while (ok && xmlTextReaderMoveToNextAttribute(reader) == 1) {
+          const xmlChar* value = xmlTextReaderConstValue(reader);
+          ok = tree.assign(names.attribute(element->properties, xmlTextReaderConstName(reader)),
+                           value == nullptr ? std::string_view() : reinterpret_cast<const char*>(value));
+        }
         xmlTextReaderMoveToElement(reader);
-        ok = tree.attributesDone(*element) && (!empty || tree.close());
+        ok = ok && tree.attributesDone(*element) && (!empty || tree.close());
         break;
       }
       case XML_READER_TYPE_TEXT:
@@ -663,6 +955,7 @@ Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& n
         if (const xmlChar* value = xmlTextReaderConstValue(reader)) {
           const char* text = reinterpret_cast<const char*>(value);
           tree.characters(text, std::strlen(text));
+          ok = !tree.failed;
         }
         break;
       case XML_READER_TYPE_END_ELEMENT:
@@ -671,8 +964,13 @@ Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& n
       default:
         break;
     }
+    // libxml2 holds more than the budget leaves (a long comment, many names).
+    if (ok && budget.over()) {
+      tree.tooMany = true;
+      ok = false;
+    }
   }
-  ok = ok && status == 0 && tree.complete();
+  ok = ok && status == 0 && tree.complete() && !source.failed();
   tooDeep = tree.tooDeep || (!ok && libxmlFoundTooDeep());
   xmlFreeTextReader(reader);
   if (!ok) node.Clear();
@@ -683,8 +981,9 @@ Parse parseBytes(const char* data, size_t size, const char* encoding, XmlNode& n
 
 // The tree being built and the names met so far.
 struct DirectRead {
-  DirectRead(TreeBuilder& builder, Budget& budget) : tree(builder), names(budget) {}
+  DirectRead(TreeBuilder& builder, Budget& spent) : tree(builder), budget(spent), names(spent) {}
   TreeBuilder& tree;
+  Budget& budget;
   Names names;
 };
 
@@ -727,19 +1026,28 @@ void startElement(void* context, const xmlChar* local, const xmlChar* prefix, co
     const xmlChar* uri = namespaces[2 * i + 1];
     std::string key = "xmlns";
     if (declared != nullptr) key += ':' + std::string(reinterpret_cast<const char*>(declared));
-    read.names.attribute(properties, wideOf(key)) = wideOf(uri);
+    const char* text = uri != nullptr ? reinterpret_cast<const char*>(uri) : "";
+    if (!read.tree.assign(read.names.attribute(properties, wideOf(key)), text)) return stop(context);
   }
   // Attributes: local name, prefix, URI, value start and end.
-  std::string value;
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar** a = attributes + 5 * i;
-    value.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-    // Without entity substitution libxml2 hands each '&' of a value over as
-    // "&#38;" (for its own tree to read back); nothing else there holds '&'.
-    if (value.find('&') != std::string::npos) collapseAmpersands(value);
+    const std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
     std::wstring& text = a[1] != nullptr ? read.names.attribute(properties, wideOf(joinedName(a[1], a[0])))
                                          : read.names.attribute(properties, a[0]);
-    text = wideOf(value);
+    // Without entity substitution libxml2 hands each '&' of a value over as
+    // "&#38;" (for its own tree to read back); nothing else there holds '&'.
+    bool ok;
+    if (value.find('&') == std::string_view::npos) {
+      ok = read.tree.assign(text, value);
+    } else {
+      std::string collapsed(value);
+      collapseAmpersands(collapsed);
+      const std::size_t held = heapBytes(collapsed);
+      ok = read.tree.spend(held) && read.tree.assign(text, collapsed);
+      read.budget.refund(held);
+    }
+    if (!ok) return stop(context);
   }
   if (!read.tree.attributesDone(*element)) stop(context);
 }
@@ -749,8 +1057,10 @@ void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void characters(void* context, const xmlChar* text, int length) {
-  if (length > 0)
-    readOf(context).tree.characters(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  if (length <= 0) return;
+  TreeBuilder& tree = readOf(context).tree;
+  tree.characters(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+  if (tree.failed) stop(context);
 }
 
 void ignoreSaxError(void*, const char*, ...) {}
@@ -760,7 +1070,7 @@ void ignoreSaxError(void*, const char*, ...) {}
 // own). Entities are then only the predefined ones and character references.
 // The bytes are handed over in pieces of 16 KB, so that libxml2 holds (and
 // converts to UTF-8) only a piece at a time, never a copy of the whole.
-Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& node, Budget& budget,
+Parse parseDirect(Source& source, std::size_t from, const char* encoding, XmlNode& node, Budget& budget,
                   const Shape& shape, bool& tooDeep) {
   xmlSAXHandler sax{};
   sax.initialized = XML_SAX2_MAGIC;
@@ -773,6 +1083,7 @@ Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& 
   sax.error = ignoreSaxError;
   sax.fatalError = ignoreSaxError;
   sax.serror = ignoreStructuredError;
+  ParserMemory parserMemory(budget);
   // No user data: the callbacks receive the parser's context.
   xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
   if (context == nullptr) return Parse::malformed;
@@ -785,62 +1096,45 @@ Parse parseDirect(const char* data, size_t size, const char* encoding, XmlNode& 
   TreeBuilder tree(node, budget, &shape.childCounts);
   DirectRead read(tree, budget);
   context->_private = &read;
-  constexpr std::size_t kPiece = std::size_t(1) << 14;
-  for (std::size_t at = 0; ok; at += kPiece) {
-    const std::size_t piece = std::min(kPiece, size - at);
-    const bool last = at + piece >= size;
-    ok = xmlParseChunk(context, data + at, static_cast<int>(piece), last ? 1 : 0) == XML_ERR_OK &&
+  std::string buffer;
+  for (std::size_t at = from; ok;) {
+    const std::string_view piece = source.piece(at, kPiece, buffer);
+    at += piece.size();
+    const bool last = piece.size() < kPiece || at >= source.size();
+    if (source.failed()) {
+      ok = false;
+      break;
+    }
+    // libxml2 holds a comment, a processing instruction or a start tag whole
+    // until it ends, then makes a copy of it: room for that copy is left.
+    const std::size_t pending =
+        context->input != nullptr ? static_cast<std::size_t>(context->input->end - context->input->cur) : 0;
+    if (!budget.fits(pending + piece.size())) {
+      tree.tooMany = true;
+      ok = false;
+      break;
+    }
+    ok = xmlParseChunk(context, piece.data(), static_cast<int>(piece.size()), last ? 1 : 0) == XML_ERR_OK &&
          context->wellFormed != 0 && !tree.failed;
+    if (budget.over()) {
+      tree.tooMany = true;
+      ok = false;
+    }
     if (last) break;
   }
-  ok = ok && context->wellFormed != 0 && tree.complete();
+  if (budget.over()) tree.tooMany = true;
+  ok = ok && context->wellFormed != 0 && tree.complete() && !tree.tooMany;
   tooDeep = tree.tooDeep;
   if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
   xmlFreeParserCtxt(context);
   return ok ? Parse::ok : tree.tooMany ? Parse::tooMany : Parse::malformed;
 }
 
-// UTF-16 code units in bytes as UTF-8; unpaired surrogates become U+FFFD.
-std::string utf8OfUtf16(std::string_view bytes, bool littleEndian) {
-  std::string out;
-  out.reserve(bytes.size() / 2 * 3 / 2);
-  auto unit = [&](std::size_t i) {
-    const auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
-    const auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
-    return static_cast<char32_t>(lo | (hi << 8));
-  };
-  const std::size_t n = bytes.size() / 2 * 2;
-  for (std::size_t i = 0; i < n; i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < n && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 Parse parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
   std::string utf8 = os::to_utf8(markup);
   Budget budget(utf8.size());
-  return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, budget, tooDeep);
+  Source source(utf8);
+  return parseBytes(source, 0, "UTF-8", node, budget, tooDeep);
 }
 
 std::string lowerAscii(std::string text) {
@@ -874,16 +1168,27 @@ bool isGbkName(const std::string& e) {
          e == "windows-936" || e == "x-gbk" || e == "euc-cn";
 }
 
-// Parses a file's bytes within the budget of a file of their size. UTF-16 is
-// made UTF-8 first, and the file's bytes are let go before the parse.
-Parse parseFileBytes(std::string& file, XmlNode& node, bool& tooDeep) {
+// Parses a file within the budget of a file of its size. A file in UTF-16 is
+// read whole, made UTF-8 and let go before the parse; UTF-8 longer than the
+// file (text of characters above U+07FF) is held beyond the file's bytes
+// and spent from the budget. Other files are read piece by piece.
+Parse parseFile(Source& file, XmlNode& node, bool& tooDeep) {
   Budget budget(file.size());
-  const std::string_view bytes = file;
-  auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
-  auto parseUtf16 = [&](std::size_t skip, bool littleEndian) {
-    std::string utf8 = utf8OfUtf16(bytes.substr(skip), littleEndian);
-    std::string().swap(file);
-    return parseBytes(utf8.data(), utf8.size(), "UTF-8", node, budget, tooDeep);
+  std::string buffer;
+  // The byte-order mark and the XML declaration.
+  const std::string head(file.piece(0, 1024, buffer));
+  auto starts = [&](std::string_view prefix) { return head.compare(0, prefix.size(), prefix) == 0; };
+  auto parseUtf16 = [&](std::size_t skip, os::ByteOrder order) {
+    buffer.resize(file.piece(0, file.size(), buffer).size());
+    std::string bytes = std::move(buffer);
+    if (file.failed()) return Parse::malformed;
+    std::string utf8 =
+        os::utf8_from_utf16_bytes(std::string_view(bytes).substr(std::min(skip, bytes.size())), order);
+    const std::size_t fileBytes = heapBytes(bytes);
+    std::string().swap(bytes);
+    if (!budget.spend(heapBytes(utf8) - std::min(heapBytes(utf8), fileBytes))) return Parse::tooMany;
+    Source source(utf8);
+    return parseBytes(source, 0, "UTF-8", node, budget, tooDeep);
   };
   using namespace std::string_view_literals;
   // Byte-order marks (UTF-32 is not supported).
@@ -891,28 +1196,27 @@ Parse parseFileBytes(std::string& file, XmlNode& node, bool& tooDeep) {
     node.Clear();
     return Parse::malformed;
   }
-  if (starts("\xEF\xBB\xBF"sv))
-    return parseBytes(bytes.data() + 3, bytes.size() - 3, "UTF-8", node, budget, tooDeep);
-  if (starts("\xFF\xFE"sv)) return parseUtf16(2, true);
-  if (starts("\xFE\xFF"sv)) return parseUtf16(2, false);
+  if (starts("\xEF\xBB\xBF"sv)) return parseBytes(file, 3, "UTF-8", node, budget, tooDeep);
+  if (starts("\xFF\xFE"sv)) return parseUtf16(2, os::ByteOrder::little_endian);
+  if (starts("\xFE\xFF"sv)) return parseUtf16(2, os::ByteOrder::big_endian);
   // UTF-16 without a mark: '<' as one 16-bit unit.
-  if (starts("<\x00"sv)) return parseUtf16(0, true);
-  if (starts("\x00<"sv)) return parseUtf16(0, false);
+  if (starts("<\x00"sv)) return parseUtf16(0, os::ByteOrder::little_endian);
+  if (starts("\x00<"sv)) return parseUtf16(0, os::ByteOrder::big_endian);
 
-  std::string encoding = declaredEncoding(bytes);
+  std::string encoding = declaredEncoding(head);
   if (encoding.empty() || encoding == "utf-8" || encoding == "utf8")
-    return parseBytes(bytes.data(), bytes.size(), "UTF-8", node, budget, tooDeep);
+    return parseBytes(file, 0, "UTF-8", node, budget, tooDeep);
   // GB2312 files often hold GBK characters: read every Chinese code page as
   // its superset.
-  if (encoding == "gb18030") return parseBytes(bytes.data(), bytes.size(), "GB18030", node, budget, tooDeep);
-  if (isGbkName(encoding)) return parseBytes(bytes.data(), bytes.size(), "GBK", node, budget, tooDeep);
+  if (encoding == "gb18030") return parseBytes(file, 0, "GB18030", node, budget, tooDeep);
+  if (isGbkName(encoding)) return parseBytes(file, 0, "GBK", node, budget, tooDeep);
   if (encoding.rfind("utf-16", 0) == 0 || encoding.rfind("utf-32", 0) == 0 ||
       encoding.rfind("ucs", 0) == 0) {
     node.Clear();  // a 16- or 32-bit encoding declared in 8-bit bytes
     return Parse::malformed;
   }
   // Any other declared encoding: libxml2 decodes it when it knows it.
-  return parseBytes(bytes.data(), bytes.size(), nullptr, node, budget, tooDeep);
+  return parseBytes(file, 0, nullptr, node, budget, tooDeep);
 }
 
 // ---- writing -----------------------------------------------------------------
@@ -1017,15 +1321,14 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
   nestedTooDeep = false;
   // Only a regular file is read: a FIFO would block the reader and a device
   // (a link to /dev/zero) never end.
-  std::string bytes;
-  if (os::read_regular_file(std::filesystem::path(os::to_utf8(path)), bytes, kMaxFileBytes) !=
-      os::RegularRead::ok) {
+  Source file;
+  if (!file.open(std::filesystem::path(os::to_utf8(path)), kMaxFileBytes)) {
     Clear();
     return false;
   }
   XmlNode parsed;
-  const std::size_t limit = Budget(bytes.size()).limit;
-  const Parse result = parseFileBytes(bytes, parsed, nestedTooDeep);
+  const std::size_t limit = Budget(file.size()).limit;
+  const Parse result = parseFile(file, parsed, nestedTooDeep);
   if (result == Parse::tooMany) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();

@@ -22,10 +22,21 @@ constexpr const char* kUtf16 = "UTF-16BE";
 #endif
 
 // The directions converted, with their iconv names (to, from).
-enum Direction { ToGbk, FromGbk, ToUtf8, FromUtf8, ToUtf16, FromUtf16, kDirections };
+enum Direction {
+  ToGbk,
+  FromGbk,
+  ToUtf8,
+  FromUtf8,
+  ToUtf16,
+  FromUtf16,
+  Utf8FromUtf16Le,
+  Utf8FromUtf16Be,
+  kDirections
+};
 
 const char* const kNames[kDirections][2] = {
-    {"GBK", kWide}, {kWide, "GBK"}, {"UTF-8", kWide}, {kWide, "UTF-8"}, {kUtf16, kWide}, {kWide, kUtf16},
+    {"GBK", kWide},   {kWide, "GBK"},  {"UTF-8", kWide},      {kWide, "UTF-8"},
+    {kUtf16, kWide},  {kWide, kUtf16}, {"UTF-8", "UTF-16LE"}, {"UTF-8", "UTF-16BE"},
 };
 
 const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
@@ -85,52 +96,54 @@ struct Converter {
   bool ok() const { return cd != kNone; }
 };
 
-// Converts `size` bytes at `in`. On an invalid or truncated input sequence,
-// appends `replacement` (already in the output encoding) and skips `skip`
-// input bytes. Returns the output bytes; empty if the converter is unusable.
-std::string run(Converter& c, const char* in, size_t size, std::string_view replacement,
-                size_t skip) {
-  std::string out;
-  if (!c.ok() || size == 0) return out;
+// Converts `size` bytes at `in`, handing the output to `put(bytes, count)`
+// in pieces of at most `kPiece` bytes. On an invalid or truncated input
+// sequence, puts `replacement` (already in the output encoding) and skips
+// `skip` input bytes. False when the converter is unusable.
+constexpr std::size_t kPiece = std::size_t(1) << 14;
+
+template <typename Put>
+bool convert(Converter& c, const char* in, size_t size, std::string_view replacement, size_t skip,
+             Put&& put) {
+  if (!c.ok()) return false;
+  if (size == 0) return true;
   iconv(c.cd, nullptr, nullptr, nullptr, nullptr);  // reset shift state
-  out.resize(size * 2 + 16);
+  char piece[kPiece];
   char* src = const_cast<char*>(in);
   size_t srcLeft = size;
-  size_t used = 0;
   while (srcLeft > 0) {
-    char* dst = out.data() + used;
-    size_t dstLeft = out.size() - used;
+    char* dst = piece;
+    size_t dstLeft = sizeof piece;
     size_t r = iconv(c.cd, &src, &srcLeft, &dst, &dstLeft);
-    used = out.size() - dstLeft;
+    put(piece, sizeof piece - dstLeft);
     if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
+    if (errno == E2BIG) continue;
     if (errno == EILSEQ || errno == EINVAL) {
-      if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
-      std::memcpy(out.data() + used, replacement.data(), replacement.size());
-      used += replacement.size();
+      put(replacement.data(), replacement.size());
       size_t n = skip < srcLeft ? skip : srcLeft;
       src += n;
       srcLeft -= n;
       continue;
     }
-    break;  // unexpected error: return what was converted
+    break;  // unexpected error: what was converted stays
   }
   // Flush any pending shift sequence (none for these encodings, but cheap).
   for (;;) {
-    char* dst = out.data() + used;
-    size_t dstLeft = out.size() - used;
+    char* dst = piece;
+    size_t dstLeft = sizeof piece;
     size_t r = iconv(c.cd, nullptr, nullptr, &dst, &dstLeft);
-    used = out.size() - dstLeft;
-    if (r == static_cast<size_t>(-1) && errno == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
+    put(piece, sizeof piece - dstLeft);
+    if (r == static_cast<size_t>(-1) && errno == E2BIG) continue;
     break;
   }
-  out.resize(used);
+  return true;
+}
+
+// The output of `convert` as one string; empty if the converter is unusable.
+std::string run(Converter& c, const char* in, size_t size, std::string_view replacement,
+                size_t skip) {
+  std::string out;
+  convert(c, in, size, replacement, skip, [&](const char* bytes, size_t n) { out.append(bytes, n); });
   return out;
 }
 
@@ -311,6 +324,22 @@ std::wstring from_utf16(std::u16string_view units) {
     Converter c(FromUtf16);
     return toWide(run(c, reinterpret_cast<const char*>(units.data()),
                       units.size() * sizeof(char16_t), wideReplacement(), sizeof(char16_t)));
+  });
+}
+
+std::string utf8_from_utf16_bytes(std::string_view bytes, ByteOrder order) {
+  return guarded([&] {
+    Converter c(order == ByteOrder::little_endian ? Utf8FromUtf16Le : Utf8FromUtf16Be);
+    const std::size_t size = bytes.size() / 2 * 2;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    // Measured first, so that the text is made once at its size.
+    std::size_t length = 0;
+    if (!convert(c, bytes.data(), size, kReplacement, 2, [&](const char*, size_t n) { length += n; }))
+      return std::string();
+    std::string out;
+    out.reserve(length);
+    convert(c, bytes.data(), size, kReplacement, 2, [&](const char* piece, size_t n) { out.append(piece, n); });
+    return out;
   });
 }
 

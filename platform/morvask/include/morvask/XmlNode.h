@@ -141,10 +141,12 @@ class MORVASK_API XmlNode {
   // node is the root element; on failure (unreadable or malformed file,
   // unknown encoding, no regular file: a FIFO, a device, a folder, or a file
   // over 64 MB) it returns false and the node is left empty. It never waits
-  // for a FIFO's writer nor reads a device. Nor is a file read whose elements
-  // and attributes would take more than nine times its size in memory beyond
-  // 4 MB (ten times with the file's own bytes): that is said through
-  // os::notice, naming the file and the limit.
+  // for a FIFO's writer nor reads a device, and reads the file in pieces,
+  // never holding it whole. Nor is a file read whose reading would take more
+  // than nine times its size in memory beyond 4 MB: its elements and
+  // attributes together with what the parse holds meanwhile (libxml2's own
+  // memory, texts being collected); that is said through os::notice, naming
+  // the file and the limit.
   bool ReadFile(const std::wstring& path);
   // Parses markup already decoded to wide text (a declared encoding is
   // ignored). Same result as ReadFile (the size of the markup in UTF-8 is
@@ -159,8 +161,8 @@ class MORVASK_API XmlNode {
   bool ReadMemory(const std::wstring& markup, bool& nestedTooDeep);
 
   // The memory that what is read from a file of `fileBytes` bytes may take:
-  // ReadFile's limit for the elements and attributes (nine times the file
-  // beyond an allowance of 4 MB). A store that builds records from a
+  // ReadFile's limit for the elements and attributes and what the parse
+  // holds beside them (nine times the file beyond an allowance of 4 MB). A store that builds records from a
   // document holds them within the same limit, together with whatever part
   // of the tree it keeps beside them.
   static std::size_t MemoryAllowed(std::uintmax_t fileBytes);

@@ -46,4 +46,12 @@ QBOS_API std::u16string to_utf16(std::wstring_view text);
 // UTF-16 code units to wide text; unpaired surrogates become U+FFFD.
 QBOS_API std::wstring from_utf16(std::u16string_view units);
 
+// The byte order of UTF-16 held in bytes.
+enum class ByteOrder { little_endian, big_endian };
+// UTF-16 code units held in bytes in the given order to UTF-8, made straight
+// (no wide copy) at its exact size: unpaired surrogates become U+FFFD, a last
+// odd byte is dropped, a byte-order mark is a character like any other.
+// Empty when it cannot be converted.
+QBOS_API std::string utf8_from_utf16_bytes(std::string_view bytes, ByteOrder order);
+
 }  // namespace os
