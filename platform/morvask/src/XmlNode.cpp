@@ -9,13 +9,9 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/xmlreader.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <cstdint>
 #include <cstdlib>
@@ -437,22 +433,13 @@ class Source {
  public:
   Source() = default;
   explicit Source(std::string_view bytes) : memory_(bytes), size_(bytes.size()) {}
-  ~Source() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
 
-  // Opens a regular file (a link is followed) of at most `limit` bytes as
-  // os::read_regular_file does: without waiting, so a FIFO never blocks, and
-  // checked before anything is read, so a device is never read from.
+  // Opens a regular file of at most `limit` bytes (os::RegularFile: a FIFO
+  // never blocks, a device is never read from).
   bool open(const std::filesystem::path& file, std::size_t limit) {
-    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<std::uintmax_t>(st.st_size) > limit)
-      return false;
-    size_ = static_cast<std::size_t>(st.st_size);
+    if (file_.open(file, limit) != os::RegularRead::ok) return false;
+    fromFile_ = true;
+    size_ = file_.size();
     return true;
   }
 
@@ -463,24 +450,19 @@ class Source {
   // was cut short meanwhile); a file's bytes are read into `buffer`.
   std::string_view piece(std::size_t at, std::size_t count, std::string& buffer) {
     count = at < size_ ? std::min(count, size_ - at) : 0;
-    if (fd_ < 0) return memory_.substr(std::min(at, size_), count);
+    if (!fromFile_) return memory_.substr(std::min(at, size_), count);
     buffer.resize(count);
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pread(fd_, buffer.data() + done, count - done, static_cast<off_t>(at + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed_ = true;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    return std::string_view(buffer.data(), done);
+    const std::ptrdiff_t done = file_.read_at(at, buffer.data(), count);
+    if (done < 0) failed_ = true;
+    return std::string_view(buffer.data(), done < 0 ? 0 : static_cast<std::size_t>(done));
   }
   // Whether reading the file failed.
   bool failed() const { return failed_; }
 
  private:
   std::string_view memory_;
-  int fd_ = -1;
+  os::RegularFile file_;
+  bool fromFile_ = false;
   std::size_t size_ = 0;
   bool failed_ = false;
 };

@@ -32,25 +32,55 @@ std::optional<std::string> read_file(const fs::path& file) {
   }
 }
 
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RegularRead RegularFile::open(const fs::path& file, std::size_t limit) {
+  if (fd_ >= 0) ::close(fd_);
+  size_ = 0;
+  fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return errno == ENOENT ? RegularRead::missing : RegularRead::failed;
+  struct stat st {};
+  RegularRead result = RegularRead::ok;
+  if (::fstat(fd_, &st) != 0)
+    result = RegularRead::failed;
+  else if (!S_ISREG(st.st_mode))
+    result = RegularRead::not_regular;
+  else if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limit)
+    result = RegularRead::too_large;
+  if (result != RegularRead::ok) {
+    ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+  size_ = static_cast<std::size_t>(st.st_size);
+  return RegularRead::ok;
+}
+
+std::ptrdiff_t RegularFile::read_at(std::uintmax_t offset, char* into, std::size_t count) {
+  if (fd_ < 0) return -1;
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(done);
+}
+
 RegularRead read_regular_file(const fs::path& file, std::string& bytes, std::size_t limit) {
   bytes.clear();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? RegularRead::missing : RegularRead::failed;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return RegularRead::failed;
-  if (!S_ISREG(st.st_mode)) return RegularRead::not_regular;
-  if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limit) return RegularRead::too_large;
+  RegularFile in;
+  if (const RegularRead opened = in.open(file, limit); opened != RegularRead::ok) return opened;
   try {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(in.size());
     char buffer[1 << 16];
     for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      const std::ptrdiff_t n = in.read_at(bytes.size(), buffer, sizeof buffer);
       if (n < 0) {
-        if (errno == EINTR) continue;
         bytes.clear();
         return RegularRead::failed;
       }

@@ -26,6 +26,29 @@ enum class RegularRead { ok, missing, not_regular, too_large, failed };
 QBOS_API RegularRead read_regular_file(const std::filesystem::path& file, std::string& bytes,
                                        std::size_t limit);
 
+// A store's file opened for reading in pieces, as read_regular_file opens it:
+// a regular file (a link is followed) of at most `limit` bytes, opened
+// without waiting and checked before anything is read.
+class QBOS_API RegularFile {
+ public:
+  RegularFile() = default;
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // `ok` when the file is open for reading.
+  RegularRead open(const std::filesystem::path& file, std::size_t limit);
+  // Its size when opened.
+  std::size_t size() const { return size_; }
+  // Reads up to `count` bytes from `offset` into `into`: the number read,
+  // fewer only at the end of the file; -1 on a read error.
+  std::ptrdiff_t read_at(std::uintmax_t offset, char* into, std::size_t count);
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};
+
 // Keeps the file that `file` names (a link is followed) under a new name
 // beside it, `<name>.damaged`, else `<name>.damaged-2`, `-3` ...: a second
 // name of the same file where the file system allows, else a copy. The file
