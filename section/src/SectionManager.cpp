@@ -1,7 +1,5 @@
 #include "SectionManager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -17,19 +15,11 @@
 namespace section_library {
 
 namespace {
-// What a file was at a moment: enough to tell that it was not changed since.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 
 // What the user library file was when it was last read or written here.
 struct UserFileSeen {
     std::filesystem::path path;      // empty: none yet
-    std::optional<FileStamp> stamp;  // just before it was read, or as written
+    std::optional<os::FileStamp> stamp;  // just before it was read, or as written
     // It read whole as a user library (root 自定义), or was written here.
     bool whole = false;
     // Not all its sections were taken at load (some refused, or all for
@@ -103,20 +93,6 @@ os::StoreFile libraryFile(const std::filesystem::path& file)
     return os::StoreFile(file, "section library file", std::size_t(64) << 20);
 }
 
-std::optional<section_library::FileStamp> stampOf(const struct stat& st)
-{
-    if (!S_ISREG(st.st_mode)) return std::nullopt;
-    return section_library::FileStamp{
-        st.st_dev, st.st_ino, st.st_size,
-        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-std::optional<section_library::FileStamp> stampOf(const std::filesystem::path& file)
-{
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    return stampOf(st);
-}
 
 // Memory as glibc's malloc gives it for `n` bytes: 8 bytes of header,
 // 16-byte steps, 32 bytes at least.
@@ -187,7 +163,7 @@ std::size_t recordMemoryOf(const XmlNode& document)
 
 // How a library file was read.
 struct LibraryRead {
-    std::optional<section_library::FileStamp> stamp;  // the file just before it was read
+    std::optional<os::FileStamp> stamp;  // the file just before it was read
     bool read = false;      // the document read and its records were made
     std::wstring root;      // the document's root element
     bool refused = false;   // some or all of its sections were not taken
@@ -205,7 +181,7 @@ LibraryRead loadLibraryFile(const std::filesystem::path& file, SectionLibrary& l
 {
     LibraryRead result;
     if (libraryFile(file).look() != os::StoreFile::State::readable) return result;
-    result.stamp = stampOf(file);
+    result.stamp = os::file_stamp(file);
     XmlNode document;
     if (!document.ReadFile(wideOf(file))) return result;
     result.root = document.name;
@@ -317,7 +293,7 @@ bool holdsMoreThanWritten(const std::filesystem::path& path)
     const UserFileSeen& seen = collections().userFile;
     if (seen.path == path) {
         if (seen.refused) return true;
-        if (seen.stamp && seen.stamp == stampOf(path)) return !seen.whole;
+        if (seen.stamp && seen.stamp == os::file_stamp(path)) return !seen.whole;
     }
     XmlNode old;
     if (!old.ReadFile(wideOf(path)) || old.name != kUserLibraryRoot) return true;
@@ -356,9 +332,7 @@ void saveUserSectionsTo(const std::filesystem::path& folder)
     if (!writeUserLibrary(out)) return;
     // The file as written, seen before it is put in place (nothing changes
     // it then), so that the next save knows it without reading it.
-    std::optional<FileStamp> written;
-    struct stat st {};
-    if (std::fflush(out.stream()) == 0 && ::fstat(::fileno(out.stream()), &st) == 0) written = stampOf(st);
+    const std::optional<os::FileStamp> written = os::file_stamp(out.stream());
     if (out.commit()) collections().userFile = UserFileSeen{path, written, true, false};
 }
 

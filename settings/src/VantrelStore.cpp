@@ -64,6 +64,11 @@ bool readWithinMemory(XmlNode& node, const os::StoreFile& file, const std::wstri
   return false;
 }
 
+// The version of the file a node holds as read or written here, by node and
+// file: while the file stays that version, the write-back need not read it
+// anew to merge into it.
+std::map<std::pair<const XmlNode*, std::wstring>, os::FileStamp> g_held;
+
 CategoryRow categoryRow(const XmlNode& category) {
   CategoryRow row;
   row.name = category.GetProperty(L"name");
@@ -93,9 +98,14 @@ void LoadIfEmpty(XmlNode& node, const std::wstring& path) {
   os::StoreFile file = settingsFile(path);
   if (file.look() != os::StoreFile::State::readable) return;
   std::error_code ec;
-  if (!readWithinMemory(node, file, path) && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+  g_held.erase({&node, path});
+  const std::optional<os::FileStamp> before = os::file_stamp(file.path());
+  if (readWithinMemory(node, file, path)) {
+    if (before) g_held[{&node, path}] = *before;
+  } else if (std::filesystem::file_size(file.path(), ec) > 0 && !ec) {
     os::notice("drawing settings file " + file.path().string() +
                " could not be read; it is left as it is and not written");
+  }
 }
 
 std::vector<CategoryRow> ReadCategoryRows(const XmlNode& node) {
@@ -185,22 +195,31 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   unwritten.add(changes);
 
   // Other runs of the host write the same file: under its lock the changes
-  // go into what the file holds now.
+  // go into what the file holds now. The node holds that already while the
+  // file is the version it read or wrote last: then it is not read again
+  // (nor held twice).
   os::StoreFile file = settingsFile(path);
   const os::FileLock lock(file.path().string() + ".lock");
-  XmlNode now;
-  bool read = false;
-  if (lock.locked() && file.look() == os::StoreFile::State::readable) {
-    read = readWithinMemory(now, file, path);
-    std::error_code ec;
-    if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
-      file.damaged();  // kept aside; this run's settings take its place
+  const std::pair<const XmlNode*, std::wstring> held{&node, path};
+  const auto was = g_held.find(held);
+  const bool unchanged = was != g_held.end() && os::file_stamp(file.path()) == was->second;
+  g_held.erase(held);
+  if (!unchanged) {
+    XmlNode now;
+    bool read = false;
+    if (lock.locked() && file.look() == os::StoreFile::State::readable) {
+      read = readWithinMemory(now, file, path);
+      std::error_code ec;
+      if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+        file.damaged();  // kept aside; this run's settings take its place
+    }
+    if (read) node = std::move(now);
   }
-  if (!read) now = std::move(node);
-  unwritten.applyTo(now);
-  node = std::move(now);
+  unwritten.applyTo(node);
   if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
   g_unwritten.erase(path);
+  // Written under the lock: what stands there now is this node.
+  if (const std::optional<os::FileStamp> written = os::file_stamp(file.path())) g_held[held] = *written;
   return true;
 }
 

@@ -32,6 +32,27 @@ std::optional<std::string> read_file(const fs::path& file) {
   }
 }
 
+namespace {
+std::optional<FileStamp> stampOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; };
+  return FileStamp{static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
+                   static_cast<std::uintmax_t>(st.st_size), ns(st.st_mtim)};
+}
+}  // namespace
+
+std::optional<FileStamp> file_stamp(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return stampOf(st);
+}
+
+std::optional<FileStamp> file_stamp(std::FILE* open) {
+  struct stat st {};
+  if (open == nullptr || std::fflush(open) != 0 || ::fstat(::fileno(open), &st) != 0) return std::nullopt;
+  return stampOf(st);
+}
+
 RegularFile::~RegularFile() {
   if (fd_ >= 0) ::close(fd_);
 }

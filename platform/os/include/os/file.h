@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reading, and replacing a file whole or not at all.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,18 @@ enum class RegularRead { ok, missing, not_regular, too_large, failed };
 // the content only when the result is `ok`.
 QBOS_API RegularRead read_regular_file(const std::filesystem::path& file, std::string& bytes,
                                        std::size_t limit);
+
+// One version of a regular file: what tells that it was not changed since
+// (every writer of a store's file puts a new file in place, a new inode).
+struct FileStamp {
+  std::uintmax_t device = 0, inode = 0, size = 0;
+  long long modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the regular file a path names (a link is followed), or of an
+// open file; none for anything else or when it cannot be seen.
+QBOS_API std::optional<FileStamp> file_stamp(const std::filesystem::path& file);
+QBOS_API std::optional<FileStamp> file_stamp(std::FILE* open);
 
 // A store's file opened for reading in pieces, as read_regular_file opens it:
 // a regular file (a link is followed) of at most `limit` bytes, opened
