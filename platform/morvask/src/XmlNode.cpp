@@ -7,9 +7,7 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlmemory.h>
 #include <libxml/xmlreader.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <limits>
@@ -190,15 +188,13 @@ enum class Parse { ok, malformed, tooMany };
 
 // The memory that reading one document may take, and what it takes now (as
 // glibc's allocator takes it): `used` by the tree and the reader's own
-// buffers, `parser` by libxml2 (counted by its allocation functions below).
-// What libxml2 held at most stays counted: the allocator keeps most of the
-// memory let go for later use, and the tree's large lists do not reuse it.
+// buffers, `parserMost` the most libxml2's input buffer held (it grows in
+// doubling steps to hold a comment or start tag whole and keeps its room).
 struct Budget {
   explicit Budget(std::size_t sourceBytes)
       : limit(kAllowanceBytes + kItemBytesPerFileByte * sourceBytes) {}
   std::size_t limit;
   std::size_t used = 0;
-  std::size_t parser = 0;
   std::size_t parserMost = 0;
   // Whether `more` bytes fit beside what is taken.
   bool fits(std::size_t more) const {
@@ -253,72 +249,9 @@ std::size_t XmlNodeAccess::attributeBytes() {
 
 namespace {
 
-// ---- libxml2's own memory ------------------------------------------------------
-
-// libxml2 allocates through the functions below, which count what it holds
-// (its input buffer, a comment or a start tag held whole until it ends, its
-// dictionary of names) in the budget of the document this thread reads, if
-// any: the budget is then over once the tree and libxml2 together pass it.
-thread_local Budget* parsing = nullptr;
-
-// The memory a block takes (its size and the allocator's header).
-std::size_t blockBytes(void* block) { return block == nullptr ? 0 : malloc_usable_size(block) + 8; }
-
-void took(void* block) {
-  if (Budget* budget = parsing) {
-    budget->parser += blockBytes(block);
-    budget->parserMost = std::max(budget->parserMost, budget->parser);
-  }
-}
-
-void gave(std::size_t bytes) {
-  // Blocks made before this document's parse may be let go during it.
-  if (Budget* budget = parsing) budget->parser -= std::min(budget->parser, bytes);
-}
-
-void* parserMalloc(size_t size) {
-  void* block = std::malloc(size);
-  took(block);
-  return block;
-}
-
-void* parserRealloc(void* block, size_t size) {
-  const std::size_t had = parsing != nullptr ? blockBytes(block) : 0;
-  void* moved = std::realloc(block, size);
-  if (moved == nullptr && size != 0) return nullptr;  // the block stays
-  gave(had);
-  took(moved);
-  return moved;
-}
-
-void parserFree(void* block) {
-  if (parsing != nullptr) gave(blockBytes(block));
-  std::free(block);
-}
-
-char* parserStrdup(const char* text) {
-  const std::size_t size = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(parserMalloc(size));
-  if (copy != nullptr) std::memcpy(copy, text, size);
-  return copy;
-}
-
-// While it lives, libxml2's memory on this thread is spent from `budget`.
-class ParserMemory {
- public:
-  explicit ParserMemory(Budget& budget) : was_(parsing) { parsing = &budget; }
-  ~ParserMemory() { parsing = was_; }
-  ParserMemory(const ParserMemory&) = delete;
-  ParserMemory& operator=(const ParserMemory&) = delete;
-
- private:
-  Budget* was_;
-};
-
 void initLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
-    xmlMemSetup(parserFree, parserMalloc, parserRealloc, parserStrdup);
     xmlInitParser();
   });
 }
@@ -899,7 +832,6 @@ Parse parseBytes(Source& source, std::size_t from, const char* encoding, XmlNode
   }
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
-  ParserMemory parserMemory(budget);
   SourceReading reading{source, from, std::string()};
   xmlTextReaderPtr reader = xmlReaderForIO(readSource, nullptr, &reading, nullptr, encoding, options);
   if (reader == nullptr) return Parse::malformed;
@@ -1065,7 +997,6 @@ Parse parseDirect(Source& source, std::size_t from, const char* encoding, XmlNod
   sax.error = ignoreSaxError;
   sax.fatalError = ignoreSaxError;
   sax.serror = ignoreStructuredError;
-  ParserMemory parserMemory(budget);
   // No user data: the callbacks receive the parser's context.
   xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
   if (context == nullptr) return Parse::malformed;
@@ -1091,7 +1022,8 @@ Parse parseDirect(Source& source, std::size_t from, const char* encoding, XmlNod
     // until it ends, then makes a copy of it: room for that copy is left.
     const std::size_t pending =
         context->input != nullptr ? static_cast<std::size_t>(context->input->end - context->input->cur) : 0;
-    if (!budget.fits(pending + piece.size())) {
+    budget.parserMost = std::max(budget.parserMost, 2 * (pending + piece.size()));
+    if (!budget.fits(pending)) {
       tree.tooMany = true;
       ok = false;
       break;
