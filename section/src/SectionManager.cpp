@@ -94,34 +94,23 @@ os::StoreFile libraryFile(const std::filesystem::path& file)
 }
 
 
-// Memory as glibc's malloc gives it for `n` bytes: 8 bytes of header,
-// 16-byte steps, 32 bytes at least.
-constexpr std::size_t heapBlock(std::size_t n)
-{
-    return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
-}
+std::size_t heapBlock(std::size_t n) { return XmlNode::HeapBlockBytes(n); }
 
 // A node of a std::map: its colour and three links, then its value.
 template <typename Map>
-constexpr std::size_t mapNodeBytes()
+std::size_t mapNodeBytes()
 {
     return heapBlock(4 * sizeof(void*) + sizeof(typename Map::value_type));
 }
 
-// A text copied into a record: none when it fits in the string itself; an
-// assigned one may take twice that room.
-std::size_t textBytes(const std::wstring& text)
-{
-    static const std::size_t inPlace = std::wstring().capacity();
-    if (text.size() <= inPlace) return 0;
-    return heapBlock((std::max(text.size(), 2 * inPlace) + 1) * sizeof(wchar_t));
-}
+// A text copied into a record.
+std::size_t textBytes(const std::wstring& text) { return XmlNode::CopiedTextBytes(text.size()); }
 
 // The heap memory of the record read from a section element (its place in
 // a list aside).
 std::size_t recordHeapBytes(const XmlNode& element)
 {
-    constexpr std::size_t paramBytes = mapNodeBytes<std::map<std::wstring, section::Param>>();
+    const std::size_t paramBytes = mapNodeBytes<std::map<std::wstring, section::Param>>();
     std::size_t bytes = textBytes(attributeOf(element, L"name")) + textBytes(attributeOf(element, L"type")) +
                         textBytes(attributeOf(element, L"detailType")) +
                         textBytes(attributeOf(element, L"libName"));

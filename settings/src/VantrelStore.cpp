@@ -32,20 +32,13 @@ os::StoreFile settingsFile(const std::wstring& path) {
 // The attributes a row copies as texts.
 const std::wstring kRowTexts[] = {L"name", L"layer", L"lineStyle", L"lineWidthType"};
 
-// The heap memory of a copy of the text, as glibc's allocator takes it:
-// none when it fits in the string itself.
-std::size_t textBytes(const std::wstring& text) {
-  static const std::size_t inPlace = std::wstring().capacity();
-  if (text.size() <= inPlace) return 0;
-  return std::max<std::size_t>(32, ((text.size() + 1) * sizeof(wchar_t) + 8 + 15) & ~std::size_t(15));
-}
 
 // The memory the dialog's rows of the node's categories take, counted
 // before any is made.
 std::size_t rowsBytes(const XmlNode& node) {
   std::size_t bytes = node.children.size() * sizeof(CategoryRow);
   for (const XmlNode& category : node.children)
-    for (const std::wstring& attribute : kRowTexts) bytes += textBytes(category.GetProperty(attribute));
+    for (const std::wstring& attribute : kRowTexts) bytes += XmlNode::CopiedTextBytes(category.GetProperty(attribute).size());
   return bytes;
 }
 

@@ -235,17 +235,8 @@ SectionsAsRead& sectionsAsRead() {
 
 // ---- reading ---------------------------------------------------------------
 
-// The bytes glibc's allocator takes for a block of n bytes (as the XML
-// reader counts them): a header of 8 bytes, rounded up to 16, 32 at least.
-constexpr std::size_t heapBlock(std::size_t n) { return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15)); }
-
-// The heap memory of a wide text of this length assigned to a record's
-// field: none when it fits in the string itself; an assignment makes room
-// for twice that at least.
-std::size_t textHeap(std::size_t length) {
-  static const std::size_t inPlace = std::wstring().capacity();
-  return length <= inPlace ? 0 : heapBlock((std::max(length, 2 * inPlace) + 1) * sizeof(wchar_t));
-}
+std::size_t heapBlock(std::size_t n) { return XmlNode::HeapBlockBytes(n); }
+std::size_t textHeap(std::size_t length) { return XmlNode::CopiedTextBytes(length); }
 
 // The memory the record of a section element takes.
 std::size_t recordBytes(const XmlNode& element) {

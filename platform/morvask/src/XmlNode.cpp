@@ -1254,6 +1254,13 @@ std::size_t XmlNode::MemoryAllowed(std::uintmax_t fileBytes) {
   return Budget(static_cast<std::size_t>(std::min(fileBytes, most))).limit;
 }
 
+std::size_t XmlNode::HeapBlockBytes(std::size_t bytes) { return heapBlock(bytes); }
+
+std::size_t XmlNode::CopiedTextBytes(std::size_t length) {
+  static const std::size_t inPlace = std::wstring().capacity();
+  return length <= inPlace ? 0 : heapBlock((std::max(length, 2 * inPlace) + 1) * sizeof(wchar_t));
+}
+
 std::size_t XmlNode::MemoryBytes() const {
   std::size_t bytes = heapBytes(name) + heapBytes(text) + childrenBytes(children.capacity()) +
                       XmlNodeAccess::entryBytes(properties.size());

@@ -169,6 +169,12 @@ class MORVASK_API XmlNode {
   // The heap memory this element and all below it take, counted as ReadFile
   // counts it (attribute names shared within a document counted once).
   std::size_t MemoryBytes() const;
+  // What a store counts its own records in, as ReadFile counts: the bytes
+  // glibc's allocator takes for a block of `bytes`, and the heap memory of a
+  // wide text of `length` characters copied into a record (none when it fits
+  // in the string itself; a copy assigned may take room for twice that).
+  static std::size_t HeapBlockBytes(std::size_t bytes);
+  static std::size_t CopiedTextBytes(std::size_t length);
   // Says through os::notice, in the words ReadFile uses for its own limit,
   // that the file (`kind`, e.g. "Section library file") is not read because
   // its `items` would take more than `allowed` bytes.
