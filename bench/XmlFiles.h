@@ -37,6 +37,7 @@ class XmlFile {
   XmlFile& operator=(const XmlFile&) = delete;
   const std::filesystem::path& folder() const { return folder_; }
   const std::wstring& path() const { return path_; }
+  const std::filesystem::path& file() const { return file_; }
   double size() const { return static_cast<double>(std::filesystem::file_size(file_)); }
 
  private:

@@ -122,12 +122,24 @@ bool loadDrawingSettingsRows(const XmlFile& file) {
   return true;
 }
 
-// The settings dialog's OK: the rows as shown, the scale changed, written
-// back under the file's lock over what the file holds then.
+// The settings dialog's OK: the rows as shown (made for the call, as the
+// dialog makes them from its grid), the scale changed, written back under
+// the file's lock over what the file holds then.
 bool writeDrawingSettings(const XmlFile& file) {
   if (!loadDrawingSettings(file)) return false;
-  const std::vector<vantrel::CategoryRow> rows = vantrel::ReadCategoryRows(vantrel::SettingsNode());
-  return vantrel::WriteBack(vantrel::SettingsNode(), file.path(), 250, rows);
+  return vantrel::WriteBack(vantrel::SettingsNode(), file.path(), 250,
+                            vantrel::ReadCategoryRows(vantrel::SettingsNode()));
+}
+
+// The same when another program wrote the file after this one read it (the
+// same content as a new file put in its place): the write-back reads it anew.
+bool writeChangedDrawingSettings(const XmlFile& file) {
+  if (!loadDrawingSettings(file)) return false;
+  std::vector<vantrel::CategoryRow> rows = vantrel::ReadCategoryRows(vantrel::SettingsNode());
+  const std::filesystem::path other = file.file().string() + ".other";
+  std::filesystem::copy_file(file.file(), other);
+  std::filesystem::rename(other, file.file());
+  return vantrel::WriteBack(vantrel::SettingsNode(), file.path(), 250, std::move(rows));
 }
 
 bool loadScaleSettings(const XmlFile& file) {
@@ -217,6 +229,7 @@ const std::map<std::string, Store>& stores() {
       {"Vantrel", drawingSettingsStore(loadDrawingSettings)},
       {"VantrelDialogRows", drawingSettingsStore(loadDrawingSettingsRows)},
       {"VantrelWriteBack", drawingSettingsStore(writeDrawingSettings)},
+      {"VantrelWriteBackChanged", drawingSettingsStore(writeChangedDrawingSettings)},
       {"ScalePara", scaleSettingsStore(loadScaleSettings)},
       {"ScaleParaWrite", scaleSettingsStore(writeScaleSettings)},
       {"AppSettings", appSettingsStore(loadAppSettings)},
@@ -337,6 +350,7 @@ BENCHMARK(BM_SectionPlugInSave)->Name("BM_StorePeakMemory/SectionPlugIn_LargeSav
 STORE_CASES_OWN_LIMIT(Vantrel);
 STORE_CASES_OWN_LIMIT(VantrelDialogRows);
 STORE_CASES_OWN_LIMIT(VantrelWriteBack);
+STORE_CASES_OWN_LIMIT(VantrelWriteBackChanged);
 STORE_CASES(ScalePara);
 STORE_CASES(ScaleParaWrite);
 STORE_CASES(AppSettings);

@@ -174,9 +174,11 @@ Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryR
 
 }  // namespace
 
-bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
-               const std::vector<CategoryRow>& rows) {
+bool WriteBack(XmlNode& node, const std::wstring& path, double scale, std::vector<CategoryRow> rows) {
   const Changes changes = changesOf(node, scale, rows);
+  // Only the changes are needed from here on: the rows are let go before the
+  // file is read again.
+  std::vector<CategoryRow>().swap(rows);
   // A node without a root element was never read from the file (missing,
   // unreadable or malformed); saving it would replace the user's file with
   // an empty document.
@@ -189,26 +191,49 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
 
   // Other runs of the host write the same file: under its lock the changes
   // go into what the file holds now. The node holds that already while the
-  // file is the version it read or wrote last: then it is not read again
-  // (nor held twice).
+  // file is the version it read or wrote last: then it is not read again.
   os::StoreFile file = settingsFile(path);
   const os::FileLock lock(file.path().string() + ".lock");
   const std::pair<const XmlNode*, std::wstring> held{&node, path};
   const auto was = g_held.find(held);
   const bool unchanged = was != g_held.end() && os::file_stamp(file.path()) == was->second;
   g_held.erase(held);
-  if (!unchanged) {
-    XmlNode now;
-    bool read = false;
-    if (lock.locked() && file.look() == os::StoreFile::State::readable) {
-      read = readWithinMemory(now, file, path);
-      std::error_code ec;
-      if (!read && std::filesystem::file_size(file.path(), ec) > 0 && !ec)
-        file.damaged();  // kept aside; this run's settings take its place
-    }
-    if (read) node = std::move(now);
-  }
   unwritten.applyTo(node);
+  if (!unchanged && lock.locked() && file.look() == os::StoreFile::State::readable) {
+    // The node with the changes takes the file's place should the file no
+    // longer read. It is written out first, not yet in place, and let go:
+    // the file's tree is then never held beside it.
+    std::optional<os::AtomicFile> ours;
+    try {
+      ours.emplace(file.path());
+      XmlWriter writer(*ours);
+      writer.Write(node);
+      if (writer.Finish()) {
+        node = XmlNode();
+      } else {
+        ours.reset();
+      }
+    } catch (...) {
+      ours.reset();  // the node stays, held beside the file's tree
+    }
+    XmlNode now;
+    if (readWithinMemory(now, file, path)) {
+      node = std::move(now);
+      unwritten.applyTo(node);
+    } else {
+      std::error_code ec;
+      if (std::filesystem::file_size(file.path(), ec) > 0 && !ec)
+        file.damaged();  // kept aside; this run's settings take its place
+      if (ours) {
+        // The node as written takes the file's place and is read back.
+        if (!file.prepare_write() || !ours->commit()) return false;
+        g_unwritten.erase(path);
+        const std::optional<os::FileStamp> written = os::file_stamp(file.path());
+        if (readWithinMemory(node, file, path) && written) g_held[held] = *written;
+        return true;
+      }
+    }
+  }
   if (!lock.locked() || !file.prepare_write() || !node.Save(path)) return false;
   g_unwritten.erase(path);
   // Written under the lock: what stands there now is this node.
@@ -216,9 +241,9 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
   return true;
 }
 
-bool WriteBackSettings(double scale, const std::vector<CategoryRow>& rows) {
+bool WriteBackSettings(double scale, std::vector<CategoryRow> rows) {
   try {
-    return WriteBack(SettingsNode(), SettingsFilePath(), scale, rows);
+    return WriteBack(SettingsNode(), SettingsFilePath(), scale, std::move(rows));
   } catch (...) {
     return false;
   }

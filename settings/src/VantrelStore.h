@@ -62,11 +62,12 @@ std::wstring StripLayerName(const std::wstring& layer);
 // kept aside and `node` with the changes takes its place. The file is saved
 // only when the node holds a document that was read from it, so a file that
 // could not be read or parsed at the start is never replaced, nor is it
-// written without the lock. True when the file was saved.
-bool WriteBack(XmlNode& node, const std::wstring& path, double scale,
-               const std::vector<CategoryRow>& rows);
+// written without the lock. True when the file was saved. The rows are let
+// go once their changes are known, and the node's tree is never held beside
+// the file's, so the write-back takes no more memory than a load.
+bool WriteBack(XmlNode& node, const std::wstring& path, double scale, std::vector<CategoryRow> rows);
 
 // WriteBack on the process-wide node and Vantrel.xml beside the library.
-bool WriteBackSettings(double scale, const std::vector<CategoryRow>& rows);
+bool WriteBackSettings(double scale, std::vector<CategoryRow> rows);
 
 }  // namespace vantrel

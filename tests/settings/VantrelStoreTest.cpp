@@ -39,6 +39,13 @@ class SettingsFileTest : public ::testing::Test {
     return read;
   }
 
+  // The names in the folder: no write leaves a temporary file behind.
+  std::set<std::string> Beside() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) names.insert(entry.path().filename().string());
+    return names;
+  }
+
   TempFolder temp;
   fs::path file;
 };
@@ -322,6 +329,7 @@ TEST_P(SettingsFileDamage, IsNeitherHungOnNorReplacedWithLess) {
     EXPECT_EQ(qb_test::whatStandsAt(file), before);
   } else {
     EXPECT_EQ(ReadBack().children.at(0).GetProperty(L"layer"), L"图层");
+    EXPECT_EQ(node.GetContent(), ReadBack().GetContent());
   }
 }
 
@@ -409,6 +417,16 @@ TEST_F(SettingsFileTest, WriteBackKeepsAsideAFileOfTooManyCategories) {
   const XmlNode read = ReadBack();
   EXPECT_EQ(read.children.size(), rows.size());
   EXPECT_EQ(read.children.at(0).GetProperty(L"layer"), L"新图层");
+  // The node, let go while the file was read, holds what was written.
+  EXPECT_EQ(node.GetContent(), read.GetContent());
+  EXPECT_EQ(Beside(), (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.damaged", "Vantrel.xml.lock"}));
+
+  // It is the file's version now: a later write-back goes into it as well.
+  rows = vantrel::ReadCategoryRows(node);
+  rows[1].layer = L"第二层";
+  EXPECT_TRUE(vantrel::WriteBack(node, Wide(file), 100, rows));
+  EXPECT_EQ(ReadBack().children.at(1).GetProperty(L"layer"), L"第二层");
+  EXPECT_EQ(ReadBack().children.at(0).GetProperty(L"layer"), L"新图层");
 }
 
 // Two runs of the host, each with the settings read at its start: each
@@ -434,6 +452,7 @@ TEST_F(SettingsFileTest, TwoRunsKeepEachOthersChanges) {
   EXPECT_EQ(read.children[1].GetProperty(L"color"), L"7");
   EXPECT_EQ(read.children[2].GetProperty(L"lineStyle"), L"虚线");
   EXPECT_EQ(read.GetContent(), second.GetContent()) << "the later run now holds the file";
+  EXPECT_EQ(Beside(), (std::set<std::string>{"Vantrel.xml", "Vantrel.xml.lock"}));
 
   // The earlier run writes again, its dialog showing what it wrote (scale
   // 200), changing one value that both changed: only that value changes.

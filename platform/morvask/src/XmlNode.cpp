@@ -8,6 +8,9 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <limits>
@@ -1211,6 +1214,19 @@ void writeElement(Markup& markup, const XmlNode& node, int indent) {
   if (indent >= 0) out += '\n';
 }
 
+// A large parse lets go of much memory in small pieces (libxml2's buffers,
+// texts being collected, a list of children outgrown) that glibc's allocator
+// keeps in its heap; handed back, what the caller makes next (a store's
+// records) takes new memory beside the tree alone, not beside the parse's
+// whole peak.
+void handBackFreedMemory(std::size_t sourceBytes) {
+#if defined(__GLIBC__)
+  if (sourceBytes >= (std::size_t(1) << 20)) malloc_trim(0);
+#else
+  (void)sourceBytes;
+#endif
+}
+
 const std::wstring& emptyText() {
   static const std::wstring empty;
   return empty;
@@ -1246,6 +1262,7 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
   if (result == Parse::tooMany) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
+  handBackFreedMemory(file.size());
   return ok;
 }
 
