@@ -208,7 +208,7 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale, std::vecto
       ours.emplace(file.path());
       XmlWriter writer(*ours);
       writer.Write(node);
-      if (writer.Finish()) {
+      if (writer.Finish() && ours->finish() && !ours->temp_path().empty()) {
         node = XmlNode();
       } else {
         ours.reset();
@@ -225,11 +225,13 @@ bool WriteBack(XmlNode& node, const std::wstring& path, double scale, std::vecto
       if (std::filesystem::file_size(file.path(), ec) > 0 && !ec)
         file.damaged();  // kept aside; this run's settings take its place
       if (ours) {
-        // The node as written takes the file's place and is read back.
+        // The node is read back as written, then that takes the file's place.
+        const std::wstring written = os::from_utf8(ours->temp_path().string());
+        readWithinMemory(node, settingsFile(written), written);
         if (!file.prepare_write() || !ours->commit()) return false;
         g_unwritten.erase(path);
-        const std::optional<os::FileStamp> written = os::file_stamp(file.path());
-        if (readWithinMemory(node, file, path) && written) g_held[held] = *written;
+        if (const std::optional<os::FileStamp> stamp = os::file_stamp(file.path()))
+          if (!node.name.empty()) g_held[held] = *stamp;
         return true;
       }
     }

@@ -189,6 +189,9 @@ class QBOS_API AtomicFile {
   void discard();
   // The errno of the first failure (0 when none).
   int error() const { return error_; }
+  // The temporary file until it is put in place or discarded (empty then,
+  // and when the bytes go straight into a device or FIFO).
+  const std::filesystem::path& temp_path() const { return temp_; }
 
  private:
   friend bool commit_together(std::span<AtomicFile> files, std::size_t* failed);
