@@ -149,6 +149,16 @@ void readArchive(const std::filesystem::path& file) {
         showArchiveError();
         return;
     }
+    // The archive's modules share the memory their inflated bytes allow, as
+    // one file of them would: no entry brings an allowance of its own.
+    unsigned long long inflated = 0;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        unz_file_info64 entry{};
+        if (unzGetCurrentFileInfo64(archive, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (plausibleSize(entry, bytes->size())) inflated += entry.uncompressed_size;
+    }
+    const std::size_t allowed = XmlNode::MemoryAllowed(std::min(inflated, kMaxArchiveTotal));
+    std::size_t taken = 0;
     unsigned long long archiveTotal = 0;
     for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
         unz_file_info64 entry{};
@@ -169,7 +179,10 @@ void readArchive(const std::filesystem::path& file) {
         std::string text;
         if (!readEntry(archive, entry.uncompressed_size, text)) continue;
         XmlNode node;
-        node.ReadMemory(os::from_utf8(text));  // a failed parse is stored as it is left
+        bool nestedTooDeep = false;
+        // A failed parse is stored as it is left: an empty node.
+        if (taken < allowed && node.ReadUtf8(text, allowed - taken, nestedTooDeep)) taken += node.MemoryBytes();
+        std::string().swap(text);
         moduleCache()[entryName(entry, name, nameLength)] = std::move(node);
     }
     unzClose(archive);

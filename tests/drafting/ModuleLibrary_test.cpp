@@ -174,6 +174,28 @@ TEST_F(ModuleLibraryTest, ArchiveInflatesToItsCeilingAtMost) {
     EXPECT_TRUE(printed(L"huge.qbb:m23.xml")) << "the last entry is past the ceiling";
 }
 
+// An archive's modules share the memory its inflated bytes allow: entries of
+// dense elements that would each read alone (in the allowance every file
+// has) do not all read from one archive; the ones past it are skipped and
+// named, those before stay.
+TEST_F(ModuleLibraryTest, AnArchivesEntriesShareOneMemoryBound) {
+    std::string dense;
+    for (int i = 0; i < 60'000; ++i) dense += "<a/>";
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 30; ++i)
+        entries.push_back({"d" + std::to_string(i + 10) + ".xml", moduleFile("D" + std::to_string(i + 10), dense)});
+    addModuleFile("alone.xml", entries.front().content);
+    writeText(modules() / "dense.qbb", complemented(zipOf(folder_.path(), entries)));
+    tessary::loadModules();
+    const std::vector<std::wstring> read = categories();
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(read[0], L"D10") << "the same as a file of its own reads";
+    EXPECT_EQ(read[1], L"D10") << "the archive's first entry reads";
+    EXPECT_LT(read.size(), 1 + entries.size());
+    EXPECT_TRUE(printed(L"dense.qbb:d39.xml")) << "the last entry is past the bound";
+    EXPECT_FALSE(printed(L"dense.qbb:d10.xml"));
+}
+
 TEST_F(ModuleLibraryTest, FindsAModuleInAnyFileOfItsCategory) {
     addModuleFile("1.xml", moduleFile("楼梯", "<Module Name=\"甲\"><Input/><Output/></Module>"));
     addModuleFile("2.xml", moduleFile("楼梯", "<Module Name=\"乙\"><Input/><Output/></Module>"

@@ -293,4 +293,28 @@ TEST_F(ModuleArchives, InflatedSizeIsBounded) {
     EXPECT_EQ(boxes(), 1u);
 }
 
+// An archive's modules share the memory its inflated bytes allow: entries of
+// dense elements that would each read alone do not all read from one
+// archive; those read first stay and run.
+TEST_F(ModuleArchives, EntriesShareOneMemoryBound) {
+    std::string dense;
+    for (int i = 0; i < 60'000; ++i) dense += "<a/>";
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 30; ++i) {
+        std::string text = moduleText("d" + std::to_string(i));
+        text.insert(text.size() - std::string("</Modules>").size(), dense);
+        entries.push_back({"d" + std::to_string(i) + ".xml", std::move(text), Z_DEFLATED});
+    }
+    XmlNode alone;
+    bool tooDeep = false;
+    ASSERT_TRUE(alone.ReadUtf8(entries.back().content, XmlNode::MemoryAllowed(entries.back().content.size()),
+                               tooDeep))
+        << "each entry reads on its own";
+    writeArchive("dense.qbb", zipOf(folder, entries));
+    fresh();
+    EXPECT_EQ(which(L"d0.xml"), L"d0");
+    EXPECT_EQ(which(L"d1.xml"), L"d1");
+    EXPECT_EQ(which(L"d29.xml"), L"<not run>");
+}
+
 }  // namespace

@@ -333,6 +333,53 @@ TEST(XmlNode, GetContentReadsBackWithReadMemory) {
   }
 }
 
+// UTF-8 bytes read as ReadMemory reads them made wide: well-formed ones
+// parsed as they are, others (each byte not UTF-8 a U+FFFD) through the
+// wide text; the same tree, or the same failure, either way.
+TEST(XmlNode, Utf8BytesReadAsTheirWideText) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "<a b=\"中\">文<c/></a>",
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><a b=\"中\">文</a>",  // declaration ignored
+      "\xEF\xBB\xBF<a b=\"x\"/>",                                      // byte-order mark
+      "<!DOCTYPE a><a b=\"\xF0\x9F\x98\x80\"/>",                    // reader way, 4-byte character
+      "<a b=\"\xFF\"/>",                                                // not UTF-8
+      "<a b=\"\xC0\xAF\"/>",                                           // overlong
+      "<a b=\"\xED\xA0\x80\"/>",                                      // surrogate
+      "<a b=\"\xF4\x90\x80\x80\"/>",                                 // above U+10FFFF
+      "<a>\xE4\xB8</a>",                                                // cut short
+      "<a>x</a>\xE4",                                                    // cut short at the end
+      "<a>\0</a>"s,                                                      // NUL
+      "<a><b></a>",                                                      // malformed
+      "",
+  };
+  for (const std::string& bytes : cases) {
+    XmlNode wide, utf8;
+    bool wideDeep = false, utf8Deep = true;
+    const bool wideOk = wide.ReadMemory(os::from_utf8(bytes), wideDeep);
+    EXPECT_EQ(utf8.ReadUtf8(bytes, XmlNode::MemoryAllowed(bytes.size()), utf8Deep), wideOk) << bytes;
+    EXPECT_EQ(utf8Deep, wideDeep) << bytes;
+    EXPECT_EQ(utf8.GetContent(), wide.GetContent()) << bytes;
+  }
+  XmlNode replaced;
+  bool tooDeep = false;
+  ASSERT_TRUE(replaced.ReadUtf8("<a b=\"\xFF\"/>", XmlNode::MemoryAllowed(0), tooDeep));
+  EXPECT_EQ(replaced.GetProperty(L"b"), L"\uFFFD");
+
+  // Within the memory given, which several documents may share: the same
+  // document reads in room for it and not in less.
+  std::string many = "<r>";
+  for (int i = 0; i < 20'000; ++i) many += "<a/>";
+  many += "</r>";
+  XmlNode whole;
+  ASSERT_TRUE(whole.ReadUtf8(many, XmlNode::MemoryAllowed(many.size()), tooDeep));
+  const std::size_t taken = whole.MemoryBytes();
+  XmlNode again;
+  EXPECT_TRUE(again.ReadUtf8(many, taken * 2, tooDeep));
+  EXPECT_FALSE(again.ReadUtf8(many, taken / 2, tooDeep));
+  EXPECT_TRUE(again.name.empty());
+}
+
 TEST(XmlNode, ReadingAnAbsentAttributeDoesNotAddIt) {
   TempFolder temp;
   XmlNode node;
@@ -581,6 +628,8 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
     bool tooDeep = true;
     EXPECT_FALSE(node.ReadMemory(os::from_utf8(repeatedItems(c.item, 500'000 / c.itemsEach)), tooDeep));
     EXPECT_FALSE(tooDeep);
+    const std::string items = repeatedItems(c.item, 500'000 / c.itemsEach);
+    EXPECT_FALSE(node.ReadUtf8(items, XmlNode::MemoryAllowed(items.size()), tooDeep));
     EXPECT_EQ(os::notice_record().size(), 1u);
   }
 }

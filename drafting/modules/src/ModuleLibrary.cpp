@@ -122,6 +122,9 @@ void loadArchive(const std::filesystem::path& file) {
     }
     bool pack = false;
     std::vector<std::wstring> categories;
+    // The archive's modules share the memory its inflated bytes allow, as
+    // one file of them would: no entry brings an allowance of its own.
+    std::size_t inflated = 0, taken = 0;
     for (ModuleArchiveEntry& entry : entries) {
         if (entry.empty) {
             pack = true;
@@ -134,17 +137,18 @@ void loadArchive(const std::filesystem::path& file) {
             continue;
         }
         auto node = std::make_unique<XmlNode>();
-        // The entry's bytes are let go once decoded, and its markup once
-        // read: no copy of them stays beside the modules read before.
-        std::wstring markup;
+        // The entry's bytes are parsed as they are (no wide copy) and let go
+        // once read: no copy of them stays beside the modules read before.
+        bool nestedTooDeep = false;
+        bool read = false;
         {
             std::string bytes = std::move(entry.bytes);
             bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-            markup = os::from_utf8(bytes);
+            inflated += bytes.size();
+            const std::size_t allowed = XmlNode::MemoryAllowed(inflated);
+            read = taken < allowed && node->ReadUtf8(bytes, allowed - taken, nestedTooDeep);
         }
-        bool nestedTooDeep = false;
-        const bool read = node->ReadMemory(markup, nestedTooDeep);
-        std::wstring().swap(markup);
+        if (read) taken += node->MemoryBytes();
         if (!read) {
             reportSkipped(where, nestedTooDeep);
             continue;

@@ -1047,6 +1047,41 @@ Parse parseDirect(Source& source, std::size_t from, const char* encoding, XmlNod
   return ok ? Parse::ok : tree.tooMany ? Parse::tooMany : Parse::malformed;
 }
 
+// Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or
+// code point above U+10FFFF, nothing cut short): then made wide and UTF-8
+// again they stay the same bytes.
+bool isWellFormedUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t more = 0;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - p) <= more || p[1] < low || p[1] > high) return false;
+    for (std::size_t i = 2; i <= more; ++i)
+      if ((p[i] & 0xC0) != 0x80) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
 Parse parseWide(const std::wstring& markup, XmlNode& node, bool& tooDeep) {
   std::string utf8 = os::to_utf8(markup);
   Budget budget(utf8.size());
@@ -1310,6 +1345,26 @@ bool XmlNode::ReadMemory(const std::wstring& markup, bool& nestedTooDeep) {
   XmlNode parsed;
   bool ok = parseWide(markup, parsed, nestedTooDeep) == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
+  return ok;
+}
+
+bool XmlNode::ReadUtf8(std::string_view markup, std::size_t memoryLimit, bool& nestedTooDeep) {
+  // Bytes that are not well-formed are read as ReadMemory reads their wide
+  // text (each byte not UTF-8 a U+FFFD); the others as they are, without a
+  // wide copy.
+  std::string madeValid;
+  if (!isWellFormedUtf8(markup)) {
+    madeValid = os::to_utf8(os::from_utf8(markup));
+    markup = madeValid;
+  }
+  nestedTooDeep = false;
+  XmlNode parsed;
+  Budget budget(0);
+  budget.limit = memoryLimit;
+  Source source(markup);
+  const bool ok = parseBytes(source, 0, "UTF-8", parsed, budget, nestedTooDeep) == Parse::ok;
+  *this = ok ? std::move(parsed) : XmlNode();
+  handBackFreedMemory(markup.size());
   return ok;
 }
 

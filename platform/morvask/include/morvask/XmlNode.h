@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,13 @@ class MORVASK_API XmlNode {
   // element nested deeper than kMaxDepth.
   bool ReadFile(const std::wstring& path, bool& nestedTooDeep);
   bool ReadMemory(const std::wstring& markup, bool& nestedTooDeep);
+  // ReadMemory of the markup's UTF-8 bytes made wide (os::from_utf8: a byte
+  // that is not UTF-8 reads as U+FFFD, a declared encoding is ignored),
+  // without the wide copy: the bytes are parsed as they are. The tree and
+  // what the parse holds meanwhile stay within `memoryLimit` bytes
+  // (MemoryAllowed(markup.size()) for markup on its own; several documents
+  // of one file share MemoryAllowed of their bytes together).
+  bool ReadUtf8(std::string_view markup, std::size_t memoryLimit, bool& nestedTooDeep);
 
   // The memory that what is read from a file of `fileBytes` bytes may take:
   // ReadFile's limit for the elements and attributes and what the parse
