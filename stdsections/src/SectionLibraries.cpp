@@ -369,20 +369,26 @@ enum class LibraryRead { Read, Blank, Failed };
 // Reads a library file's document and its size. A file that does not read
 // (and is not blank) is the user's data: the reason is set. The file's bytes
 // are read beside the document's reader only when it fails, for the reason.
+// Why a custom library whose sections (or elements) would take too much
+// memory is not read.
+const wchar_t* const kTooManySections = L"截面过多，所需内存超出文件大小允许的范围";
+
 LibraryRead readLibraryDocument(const fs::path& file, std::wstring& reason, XmlNode& document,
                                 std::uintmax_t& fileBytes) {
   std::error_code ec;
   fileBytes = fs::file_size(file, ec);
-  if (!ec && document.ReadFile(fromPath(file))) return LibraryRead::Read;
+  bool nestedTooDeep = false, tooMuchMemory = false;
+  if (!ec && document.ReadFile(fromPath(file), nestedTooDeep, tooMuchMemory)) return LibraryRead::Read;
+  if (tooMuchMemory) {
+    reason = kTooManySections;
+    return LibraryRead::Failed;
+  }
   const std::optional<std::string> bytes = readBytes(file, reason);
   if (!bytes) return LibraryRead::Failed;
   if (blankBytes(*bytes)) return LibraryRead::Blank;
   reason = L"文件已损坏，不是完整的XML";
   return LibraryRead::Failed;
 }
-
-// Why a custom library whose sections would take too much memory is not read.
-const wchar_t* const kTooManySections = L"截面过多，所需内存超出文件大小允许的范围";
 
 // Files the sections of a custom library document read from a file of
 // `fileBytes` bytes (the library itself or its side file) into the custom

@@ -140,7 +140,10 @@ TEST(XmlNode, BadFilesGiveFalseAndAnEmptyNode) {
     node.SetProperty(L"a", L"1");
     node.children.emplace_back(L"child");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(node.ReadFile(dataFile(name)));
+    bool tooDeep = true, tooMuchMemory = true;
+    EXPECT_FALSE(node.ReadFile(dataFile(name), tooDeep, tooMuchMemory));
+    EXPECT_FALSE(tooDeep);
+    EXPECT_FALSE(tooMuchMemory);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(node.name.empty());
     EXPECT_TRUE(node.text.empty());
@@ -616,7 +619,10 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
     EXPECT_LE(node.MemoryBytes(), XmlNode::MemoryAllowed(fs::file_size(file)));
     // 500 000 of them do not, as a file of 2 to 6 MB.
     { std::ofstream(file, std::ios::binary) << repeatedItems(c.item, 500'000 / c.itemsEach); }
-    EXPECT_FALSE(node.ReadFile(file.wstring()));
+    bool tooDeep = true, tooMuchMemory = false;
+    EXPECT_FALSE(node.ReadFile(file.wstring(), tooDeep, tooMuchMemory));
+    EXPECT_TRUE(tooMuchMemory) << "told, for a caller that tells the user why";
+    EXPECT_FALSE(tooDeep);
     EXPECT_TRUE(node.name.empty());
     ASSERT_EQ(os::notice_record().size(), 1u);
     const std::string said = os::notice_record()[0];
@@ -625,7 +631,7 @@ TEST(XmlNode, AFileOfMoreElementsAndAttributesThanItsSizeAllowsIsNotRead) {
         << said;
     EXPECT_NE(said.find(" MB of memory; it is not read"), std::string::npos) << said;
     // Nor from memory (nothing said there: the caller knows the text).
-    bool tooDeep = true;
+    tooDeep = true;
     EXPECT_FALSE(node.ReadMemory(os::from_utf8(repeatedItems(c.item, 500'000 / c.itemsEach)), tooDeep));
     EXPECT_FALSE(tooDeep);
     const std::string items = repeatedItems(c.item, 500'000 / c.itemsEach);

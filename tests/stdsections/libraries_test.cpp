@@ -225,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Garbage", std::string("\x01\x02garbage\xff\xfe", 12)},
                       DamagedCase{"MissingEndTag", kMine.substr(0, kMine.size() - std::string("</自定义>").size())},
                       DamagedCase{"GarbageAppended", kMine + "garbage<"},
-                      DamagedCase{"TooManySectionsForItsSize", denseSections(50'000), L"截面过多"}),
+                      DamagedCase{"TooManySectionsForItsSize", denseSections(50'000), L"截面过多"},
+                      DamagedCase{"TooManyElementsForTheReader", denseSections(2'000'000), L"截面过多"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 // The refusal for memory is said in the XML reader's words, before any

@@ -1283,7 +1283,13 @@ bool XmlNode::ReadFile(const std::wstring& path) {
 }
 
 bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
+  bool tooMuchMemory = false;
+  return ReadFile(path, nestedTooDeep, tooMuchMemory);
+}
+
+bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep, bool& tooMuchMemory) {
   nestedTooDeep = false;
+  tooMuchMemory = false;
   // Only a regular file is read: a FIFO would block the reader and a device
   // (a link to /dev/zero) never end.
   Source file;
@@ -1294,7 +1300,8 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep) {
   XmlNode parsed;
   const std::size_t limit = Budget(file.size()).limit;
   const Parse result = parseFile(file, parsed, nestedTooDeep);
-  if (result == Parse::tooMany) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
+  tooMuchMemory = result == Parse::tooMany;
+  if (tooMuchMemory) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   handBackFreedMemory(file.size());

@@ -160,6 +160,10 @@ class MORVASK_API XmlNode {
   // element nested deeper than kMaxDepth.
   bool ReadFile(const std::wstring& path, bool& nestedTooDeep);
   bool ReadMemory(const std::wstring& markup, bool& nestedTooDeep);
+  // ReadFile that also tells whether the file was refused for the memory
+  // its elements and attributes would take, for a caller that tells the
+  // user why.
+  bool ReadFile(const std::wstring& path, bool& nestedTooDeep, bool& tooMuchMemory);
   // ReadMemory of the markup's UTF-8 bytes made wide (os::from_utf8: a byte
   // that is not UTF-8 reads as U+FFFD, a declared encoding is ignored),
   // without the wide copy: the bytes are parsed as they are. The tree and
