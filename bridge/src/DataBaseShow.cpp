@@ -83,13 +83,15 @@ bool worldToDevice(const ShowView& view, const ShowDevice& device, cad::Matrix3d
   return true;
 }
 
-// The screen offset carried into the view's own coordinates.
+// The screen offset carried into the view's own coordinates. The offset
+// comes with y up, as the host's device coordinates run (the preview gives
+// y - last y for a drag and the wheel's offset so); the pixels here run down.
 bool screenToView(const ShowView& view, const ShowDevice* device, double dx, double dy,
                   cad::Vec3& out) {
   cad::Matrix3d toDevice, fromDevice;
   if (!device || !worldToDevice(view, *device, toDevice) || !toDevice.invert(fromDevice))
     return false;
-  out = (view.viewing() * fromDevice).applyVector(cad::Vec3(dx, dy, 0));
+  out = (view.viewing() * fromDevice).applyVector(cad::Vec3(dx, -dy, 0));
   return true;
 }
 

@@ -3,6 +3,9 @@
 // surface.
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -121,12 +124,12 @@ TEST_F(DataBaseShowTest, PanAndZoomInPixels) {
   show.Init(sideDatabase({0, 0, 0}, {100, 50, 0}), kWindow);
   show.View_OnSize(210, 105);  // 2 pixels a drawing unit
 
-  show.MoveView(20, 10);  // 10 units right, 5 down (the screen's y runs down)
+  show.MoveView(20, 10);  // 10 units right, 5 up (the offset's y runs up)
   Preview::View v = show.params();
   EXPECT_NEAR(v.target[0], 60, 1e-9);
-  EXPECT_NEAR(v.target[1], 20, 1e-9);
+  EXPECT_NEAR(v.target[1], 30, 1e-9);
   EXPECT_NEAR(v.camera[0], 60, 1e-9);
-  EXPECT_NEAR(v.camera[1], 20, 1e-9);
+  EXPECT_NEAR(v.camera[1], 30, 1e-9);
 
   show.ZoomView(2, -20, 0);  // offset converted before the zoom
   v = show.params();
@@ -138,6 +141,53 @@ TEST_F(DataBaseShowTest, PanAndZoomInPixels) {
   v = show.params();
   EXPECT_DOUBLE_EQ(v.target[0], 50);
   EXPECT_DOUBLE_EQ(v.width, 105);
+}
+
+// The offsets the preview window gives: a drag with the middle button keeps
+// the drawing under the hand, and a wheel turn keeps the point under the
+// pointer in place (to a pixel: the window's offsets are whole pixels).
+TEST_F(DataBaseShowTest, TheDrawingFollowsTheHandAndZoomsAboutThePointer) {
+  const int width = 210, height = 105;
+  // The pixel (x right, y down) a point of the drawing shows at.
+  auto pixelOf = [&](const Preview::View& v, double x, double y) {
+    const double s = std::min(width / v.width, height / v.height);
+    return std::pair<double, double>{width / 2.0 + (x - v.target[0]) * s, height / 2.0 - (y - v.target[1]) * s};
+  };
+  struct Case {
+    const char* name;
+    int fromX, fromY, toX, toY;  // a drag from and to; a wheel turn at `from`
+  };
+  const Case cases[] = {{"UpAndRight", 100, 50, 130, 20}, {"DownAndLeft", 150, 30, 90, 80}, {"Corner", 200, 100, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preview show;
+    show.Init(sideDatabase({0, 0, 0}, {100, 50, 0}), kWindow);
+    show.View_OnSize(width, height);
+    Preview::View v = show.params();
+    const double s = std::min(width / v.width, height / v.height);
+    // The point under the pointer at `from`.
+    const double x = v.target[0] + (c.fromX - width / 2.0) / s;
+    const double y = v.target[1] - (c.fromY - height / 2.0) / s;
+
+    show.MoveView(c.fromX - c.toX, c.toY - c.fromY);  // as the preview drags
+    auto [px, py] = pixelOf(show.params(), x, y);
+    EXPECT_NEAR(px, c.toX, 1e-9);
+    EXPECT_NEAR(py, c.toY, 1e-9);
+
+    show.ZoomE();
+    for (const double f : {1.25, 0.8}) {
+      v = show.params();
+      const double sBefore = std::min(width / v.width, height / v.height);
+      const double wx = v.target[0] + (c.fromX - width / 2.0) / sBefore;
+      const double wy = v.target[1] - (c.fromY - height / 2.0) / sBefore;
+      // As the preview turns the wheel.
+      const int dx0 = c.fromX - width / 2, dy0 = c.fromY - height / 2;
+      show.ZoomView(f, dx0 - std::trunc(dx0 / f), std::trunc(dy0 / f) - dy0);
+      std::tie(px, py) = pixelOf(show.params(), wx, wy);
+      EXPECT_NEAR(px, c.fromX, 1.5) << f;
+      EXPECT_NEAR(py, c.fromY, 1.5) << f;
+    }
+  }
 }
 
 TEST_F(DataBaseShowTest, DrawsShownEntitiesInDevicePixels) {
