@@ -366,12 +366,13 @@ bool blankBytes(std::string_view bytes) {
 
 enum class LibraryRead { Read, Blank, Failed };
 
-// Reads a library file's document and its size. A file that does not read
-// (and is not blank) is the user's data: the reason is set. The file's bytes
-// are read beside the document's reader only when it fails, for the reason.
 // Why a custom library whose sections (or elements) would take too much
 // memory is not read.
 const wchar_t* const kTooManySections = L"截面过多，所需内存超出文件大小允许的范围";
+
+// Reads a library file's document and its size. A file that does not read
+// (and is not blank) is the user's data: the reason is set. The file's bytes
+// are read beside the document's reader only when it fails, for the reason.
 
 LibraryRead readLibraryDocument(const fs::path& file, std::wstring& reason, XmlNode& document,
                                 std::uintmax_t& fileBytes) {

@@ -125,6 +125,8 @@ void loadArchive(const std::filesystem::path& file) {
     // The archive's modules share the memory its inflated bytes allow, as
     // one file of them would: no entry brings an allowance of its own.
     std::size_t inflated = 0, taken = 0;
+    for (const ModuleArchiveEntry& entry : entries) inflated += entry.bytes.size();
+    const std::size_t allowed = XmlNode::MemoryAllowed(inflated);
     for (ModuleArchiveEntry& entry : entries) {
         if (entry.empty) {
             pack = true;
@@ -144,8 +146,6 @@ void loadArchive(const std::filesystem::path& file) {
         {
             std::string bytes = std::move(entry.bytes);
             bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-            inflated += bytes.size();
-            const std::size_t allowed = XmlNode::MemoryAllowed(inflated);
             read = taken < allowed && node->ReadUtf8(bytes, allowed - taken, nestedTooDeep);
         }
         if (read) taken += node->MemoryBytes();
