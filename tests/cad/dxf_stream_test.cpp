@@ -1,9 +1,12 @@
-// The buffered DXF writer writes exactly the bytes of dxflib's own writer.
+// The buffered DXF writer writes exactly the bytes of dxflib's own writer,
+// but for reals that dxflib's sixteen decimals do not give back: those it
+// writes in the shortest form that does.
 #include <gtest/gtest.h>
 
 #include <dl_dxf.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dxf_stream.h"
 #include "FileSizeLimit.h"
@@ -148,9 +152,44 @@ TEST_P(DxfStreamBytes, SameAsDxflibsWriter) {
   }
   std::string a = readAll(expected), b = readAll(actual);
   ASSERT_FALSE(a.empty());
-  ASSERT_EQ(a.size(), b.size());
-  EXPECT_TRUE(a == b) << "first difference at byte "
-                      << std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+  if (c.version == DL_Codes::AC1009_MIN || std::string(c.name) != "Reals") {
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "first difference at byte "
+                        << std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+    return;
+  }
+  // Line by line: a value line of ours that is not dxflib's holds the real
+  // exactly where dxflib's does not.
+  std::istringstream la(a), lb(b);
+  const std::vector<double> values = reals();
+  std::size_t line = 0, exact = 0;
+  for (std::string x, y; std::getline(la, x);) {
+    ASSERT_TRUE(std::getline(lb, y)) << "ours ends at line " << line;
+    if (x != y) {
+      ASSERT_EQ(line % 2, 1u) << "group code line " << line << ": " << x << " | " << y;
+      const double v = values[line / 2];
+      EXPECT_NE(std::strtod(x.c_str(), nullptr), v) << x;
+      EXPECT_EQ(std::strtod(y.c_str(), nullptr), v) << y;
+      EXPECT_LT(y.size(), 26u) << y;
+      ++exact;
+    }
+    ++line;
+  }
+  std::string rest;
+  EXPECT_FALSE(std::getline(lb, rest)) << "ours goes on: " << rest;
+  EXPECT_GT(exact, 0u);
+}
+
+// Values that sixteen decimals lose are written in the shortest exact form.
+TEST(DxfStream, RealsTheDecimalsLoseAreWrittenExactly) {
+  fs::path file = fs::temp_directory_path() / ("qbcad_dxf_exact_" + std::to_string(::getpid()));
+  {
+    DxfFileStream stream(file.string(), DL_Codes::AC1015);
+    for (double v : {1e-300, 0.1 + 0.2, 5e-324, 2.5, 1e-17}) stream.dxfReal(40, v);
+    ASSERT_TRUE(stream.close());
+  }
+  EXPECT_EQ(readAll(file), " 40\n1e-300\n 40\n0.30000000000000004\n 40\n5e-324\n 40\n2.5\n 40\n1e-17\n");
+  fs::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, DxfStreamBytes, ::testing::ValuesIn(cases()),

@@ -250,8 +250,9 @@ Matrix3d MText::ecs() const { return Matrix3d::planeToWorld(normal_); }
 // fonts; underlined and overlined runs through the text codes that draw
 // those lines; a stacked fraction as its two parts, one above the other,
 // with a bar for '/' and '#'.
-void MText::draw(DrawContext& ctx) const {
-  const Color own = geom::shownColor(*this);
+void MText::draw(DrawContext& ctx) const { drawWith(ctx, geom::shownColor(*this)); }
+
+void MText::drawWith(DrawContext& ctx, const Color& own) const {
   ctx.setColor(own);
   double w, h;
   measure(w, h);

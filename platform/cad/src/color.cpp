@@ -25,6 +25,31 @@ Color Color::fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return c;
 }
 
+Color Color::fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b, int number) {
+  Color c = fromRgb(r, g, b);
+  if (number >= 0 && number <= 256) c.index_ = number;
+  return c;
+}
+
+int Color::number() const {
+  return method_ == Method::Rgb && index_ >= 0 ? index_ : index();
+}
+
+Color Color::withName(const std::string& name) const {
+  Color c = *this;
+  c.name_ = method_ == Method::Rgb && !name.empty() ? std::make_shared<const std::string>(name) : nullptr;
+  return c;
+}
+
+const std::string& Color::name() const {
+  static const std::string none;
+  return name_ ? *name_ : none;
+}
+
+bool Color::operator==(const Color& o) const {
+  return method_ == o.method_ && index_ == o.index_ && r_ == o.r_ && g_ == o.g_ && b_ == o.b_ && name() == o.name();
+}
+
 Color Color::fromValue(std::uint32_t v) {
   switch (static_cast<Method>(v >> 24)) {
     case Method::ByBlock: return byBlock();
@@ -49,7 +74,9 @@ int Color::index() const {
     case Method::ByLayer: return 256;
     case Method::ByBlock: return 0;
     case Method::Index: return index_;
-    case Method::Rgb: break;
+    case Method::Rgb:
+      if (index_ >= 1 && index_ <= 255) return index_;
+      break;
   }
   // Nearest palette entry.
   int best = 7;

@@ -310,6 +310,45 @@ std::string Dimension::displayText() const {
   return r;
 }
 
+Dimension::ShownText Dimension::shownText() const {
+  ShownText t;
+  const DimValues v = effectiveValues();
+  t.text = displayText();
+  t.height = v.real(DimVar::DIMTXT) * dimScale(v);
+  TextStyleSpec spec;
+  spec.textSize = t.height;
+  double h = 0;
+  TextEngine().extents(spec, t.text, -1, false, t.textWidth, h);
+  // The tolerance follows the measured value (not a text of the user's own
+  // without "<>"): DIMTP up and DIMTM down (a positive DIMTM is a minus),
+  // signed unless zero, with DIMTDEC decimals and DIMTZIN's zeros left
+  // out; equal ones as one "±" value.
+  t.width = t.textWidth;
+  if (!v.flag(DimVar::DIMTOL) || (!text_.empty() && text_.find("<>") == std::string::npos)) return t;
+  const int zin = v.integer(DimVar::DIMTZIN), dec = v.integer(DimVar::DIMTDEC), sep = v.integer(DimVar::DIMDSEP);
+  auto signedValue = [&](double x) {
+    const std::string s = formatNumber(x, dec, (zin & 4) != 0, (zin & 8) != 0, sep);
+    if (s.find_first_not_of("0.,") == std::string::npos || s[0] == '-') return s;
+    return "+" + s;
+  };
+  const double tp = v.real(DimVar::DIMTP), tm = v.real(DimVar::DIMTM);
+  if (tp == tm) t.upper = "%%p" + formatNumber(tp, dec, (zin & 4) != 0, (zin & 8) != 0, sep);
+  else {
+    t.upper = signedValue(tp);
+    t.lower = signedValue(-tm);
+  }
+  const double factor = v.real(DimVar::DIMTFAC);
+  t.toleranceHeight = t.height * (factor > 0 && std::isfinite(factor) ? factor : 1.0);
+  spec.textSize = t.toleranceHeight;
+  double wu = 0, wl = 0;
+  TextEngine().extents(spec, t.upper, -1, false, wu, h);
+  if (!t.lower.empty()) TextEngine().extents(spec, t.lower, -1, false, wl, h);
+  t.gap = t.toleranceHeight / 4;
+  t.width += t.gap + std::max(wu, wl);
+  t.justification = v.integer(DimVar::DIMTOLJ);
+  return t;
+}
+
 void Dimension::setDatabaseDefaults(Database* db) {
   Entity::setDatabaseDefaults(db);
   if (db) style_ = remapDimStyle(style_, db);
@@ -348,12 +387,10 @@ Status Dimension::geomExtents(Extents3d& out) const {
     out.add(a);
     out.add(b);
   }
-  // The text's box (its base line's middle at the text position).
-  DimValues v = effectiveValues();
-  TextStyleSpec spec;
-  spec.textSize = v.real(DimVar::DIMTXT) * dimScale(v);
-  double w = 0, h = 0;
-  TextEngine().extents(spec, displayText(), -1, false, w, h);
+  // The text's box (its base line's middle at the text position), its
+  // tolerance with it.
+  const ShownText shown = shownText();
+  const double w = shown.width, h = shown.height;
   const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
   const Point3 start = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
   for (const Point3& c : {start, start + x * w, start + up * h, start + x * w + up * h}) out.add(c);
@@ -367,16 +404,25 @@ void Dimension::draw(DrawContext& ctx) const {
   geometry(lines, at);
   for (auto& [a, b] : lines) ctx.polyline({a, b}, false);
   drawMarks(ctx);
-  DimValues v = effectiveValues();
-  double h = v.real(DimVar::DIMTXT) * dimScale(v);
-  std::string text = displayText();
-  TextStyleSpec spec;
-  spec.textSize = h;
-  double w, th;
-  TextEngine().extents(spec, text, -1, false, w, th);
-  Vec3 x = textDirection();
-  Point3 p = (defaultTextPosition_ ? at : textPosition_) - x * (w / 2);
-  ctx.text(p, x, h, 1.0, text);
+  const ShownText t = shownText();
+  const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
+  const Point3 p = (defaultTextPosition_ ? at : textPosition_) - x * (t.width / 2);
+  ctx.text(p, x, t.height, 1.0, t.text);
+  if (t.upper.empty()) return;
+  // The tolerance after the value: two values one above the other, a
+  // third of their height apart, or one; at the bottom of the text, its
+  // middle or its top (DIMTOLJ 0, 1, 2).
+  const double th = t.toleranceHeight, stack = t.lower.empty() ? th : th * 7 / 3;
+  double bottom = (t.height - stack) / 2;
+  if (t.justification == 0) bottom = 0;
+  else if (t.justification == 2) bottom = t.height - stack;
+  const Point3 q = p + x * (t.textWidth + t.gap);
+  if (t.lower.empty()) {
+    ctx.text(q + up * bottom, x, th, 1.0, t.upper);
+    return;
+  }
+  ctx.text(q + up * (bottom + th * 4 / 3), x, th, 1.0, t.upper);
+  ctx.text(q + up * bottom, x, th, 1.0, t.lower);
 }
 
 Vec3 Dimension::textDirection() const {
@@ -487,10 +533,7 @@ void TwoPointDimension::geometry(std::vector<std::pair<Point3, Point3>>& lines, 
   const Vec3 span = p2 - p1;
   const Vec3 un = span.isZero() ? d : span.normal();
   const bool above = std::fabs(x.dot(d)) > 1 - 1e-9 && v.integer(DimVar::DIMTAD) != 0;
-  TextStyleSpec spec;
-  spec.textSize = h;
-  double w = 0, th = 0;
-  TextEngine().extents(spec, displayText(), -1, false, w, th);
+  const double w = shownText().width;
   // Half the room the text takes along the line, with a gap at each side.
   const double half = std::fabs(x.dot(un)) * w / 2 + (above ? 0.0 : std::fabs(up.dot(un)) * h / 2) + gap;
   const bool fits = 2 * half < span.length();
@@ -647,10 +690,7 @@ Point3 Dimension::textOutsideArc(const Point3& c, double r, double a0, double sw
   DimValues v = effectiveValues();
   const double sc = dimScale(v);
   const double h = v.real(DimVar::DIMTXT) * sc, gap = v.real(DimVar::DIMGAP) * sc;
-  TextStyleSpec spec;
-  spec.textSize = h;
-  double w = 0, th = 0;
-  TextEngine().extents(spec, displayText(), -1, false, w, th);
+  const double w = shownText().width;
   const Vec3 x = textDirection(), up = n.cross(x).normal();
   // Half the box's reach along the radial direction.
   const double half = std::fabs(m.dot(x)) * w / 2 + std::fabs(m.dot(up)) * h / 2;

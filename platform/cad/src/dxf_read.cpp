@@ -74,6 +74,9 @@ struct FileFacts {
   // only these of its entities, as nothing else is looked up.
   std::vector<unsigned long long> referenced;
   std::string acadver, codePage;
+  // Header variables whose names hold NUL bytes (which the reader's lines
+  // end at): their place among the header's variables, and the name.
+  std::vector<std::pair<std::size_t, std::string>> nulNamedVariables;
   bool byteOrderMark = false;
   std::string problem;
 };
@@ -143,6 +146,8 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
   };
   std::string code, value, type, variable, section;
   long handle = -1, pairs = 0, largestCount = 0, line = 0;
+  std::size_t headerVariables = 0;
+  bool inHeader = false, firstOfRecord = false;
   bool sawEof = false;
   auto fail = [&](const std::string& why) {
     facts.problem = why;
@@ -169,8 +174,14 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
       }
       type = value;
       handle = -1;
+      firstOfRecord = true;
+      if (type != "SECTION") inHeader = false;
       continue;
     }
+    // The section's name is the group right after "0 SECTION" (a header
+    // variable's value may be a group 2 too).
+    if (firstOfRecord && type == "SECTION" && c == 2) inHeader = value == "HEADER";
+    firstOfRecord = false;
     if (const ValueKind kind = valueKind(c); kind != ValueKind::Other && !isNumber(value, kind))
       return fail("line " + std::to_string(line) + ": " + shownValue(value) + " is not " +
                   (kind == ValueKind::Real ? "a finite number" : "a whole number"));
@@ -178,7 +189,12 @@ bool wellFormed(const std::string& path, FileFacts& facts) {
     else if (c == 2 && (section == "ENTITIES" || section == "BLOCKS") && type != "DIMENSION" && type != "BLOCK")
       facts.namedBlocks.insert(upper(value));
     if (c == 2 && section == "BLOCKS" && type == "BLOCK") facts.definedBlocks.insert(upper(value));
-    if (c == 9) variable = value;
+    if (c == 9) {
+      variable = value;
+      if (inHeader && value.find('\0') != std::string::npos)
+        facts.nulNamedVariables.emplace_back(headerVariables, value);
+      if (inHeader) ++headerVariables;
+    }
     else if (variable == "$ACADVER" && c == 1) facts.acadver = value;
     else if (variable == "$DWGCODEPAGE" && c == 3) facts.codePage = value;
     // Handles of invisible entities (group 60), which the reader applies.
@@ -349,6 +365,8 @@ class DxfReader : public DL_CreationAdapter {
 
   // The stream the file's lines come through (long values are taken from it).
   void setLines(detail::DecodingLineBuf* lines) { lines_ = lines; }
+  // FileFacts::nulNamedVariables.
+  void setNulNamedVariables(std::vector<std::pair<std::size_t, std::string>> v) { nulNamedVariables_ = std::move(v); }
 
   // What was left out of the drawing or changed on reading, one line for
   // each kind ("2 INSERT left out: ..."), in the order first met.
@@ -380,8 +398,9 @@ class DxfReader : public DL_CreationAdapter {
     if (color >= 1 && color <= 255) rec->setColor(Color::fromIndex(color));
     if (done_.type == "LAYER") {
       if (done_.has(420)) {
+        // The colour number stays beside the true colour.
         int v = done_.integer(420);
-        rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+        rec->setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, color));
       }
       rec->setPlottable(done_.integer(290, 1) != 0);
       const int weight = done_.integer(370, kLnWtDefault);
@@ -466,18 +485,30 @@ class DxfReader : public DL_CreationAdapter {
       return;
     ObjectId id = db_.blockId(d.name);
     auto xdata = blockXData_.find(upper(d.name));
+    // Its flags (xref, overlay, attribute definitions ...) and an xref's
+    // path, kept for the save.
+    const int flags = (done_.type == "BLOCK" ? done_.integer(70, d.flags) : d.flags) & 127;
+    const std::string path = done_.type == "BLOCK" ? done_.text(1) : std::string();
+    if (flags & 4) note("%n external references kept as their paths: the host does not load the drawings they name");
     if (id.isNull()) {
       auto* rec = new BlockTableRecord;
       static_cast<SymbolTableRecord*>(rec)->setNameUnchecked(d.name);
       rec->setOrigin({d.bpx, d.bpy, d.bpz});
+      rec->setBlockFlags(flags);
+      rec->setPathName(path);
       if (xdata != blockXData_.end()) static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
       if (!addRecord(db_.blockTableId(), rec, id)) return;
       rec->close();
     } else if (BlockTableRecord* rec = nullptr; (xdata != blockXData_.end() || madeAhead_.count(upper(d.name))) &&
                db_.openAs<BlockTableRecord>(id, OpenMode::Write, rec) == Status::Ok) {
       if (xdata != blockXData_.end()) static_cast<SymbolTableRecord*>(rec)->xdata_ = xdata->second;
-      // Made when an earlier block inserted it: its base point now.
-      if (madeAhead_.erase(upper(d.name))) rec->setOrigin({d.bpx, d.bpy, d.bpz});
+      // Made when an earlier block inserted it: its base point, flags and
+      // path now.
+      if (madeAhead_.erase(upper(d.name))) {
+        rec->setOrigin({d.bpx, d.bpy, d.bpz});
+        rec->setBlockFlags(flags);
+        rec->setPathName(path);
+      }
       rec->close();
     }
     target_ = id;
@@ -550,17 +581,18 @@ class DxfReader : public DL_CreationAdapter {
         if (pair.first != 1 && pair.first != 3) own.pairs.push_back(pair);
       }
     auto* m = new MText;
+    if (done_.type == "MTEXT") {
+      readMText(*m, own, text);
+      append(m);
+      return;
+    }
     Vec3 n = extrusion();
     m->setNormal(n);
-    const bool fromGroups = done_.type == "MTEXT";
-    m->setLocation(fromGroups ? own.point(10) : Point3(d.ipx, d.ipy, d.ipz));
-    const Vec3 dir = fromGroups ? own.point(11) : Vec3(d.dirx, d.diry, d.dirz);
-    const double height = fromGroups ? own.real(40) : d.height, width = fromGroups ? own.real(41) : d.width;
-    // The rotation in degrees, as CAD programs write it.
+    m->setLocation(Point3(d.ipx, d.ipy, d.ipz));
+    const Vec3 dir(d.dirx, d.diry, d.dirz);
     if (!dir.isZero()) m->setDirection(dir);
-    else m->setRotation(rad(own.real(50)));
-    if (height > 0) m->setTextHeight(height);
-    if (width >= 0) m->setWidth(width);
+    if (d.height > 0) m->setTextHeight(d.height);
+    if (d.width >= 0) m->setWidth(d.width);
     m->setAttachment(d.attachmentPoint >= 1 && d.attachmentPoint <= 9 ? d.attachmentPoint : 1);
     m->setFlowDirection(d.drawingDirection);
     m->setLineSpacingStyle(d.lineSpacingStyle);
@@ -569,6 +601,33 @@ class DxfReader : public DL_CreationAdapter {
     ObjectId style = db_.textStyleId(d.style);
     if (!style.isNull()) m->setTextStyle(style);
     append(m);
+  }
+
+  // A multiline text from its own groups (an MTEXT's, or those of the text
+  // a multi-line attribute embeds) and its contents: insertion point,
+  // direction (else the rotation, in degrees as CAD programs write it),
+  // height, reference width, attachment, flow, line spacing, text style,
+  // normal.
+  void readMText(MText& m, const Groups& g, const std::string& text) {
+    Vec3 n = g.point(210, {0, 0, 1});
+    m.setNormal(n.isZero() ? Vec3(0, 0, 1) : n.normal());
+    m.setLocation(g.point(10));
+    const Vec3 dir = g.point(11);
+    if (!dir.isZero()) m.setDirection(dir);
+    else m.setRotation(rad(g.real(50)));
+    const double height = g.real(40), width = g.real(41);
+    if (height > 0) m.setTextHeight(height);
+    if (width >= 0) m.setWidth(width);
+    const int attachment = g.integer(71);
+    m.setAttachment(attachment >= 1 && attachment <= 9 ? attachment : 1);
+    // Without them: left to right, at least the spacing (as DXF has it).
+    m.setFlowDirection(g.integer(72, 1));
+    m.setLineSpacingStyle(g.integer(73, 1));
+    const double factor = g.real(44);
+    if (factor >= 0.25 && factor <= 4) m.setLineSpacingFactor(factor);
+    m.setContents(text);
+    ObjectId style = db_.textStyleId(g.text(7));
+    if (!style.isNull()) m.setTextStyle(style);
   }
 
   void addInsert(const DL_InsertData& d) override {
@@ -590,12 +649,17 @@ class DxfReader : public DL_CreationAdapter {
       note("%n INSERT left out: the block \"" + d.name + "\" is not in the file");
       return;
     }
+    // The insertion point is in the plane of the extrusion (a mirrored
+    // detail's (0,0,-1) turns x about): the reference holds it in world
+    // coordinates.
+    const Vec3 n = extrusion();
+    const Point3 at = Matrix3d::planeToWorld(n).apply({d.ipx, d.ipy, d.ipz});
     BlockReference* r;
-    if (d.cols > 1 || d.rows > 1) r = new MInsertBlock({d.ipx, d.ipy, d.ipz}, block, d.cols, d.rows, d.colSp, d.rowSp);
-    else r = new BlockReference({d.ipx, d.ipy, d.ipz}, block);
+    if (d.cols > 1 || d.rows > 1) r = new MInsertBlock(at, block, d.cols, d.rows, d.colSp, d.rowSp);
+    else r = new BlockReference(at, block);
     if (d.sx != 0 && d.sy != 0 && d.sz != 0) r->setScaleFactors({d.sx, d.sy, d.sz});
     r->setRotation(rad(d.angle));
-    r->setNormal(extrusion());
+    r->setNormal(n);
     // An insert that makes a block insert itself is left out, and the read
     // reports the file as not fully understood.
     lastInsert_ = append(r);
@@ -628,6 +692,7 @@ class DxfReader : public DL_CreationAdapter {
     spline_->attributes = current();
     spline_->xdata = readXData(done_);
     spline_->transparency = transparency(done_);
+    if (done_.type == "SPLINE" && done_.has(210)) spline_->normal = done_.point(210);
     // A rational spline's weights (41, one for each control point).
     for (const auto& [c, v] : done_.pairs)
       if (c == 41) spline_->weights.push_back(std::strtod(v.c_str(), nullptr));
@@ -797,7 +862,7 @@ class DxfReader : public DL_CreationAdapter {
     auto* t = new Text(toWorld.apply({d.ipx, d.ipy, d.ipz}), done_.type == "TEXT" ? done_.text(1) : d.text, style,
                        d.height > 0 ? d.height : 2.5, d.angle);
     t->setNormal(n);
-    t->setAlignmentPoint(toWorld.apply({d.apx, d.apy, d.apz}));
+    if (done_.type != "TEXT" || done_.has(11)) t->setAlignmentPoint(toWorld.apply({d.apx, d.apy, d.apz}));
     if (d.xScaleFactor > 0) t->setWidthFactor(d.xScaleFactor);
     t->mirrorInX((d.textGenerationFlags & 2) != 0);
     t->mirrorInY((d.textGenerationFlags & 4) != 0);
@@ -854,6 +919,10 @@ class DxfReader : public DL_CreationAdapter {
       return;
     }
     if (carried(g)) return;
+    // A colour-book name (430) beside an entity's true colour, found by the
+    // entity's handle when its colour is applied.
+    if ((section_ == "ENTITIES" || section_ == "BLOCKS") && g.has(430) && g.has(420) && g.has(5))
+      colorNames_[std::strtol(g.text(5).c_str(), nullptr, 16)] = g.text(430);
     if (g.type == "BLOCK") fileBlock_ = g.text(2);
     else if (g.type == "ENDBLK") fileBlock_.clear();
     else if (section_ == "BLOCKS" && isOtherLayout(fileBlock_) && g.type != "VERTEX" && g.type != "SEQEND" &&
@@ -892,11 +961,12 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   // What the host does not model but carries as read (header variables,
-  // records of the UCS, VIEW and VPORT tables), and what it can neither
+  // records of the UCS, VIEW, VPORT and APPID tables, those of APPID whether
+  // or not an object names the application), and what it can neither
   // model nor carry, said: groups, extended records, extension dictionaries
   // of entities, R2013+ ACIS data. True when the groups are dealt with.
   bool carried(const Groups& g) {
-    if (section_ == "TABLES" && (g.type == "UCS" || g.type == "VIEW" || g.type == "VPORT")) {
+    if (section_ == "TABLES" && (g.type == "UCS" || g.type == "VIEW" || g.type == "VPORT" || g.type == "APPID")) {
       carryRecord(g);
       return true;
     }
@@ -926,7 +996,10 @@ class DxfReader : public DL_CreationAdapter {
   void carryHeader(const Groups& g) {
     std::string name;
     Database::DxfGroups value;
+    std::size_t index = 0;
+    bool nulNamed = false;
     auto keep = [&] {
+      if (nulNamed) return;
       const std::string key = upper(name);
       if (key.size() < 2 || key[0] != '$' || value.empty() || detail::isWrittenHeaderVariable(key) ||
           key == "$EXTMIN" || key == "$EXTMAX")
@@ -947,6 +1020,16 @@ class DxfReader : public DL_CreationAdapter {
         keep();
         name = v;
         value.clear();
+        // A name that holds a NUL byte reaches here cut short: left out, said.
+        nulNamed = false;
+        for (const auto& [at, full] : nulNamedVariables_)
+          if (at == index) {
+            nulNamed = true;
+            std::string shown;
+            for (char ch : full) shown += ch == '\0' ? std::string("\\0") : std::string(1, ch);
+            note("header variable " + shown + " left out: its name holds a NUL byte");
+          }
+        ++index;
       } else if (c > 0 && c != 999) {  // not a comment, nor an application-defined code
         value.emplace_back(c, v);
       }
@@ -1174,6 +1257,7 @@ class DxfReader : public DL_CreationAdapter {
     DL_Attributes a(g.text(8), g.integer(62, 256), g.has(420) ? g.integer(420) : -1, g.integer(370, -1),
                     g.has(6) ? g.text(6) : "BYLAYER");
     a.setLinetypeScale(g.real(48, 1));
+    if (g.has(5)) a.setHandle(static_cast<int>(std::strtol(g.text(5).c_str(), nullptr, 16)));
     applyAttributes(e, a);
     if (g.integer(60) != 0) e.setVisibility(false);
     e.transparency_ = transparency(g);
@@ -1240,11 +1324,50 @@ class DxfReader : public DL_CreationAdapter {
       }
   }
 
-  void readAttributeDefinition(const Groups& g) {
+  // An attribute's (or definition's) own groups, and apart from them those
+  // of the multiline text an R2018 file embeds in a multi-line one (from
+  // "101 Embedded Object" on, an MTEXT's groups whose codes the text's own
+  // use for other values). The attribute's subclass gives its multi-line
+  // kind, lock and a copy of the alignment point in codes of the text's
+  // part (71, 72, 11): those are not the text's. Extended data stays its own.
+  static Groups attributeGroups(const Groups& g, Groups& embedded) {
+    Groups own{g.type, {}};
+    embedded = Groups{"MTEXT", {}};
+    bool attribute = false, inEmbedded = false;
+    for (const auto& pair : g.pairs) {
+      const int c = pair.first;
+      if (c == 100) attribute = pair.second == "AcDbAttribute" || pair.second == "AcDbAttributeDefinition";
+      if (c == 101) {
+        inEmbedded = true;
+        continue;
+      }
+      if (c >= 1000) inEmbedded = false;
+      if (inEmbedded) embedded.pairs.push_back(pair);
+      else if (!(attribute && (c == 71 || c == 72 || c == 11 || c == 21 || c == 31))) own.pairs.push_back(pair);
+    }
+    return own;
+  }
+
+  // The multiline text an attribute embeds, when it has one.
+  void readEmbeddedText(Text& t, const Groups& embedded) {
+    if (embedded.pairs.empty()) return;
+    std::string text;
+    for (const auto& [c, v] : embedded.pairs)
+      if (c == 3) text += v;
+    text += embedded.text(1);
+    MText m;
+    readMText(m, embedded, text);
+    t.setMultilineText(&m);
+  }
+
+  void readAttributeDefinition(const Groups& all) {
     flushPending();
     if (target_.isNull()) return;
+    Groups embedded;
+    const Groups g = attributeGroups(all, embedded);
     auto* def = new AttributeDefinition;
     readText(*def, g);
+    readEmbeddedText(*def, embedded);
     def->setTag(g.text(2));
     def->setPrompt(g.text(3));
     int flags = g.integer(70);
@@ -1258,11 +1381,14 @@ class DxfReader : public DL_CreationAdapter {
   }
 
   // An attribute joins the block reference it follows.
-  void readAttribute(const Groups& g) {
+  void readAttribute(const Groups& all) {
     flushPending();
     if (lastInsert_.isNull()) return;
+    Groups embedded;
+    const Groups g = attributeGroups(all, embedded);
     auto att = std::make_unique<Attribute>();
     readText(*att, g);
+    readEmbeddedText(*att, embedded);
     att->setTag(g.text(2));
     int flags = g.integer(70);
     att->setInvisible((flags & 1) != 0);
@@ -1519,6 +1645,9 @@ class DxfReader : public DL_CreationAdapter {
     l->setPlane(pts[0], n.isZero() ? Vec3(0, 0, 1) : n);
     for (const Point3& p : pts) l->appendVertex(p);
     l->enableArrowHead(g.integer(71, 1) != 0);
+    // Hook-line flags, set when a file leaves them out (as DXF readers take them).
+    l->fileHookLine_ = g.integer(75, 1) != 0;
+    l->fileHookDirection_ = g.integer(74, 1) != 0;
     if (g.integer(72) == 1) l->setToSplineLeader();
     ObjectId style = db_.dimStyleId(g.text(3));
     if (!style.isNull()) l->setDimensionStyle(style);
@@ -1617,8 +1746,12 @@ class DxfReader : public DL_CreationAdapter {
     if (!lt.isNull()) e.setLinetype(lt);
     int c = a.getColor();
     if (a.getColor24() >= 0) {
+      // The colour number beside it and its colour-book name are kept.
       int v = a.getColor24();
-      e.setColor(Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+      Color rgb = Color::fromRgb((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, c);
+      if (auto it = colorNames_.find(a.getHandle()); a.getHandle() >= 0 && it != colorNames_.end())
+        rgb = rgb.withName(it->second);
+      e.setColor(rgb);
     } else if (c >= 0 && c <= 256) {
       e.setColorIndex(c);
     }
@@ -1804,6 +1937,7 @@ class DxfReader : public DL_CreationAdapter {
     DL_Attributes attributes;
     XData xdata;
     int transparency = 0;
+    Vec3 normal;  // group 210, zero when none
   };
 
   // A spline from its fit points, or else points of its B-spline (de Boor;
@@ -1843,6 +1977,7 @@ class DxfReader : public DL_CreationAdapter {
     if (pts.size() < 2) return;
     auto* spline = new Spline(pts, p + 1, 0, s->hasTangents ? &s->t0 : nullptr, s->hasTangents ? &s->t1 : nullptr);
     spline->transparency_ = s->transparency;
+    spline->setNormal(s->normal);
     append(spline, &s->attributes, &s->xdata);
   }
 
@@ -1884,6 +2019,8 @@ class DxfReader : public DL_CreationAdapter {
   std::vector<std::pair<double, double>> pendingWidths_;
   ObjectId lastInsert_;
   std::map<std::string, std::string> styleNames_, blockNames_;  // file handle -> name
+  std::vector<std::pair<std::size_t, std::string>> nulNamedVariables_;  // FileFacts::nulNamedVariables
+  std::map<long, std::string> colorNames_;  // entity's file handle -> its colour-book name
   std::map<std::string, XData> blockXData_;  // block name (upper case) -> its record's extended data
   std::vector<Groups> dimStyles_;
   std::map<std::string, std::string> strings_;
@@ -1933,6 +2070,7 @@ bool Database::readDxf(const std::string& path, bool allowCodePageConversion) {
     // this one gives the decoded lines.
     detail::DecodingLineBuf buf(file, decoder.get(), true);
     reader.setLines(&buf);
+    reader.setNulNamedVariables(std::move(facts.nulNamedVariables));
     cookie_io_functions_t io{};
     io.read = [](void* cookie, char* out, std::size_t size) -> ssize_t {
       return static_cast<std::streambuf*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace cad::detail {
@@ -175,7 +176,11 @@ void DxfFileStream::dxfHex(int gc, int number) const {
 }
 
 // Sixteen decimals (six for R12), then trailing zeros cut away down to one
-// decimal: 1.5 -> "1.5", 2 -> "2.0".
+// decimal: 1.5 -> "1.5", 2 -> "2.0", as dxflib writes them. A finite value
+// those decimals do not give back exactly (1e-300, which they write as 0,
+// or 0.30000000000000004) is written in the shortest form that does
+// ("1e-300"), so that what a file held is saved as it was; R12 files keep
+// dxflib's six decimals.
 void DxfFileStream::dxfReal(int gc, double number) const {
   char text[400];
   int precision = version == DL_Codes::AC1009_MIN ? 6 : 16;
@@ -189,6 +194,14 @@ void DxfFileStream::dxfReal(int gc, double number) const {
     for (std::size_t i = keep; i < size; ++i)
       if (text[i] != '0') keep = i + 1;
     if (keep < size) size = keep;
+  }
+  if (version != DL_Codes::AC1009_MIN && std::isfinite(number)) {
+    double back = 0;
+    const auto read = std::from_chars(text, text + size, back);
+    if (read.ec != std::errc() || back != number) {
+      const auto exact = std::to_chars(text, text + sizeof text - 1, number);
+      if (exact.ec == std::errc()) size = static_cast<std::size_t>(exact.ptr - text);
+    }
   }
   groupCode(gc);
   value(text, size);

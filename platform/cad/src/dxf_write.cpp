@@ -159,11 +159,24 @@ class DxfWriter {
 
     writeCarriedTable(*dw, "VIEW", kViewTable);
     writeCarriedTable(*dw, "UCS", kUcsTable);
+    // ACAD, the host's own, those extended data names, then the records a
+    // read carried (applications no object names stay too).
     const std::vector<std::string> apps = foreignApps(blocks);
-    dw->tableAppid(2 + static_cast<int>(apps.size()));
+    std::vector<const Database::DxfGroups*> carriedApps;
+    for (const auto& [table, groups] : db_.carriedRecords_) {
+      if (table != "APPID") continue;
+      std::string name;
+      for (const auto& [c, v] : groups)
+        if (c == 2) name = v;
+      const auto same = [&](const std::string& a) { return detail::equalNoCase(a, name); };
+      if (!same("ACAD") && !same(kAppName) && std::none_of(apps.begin(), apps.end(), same))
+        carriedApps.push_back(&groups);
+    }
+    dw->tableAppid(2 + static_cast<int>(apps.size() + carriedApps.size()));
     dxf.writeAppid(*dw, "ACAD");
     dxf.writeAppid(*dw, kAppName);
     for (const std::string& app : apps) dxf.writeAppid(*dw, app);
+    for (const Database::DxfGroups* groups : carriedApps) writeCarriedRecord(*dw, "APPID", kAppidTable, *groups);
     dw->tableEnd();
     auto dimStyles = records<DimStyleTableRecord>(db_, db_.dimStyleTableId());
     // Dimension styles point at arrow blocks by the handles of their block
@@ -208,10 +221,14 @@ class DxfWriter {
     for (auto* b : blocks) {
       std::vector<ObjectId> ids;
       Point3 o;
+      int flags = 0;
+      std::string path;
       {
         ReadScope scope(db_, b->id());
         ids = b->entityIds(true);
         o = b->origin();
+        flags = b->blockFlags();
+        path = b->pathName();
       }
       std::string name = nameOf(*b);
       if (!(std::isfinite(o.x + o.y + o.z) && std::fabs(o.x) <= kMaxWritable &&
@@ -219,7 +236,7 @@ class DxfWriter {
         skipped_.push_back("base point of " + detail::describe(b));
         o = Point3();
       }
-      beginBlock(dxf, *dw, name, o);
+      beginBlock(dxf, *dw, name, o, flags, path);
       // Entities of a block name its record as their owner (readers link
       // a polyline's vertices and sequence end through it).
       owner_ = blockHandles_[b->id().handle];
@@ -353,27 +370,30 @@ class DxfWriter {
   static constexpr const char* kSeedPlaceholder = "0000FFFF";
 
   void writeTextStyle(DL_WriterA& dw, const TextStyleTableRecord& s);
-  // BLOCK of a block of the drawing: as dxflib writes it, but anonymous
-  // blocks (names starting with "*": *U1, *D1 ...) flagged as such (dxflib
-  // writes every block's flags as 0).
-  static void beginBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name, const Point3& base) {
-    if (name.empty() || name[0] != '*') {
+  // BLOCK of a block of the drawing: as dxflib writes it, but with the
+  // block's flags (dxflib writes every block's as 0) and an xref's path;
+  // anonymous blocks (names starting with "*": *U1, *D1 ...) flagged as
+  // such.
+  static void beginBlock(DL_Dxf& dxf, DL_WriterA& dw, const std::string& name, const Point3& base,
+                         int flags = 0, const std::string& path = std::string()) {
+    if (!name.empty() && name[0] == '*') flags |= 1;
+    if (flags == 0 && path.empty()) {
       dxf.writeBlock(dw, DL_BlockData(name, 0, base.x, base.y, base.z));
       return;
     }
     dw.sectionBlockEntry();
     dw.dxfString(2, name);
-    dw.dxfInt(70, 1);
+    dw.dxfInt(70, flags);
     dw.coord(10, base.x, base.y, base.z);
     dw.dxfString(3, name);
-    dw.dxfString(1, "");
+    dw.dxfString(1, path);
   }
   void writeDimStyles(DL_WriterA& dw, const std::vector<DimStyleTableRecord*>& styles);
   // The current dimension style and the drawing's dimension variables.
   void writeDimHeader(DL_WriterA& dw, const std::vector<ObjectId>& dimensions);
   // What a read carried as the file had it: header variables, records of
   // the VPORT, VIEW and UCS tables (handles of dxflib's tables).
-  static constexpr int kViewTable = 6, kUcsTable = 7, kViewportTable = 8;
+  static constexpr int kViewTable = 6, kUcsTable = 7, kViewportTable = 8, kAppidTable = 9;
   void writeCarriedHeader(DL_WriterA& dw);
   void writeViewports(DL_WriterA& dw);
   void writeCarriedTable(DL_WriterA& dw, const std::string& table, int tableHandle);
@@ -381,6 +401,9 @@ class DxfWriter {
                           const Database::DxfGroups& groups);
   // Text, attribute definition or attribute (kind "TEXT", "ATTDEF", "ATTRIB").
   void writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a);
+  // A multiline text's own groups: an MTEXT's after its subclass marker, or
+  // those a multi-line attribute embeds.
+  void writeMTextGroups(DL_WriterA& dw, const MText& mt, bool embedded = false);
   void writeSolid(DL_WriterA& dw, const Solid3d& s, const DL_Attributes& a);
   void writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a);
   // A region as its boundary: one closed lightweight polyline per ring,
@@ -447,8 +470,10 @@ class DxfWriter {
   void writeLayer(DL_Dxf& dxf, DL_WriterA& dw, const LayerTableRecord& l);
 
   DL_Attributes attributes(const Entity& e) {
+    // A true colour keeps the number read beside it (programs that plot by
+    // number use it); one made here gets the nearest.
     Color c = HostPeek::color(e);
-    int index = c.index();
+    int index = c.number();
     int c24 = -1;
     if (c.method() == Color::Method::Rgb) {
       std::uint8_t r, g, b;
@@ -467,6 +492,7 @@ class DxfWriter {
   void begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a);
   bool visible_ = true;  // of the entity being written
   int transparency_ = 0;  // of the entity being written (group 440), until written
+  std::string colorName_;  // its colour-book name (group 430), until written
   unsigned long owner_ = 0;  // the block record of the block being written (0: none written)
 
   Database& db_;
@@ -525,13 +551,11 @@ void DxfWriter::writeArrowBlock(DL_WriterA& dw, const std::string& name) {
     dw.subClass("AcDbPolyline");
     dw.dxfInt(90, static_cast<int>(pts.size()));
     dw.dxfInt(70, closed ? 1 : 0);
+    // One width for all: the constant width, as other polylines are written.
+    if (width > 0) dw.dxfReal(43, width);
     for (const auto& [x, y] : pts) {
       dw.dxfReal(10, x);
       dw.dxfReal(20, y);
-      if (width > 0) {
-        dw.dxfReal(40, width);
-        dw.dxfReal(41, width);
-      }
       if (bulge != 0) dw.dxfReal(42, bulge);
     }
   };
@@ -613,7 +637,7 @@ void DxfWriter::writeLayer(DL_Dxf&, DL_WriterA& dw, const LayerTableRecord& l) {
   // frozen and locked in the flags, off as a negative colour.
   const std::string name = nameOf(l);
   int flags = (l.isFrozen() ? 1 : 0) | (l.isLocked() ? 4 : 0);
-  int index = l.color().index();
+  int index = l.color().number();
   if (index < 1 || index > 255) index = 7;
   if (l.isOff()) index = -index;
   std::string lt = db_.recordName(l.linetypeId());
@@ -841,7 +865,10 @@ void DxfWriter::writeCarriedRecord(DL_WriterA& dw, const std::string& table, int
   dw.dxfHex(330, tableHandle);
   if (groups.empty() || groups.front().first != 100) {
     dw.subClass("AcDbSymbolTableRecord");
-    dw.subClass(table == "UCS" ? "AcDbUCSTableRecord" : table == "VIEW" ? "AcDbViewTableRecord" : "AcDbViewportTableRecord");
+    dw.subClass(table == "UCS"     ? "AcDbUCSTableRecord"
+                : table == "VIEW"  ? "AcDbViewTableRecord"
+                : table == "APPID" ? "AcDbRegAppTableRecord"
+                                   : "AcDbViewportTableRecord");
   }
   for (const auto& [c, v] : groups) dw.dxfString(c, v);
 }
@@ -867,7 +894,8 @@ void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a)
   int gen = (t.isMirroredInX() ? 2 : 0) | (t.isMirroredInY() ? 4 : 0);
   if (gen) dw.dxfInt(71, gen);
   if (hmode) dw.dxfInt(72, hmode);
-  if (hmode || vmode) dw.coord(11, ap.x, ap.y, ap.z);
+  const bool aligned = hmode || vmode || t.hasAlignmentPoint();
+  if (aligned) dw.coord(11, ap.x, ap.y, ap.z);
   if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
   if (def) {
     dw.subClass("AcDbAttributeDefinition");
@@ -882,7 +910,18 @@ void DxfWriter::writeText(DL_WriterA& dw, const Text& t, const DL_Attributes& a)
     dw.dxfInt(70, attributeFlags(*att));
     if (att->fieldLength()) dw.dxfInt(73, att->fieldLength());
     if (vmode) dw.dxfInt(74, vmode);
-  } else {
+  }
+  if (const MText* m = def || att ? t.multilineText() : nullptr) {
+    // A multi-line one: its kind (4 a definition, 2 an attribute), then the
+    // multiline text embedded as R2018 files hold it; the text above keeps
+    // the first line for readers that show only that.
+    dw.dxfInt(71, def ? 4 : 2);
+    dw.dxfInt(72, 0);
+    if (aligned) dw.coord(11, ap.x, ap.y, ap.z);
+    dw.dxfString(101, "Embedded Object");
+    writeMTextGroups(dw, *m, true);
+  }
+  if (!def && !att) {
     dw.subClass("AcDbText");
     if (vmode) dw.dxfInt(73, vmode);
   }
@@ -972,10 +1011,15 @@ bool DxfWriter::writeBasic(DL_Dxf&, DL_WriterA& dw, const Entity& e, const DL_At
     dw.dxfInt(70, (p->isClosed() ? 1 : 0) | (p->hasPlinegen() ? 128 : 0));
     if (p->elevation() != 0) dw.dxfReal(38, p->elevation());
     if (p->thickness() != 0) dw.dxfReal(39, p->thickness());
+    // One width for every segment as the constant width (43), as files
+    // hold it, else each vertex's.
+    double constant = 0;
+    const bool uniform = p->constantWidth(constant) && constant != 0;
+    if (uniform) dw.dxfReal(43, constant);
     for (const auto& v : vs) {
       dw.dxfReal(10, v.x);
       dw.dxfReal(20, v.y);
-      if (v.startWidth != 0 || v.endWidth != 0) {
+      if (!uniform && (v.startWidth != 0 || v.endWidth != 0)) {
         dw.dxfReal(40, v.startWidth);
         dw.dxfReal(41, v.endWidth);
       }
@@ -1098,6 +1142,28 @@ std::vector<std::string> chunks(const std::string& s) {
 }
 
 }  // namespace
+
+void DxfWriter::writeMTextGroups(DL_WriterA& dw, const MText& mt, bool embedded) {
+  const Point3 p = mt.location();
+  const Vec3 d = mt.direction(), n = mt.normal();
+  dw.coord(10, p.x, p.y, p.z);
+  dw.dxfReal(40, mt.textHeight());
+  // The reference width when it has one; an embedded text has its width
+  // and defined height always, as CAD programs write them.
+  if (embedded || mt.width() != 0) dw.dxfReal(41, mt.width());
+  if (embedded) dw.dxfReal(46, 0.0);
+  dw.dxfInt(71, mt.attachment());
+  dw.dxfInt(72, mt.flowDirection());
+  auto parts = chunks(mt.contents());
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) dw.dxfString(3, parts[i]);
+  dw.dxfString(1, parts.back());
+  std::string style = db_.recordName(mt.textStyle());
+  dw.dxfString(7, style.empty() ? "Standard" : style);
+  if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
+  dw.coord(11, d.x, d.y, d.z);
+  dw.dxfInt(73, mt.lineSpacingStyle());
+  dw.dxfReal(44, mt.lineSpacingFactor());
+}
 
 void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a) {
   // The boundary and the pattern's definition, not the lines it gives: a
@@ -1514,8 +1580,8 @@ void DxfWriter::writeLeader(DL_WriterA& dw, const Leader& l, const DL_Attributes
   dw.dxfInt(71, l.hasArrowHead() ? 1 : 0);
   dw.dxfInt(72, l.isSplined() ? 1 : 0);
   dw.dxfInt(73, 3);  // no annotation
-  dw.dxfInt(74, 0);
-  dw.dxfInt(75, 0);
+  dw.dxfInt(74, l.fileHookDirection_ ? 1 : 0);
+  dw.dxfInt(75, l.fileHookLine_ ? 1 : 0);
   dw.dxfInt(76, l.numVertices());
   for (int i = 0; i < l.numVertices(); ++i) {
     Point3 p;
@@ -1548,7 +1614,10 @@ void DxfWriter::begin(DL_WriterA& dw, const char* kind, const DL_Attributes& a) 
   if (owner_) dw.dxfHex(330, static_cast<int>(owner_));
   dw.subClass("AcDbEntity");
   dw.entityAttributes(a);
-  // The entity's own transparency, not passed on to its vertices.
+  // The colour-book name of the entity's true colour, and its own
+  // transparency, neither passed on to its vertices.
+  if (!colorName_.empty() && a.getColor24() >= 0) dw.dxfString(430, colorName_);
+  colorName_.clear();
   if (transparency_ != 0) dw.dxfInt(440, transparency_);
   transparency_ = 0;
   if (!visible_) dw.dxfInt(60, 1);
@@ -1558,11 +1627,14 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
   DL_Attributes a = attributes(e);
   visible_ = HostPeek::visible(e);
   transparency_ = e.transparency_;
+  colorName_ = HostPeek::color(e).name();
   if (auto* ins = dynamic_cast<const BlockReference*>(&e)) {
     std::string name = db_.recordName(ins->blockTableRecord());
     Vec3 n = ins->normal();
-    if (!name.empty() && n.isEqualTo({0, 0, 1}, 1e-12)) {
-      Point3 p = ins->position();
+    if (!name.empty()) {
+      // The insertion point in the plane of the extrusion, which follows
+      // (a mirrored detail keeps its (0,0,-1)).
+      Point3 p = Matrix3d::worldToPlane(n).apply(ins->position());
       Vec3 sc = ins->scaleFactors();
       int cols = 1, rows = 1;
       double cs = 0, rs = 0;
@@ -1588,6 +1660,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
         dw.dxfReal(44, cs);
         dw.dxfReal(45, rs);
       }
+      if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
       // The attributes follow, closed by a sequence end.
       if (!attributes.empty()) {
         for (const ObjectId& id : attributes)
@@ -1595,6 +1668,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
             ReadScope scope(db_, id);
             visible_ = HostPeek::visible(*at);
             transparency_ = at->transparency_;
+            colorName_ = HostPeek::color(*at).name();
             writeText(dw, *at, this->attributes(*at));
           }
         visible_ = true;
@@ -1642,6 +1716,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     if (!is3d && !n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
     Matrix3d toOcs = Matrix3d::worldToPlane(n);
     std::vector<ObjectId> ids = ch->vertexIds();
+    // Vertices and the sequence end on the polyline's layer, with no
+    // colour, weight or linetype of their own (the polyline's show).
+    const DL_Attributes part(a.getLayer(), 256, -1, kLnWtByLayer, "BYLAYER");
     for (unsigned i = 0; i < ch->numVerts(); ++i) {
       Point3 p;
       ch->vertexAt(i, p);
@@ -1653,7 +1730,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
           v->widths(sw, ew);
         }
       if (!is3d) p = toOcs.apply(p);
-      begin(dw, "VERTEX", a);
+      begin(dw, "VERTEX", part);
       dw.subClass("AcDbVertex");
       dw.subClass(is3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
       dw.coord(10, p.x, p.y, p.z);
@@ -1664,7 +1741,7 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
       if (bulge != 0) dw.dxfReal(42, bulge);
       dw.dxfInt(70, is3d ? 32 : 0);
     }
-    begin(dw, "SEQEND", a);
+    begin(dw, "SEQEND", part);
     return;
   } else if (auto* el = dynamic_cast<const Ellipse*>(&e)) {
     Point3 c = el->center();
@@ -1689,9 +1766,14 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
       bezierForm(*sp, fit, ctrl, knots);
       Plane pl;
       bool planar = sp->getPlane(pl) == Status::Ok;
+      // A planar one's normal: the one the file gave, when it still is
+      // the plane's, else facing +z (what a file without one means).
+      Vec3 n = pl.normal;
+      if (const Vec3 kept = sp->normal(); planar && !kept.isZero() && std::fabs(kept.dot(n)) > 1 - 1e-9) n = kept;
+      else if (n.z < 0) n = -n;
       begin(dw, "SPLINE", a);
       dw.subClass("AcDbSpline");
-      if (planar) dw.coord(210, pl.normal.x, pl.normal.y, pl.normal.z);
+      if (planar) dw.coord(210, n.x, n.y, n.z);
       dw.dxfInt(70, planar ? 8 : 0);
       dw.dxfInt(71, 3);
       dw.dxfInt(72, static_cast<int>(knots.size()));
@@ -1732,24 +1814,9 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     dw.dxfInt(70, invisible);
     return;
   } else if (auto* mt = dynamic_cast<const MText*>(&e)) {
-    Point3 p = mt->location();
-    Vec3 d = mt->direction(), n = mt->normal();
     begin(dw, "MTEXT", a);
     dw.subClass("AcDbMText");
-    dw.coord(10, p.x, p.y, p.z);
-    dw.dxfReal(40, mt->textHeight());
-    dw.dxfReal(41, mt->width());
-    dw.dxfInt(71, mt->attachment());
-    dw.dxfInt(72, mt->flowDirection());
-    auto parts = chunks(mt->contents());
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) dw.dxfString(3, parts[i]);
-    dw.dxfString(1, parts.back());
-    std::string style = db_.recordName(mt->textStyle());
-    dw.dxfString(7, style.empty() ? "Standard" : style);
-    if (!n.isEqualTo({0, 0, 1}, 1e-12)) dw.coord(210, n.x, n.y, n.z);
-    dw.coord(11, d.x, d.y, d.z);
-    dw.dxfInt(73, mt->lineSpacingStyle());
-    dw.dxfReal(44, mt->lineSpacingFactor());
+    writeMTextGroups(dw, *mt);
     return;
   } else if (auto* x = dynamic_cast<const Xline*>(&e)) {
     Point3 b = x->basePoint();
@@ -1795,8 +1862,8 @@ void DxfWriter::writeEntity(DL_Dxf& dxf, DL_WriterA& dw, const Entity& e) {
     return;
   }
   if (writeBasic(dxf, dw, e, a)) return;
-  // Everything else (multilines, inserts of unnamed or tilted
-  // blocks) is written as the picture it draws, so that any reader shows it.
+  // Everything else (multilines, inserts of blocks without a name) is
+  // written as the picture it draws, so that any reader shows it.
   Capture cap;
   e.draw(cap);
   writePicture(dw, cap, a, "Standard");

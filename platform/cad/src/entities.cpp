@@ -717,9 +717,25 @@ Status Spline::splitAt(std::vector<double> params, CurveList& out) const {
   return Status::Ok;
 }
 
+Vec3 Spline::normal() const {
+  assertRead();
+  return normal_;
+}
+
+Status Spline::setNormal(const Vec3& n) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) return Status::InvalidInput;
+  normal_ = n.isZero() ? Vec3() : n.normal();
+  return Status::Ok;
+}
+
 Status Spline::transformBy(const Matrix3d& m) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   for (Point3& p : fit_) p = m.apply(p);
+  if (!normal_.isZero()) {
+    const Vec3 n = m.applyVector(normal_);
+    normal_ = n.isZero() ? Vec3() : n.normal();
+  }
   if (hasTangents_) {
     startTangent_ = m.applyVector(startTangent_).normal();
     endTangent_ = m.applyVector(endTangent_).normal();

@@ -273,6 +273,29 @@ Status BlockTableRecord::setOrigin(const Point3& p) {
   return Status::Ok;
 }
 
+int BlockTableRecord::blockFlags() const {
+  assertRead();
+  return flags_;
+}
+
+Status BlockTableRecord::setBlockFlags(int flags) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (flags < 0 || flags > 127) return Status::InvalidInput;
+  flags_ = flags;
+  return Status::Ok;
+}
+
+std::string BlockTableRecord::pathName() const {
+  assertRead();
+  return path_;
+}
+
+Status BlockTableRecord::setPathName(const std::string& gbk) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  path_ = gbk;
+  return Status::Ok;
+}
+
 bool BlockTableRecord::isLayout() const {
   Database* db = database();
   return db && (id() == db->modelSpaceId() || id() == db->paperSpaceId());

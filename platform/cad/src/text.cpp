@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/blocks.h"
 #include "cad/database.h"
 #include "cad/host.h"
 #include "cad/symbols.h"
@@ -22,7 +23,14 @@ Text::Text(const Point3& position, const std::string& text, const ObjectId& styl
 QBCAD_GETTER(Text, Point3, position, position_)
 QBCAD_SETTER(Text, const Point3&, setPosition, position_)
 QBCAD_GETTER(Text, Point3, alignmentPoint, alignment_)
-QBCAD_SETTER(Text, const Point3&, setAlignmentPoint, alignment_)
+QBCAD_GETTER(Text, bool, hasAlignmentPoint, alignmentSet_)
+
+Status Text::setAlignmentPoint(const Point3& p) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  alignment_ = p;
+  alignmentSet_ = true;
+  return Status::Ok;
+}
 QBCAD_GETTER(Text, double, height, height_)
 QBCAD_GETTER(Text, double, rotation, rotation_)
 QBCAD_SETTER(Text, double, setRotation, rotation_)
@@ -121,9 +129,26 @@ Status Text::adjustAlignment(Database*) {
   return Status::Ok;
 }
 
+const MText* Text::multilineText() const {
+  assertRead();
+  return multiline_.get();
+}
+
+Status Text::setMultilineText(const MText* text) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!isKindOf(AttributeDefinition::desc()) && !isKindOf(Attribute::desc())) return Status::NotApplicable;
+  multiline_.reset(text ? static_cast<MText*>(text->clone()) : nullptr);
+  return Status::Ok;
+}
+
 void Text::setDatabaseDefaults(Database* db) {
   Entity::setDatabaseDefaults(db);
   if (!db) return;
+  if (multiline_ && multiline_->textStyle().db != db) {
+    std::shared_ptr<MText> m(static_cast<MText*>(multiline_->clone()));
+    m->setDatabaseDefaults(db);
+    multiline_ = std::move(m);
+  }
   if (style_.isNull() || style_.db != db) {
     std::string name;
     if (!style_.isNull() && detail::hostAvailable() && host().isLive(style_.db))
@@ -149,10 +174,15 @@ Status Text::transformBy(const Matrix3d& m) {
   normal_ = n2;
   Vec3 local = Matrix3d::worldToPlane(n2).applyVector(d2);
   rotation_ = normalizeAngle(std::atan2(local.y, local.x));
+  if (multiline_) {
+    std::shared_ptr<MText> copy(static_cast<MText*>(multiline_->clone()));
+    if (copy->transformBy(m) == Status::Ok) multiline_ = std::move(copy);
+  }
   return Status::Ok;
 }
 
 void Text::pieces(std::vector<Piece>& out) const {
+  if (multiline_) return multiline_->pieces(out);
   double w, h;
   measure(w, h);
   Vec3 d = direction();
@@ -178,6 +208,7 @@ Status Text::geomExtents(Extents3d& out) const {
 Matrix3d Text::ecs() const { return Matrix3d::planeToWorld(normal_); }
 
 void Text::draw(DrawContext& ctx) const {
+  if (multiline_) return multiline_->drawWith(ctx, geom::shownColor(*this));
   ctx.setColor(geom::shownColor(*this));
   ctx.text(position_, direction(), height_, widthFactor_, text_);
 }

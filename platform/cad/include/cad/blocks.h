@@ -72,6 +72,10 @@ class QBCAD_API MText : public Entity {
   };
   std::vector<Line> layout() const;
   void measure(double& w, double& h) const;
+  // Draws the text with `own` for its runs of no colour of their own (a
+  // multi-line attribute's text takes the attribute's).
+  void drawWith(DrawContext& ctx, const Color& own) const;
+  friend class Text;
   Vec3 xDir() const;
   Point3 topLeft(double w, double h) const;
   Point3 location_;

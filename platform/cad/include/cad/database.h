@@ -205,7 +205,7 @@ class QBCAD_API Database {
   std::string saveError_;
   // What DXF reads carried without modelling it, for a save to write again
   // as read: header variables the writer does not set itself (name, value
-  // groups) and records of the UCS, VIEW and VPORT tables (table, groups
+  // groups) and records of the UCS, VIEW, VPORT and APPID tables (table, groups
   // after the record's handle and owner).
   using DxfGroups = std::vector<std::pair<int, std::string>>;
   std::vector<std::pair<std::string, DxfGroups>> carriedHeader_;

@@ -68,6 +68,7 @@ class QBCAD_API Dimension : public Entity {
   // formatted with DIMDEC decimals (angles in degrees with DIMADEC), placed
   // in DIMPOST (its "<>" stands for the value; without one it follows the
   // value; a prefix takes the place of a radius's R or a diameter's sign).
+  // A tolerance (DIMTOL) is drawn after it, stacked.
   std::string displayText() const;
 
   void setDatabaseDefaults(Database* db) override;
@@ -96,6 +97,16 @@ class QBCAD_API Dimension : public Entity {
   // arc runs under no part of the text.
   Point3 textOutsideArc(const Point3& c, double r, double a0, double sweep) const;
   bool usesDefaultTextPosition() const { return defaultTextPosition_; }
+  // The text as it is drawn: the display text and after it its tolerance
+  // (DIMTOL: upper and lower deviation, or one "±" value in `upper`),
+  // DIMTFAC times the text's height; the widths by the text engine.
+  struct ShownText {
+    std::string text, upper, lower;
+    double height = 0, toleranceHeight = 0, textWidth = 0, gap = 0;
+    double width = 0;       // the whole: text, gap and tolerance
+    int justification = 1;  // DIMTOLJ
+  };
+  ShownText shownText() const;
 
  private:
   ObjectId style_;
@@ -367,6 +378,11 @@ class QBCAD_API Leader : public Curve {
   std::vector<Point3> v_;
   Vec3 normal_{0, 0, 1};
   bool arrow_ = true, spline_ = false;
+  // The hook-line flags a drawing file gives (groups 75 and 74), kept for
+  // its save: without annotation the leader draws no hook line.
+  bool fileHookLine_ = false, fileHookDirection_ = false;
+  friend class DxfReader;
+  friend class DxfWriter;
   ObjectId style_;
   std::string arrowBlock_;
   double arrowSize_ = -1;  // -1: the style's

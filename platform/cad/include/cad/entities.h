@@ -144,6 +144,11 @@ class QBCAD_API Spline : public Curve {
   int order() const;
   double fitTolerance() const;
   bool hasTangents(Vec3& start, Vec3& end) const;
+  // The normal a drawing file gives a planar spline (group 210; a plane's
+  // normal has two senses), kept for its save and turned with the spline;
+  // zero when none was given.
+  Vec3 normal() const;
+  Status setNormal(const Vec3& n);  // zero clears it
 
   bool isClosed() const override;
   Status getPlane(Plane& out) const override;
@@ -175,6 +180,7 @@ class QBCAD_API Spline : public Curve {
   double tolerance_ = 0;
   bool hasTangents_ = false;
   Vec3 startTangent_, endTangent_;
+  Vec3 normal_;
 };
 
 // Three- or four-corner face with edge visibility.

@@ -115,6 +115,17 @@ class QBCAD_API BlockTableRecord : public SymbolTableRecord {
   Point3 origin() const;
   Status setOrigin(const Point3& p);
   bool isLayout() const;  // model or paper space
+  // The block's flags as a drawing file gives them, kept for its save: 1
+  // anonymous, 2 has attribute definitions, 4 external reference (xref), 8
+  // overlaid xref, 16 externally dependent, 32 resolved, 64 referenced.
+  int blockFlags() const;
+  Status setBlockFlags(int flags);  // InvalidInput outside 0..127
+  bool isFromExternalReference() const { return (blockFlags() & 4) != 0; }
+  // The path of the drawing an external reference names (GBK; "" for a
+  // block of its own). The host does not load that drawing: the block
+  // keeps what the file gave it (nothing, as a rule).
+  std::string pathName() const;
+  Status setPathName(const std::string& gbk);
 
   // Cached extents (block coordinates) and picture of the block's entities,
   // valid while the database's change count stays (see blocks.cpp).
@@ -134,6 +145,8 @@ class QBCAD_API BlockTableRecord : public SymbolTableRecord {
   };
   std::vector<Handle> entities_;
   Point3 origin_;
+  int flags_ = 0;
+  std::string path_;
   mutable CacheSlot cache_;
 };
 

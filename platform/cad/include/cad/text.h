@@ -1,11 +1,14 @@
 #pragma once
 // Single-line texts.
+#include <memory>
 #include <string>
 
 #include "QbcadApi.h"
 #include "cad/entity.h"
 
 namespace cad {
+
+class MText;
 
 // A single line of text. The string is GBK. Position is the left end of the
 // base line; for any alignment other than (left, base line) the alignment
@@ -25,6 +28,9 @@ class QBCAD_API Text : public Entity {
   Status setPosition(const Point3& p);
   Point3 alignmentPoint() const;
   Status setAlignmentPoint(const Point3& p);
+  // Whether an alignment point was set (a file's group 11): a save writes
+  // it then also for a text at the left of its base line.
+  bool hasAlignmentPoint() const;
   bool isDefaultAlignment() const;
   Status adjustAlignment(Database* db = nullptr);
   double height() const;
@@ -55,6 +61,14 @@ class QBCAD_API Text : public Entity {
   // Width and height of the text by the text engine with its style's fonts.
   void measure(double& width, double& height) const;
 
+  // A multi-line attribute's (or attribute definition's) text, as R2018
+  // drawing files embed it; null for a single-line one. It is drawn,
+  // measured and moved in place of the single line, which holds the first
+  // line for readers that show only that. Plain texts have none.
+  const MText* multilineText() const;
+  // Keeps a copy (null: none); NotApplicable for a plain text.
+  Status setMultilineText(const MText* text);
+
   void setDatabaseDefaults(Database* db) override;
   Status transformBy(const Matrix3d& m) override;
   Status geomExtents(Extents3d& out) const override;
@@ -73,7 +87,9 @@ class QBCAD_API Text : public Entity {
   double height_ = 2.5, rotation_ = 0, widthFactor_ = 1, oblique_ = 0, thickness_ = 0;
   int hmode_ = Left, vmode_ = Base;
   bool mirrorX_ = false, mirrorY_ = false;
-  bool heightSet_ = false;
+  bool heightSet_ = false, alignmentSet_ = false;
+  // Shared by copies, replaced whole when it changes.
+  std::shared_ptr<const MText> multiline_;
 };
 
 }  // namespace cad
