@@ -362,7 +362,7 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     }
   }
   payload.close();
-  if (!journal.add({Step::Kind::productKey, {}}) || !writeInstallInfo(folder)) {
+  if (!journal.addKeysAbove(kProductKey) || !journal.add({Step::Kind::productKey, {}}) || !writeInstallInfo(folder)) {
     fail(L"写入注册表失败，安装未完成!");
     return;
   }
@@ -384,6 +384,10 @@ void installWorker(CKestrumDlg& wizard, const InstallJob& job) {
     const std::vector<std::wstring> stayed = journal.takeBack(mark);
     if (!stayed.empty()) failed += L"（未能撤销: " + stayed.front() + L"）";
   }
+  // The keys made on the way stay the install's: the uninstall takes them
+  // out when nothing else is in them. Should they not be remembered, they
+  // only stay behind, empty, after an uninstall: the install goes on.
+  rememberMadeKeys(journal.madeKeys());
   journal.finish();
   ui.position(static_cast<int>(targets.size()));
   ui.status(failed.empty() ? L"完成" : L"完成，部分AutoCAD版本未能加载绘匠宝");

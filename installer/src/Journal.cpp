@@ -105,6 +105,7 @@ char tagOf(Step::Kind kind) {
     case Step::Kind::productKey: return 'p';
     case Step::Kind::startupLine: return 's';
     case Step::Kind::demandKey: return 'r';
+    case Step::Kind::madeKey: return 'm';
   }
   return '?';
 }
@@ -117,6 +118,7 @@ std::optional<Step::Kind> kindOf(char tag) {
     case 'p': return Step::Kind::productKey;
     case 's': return Step::Kind::startupLine;
     case 'r': return Step::Kind::demandKey;
+    case 'm': return Step::Kind::madeKey;
     default: return std::nullopt;
   }
 }
@@ -146,6 +148,7 @@ bool keyGone(const std::wstring& key) {
 bool Journal::open(const std::wstring& folder, const fs::path& resolved) {
   folder_ = folder;
   file_ = resolved / kJournalName;
+  if (!addKeysAbove(kJournalKey)) return false;
   auto key = os::RegistryKey::create(os::RegistryRoot::machine, kJournalKey);
   if (!key || !key->set_text(L"InstallPath", folder)) return false;
   return write();
@@ -161,6 +164,19 @@ bool Journal::add(Step step) {
   if (write()) return true;
   steps_.pop_back();
   return false;
+}
+
+bool Journal::addKeysAbove(const std::wstring& path) {
+  for (std::wstring& key : missingKeysAbove(path))
+    if (!add(Step::made(std::move(key)))) return false;
+  return true;
+}
+
+std::vector<std::wstring> Journal::madeKeys() const {
+  std::vector<std::wstring> keys;
+  for (const Step& s : steps_)
+    if (s.kind == Step::Kind::madeKey) keys.push_back(s.key);
+  return keys;
 }
 
 void Journal::dropLast() {
@@ -220,6 +236,7 @@ std::optional<Journal> Journal::parse(const std::string& text) {
 std::vector<std::wstring> Journal::takeBack(std::size_t from) {
   std::vector<std::wstring> stayed;
   std::vector<fs::path> notEmpty;  // the journal itself may be what is left in them
+  std::vector<std::wstring> madeKeys;  // the journal's key may be what is left in them
   std::error_code ec;
   // Each step leaves the journal once taken back, so a run stopped midway is
   // finished later without taking a step back twice (a file put back is
@@ -253,6 +270,11 @@ std::vector<std::wstring> Journal::takeBack(std::size_t from) {
       case Step::Kind::demandKey:
         if (!keyGone(s.key)) stayed.push_back(L"HKEY_LOCAL_MACHINE\\" + s.key);
         break;
+      case Step::Kind::madeKey:
+        // Only when empty: what others put there stays, and with it the key.
+        if (from == 0) madeKeys.push_back(s.key);
+        else removeEmptyKeys({s.key});
+        break;
     }
     steps_.pop_back();
     write();
@@ -261,6 +283,7 @@ std::vector<std::wstring> Journal::takeBack(std::size_t from) {
     close();
     for (const fs::path& f : notEmpty)
       if (fs::is_directory(fs::symlink_status(f, ec))) fs::remove(f, ec);
+    removeEmptyKeys(std::move(madeKeys));
   }
   return stayed;
 }
@@ -327,6 +350,17 @@ bool stepAllowed(const Step& s, const fs::path& resolved, const std::wstring& fo
       for (const AcadProductEntry& product : state().products)
         if (s.key == product.productKeyPath + L"\\Applications\\" + kDemandLoadName) return true;
       return false;
+    case Step::Kind::madeKey: {
+      // Keys above the journal's, the product key or a demand-load key.
+      const auto above = [&](const std::wstring& path) {
+        return path.size() > s.key.size() && path.compare(0, s.key.size(), s.key) == 0 && path[s.key.size()] == L'\\';
+      };
+      if (s.key.empty()) return false;
+      if (above(kJournalKey) || above(kProductKey)) return true;
+      for (const AcadProductEntry& product : state().products)
+        if (above(product.productKeyPath + L"\\Applications\\" + kDemandLoadName)) return true;
+      return false;
+    }
   }
   return false;
 }
@@ -370,7 +404,8 @@ Recovery recoverInterruptedInstall() {
     if (stepAllowed(s, resolved, folder))
       allowed.push_back(s);
     else
-      r.stayed.push_back(s.kind == Step::Kind::demandKey ? s.key : fromPath(s.place));
+      r.stayed.push_back(s.kind == Step::Kind::demandKey || s.kind == Step::Kind::madeKey ? s.key
+                                                                                        : fromPath(s.place));
   }
   journal->steps_ = std::move(allowed);
   for (std::wstring& s : journal->takeBack()) r.stayed.push_back(std::move(s));

@@ -56,6 +56,7 @@ struct Step {
     productKey,   // the product key is written
     startupLine,  // `text` is appended to the start-up list `place`; `before` its size (-1: it was made)
     demandKey,    // the demand-load key `key` is written
+    madeKey,      // the registry key `key` is made on the way to one below it (none stood there)
   };
   Step() = default;
   Step(Kind kind, std::filesystem::path place, std::filesystem::path copy = {})
@@ -64,6 +65,11 @@ struct Step {
     Step s;
     s.kind = Kind::demandKey;
     s.key = std::move(key);
+    return s;
+  }
+  static Step made(std::wstring key) {
+    Step s = demand(std::move(key));
+    s.kind = Kind::madeKey;
     return s;
   }
 
@@ -84,12 +90,18 @@ class Journal {
   // Records a step (the journal file is replaced whole first, when open);
   // false when it could not be recorded: the step must not be taken then.
   bool add(Step step);
+  // Records the keys above `path` that making it makes (missingKeysAbove);
+  // false when one could not be recorded: the key must not be made then.
+  bool addKeysAbove(const std::wstring& path);
+  // The keys recorded as made (madeKey steps).
+  std::vector<std::wstring> madeKeys() const;
   // Forgets the last step (it was not taken after all).
   void dropLast();
   std::size_t size() const { return steps_.size(); }
   // Takes back the steps from `from` on, newest first; what could not be
   // taken back, as a message names it. From 0 the journal is closed too, and
-  // the folders it kept from being empty are removed then.
+  // the folders and keys it kept from being empty are removed then. A key
+  // made goes only when nothing else is in it.
   std::vector<std::wstring> takeBack(std::size_t from = 0);
   // The install is in place: the copies of replaced files are deleted and
   // the journal closed.

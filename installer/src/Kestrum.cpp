@@ -1,6 +1,7 @@
 // The installer's shared state, host discovery and product registry key.
 #include "Kestrum.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -151,6 +152,44 @@ std::wstring defaultInstallFolder() {
       folder = withSlash(trimText(*path));
   }
   return folder;
+}
+
+std::vector<std::wstring> missingKeysAbove(const std::wstring& path) {
+  std::vector<std::wstring> missing;
+  for (std::size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1)) {
+    const std::wstring above = path.substr(0, slash);
+    if (!above.empty() && !os::RegistryKey::open(os::RegistryRoot::machine, above)) missing.push_back(above);
+  }
+  return missing;
+}
+
+void removeEmptyKeys(std::vector<std::wstring> keys) {
+  // The deepest first: a key below another goes before it.
+  const auto depth = [](const std::wstring& key) { return std::count(key.begin(), key.end(), L'\\'); };
+  std::stable_sort(keys.begin(), keys.end(),
+                   [&](const std::wstring& a, const std::wstring& b) { return depth(a) > depth(b); });
+  for (const std::wstring& path : keys) {
+    const auto key = os::RegistryKey::open(os::RegistryRoot::machine, path);
+    if (key && key->subkeys().empty() && key->values().empty())
+      os::RegistryKey::remove(os::RegistryRoot::machine, path);
+  }
+}
+
+bool rememberMadeKeys(const std::vector<std::wstring>& keys) {
+  if (keys.empty()) return true;
+  const auto made = os::RegistryKey::create(os::RegistryRoot::machine, std::wstring(kProductKey) + L"\\" + kMadeKeysName);
+  if (!made) return false;
+  bool ok = true;
+  for (const std::wstring& key : keys) ok = made->set_text(key, L"") && ok;
+  return ok;
+}
+
+std::vector<std::wstring> rememberedMadeKeys() {
+  std::vector<std::wstring> keys;
+  if (const auto made = os::RegistryKey::open(os::RegistryRoot::machine, std::wstring(kProductKey) + L"\\" + kMadeKeysName))
+    for (const os::RegistryValue& value : made->values())
+      if (!value.name.empty()) keys.push_back(value.name);
+  return keys;
 }
 
 }  // namespace kestrum

@@ -77,4 +77,24 @@ bool writeInstallInfo(const std::wstring& installFolder);
 // program-files folder.
 std::wstring defaultInstallFolder();
 
+// Keys an install makes on its way to its own (the vendor key above the
+// product key, a host's Applications key above the demand-load key) are
+// its own as well: it records them before it makes them, and once
+// installed remembers them as the value names of this subkey of the product
+// key, so that the uninstall takes them out again. Only a key that nothing
+// else is in goes: another program's value or subkey keeps it.
+inline constexpr const wchar_t* kMadeKeysName = L"MadeKeys";
+// The keys above `path` (below the machine root, from the root down) that
+// are not there: those that making `path` makes.
+std::vector<std::wstring> missingKeysAbove(const std::wstring& path);
+// Deletes each of the keys that is there and holds no value and no subkey,
+// the deepest first (a key emptied by the deletion of one below it goes
+// too when it is listed).
+void removeEmptyKeys(std::vector<std::wstring> keys);
+// Adds the keys to those the product key remembers; false when they could
+// not be written.
+bool rememberMadeKeys(const std::vector<std::wstring>& keys);
+// The keys the product key remembers.
+std::vector<std::wstring> rememberedMadeKeys();
+
 }  // namespace kestrum

@@ -155,7 +155,7 @@ bool registerBridge(const std::wstring& installFolder, const AcadProductEntry& p
   if (!host) return false;
   if (textToInt(product.releaseText) == 15) return registerStartupList(installFolder, product, bridge, *host, j);
   const std::wstring keyPath = product.productKeyPath + L"\\Applications\\" + kDemandLoadName;
-  if (!j.add(Step::demand(keyPath))) return false;
+  if (!j.addKeysAbove(keyPath) || !j.add(Step::demand(keyPath))) return false;
   auto key = os::RegistryKey::create(os::RegistryRoot::machine, keyPath);
   if (!key) return false;
   return key->set_number(L"LOADCTRLS", 2) && key->set_text(L"LOADER", bridge) &&

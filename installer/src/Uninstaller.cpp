@@ -166,6 +166,7 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
   }
   removeFolderTree(folder, removed);
   status(L"删除注册表信息...");
+  const std::vector<std::wstring> madeKeys = rememberedMadeKeys();
   const std::vector<std::wstring> stayed = unregisterBridge();
   if (!stayed.empty()) {
     complete = false;
@@ -182,6 +183,10 @@ void uninstallWorker(CKestrumUnInstallDlg& dialog, const std::wstring& installed
     const std::wstring text = std::wstring(L"以下注册表项未能删除:\nHKEY_LOCAL_MACHINE\\") + kProductKey;
     dialog.post([d = &dialog, text] { os::message_box(d, text, L"提示", os::box_ok | os::box_icon_error); });
   }
+  // The keys the install made on the way to its own go too, when nothing
+  // else is in them (a key still holding the product key or a registration
+  // stays, and the product key remembers it for the next uninstall).
+  removeEmptyKeys(madeKeys);
   if (!left.empty()) {
     std::wstring text = L"以下文件未找到或未能删除，请手工处理:";
     const std::size_t shown = std::min<std::size_t>(left.size(), 20);

@@ -1,8 +1,9 @@
 #include "SectionRecord.h"
 
 #include <cmath>
+#include <cwchar>
+#include <iterator>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "SectionFunctions.h"
@@ -29,18 +30,17 @@ void computeProperties(section& record, XmlNode& element)
 void appendPropLines(std::wstring& out, const SectionPropMap& props)
 {
     for (const auto& [name, prop] : props) {
-        std::wstring valueText;
-        if (const double* number = std::get_if<double>(&prop.value)) {
-            std::wostringstream stream;
-            stream.precision(10);
-            stream << *number;
-            valueText = stream.str();
-        } else {
-            valueText = std::get<std::wstring>(prop.value);
-        }
         out += name;
         out += L":\t\t\t";
-        out += valueText;
+        if (const double* number = std::get_if<double>(&prop.value)) {
+            // What a stream of precision 10 writes (%g), without a stream
+            // and its buffer for each number.
+            wchar_t text[40];
+            const int length = std::swprintf(text, std::size(text), L"%.10g", *number);
+            if (length > 0) out.append(text, static_cast<std::size_t>(length));
+        } else {
+            out += std::get<std::wstring>(prop.value);
+        }
         out += L"\t\t\t";
         out += prop.desc;
         out += L"\r\n";

@@ -169,16 +169,16 @@ bool commonMember(const GeRegion& g, const std::string& name, double& out)
 SectionVariant::SectionVariant(const std::wstring& name) : xVariant(name) {}
 
 SectionVariant::SectionVariant(const SectionVariant& other)
-    : xVariant(other), region(other.region ? other.region->Clone() : nullptr)
+    : xVariant(other), region(other.region), shared_(other.shared_)
 {
 }
 
-SectionVariant::~SectionVariant() { delete region; }
+SectionVariant::~SectionVariant() = default;
 
 void SectionVariant::setRegion(GeRegion* newRegion)
 {
     if (newRegion == region) return;
-    delete region;
+    shared_.reset(newRegion);
     region = newRegion;
 }
 

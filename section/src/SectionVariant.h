@@ -1,8 +1,9 @@
 #pragma once
 
-// The script value of a section in section templates: owns one region and
+// The script value of a section in section templates: holds one region and
 // answers member access with its section properties and shape parameters.
 
+#include <memory>
 #include <string>
 
 #include "GeRegion.h"
@@ -24,10 +25,18 @@ public:
     void MemberFunc(const wchar_t* nameBegin, const wchar_t* nameEnd, xStack& stack,
                     int argCount) override;
 
-    // Replaces the region (deleting the old one); takes ownership.
+    // Replaces the region (letting go of the old one); takes ownership. The
+    // region is complete by the time the value is copied: it is not changed
+    // after that (a piece placed from it is a clone).
     void setRegion(GeRegion* newRegion);
 
-    GeRegion* region = nullptr;  // owned, may be null
+    GeRegion* region = nullptr;  // owned together with the value's copies, may be null
+
+private:
+    // Copies of the value share its region instead of cloning it: a
+    // template's expression context is copied for each composition and each
+    // property entry that runs statements, with every section in it.
+    std::shared_ptr<GeRegion> shared_;
 };
 
 // Builds the value's region from a declaration element: attributes varName

@@ -118,27 +118,57 @@ std::wstring StripLayerName(const std::wstring& layer) {
 
 namespace {
 
+// A category as the write-back finds it again: by its name and, among
+// categories of the same name, its place in document order (0 for the
+// first). Another program may put categories in another order, add some or
+// take some out between the dialog's showing and its write: a change goes to
+// the category it was made on, wherever that stands now.
+using CategoryKey = std::pair<std::wstring, size_t>;
+
+// The key of each category of the node, in document order.
+std::vector<CategoryKey> categoryKeys(const XmlNode& node) {
+  std::map<std::wstring, size_t> seen;
+  std::vector<CategoryKey> keys;
+  keys.reserve(node.children.size());
+  for (const XmlNode& category : node.children) {
+    const std::wstring& name = category.GetProperty(L"name");
+    keys.emplace_back(name, seen[name]++);
+  }
+  return keys;
+}
+
+// The place of each category of the node, by its key.
+std::map<CategoryKey, size_t> placesOf(const XmlNode& node) {
+  std::map<CategoryKey, size_t> places;
+  size_t i = 0;
+  for (CategoryKey& key : categoryKeys(node)) places.emplace(std::move(key), i++);
+  return places;
+}
+
 // What write-backs change: the values the dialog's rows hold that differ
 // from what the node held when they were shown. Only these go into the file
 // as it is on disk at the write, so another run's changes to other values
 // stay.
 struct Changes {
   std::optional<std::wstring> scale;
-  // Per category, by its place in document order: attribute and new text.
-  std::map<size_t, std::map<std::wstring, std::wstring>> categories;
+  // Per category, by its key: attribute and new text.
+  std::map<CategoryKey, std::map<std::wstring, std::wstring>> categories;
 
   void applyTo(XmlNode& node) const {
     if (scale) node.SetProperty(L"drawingScale", *scale);
-    for (const auto& [index, values] : categories) {
-      if (index >= node.children.size()) continue;  // the category is gone from the file
-      for (const auto& [attribute, text] : values) node.children[index].SetProperty(attribute, text);
+    if (categories.empty()) return;
+    const std::map<CategoryKey, size_t> places = placesOf(node);
+    for (const auto& [key, values] : categories) {
+      const auto at = places.find(key);
+      if (at == places.end()) continue;  // the category is gone from the file
+      for (const auto& [attribute, text] : values) node.children[at->second].SetProperty(attribute, text);
     }
   }
   // `later` over these.
   void add(const Changes& later) {
     if (later.scale) scale = later.scale;
-    for (const auto& [index, values] : later.categories)
-      for (const auto& [attribute, text] : values) categories[index][attribute] = text;
+    for (const auto& [key, values] : later.categories)
+      for (const auto& [attribute, text] : values) categories[key][attribute] = text;
   }
 };
 
@@ -151,8 +181,11 @@ Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryR
   if (scale > 0 && scale < 100000 && lexical_cast<double>(node.GetProperty(L"drawingScale"), 0.0) != scale)
     changes.scale = lexical_cast<std::wstring>(scale);
   // Only the attributes the dialog edits; a value shown as read (a colour
-  // given as "r,g,b" that shows as 0 included) is not a change. The rows
-  // shown are made again one at a time, beside the caller's.
+  // given as "r,g,b" that shows as 0 included) is not a change. The i-th row
+  // was made from the node's i-th category; its changes are kept by that
+  // category's key. The rows shown are made again one at a time, beside the
+  // caller's.
+  const std::vector<CategoryKey> keys = categoryKeys(node);
   const size_t count = std::min(node.children.size(), rows.size());
   for (size_t i = 0; i < count; ++i) {
     const CategoryRow was = categoryRow(node.children[i]);
@@ -167,7 +200,7 @@ Changes changesOf(const XmlNode& node, double scale, const std::vector<CategoryR
     if (row.textHeight != was.textHeight) values[L"textHeight"] = lexical_cast<std::wstring>(row.textHeight);
     if (row.textWidthFactor != was.textWidthFactor)
       values[L"textWidthFactor"] = lexical_cast<std::wstring>(row.textWidthFactor);
-    if (!values.empty()) changes.categories[i] = std::move(values);
+    if (!values.empty()) changes.categories[keys[i]] = std::move(values);
   }
   return changes;
 }

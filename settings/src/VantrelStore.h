@@ -51,9 +51,11 @@ std::wstring StripLayerName(const std::wstring& layer);
 
 // Writes the dialog's changes into `node` and saves it to `path`: the values
 // of the rows that differ from what `node` holds (so from what the dialog
-// showed): `drawingScale` only when 0 < scale < 100000; the i-th category
-// takes the i-th row's layer (stripped), colour index, line style, widths
-// and text sizes. Every other attribute, `name` included, stays as it is;
+// showed): `drawingScale` only when 0 < scale < 100000; the i-th row was
+// made from the node's i-th category, which takes its layer (stripped),
+// colour index, line style, widths and text sizes wherever another program
+// has since put it in the file: it is found there by its name (the k-th of
+// that name when names repeat). Every other attribute, `name` included, stays as it is;
 // categories without a row stay untouched and no category is added. Other
 // runs of the host may have written the file since it was read: under the
 // file's lock (`Vantrel.xml.lock` beside it) the changes go into the file

@@ -115,6 +115,34 @@ TEST_F(MemberEndSymbolScripts, ArcMembersByPointsAndByArcs) {
     EXPECT_NEAR(e[9].g41, 2.5 * a, 1e-6);
 }
 
+// The symbols take the drawing scale the settings dialog set, also when
+// Vantrel.xml could not be written (its lock is a folder here): the dialog's
+// 50 gives the unit 40 though the file still says 100.
+TEST_F(MemberEndSymbolScripts, FollowTheDialogsScaleWhenTheFileCannotBeWritten) {
+    std::filesystem::create_directory(install_ / "Vantrel.xml.lock");
+    const std::string before = drafting_test::readBytes(install_ / "Vantrel.xml");
+    const tool_script::HostRun r = host(
+        "qbSDBByTwoPts\n> point 0,0\n> point 1000,0\n> cancel\n"
+        "qbOptions\ndialog type 1001 50\ndialog ok\n"
+        "qbSDBByTwoPts\n> point 0,1000\n> point 1000,1000\n> cancel\n"
+        "qbSDBByThreePtsArc\n> point 1000,5000\n> point 0,6000\n> point -1000,5000\n> cancel\n",
+        "member_dialog_scale");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(drafting_test::readBytes(install_ / "Vantrel.xml"), before) << "the file was not written";
+    const auto& e = r.entities;
+    ASSERT_EQ(e.size(), 9u) << r.out;
+    // Before the dialog: the file's 100, unit 80.
+    expectSegment(e[0], 920, 0, 80, 0, 80, 80);
+    expectRing(e[1], 180, 0, 80);
+    // After it: the dialog's 50, unit 40, for straight and arc members.
+    expectSegment(e[3], 880, 1000, 120, 1000, 40, 40);
+    expectRing(e[4], 90, 1000, 40);
+    expectRing(e[5], 910, 1000, 40);
+    EXPECT_NEAR(e[6].g40, 40, 1e-6);
+    const double in = 2.25 * 40 / 1000;
+    expectRing(e[7], 1000 * std::cos(in), 5000 + 1000 * std::sin(in), 40);
+}
+
 struct ArcCase {
     const char* name;
     double first[3], passing[3], last[3];

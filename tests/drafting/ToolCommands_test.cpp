@@ -19,6 +19,7 @@
 #include "MenuCommand.h"
 #include "PipeGeometry.h"
 #include "ToolCommands.h"
+#include "Vantrel.h"
 #include "cad/cad.h"
 #include "morvask/xExpression.h"
 #include "os/codepage.h"
@@ -569,10 +570,18 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Unknown", [] { throw 42; }, L"\n命令qbSomeCommand执行失败：未知错误"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-// The member symbols' unit comes from the drawing scale of the settings: a
-// scale whose symbols the drawing cannot store draws nothing and says so.
+// The member symbols' unit comes from the drawing scale of the process-wide
+// settings (GetVantrel): a scale whose symbols the drawing cannot store
+// draws nothing and says so.
 TEST_F(ToolCommandTest, MemberSymbolsOfAHugeDrawingScaleAreNotDrawn) {
-    drafting_test::writeText(folder_.path() / "Vantrel.xml", "<drawingSettings drawingScale=\"1e300\"/>");
+    XmlNode* settings = GetVantrel();
+    const XmlNode was = *settings;
+    struct Restore {
+        XmlNode* node;
+        const XmlNode& was;
+        ~Restore() { *node = was; }
+    } restore{settings, was};
+    settings->SetProperty(L"drawingScale", L"1e300");
     addLine(0, 0, 1000, 0);
     run("qbSDBByLines", {L"none", L"select all"});
     EXPECT_TRUE(printed(L"\n超出范围，未绘制"));

@@ -128,8 +128,10 @@ protected:
         fs::remove_all(root_);
         install_ = root_ / "install";
         // The plug-in and the interpreter are copied: they find the modules
-        // beside their own files and write module archives there.
-        qb_test::linkInstallTree(install_, {"Tessary.so", "Brivane.so"});
+        // beside their own files and write module archives there; so is the
+        // settings library, which reads and writes Vantrel.xml beside its
+        // own file (a link would lead it to the build's tree).
+        qb_test::linkInstallTree(install_, {"Tessary.so", "Brivane.so", "Vantrel.so"});
         for (const char* folder : {"config", "registry", "shell"}) fs::create_directories(root_ / folder);
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "FileBytes.h"
 #include "os/codepage.h"
@@ -38,6 +39,19 @@ void InstallerTest::TearDown() {
   std::error_code ec;
   fs::remove_all(root_, ec);
   fs::remove(root_.parent_path(), ec);  // the process's folder, once empty
+}
+
+std::map<std::wstring, std::wstring> InstallerTest::registryKeys() {
+  std::map<std::wstring, std::wstring> keys;
+  const std::function<void(const os::RegistryKey&)> walk = [&](const os::RegistryKey& key) {
+    std::wstring& values = keys[key.path()];
+    for (const os::RegistryValue& v : key.values())
+      values += v.name + L"=" + (v.type == os::RegistryType::text ? v.text : std::to_wstring(v.number)) + L"\n";
+    for (const std::wstring& name : key.subkeys())
+      if (const auto sub = key.open_subkey(name)) walk(*sub);
+  };
+  if (const auto root = os::RegistryKey::open(os::RegistryRoot::machine, L"")) walk(*root);
+  return keys;
 }
 
 fs::path InstallerTest::addProduct(const std::wstring& releaseKey, const std::wstring& key,

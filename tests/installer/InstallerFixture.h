@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class InstallerTest : public ::testing::Test {
   // The message boxes shown so far ("[caption] text").
   static std::vector<std::wstring> messages();
   static bool shown(const std::wstring& text);
+
+  // Every key of the machine root, with its values ("name=text" lines).
+  static std::map<std::wstring, std::wstring> registryKeys();
 
   static std::string slurp(const fs::path& file);
   static void spit(const fs::path& file, const std::string& bytes);

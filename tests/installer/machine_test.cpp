@@ -140,6 +140,7 @@ TEST_P(KilledInstall, IsTakenBackByTheNextRun) {
   spit(folder_ / "Installed", "the old list\n");
   spit(folder_ / "notes.txt", "the user's notes");
   const auto before = snapshot({folder_, hosts_});
+  const auto keysBefore = registryKeys();
   installKilled(GetParam().killedAfter);
   // As the kill left it: the replaced files under kept names, the journal.
   bool keptCopies = false;
@@ -156,6 +157,7 @@ TEST_P(KilledInstall, IsTakenBackByTheNextRun) {
   EXPECT_EQ(snapshot({folder_, hosts_}), before);
   EXPECT_FALSE(productKey());
   EXPECT_FALSE(os::RegistryKey::open(os::RegistryRoot::machine, kestrum::kJournalKey));
+  EXPECT_EQ(registryKeys(), keysBefore) << "the vendor key the install made goes too";
 
   // And a whole install works after it.
   os::clear_message_box_record();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <future>
 #include <ostream>
 
@@ -75,6 +76,73 @@ TEST_F(Uninstall, RemovesWhatWasInstalledAndTheRegistrationsOnly) {
   EXPECT_TRUE(os::RegistryKey::open(os::RegistryRoot::machine, demandKey()));
   EXPECT_EQ(slurp(host15_ / "acad.rx"), "/opt/other/app.so\n" + os::to_gbk(wide(folder_) + L"/R15.x/Dunvale.so") + "\n");
 }
+
+// The registry keys the install made on the way to its own (the vendor key
+// above the product key, the host's Applications key above the demand-load
+// key) go with the uninstall when nothing else is in them; a key another
+// program put a value or a subkey in, or one that was there before the
+// install, stays.
+const std::wstring kVendorKey = L"SOFTWARE\\砺衡信息";
+const std::wstring kApplicationsKey = std::wstring(kestrum::kAcadRootKey) + L"\\R16.2\\ACAD-2\\Applications";
+
+bool keyThere(const std::wstring& path) { return os::RegistryKey::open(os::RegistryRoot::machine, path).has_value(); }
+void makeKey(const std::wstring& path) { ASSERT_TRUE(os::RegistryKey::create(os::RegistryRoot::machine, path)); }
+void setValue(const std::wstring& path) {
+  auto key = os::RegistryKey::create(os::RegistryRoot::machine, path);
+  ASSERT_TRUE(key && key->set_text(L"Other", L"another program's"));
+}
+
+struct KeyCase {
+  const char* name;
+  std::function<void()> beforeInstall, afterInstall;
+  bool vendorStays, applicationsStays;
+};
+
+class UninstallKeys : public InstallerTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(UninstallKeys, TheKeysTheInstallMadeGoWhenNothingElseIsInThem) {
+  const KeyCase& c = GetParam();
+  addProduct(L"R16.2", L"ACAD-2", L"AutoCAD 2006");
+  writeToolboxPayload();
+  if (c.beforeInstall) c.beforeInstall();
+  const auto before = registryKeys();
+  script(installActions(root_ / "安装", {0}));
+  script({L"click 完成"});
+  ASSERT_EQ(runInstaller(), kestrum::RunResult::installed);
+  ASSERT_TRUE(keyThere(kVendorKey) && keyThere(kApplicationsKey));
+  if (c.afterInstall) c.afterInstall();
+  const auto others = registryKeys();
+
+  script({L"click 卸载", L"click 关闭"});
+  EXPECT_EQ(runInstaller(), kestrum::RunResult::uninstalled);
+  EXPECT_EQ(keyThere(kVendorKey), c.vendorStays);
+  EXPECT_EQ(keyThere(kApplicationsKey), c.applicationsStays);
+  // Nothing of the install's is left, and what another program put there
+  // stays as it was; with nothing of another's, the registry is as before
+  // the install.
+  const auto after = registryKeys();
+  EXPECT_FALSE(after.count(kestrum::kProductKey));
+  EXPECT_FALSE(after.count(kApplicationsKey + L"\\qbKestrum"));
+  for (const auto& [key, values] : after) {
+    ASSERT_TRUE(others.count(key)) << os::to_utf8(key);
+    EXPECT_EQ(values, others.at(key)) << os::to_utf8(key);
+  }
+  if (!c.afterInstall) EXPECT_EQ(after, before);
+  EXPECT_TRUE(messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UninstallKeys,
+    ::testing::Values(
+        KeyCase{"NothingElseInThem", nullptr, nullptr, false, false},
+        KeyCase{"AValueOfAnotherProgramInTheVendorKey", nullptr, [] { setValue(kVendorKey); }, true, false},
+        KeyCase{"AnotherProductOfTheVendor", nullptr, [] { setValue(kVendorKey + L"\\qbOther"); }, true, false},
+        KeyCase{"AnotherApplicationOfTheHost", nullptr, [] { setValue(kApplicationsKey + L"\\OtherApp"); }, false,
+                true},
+        KeyCase{"AValueOfTheHostInItsApplicationsKey", nullptr, [] { setValue(kApplicationsKey); }, false, true},
+        KeyCase{"VendorKeyThereBeforeTheInstall", [] { makeKey(kVendorKey); }, nullptr, true, false},
+        KeyCase{"ApplicationsKeyThereBeforeTheInstall", [] { makeKey(kApplicationsKey); }, nullptr, false, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Uninstall, EmptyFoldersAreRemovedOnlyWhenTheInstallMadeThem) {
   fs::create_directories(folder_ / "用户文件夹");

@@ -727,3 +727,99 @@ TEST(XmlNode, FilesLikeTheShippedOnesAreReadAtAnySize) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element reads with up to 1024 attributes, in every encoding and both
+// ways of reading (a document type declaration takes libxml2's reader, a
+// declared 8-bit encoding other than GBK libxml2's own decoding); one of
+// more is not read, and the file is named in a notice. libxml2 checks each
+// attribute of a start tag against every one before it: the bound keeps
+// the time of a read in step with the file's size.
+struct AttributeForm {
+  const char* name;
+  std::string (*encode)(const std::string& utf8Markup);
+};
+
+std::string asUtf8(const std::string& markup) { return markup; }
+std::string asGbk(const std::string& markup) {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?>" + os::to_gbk(os::from_utf8(markup));
+}
+std::string asUtf16(const std::string& markup) {
+  const std::u16string units = u"\uFEFF" + os::to_utf16(os::from_utf8(markup));
+  std::string bytes;
+  for (char16_t u : units) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+std::string asLatin1(const std::string& markup) {
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + markup;  // ASCII markup
+}
+std::string withDocumentType(const std::string& markup) { return "<!DOCTYPE r>" + markup; }
+
+class XmlNodeAttributeBound : public ::testing::TestWithParam<AttributeForm> {};
+
+TEST_P(XmlNodeAttributeBound, AnElementOfMoreThan1024AttributesIsNotRead) {
+  // Elements of n attributes, one of them with a namespace declaration
+  // (which reads as an attribute too).
+  auto document = [](std::size_t n, std::size_t elements) {
+    std::string markup = "<r>";
+    for (std::size_t e = 0; e < elements; ++e) {
+      markup += "<e xmlns:p=\"urn:p\"";
+      for (std::size_t i = 1; i < n; ++i) markup += " a" + std::to_string(i) + "='v = \"" + std::to_string(i) + "\"'";
+      markup += "/>";
+    }
+    return markup + "</r>";
+  };
+  TempFolder folder;
+  auto write = [&](const char* name, const std::string& markup) {
+    std::ofstream(folder.path / name, std::ios::binary) << GetParam().encode(markup);
+    return folder.file(name);
+  };
+  os::clear_notice_record();
+  XmlNode node;
+  ASSERT_TRUE(node.ReadFile(write("most.xml", document(1024, 3))));
+  ASSERT_EQ(node.children.size(), 3u);
+  for (const XmlNode& e : node.children) {
+    EXPECT_EQ(e.properties.size(), 1024u);
+    EXPECT_EQ(e.GetProperty(L"a1023"), L"v = \"1023\"");
+  }
+  EXPECT_TRUE(os::notice_record().empty());
+
+  const std::wstring over = write("over.xml", document(1025, 1));
+  bool tooDeep = true, tooMuchMemory = true;
+  EXPECT_FALSE(node.ReadFile(over, tooDeep, tooMuchMemory));
+  EXPECT_TRUE(node.name.empty());
+  EXPECT_FALSE(tooDeep);
+  EXPECT_FALSE(tooMuchMemory);
+  ASSERT_EQ(os::notice_record().size(), 1u);
+  EXPECT_NE(os::notice_record()[0].find(os::to_utf8(over)), std::string::npos);
+  EXPECT_NE(os::notice_record()[0].find("1024 attributes"), std::string::npos);
+  os::clear_notice_record();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XmlNodeAttributeBound,
+                         ::testing::Values(AttributeForm{"Utf8", asUtf8}, AttributeForm{"Gbk", asGbk},
+                                           AttributeForm{"Utf16", asUtf16}, AttributeForm{"Latin1", asLatin1},
+                                           AttributeForm{"DocumentType", withDocumentType}),
+                         [](const ::testing::TestParamInfo<AttributeForm>& info) { return std::string(info.param.name); });
+
+// Markup already in memory (wide or UTF-8) is bound alike, without a notice.
+TEST(XmlNode, MarkupOfAnElementOfMoreThan1024AttributesIsNotRead) {
+  auto element = [](std::size_t n) {
+    std::string markup = "<e";
+    for (std::size_t i = 0; i < n; ++i) markup += " a" + std::to_string(i) + "=\"\"";
+    return markup + "/>";
+  };
+  XmlNode node;
+  bool tooDeep = false;
+  EXPECT_TRUE(node.ReadMemory(os::from_utf8(element(1024))));
+  EXPECT_FALSE(node.ReadMemory(os::from_utf8(element(1025))));
+  EXPECT_TRUE(node.ReadUtf8(element(1024), XmlNode::MemoryAllowed(0), tooDeep));
+  EXPECT_FALSE(node.ReadUtf8(element(1025), XmlNode::MemoryAllowed(0), tooDeep));
+  EXPECT_TRUE(node.name.empty());
+}
+
+}  // namespace

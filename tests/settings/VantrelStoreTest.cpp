@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -464,6 +465,98 @@ TEST_F(SettingsFileTest, TwoRunsKeepEachOthersChanges) {
   EXPECT_EQ(read.GetProperty(L"drawingScale"), L"300");
   EXPECT_EQ(read.children[2].GetProperty(L"lineStyle"), L"虚线");
   EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"甲层");
+}
+
+// Another program rewrote Vantrel.xml while the dialog was open (an editor,
+// a newer shipped copy): each change lands on the category it was made on,
+// found by its name, wherever that category stands now; categories the
+// other program put in or took out change nothing else.
+struct ReorderCase {
+  const char* name;
+  const char* categories;  // the file's categories as the other program wrote them
+  // Expected per category name in the result: layer of 构件轮廓, colour of
+  // 尺寸标注, layer of 螺栓孔 ("" when the category is not there).
+  const wchar_t* outlineLayer;
+  const wchar_t* dimensionColor;
+  const wchar_t* boltLayer;
+};
+
+class WriteBackAfterReorder : public SettingsFileTest, public ::testing::WithParamInterface<ReorderCase> {};
+
+TEST_P(WriteBackAfterReorder, ChangesLandOnTheCategoryTheyWereMadeOn) {
+  const ReorderCase& c = GetParam();
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  ASSERT_EQ(rows.size(), 3u);
+  rows[0].layer = L"甲层";  // 构件轮廓
+  rows[2].color = 7;       // 尺寸标注
+
+  WriteBytes(file, std::string("<settings drawingScale=\"50\">") + c.categories + "</settings>");
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 50, rows));
+
+  const XmlNode read = ReadBack();
+  std::map<std::wstring, const XmlNode*> byName;
+  for (const XmlNode& category : read.children) byName[category.GetProperty(L"name")] = &category;
+  auto value = [&](const wchar_t* name, const wchar_t* attribute) {
+    const auto it = byName.find(name);
+    return it == byName.end() ? std::wstring() : it->second->GetProperty(attribute);
+  };
+  EXPECT_EQ(value(L"构件轮廓", L"layer"), c.outlineLayer);
+  EXPECT_EQ(value(L"尺寸标注", L"color"), c.dimensionColor);
+  EXPECT_EQ(value(L"螺栓孔", L"layer"), c.boltLayer);
+  // Categories the change was not made on keep what the other program wrote.
+  EXPECT_EQ(value(L"轴线", L"layer"), byName.count(L"轴线") ? L"轴线层" : L"");
+  EXPECT_EQ(value(L"中心线", L"layer"), byName.count(L"中心线") ? L"中心线层" : L"");
+  EXPECT_EQ(node.GetContent(), read.GetContent()) << "the node holds the file as written";
+}
+
+const char kOutline[] = "<category name=\"构件轮廓\" layer=\"钢构件\" color=\"4\"/>";
+const char kBolts[] = "<category name=\"螺栓孔\" layer=\"螺栓\" color=\"1\"/>";
+const char kDimensions[] = "<item name=\"尺寸标注\" layer=\"尺寸\" color=\"3\"/>";
+const char kAxis[] = "<category name=\"轴线\" layer=\"轴线层\" color=\"1\"/>";
+const char kCentre[] = "<category name=\"中心线\" layer=\"中心线层\" color=\"1\"/>";
+
+std::string Join(std::initializer_list<const char*> parts) {
+  std::string out;
+  for (const char* p : parts) out += p;
+  return out;
+}
+
+const std::string kReordered = Join({kDimensions, kBolts, kOutline});
+const std::string kInsertedFirst = Join({kAxis, kOutline, kBolts, kDimensions});
+const std::string kInsertedBetween = Join({kOutline, kCentre, kBolts, kAxis, kDimensions});
+const std::string kFirstRemoved = Join({kBolts, kDimensions});
+const std::string kRemovedAndInserted = Join({kCentre, kDimensions, kAxis});
+const std::string kEditedRemoved = Join({kOutline, kBolts});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteBackAfterReorder,
+    ::testing::Values(ReorderCase{"Reordered", kReordered.c_str(), L"甲层", L"7", L"螺栓"},
+                      ReorderCase{"InsertedFirst", kInsertedFirst.c_str(), L"甲层", L"7", L"螺栓"},
+                      ReorderCase{"InsertedBetween", kInsertedBetween.c_str(), L"甲层", L"7", L"螺栓"},
+                      ReorderCase{"FirstRemoved", kFirstRemoved.c_str(), L"", L"7", L"螺栓"},
+                      ReorderCase{"RemovedAndInserted", kRemovedAndInserted.c_str(), L"", L"7", L""},
+                      ReorderCase{"EditedCategoryRemoved", kEditedRemoved.c_str(), L"甲层", L"", L"螺栓"}),
+    [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
+
+// Categories of one name are told apart by their order among that name.
+TEST_F(SettingsFileTest, RepeatedNamesAreToldApartByTheirOrder) {
+  WriteBytes(file,
+             "<settings drawingScale=\"50\"><c name=\"线\" layer=\"一\"/><c name=\"面\" layer=\"面\"/>"
+             "<c name=\"线\" layer=\"二\"/></settings>");
+  XmlNode node;
+  vantrel::LoadIfEmpty(node, Wide(file));
+  std::vector<CategoryRow> rows = vantrel::ReadCategoryRows(node);
+  rows[2].layer = L"新二";  // the second 线
+  WriteBytes(file,
+             "<settings drawingScale=\"50\"><c name=\"面\" layer=\"面\"/><c name=\"线\" layer=\"一\"/>"
+             "<c name=\"线\" layer=\"二\"/></settings>");
+  ASSERT_TRUE(vantrel::WriteBack(node, Wide(file), 50, rows));
+  const XmlNode read = ReadBack();
+  EXPECT_EQ(read.children[0].GetProperty(L"layer"), L"面");
+  EXPECT_EQ(read.children[1].GetProperty(L"layer"), L"一");
+  EXPECT_EQ(read.children[2].GetProperty(L"layer"), L"新二");
 }
 
 // The lock file beside Vantrel.xml that is a link (dangling, out of the

@@ -13,6 +13,7 @@
 #include "ThreePointArc.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
+#include "Vantrel.h"
 
 namespace tessary {
 
@@ -31,12 +32,12 @@ int arcsCondition = 0;
 bool startIsFixed(int condition) { return condition == 2 || condition == 3; }
 bool farIsFixed(int condition) { return condition == 1 || condition == 3; }
 
-// The drawing scale of the settings divided by 1.25 (0 when unreadable).
+// The drawing scale of the process-wide settings divided by 1.25 (0 when
+// unreadable). The settings dialog changes that node in place, so the
+// symbols follow its scale even when the file could not be written.
 double symbolUnit() {
-    XmlNode settings;
-    std::wstring scale;
-    readDrawingSettings(settings, scale);
-    return lexical_cast<double>(scale, 0.0) / 1.25;
+    const XmlNode* settings = GetVantrel();
+    return lexical_cast<double>(settings->GetProperty(L"drawingScale"), 0.0) / 1.25;
 }
 
 void append(DbObjectHandle entity) {

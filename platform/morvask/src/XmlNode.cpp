@@ -170,6 +170,17 @@ namespace {
 // libraries) take a few MB.
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
+// A document with an element of more attributes than this is not read.
+// libxml2 compares each attribute of a start tag with every one before it
+// (its check for a repeated name), so one element of n attributes takes
+// time in n squared: 100 000 attributes in 1 MB took 8 s, 400 000 minutes.
+// With at most this many in each element, the time follows the file's
+// size. The elements of every store read here have at most a few dozen
+// attributes (the settings file's categories ten, a section library's
+// sections four, a module's statements a dozen); this leaves room for many
+// times that. The markup's look-over counts them before the parse.
+constexpr std::size_t kMaxAttributes = 1024;
+
 // Reading a file may take this many times the file's size in memory, beyond
 // the fixed allowance below: its elements and attributes and what the parse
 // holds while it runs (libxml2's own memory, texts being collected, UTF-8
@@ -186,8 +197,9 @@ constexpr std::size_t kItemBytesPerFileByte = 9;
 // files are always read.
 constexpr std::size_t kAllowanceBytes = std::size_t(4) << 20;
 
-// How a parse ended.
-enum class Parse { ok, malformed, tooMany };
+// How a parse ended: `tooManyAttributes` when an element has more than
+// kMaxAttributes attributes.
+enum class Parse { ok, malformed, tooMany, tooManyAttributes };
 
 // The memory that reading one document may take, and what it takes now (as
 // glibc's allocator takes it): `used` by the tree and the reader's own
@@ -409,14 +421,16 @@ constexpr std::size_t kPiece = std::size_t(1) << 14;
 // ---- the document's shape, before it is parsed -------------------------------
 
 // What a look over the markup finds before it is parsed: how many elements
-// and attributes it holds and, for each element with child elements in the
-// order their first child starts, how many children it has, so that each
-// list of children is made once at its size. Markup characters are ASCII in
-// every encoding read here; for a well-formed document the figures are
-// exact, for others they are only hints (the parse decides).
+// and attributes it holds, the most attributes one element has and, for
+// each element with child elements in the order their first child starts,
+// how many children it has, so that each list of children is made once at
+// its size. Markup characters are ASCII in every encoding read here; for a
+// well-formed document the figures are exact, for others they are only
+// hints (the parse decides).
 struct Shape {
   std::size_t elements = 0;
   std::size_t attributes = 0;
+  std::size_t mostAttributes = 0;
   std::vector<std::uint32_t> childCounts;
 };
 
@@ -534,6 +548,7 @@ class ShapeScanner {
     state_ = State::tag;
     quote_ = 0;
     last_ = '<';
+    tagAttributes_ = 0;
   }
 
   // To the tag's end; '>' and '=' within quoted values are text.
@@ -544,6 +559,7 @@ class ShapeScanner {
       quote_ = c;
     } else if (c == '=') {
       ++shape.attributes;
+      shape.mostAttributes = std::max(shape.mostAttributes, ++tagAttributes_);
     } else if (c == '>') {
       state_ = State::text;
       if (last_ != '/') {
@@ -560,6 +576,7 @@ class ShapeScanner {
   std::string bang_;  // what follows "<!", until it tells what it starts
   char last_ = 0, beforeLast_ = 0;
   char quote_ = 0;
+  std::size_t tagAttributes_ = 0;  // in the start tag being looked over
   std::string carry_;  // the end of the piece before, for the document type's mark
   // For each open element, its place in childCounts (none before its first
   // child).
@@ -814,7 +831,9 @@ Parse parseBytes(Source& source, std::size_t from, const char* encoding, XmlNode
     from += 3;
   initLibxml();
   SilentLibxml silent;
-  if (encoding != nullptr) {
+  {
+    // Markup characters are ASCII in the other encodings read too: their
+    // elements' attributes are counted alike.
     ShapeScanner scanner;
     for (std::size_t at = from; at < source.size();) {
       const std::string_view piece = source.piece(at, kPiece, buffer);
@@ -823,7 +842,8 @@ Parse parseBytes(Source& source, std::size_t from, const char* encoding, XmlNode
       at += piece.size();
     }
     if (source.failed()) return Parse::malformed;
-    if (!scanner.documentType) {
+    if (scanner.shape.mostAttributes > kMaxAttributes) return Parse::tooManyAttributes;
+    if (encoding != nullptr && !scanner.documentType) {
       std::string().swap(buffer);
       const Shape& shape = scanner.shape;
       if (!budget.fits(leastBytes(shape) + shape.childCounts.capacity() * sizeof(std::uint32_t)))
@@ -1302,6 +1322,9 @@ bool XmlNode::ReadFile(const std::wstring& path, bool& nestedTooDeep, bool& tooM
   const Parse result = parseFile(file, parsed, nestedTooDeep);
   tooMuchMemory = result == Parse::tooMany;
   if (tooMuchMemory) SayTooMuchMemory("XML file", path, "elements and attributes", limit);
+  if (result == Parse::tooManyAttributes)
+    os::notice("XML file " + os::to_utf8(path) + " has an element of more than " + std::to_string(kMaxAttributes) +
+               " attributes; it is not read");
   const bool ok = result == Parse::ok;
   *this = ok ? std::move(parsed) : XmlNode();
   handBackFreedMemory(file.size());

@@ -23,7 +23,7 @@ int DataGrid::insertColumn(int index, const std::wstring& title, int width) {
   if (index < 0 || index > columnCount()) index = columnCount();
   columns_.insert(columns_.begin() + index, Column{title, width});
   for (auto& r : rows_) r.insert(r.begin() + index, std::make_unique<GridCell>(std::wstring()));
-  renumber();
+  renumber(0);
   invalidate();
   return index;
 }
@@ -40,7 +40,7 @@ int DataGrid::addRow() {
   std::vector<std::unique_ptr<GridCell>> row;
   for (int c = 0; c < columnCount(); ++c) row.push_back(std::make_unique<GridCell>(std::wstring()));
   rows_.push_back(std::move(row));
-  renumber();
+  renumber(rowCount() - 1);
   invalidate();
   return rowCount() - 1;
 }
@@ -48,7 +48,7 @@ int DataGrid::addRow() {
 bool DataGrid::removeRow(int row) {
   if (row < 0 || row >= rowCount()) return false;
   rows_.erase(rows_.begin() + row);
-  renumber();
+  renumber(row);
   invalidate();
   return true;
 }
@@ -68,19 +68,21 @@ GridCell* DataGrid::setCell(int row, int column, std::unique_ptr<GridCell> cell)
   if (!cell || row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return nullptr;
   GridCell* c = cell.get();
   rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = std::move(cell);
-  renumber();
+  number(row, column);
   invalidate();
   return c;
 }
 
-void DataGrid::renumber() {
-  for (std::size_t r = 0; r < rows_.size(); ++r)
-    for (std::size_t c = 0; c < rows_[r].size(); ++c) {
-      GridCell* cell = rows_[r][c].get();
-      cell->grid_ = this;
-      cell->row_ = static_cast<int>(r);
-      cell->column_ = static_cast<int>(c);
-    }
+void DataGrid::number(int row, int column) {
+  GridCell* cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].get();
+  cell->grid_ = this;
+  cell->row_ = row;
+  cell->column_ = column;
+}
+
+void DataGrid::renumber(int fromRow) {
+  for (int r = fromRow; r < rowCount(); ++r)
+    for (int c = 0; c < static_cast<int>(rows_[static_cast<std::size_t>(r)].size()); ++c) number(r, c);
 }
 
 int DataGrid::visibleRowCount() const { return scroll::fitting(height() - rowHeight_ - 2, rowHeight_); }

@@ -147,7 +147,10 @@ class MORVASK_API XmlNode {
   // than nine times its size in memory beyond 4 MB: its elements and
   // attributes together with what the parse holds meanwhile (libxml2's own
   // memory, texts being collected); that is said through os::notice, naming
-  // the file and the limit.
+  // the file and the limit. Nor is a document read (by any of the readers
+  // below) that has an element of more than 1024 attributes, so that the
+  // time a read takes follows the markup's size (a file is named in a
+  // notice).
   bool ReadFile(const std::wstring& path);
   // Parses markup already decoded to wide text (a declared encoding is
   // ignored). Same result as ReadFile (the size of the markup in UTF-8 is

@@ -92,7 +92,12 @@ class QBUI_API DataGrid : public Window {
     std::wstring title;
     int width = 0;
   };
-  void renumber();
+  // Tells a cell its grid, row and column.
+  void number(int row, int column);
+  // Numbers the cells of the rows from `fromRow` on: only the rows whose
+  // place changed, so that filling a grid row by row takes time in step
+  // with its cells.
+  void renumber(int fromRow);
   std::vector<Column> columns_;
   std::vector<std::vector<std::unique_ptr<GridCell>>> rows_;
   int rowHeight_ = 20;
