@@ -389,7 +389,7 @@ TEST_F(ToolCommandsEndToEnd, PipeIntersectionCurve) {
 // Centre lines whose directions differ by less than 1e-6 (unit vectors, on
 // every axis) or run exactly opposite end the command after the reference
 // point, before the count is asked, and draw nothing: two 1000-long lines
-// 1e-7 rad apart once drew a curve some 6e8 units away. Lines clearly apart
+// 1e-7 rad apart once drew a curve some 8e8 units away. Lines clearly apart
 // still draw their cut, where the pipes meet.
 struct CentreLinesCase {
     const char* name;
