@@ -51,6 +51,7 @@ protected:
         addModuleFile("c.xml", "<?xml version=\"1.0\"?><Modules TypeName=\"隐藏\" Visible=\"false\"><Module Name=\"x\"><Input/></Module></Modules>");
         tessary::loadModules();
         module_ = L"板" + os::from_utf8(suffix);
+        otherModule_ = L"无输入" + os::from_utf8(suffix);
     }
     void TearDown() override {
         ui::resetDialogLayer();
@@ -65,7 +66,7 @@ protected:
         return nullptr;
     }
     static inline int counter = 0;
-    std::wstring category_, module_;
+    std::wstring category_, module_, otherModule_;
 };
 
 TEST_F(ModuleDialogTest, ListsEveryVisibleModuleFileAndHandsOverTheEditedInputs) {
@@ -228,6 +229,59 @@ TEST_F(ModuleDialogTest, WheelZoomsOnlyWithThePointerOverThePreview) {
     EXPECT_NEAR(zoomed.zoom, std::pow(1.25, 6), 1e-9);
     EXPECT_NEAR(zoomed.width, before.width / std::pow(1.25, 6), before.width * 1e-9);
 }
+
+// The wheel's bounds (0.02 and 50) count from the picture shown whole: after
+// zooming to the bound on one picture, the next picture (another module, or
+// the same module with another input value) is shown whole and the wheel
+// zooms it again in the same direction, up to the bound counted from there.
+struct ZoomCase {
+    const char* name;
+    int delta;          // the wheel's turn
+    double factor;      // its zoom
+    bool otherModule;   // the picture changes with the module, else with an input
+};
+
+class PreviewZoomAcrossPictures : public ModuleDialogTest, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(PreviewZoomAcrossPictures, WheelBoundsCountFromTheNewPicture) {
+    const ZoomCase& c = GetParam();
+    const std::wstring change = c.otherModule ? L"choose 6002 " + otherModule_ : L"prop 6000 板厚 = 16";
+    const std::wstring turn = L"mouse 6003 wheel 40 40 " + std::to_wstring(c.delta);
+    const std::vector<std::wstring> turns(18, turn);  // the eighteenth lies beyond the bound
+    const double bound = std::pow(c.factor, 17);
+    // The dialog opens with the values of its last run: each run starts from
+    // the same thickness.
+    const std::wstring start = L"prop 6000 板厚 = 12";
+
+    std::vector<std::wstring> actions = {start};
+    actions.insert(actions.end(), turns.begin(), turns.end());
+    const PreviewView limited = previewAfter(category_, module_, actions);
+    EXPECT_NEAR(limited.zoom, bound, bound * 1e-12) << "the first picture zoomed to its bound";
+
+    const PreviewView whole = previewAfter(category_, module_, {start, change});
+    actions.push_back(change);
+    const PreviewView changed = previewAfter(category_, module_, actions);
+    EXPECT_EQ(changed.zoom, 1.0);
+    EXPECT_DOUBLE_EQ(changed.width, whole.width) << "the new picture is shown whole";
+
+    actions.push_back(turn);
+    const PreviewView turned = previewAfter(category_, module_, actions);
+    EXPECT_DOUBLE_EQ(turned.zoom, c.factor);
+    EXPECT_NEAR(turned.width, whole.width / c.factor, whole.width * 1e-9) << "one turn zooms the new picture";
+
+    actions.insert(actions.end(), turns.begin(), turns.end() - 1);
+    const PreviewView again = previewAfter(category_, module_, actions);
+    EXPECT_NEAR(again.zoom, bound, bound * 1e-12) << "the bound counts from the new picture";
+    EXPECT_NEAR(again.width, whole.width / bound, whole.width / bound * 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, PreviewZoomAcrossPictures,
+    ::testing::Values(ZoomCase{"InThenAnotherModule", 120, 1.25, true},
+                      ZoomCase{"OutThenAnotherModule", -120, 0.8, true},
+                      ZoomCase{"InThenAnotherInput", 120, 1.25, false},
+                      ZoomCase{"OutThenAnotherInput", -120, 0.8, false}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
 
 // Without a module the preview keeps the picture it shows; an owner with
 // nothing to show gets an empty one.

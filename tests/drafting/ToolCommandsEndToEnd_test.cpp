@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandRun.h"
@@ -384,6 +385,76 @@ TEST_F(ToolCommandsEndToEnd, PipeIntersectionCurve) {
     for (std::size_t k = 0; k < curves[0].y.size() && k < curves[0].z.size(); ++k)
         EXPECT_LE(std::hypot(curves[0].y[k], curves[0].z[k]), 100 + 1.0);
 }
+
+// Centre lines whose directions differ by less than 1e-6 (unit vectors, on
+// every axis) or run exactly opposite end the command after the reference
+// point, before the count is asked, and draw nothing: two 1000-long lines
+// 1e-7 rad apart once drew a curve some 8e8 units away. Lines clearly apart
+// still draw their cut, where the pipes meet.
+struct CentreLinesCase {
+    const char* name;
+    const char* branchFrom;
+    const char* branchTo;
+    const char* reference;  // on the branch pipe
+    bool draws;
+};
+
+class PipeCentreLines : public ToolCommandsEndToEnd, public ::testing::WithParamInterface<CentreLinesCase> {
+protected:
+    // The handles of the main and the branch centre line of a drawing that
+    // draws them in that order, learnt once (they are the same in every
+    // fresh drawing of two lines).
+    std::pair<std::string, std::string> handles() {
+        static std::pair<std::string, std::string> learnt;
+        if (learnt.first.empty()) {
+            const std::string pipes = line(0, 0, 1000, 0) + line(0, 0, 0, 500);
+            learnt = {handleOfLine(pipes, "1000.000000"), handleOfLine(pipes, "500.000000")};
+        }
+        return learnt;
+    }
+};
+
+TEST_P(PipeCentreLines, NearlyParallelLinesEndTheCommand) {
+    const CentreLinesCase& c = GetParam();
+    const auto [mainPipe, branchPipe] = handles();
+    ASSERT_FALSE(mainPipe.empty());
+    ASSERT_FALSE(branchPipe.empty());
+    fs::create_directories(picture().parent_path());
+    const Outcome r = host("LINE\n> point 0,0\n> point 1000,0\n> none\n"
+                           "LINE\n> point " + std::string(c.branchFrom) + "\n> point " + c.branchTo + "\n> none\n"
+                           "menu 工具/相贯线\n> pick " + mainPipe + "\n> pick " + branchPipe +
+                           "\n> real 100\n> real 50\n> point " + c.reference + "\n> int 18\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.drawing.of("LINE").size(), 2u);
+    EXPECT_TRUE(has(r.out, "在次管上选择参考点:")) << r.out;
+    EXPECT_EQ(has(r.out, "输入插值点个数<18>:"), c.draws) << r.out;
+    const std::vector<DxfEntity> curves = r.drawing.of("SPLINE");
+    ASSERT_EQ(curves.size(), c.draws ? 1u : 0u) << r.out;
+    if (!c.draws) return;
+    // The cut lies where the pipes meet, on the main pipe near (500, 0, 0)
+    // (at 30 degrees it reaches some 270 along the main pipe's axis).
+    const DxfEntity& cut = curves.front();
+    ASSERT_FALSE(cut.x.empty());
+    for (std::size_t k = 0; k < cut.x.size(); ++k) {
+        EXPECT_LT(std::fabs(cut.x[k] - 500), 400) << k;
+        if (k < cut.y.size()) {
+            EXPECT_LT(std::fabs(cut.y[k]), 150) << k;
+        }
+        if (k < cut.z.size()) {
+            EXPECT_LT(std::fabs(cut.z[k]), 150) << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PipeCentreLines,
+    ::testing::Values(CentreLinesCase{"TenthOfAMicroradianApart", "0,10", "1000,10.0001", "0,10", false},
+                      CentreLinesCase{"Parallel", "0,10", "1000,10", "0,10", false},
+                      CentreLinesCase{"ParallelDrawnTheOtherWay", "1000,10", "0,10", "0,10", false},
+                      CentreLinesCase{"Perpendicular", "500,0", "500,500", "500,200", true},
+                      CentreLinesCase{"ThirtyDegrees", "500,0", "933.0127018922193,250", "673.2050807568877,100",
+                                      true}),
+    [](const ::testing::TestParamInfo<CentreLinesCase>& info) { return std::string(info.param.name); });
 
 // Right edges lined up on the first line; a column with gaps of 20.
 TEST_F(ToolCommandsEndToEnd, AlignmentAndArrangement) {

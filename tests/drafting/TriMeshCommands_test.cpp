@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -61,6 +62,40 @@ TEST_F(TriMeshScripts, MeshOverPickedCurves) {
     EXPECT_TRUE(hasLine(lines, 0, 10, 0, 0, 20, 0)) << "along a column";
     EXPECT_TRUE(hasLine(lines, 10, 0, 0, 0, 10, 0)) << "a diagonal";
 }
+
+// Each generator keeps the counts its prompts accepted for its next run,
+// though the run ends at a later prompt: a U entered before V is cancelled,
+// refused as too many or refused as too dense is offered next time; refused
+// counts are not kept.
+class RememberedDivisions : public tool_script::ToolScriptTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RememberedDivisions, EnteredCountsAreOfferedNextTime) {
+    const std::string command = GetParam();
+    const tool_script::HostRun r = host(command + "\n> int 7\n> cancel\n" +      // U kept, V cancelled
+                                        command + "\n> none\n> int 20000\n" +    // V refused
+                                        command + "\n> int 20000\n" +             // U refused
+                                        command + "\n> int 1000\n> int 1000\n" + // V refused: too dense
+                                        command + "\n> none\n> cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string offered;
+    const std::regex prompt("[UV]分段数目<[0-9]+>:");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), prompt); it != std::sregex_iterator(); ++it)
+        offered += it->str() + " ";
+    EXPECT_EQ(offered,
+              "U分段数目<10>: V分段数目<10>: "
+              "U分段数目<7>: V分段数目<10>: "
+              "U分段数目<7>: "
+              "U分段数目<7>: V分段数目<10>: "
+              "U分段数目<1000>: V分段数目<10>: ")
+        << r.out;
+    EXPECT_TRUE(r.has("分段数目太多:20000>10000"));
+    EXPECT_TRUE(r.has("网格太密:1000×1000>100000"));
+    EXPECT_TRUE(r.entities.empty()) << "nothing drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, RememberedDivisions,
+                         ::testing::Values("qbGenTriMeshByCurves", "qbGenTriMeshBySweep", "qbGenTriMeshBySweep2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A profile swept along a straight path up the z axis: three rows of three
 // points, with or without resampling through splines.

@@ -38,6 +38,9 @@ void CDbShowWnd::show(void* database) {
         window_ = std::make_unique<gfx::RecordingSurface>(rect().width, rect().height);
         Init(database, window_.get());
     }
+    // Both show the new picture whole: the wheel's bounds count from there,
+    // not from the zoom of the picture it replaces.
+    zoom_ = 1.0;
     if (sideDatabase_ && sideDatabase_ != database) FreeDataBase(sideDatabase_);
     sideDatabase_ = database;
     invalidate();

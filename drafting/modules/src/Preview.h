@@ -53,7 +53,7 @@ private:
     bool dragging_ = false;
     int lastX_ = 0;
     int lastY_ = 0;
-    double zoom_ = 1.0;
+    double zoom_ = 1.0;  // wheel factors applied since the picture was last shown whole
     std::unique_ptr<gfx::RecordingSurface> window_;  // the surface the view is bound to (its size)
     std::wstring renderedKey_;  // module, drawing scale and inputs of the picture shown
     bool truncated_ = false;

@@ -63,6 +63,18 @@ bool askRadius(const wchar_t* label, double& radius) {
 
 }  // namespace
 
+bool isSameDirection(const V& a, const V& b) {
+    const V ua = unit(a), ub = unit(b);
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(ua[i] - ub[i]) < 1e-6)) return false;
+    return true;
+}
+
+bool centreLinesParallel(const V& a, const V& b) {
+    const V n = cross(a, b);
+    return isSameDirection(b, a) || (n[0] == 0 && n[1] == 0 && n[2] == 0);
+}
+
 int lineCylinderIntersection(const V& axisPoint, const V& axisDirection, double radius, const V& linePoint,
                              const V& lineDirection, V& first, V& second) {
     const V n = cross(axisDirection, lineDirection);
@@ -88,8 +100,8 @@ std::vector<PipeVector> perforationPoints(const V& m0, const V& m1, const V& b0,
                                           double branchRadius, const V& reference, int samples, bool flat) {
     std::vector<V> points;
     const V a = sub(m1, m0), b = sub(b1, b0);
+    if (centreLinesParallel(a, b)) return points;
     const V f0 = cross(a, b);
-    if (dot(f0, f0) < 1e-12) return points;
     const V f = unit(f0), g = unit(cross(b, f0));
     const double pi2 = 6.283185307179586;
     const double stepAngle = pi2 / samples;
@@ -123,8 +135,7 @@ void cmdDrawPerforation() {
     double reference[3] = {0, 0, 0};
     if (askPoint(nullptr, L"\n在次管上选择参考点:", reference) != DUNVALE_RTNORM) return;
     ucsToWcs(reference);
-    const V cr = cross(sub(m1, m0), sub(b1, b0));
-    if (dot(cr, cr) < 1e-12) return;
+    if (centreLinesParallel(sub(m1, m0), sub(b1, b0))) return;
     const std::wstring countPrompt = L"\n输入插值点个数<" + numberText(g_samples) + L">:";
     int count = 0;
     const int status = qbGetInt(countPrompt.c_str(), &count);

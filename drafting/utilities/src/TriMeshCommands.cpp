@@ -43,24 +43,27 @@ constexpr int kMaxDivisions = 10000;
 constexpr long long kMaxCells = 100000;
 
 // Asks U and V; false when either prompt is cancelled or the counts are too
-// many (told, the remembered counts kept).
+// many (told). Each count is kept for the next run as soon as its own prompt
+// accepts it, so a U entered before V is cancelled or refused is offered
+// again; a refused count is not kept.
 bool askDivisions(Divisions& d) {
-    Divisions asked = d;
-    for (int* value : {&asked.u, &asked.v}) {
+    for (int* value : {&d.u, &d.v}) {
+        const bool isU = value == &d.u;
         wchar_t prompt[64];
-        std::swprintf(prompt, 64, value == &asked.u ? L"\nU分段数目<%d>:" : L"\nV分段数目<%d>:", *value);
-        if (qbGetInt(prompt, value) == DUNVALE_RTCAN) return false;
-        if (*value < 2) *value = 2;
-        if (*value > kMaxDivisions) {
-            qbPrintf(L"\n分段数目太多:%d>%d", *value, kMaxDivisions);
+        std::swprintf(prompt, 64, isU ? L"\nU分段数目<%d>:" : L"\nV分段数目<%d>:", *value);
+        int answer = *value;
+        if (qbGetInt(prompt, &answer) == DUNVALE_RTCAN) return false;
+        if (answer < 2) answer = 2;
+        if (answer > kMaxDivisions) {
+            qbPrintf(L"\n分段数目太多:%d>%d", answer, kMaxDivisions);
             return false;
         }
+        if (!isU && static_cast<long long>(d.u) * answer > kMaxCells) {
+            qbPrintf(L"\n网格太密:%d×%d>%lld", d.u, answer, kMaxCells);
+            return false;
+        }
+        *value = answer;
     }
-    if (static_cast<long long>(asked.u) * asked.v > kMaxCells) {
-        qbPrintf(L"\n网格太密:%d×%d>%lld", asked.u, asked.v, kMaxCells);
-        return false;
-    }
-    d = asked;
     return true;
 }
 
