@@ -289,7 +289,8 @@ public:
     func_asInt() : xFunction(L"asInt") {}
     void Call(xStack& stack, int) override {
         if (stack.size() < 1) return;
-        stack.push(new xInt(std::wstring(), take(stack)->toInt()));
+        // A number beyond the int range (or not finite) raises the error.
+        stack.push(new xInt(std::wstring(), xCheckedInt(*take(stack))));
     }
 };
 

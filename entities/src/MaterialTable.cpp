@@ -3,9 +3,9 @@
 #include "MaterialTable.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "InterpreterState.h"
 #include "StatementAttributes.h"
 #include "entityOutput.h"
+#include "os/number_text.h"
 #include "qbEntities.h"
 
 using statement::attr;
@@ -96,39 +97,19 @@ bool totalFlag(const MatTable& table, int column) {
     }
 }
 
-// Cuts a number text to two decimals, without rounding.
-std::wstring cutToTwoDecimals(std::wstring text) {
-    const auto dot = text.find(L'.');
-    if (dot != std::wstring::npos && text.size() - dot - 1 > 2) text.erase(dot + 3);
-    return text;
-}
-
-// The value taken to twelve significant digits (and never to fewer than three
-// decimals, so that large values keep their hundredths): arithmetic noise such
-// as 376.79999999999995 for 6000*400*20*7.85e-6 goes, the digits a drafter
-// works out stay.
-double withoutNoise(double value) {
-    if (!std::isfinite(value) || value == 0) return value;
-    char text[512];  // room for any double written fixed with three decimals
-    auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 11);
-    const char* e = std::find(text, written.ptr, 'e');
-    int power = 0;
-    if (written.ec != std::errc() || e == written.ptr ||
-        std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, power).ec != std::errc())
-        return value;
-    if (11 - power < 3) written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    double rounded = value;
-    if (written.ec != std::errc() || std::from_chars(text, written.ptr, rounded).ec != std::errc()) return value;
-    return rounded;
-}
-
-// A number as a row or total shows it: written as the base library writes it,
-// cut to two decimals. A number in exponent form is shown whole: cutting
-// "1.25e+25" behind the point would show another number.
+// A number as a row or total shows it: its twelve significant digits as
+// the base library writes a number into a text, cut to two decimals (no
+// rounding, no zeros added). A number in exponent form is shown whole:
+// cutting "1.25e+25" behind the point would show another number. A number
+// that is not finite has no text: the statement fails.
 std::wstring shownNumber(double value) {
-    std::wstring text = lexical_cast<std::wstring>(withoutNoise(value));
-    if (text.find_first_of(L"eE") != std::wstring::npos) return text;
-    return cutToTwoDecimals(std::move(text));
+    const std::optional<std::wstring> text = os::shortest_wtext(value);
+    if (!text) throw xExpressionError(xExpressionError::kNotFinite);
+    if (text->find_first_of(L"eE") != std::wstring::npos) return *text;
+    os::Decimals cutToTwo{2};
+    cutToTwo.cut = true;
+    cutToTwo.fill = false;
+    return *os::decimal_wtext(value, cutToTwo);
 }
 
 // The total of a summed column, added up from the texts the rows show, as a

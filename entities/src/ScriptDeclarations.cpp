@@ -27,7 +27,7 @@ void declareVariable(xExpression& target, xExpression& lookup, const XmlNode& de
         if (type == L"bool") {
             target.AddVariant(new xBool(name, result->toBool()));
         } else if (type == L"int") {
-            target.AddVariant(new xInt(name, result->toInt()));
+            target.AddVariant(new xInt(name, statement::checkedInt(*result, value)));
         } else {
             // Any other type keeps the kind the expression gave.
             xVariant* variable = result->Clone();

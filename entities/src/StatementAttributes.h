@@ -18,8 +18,9 @@ inline const std::wstring& attr(const XmlNode& node, const wchar_t* name) {
 }
 
 // The message of a value that is not finite (ScriptErrors of the plug-in
-// translates it).
-inline const wchar_t* const kNotFiniteMessage = L"value is not finite";
+// translates it); the base library raises it too for a number written as
+// text.
+inline const wchar_t* const kNotFiniteMessage = xExpressionError::kNotFinite;
 
 // The message of an entity with a value beyond what a drawing holds
 // (+-1e30), which the container would replace by another.
@@ -47,19 +48,41 @@ inline double evalDouble(xExpression& expression, const std::wstring& text) {
     return finite(expression.EvalDouble(text), text);
 }
 
+// A conversion of a value evaluated from `text` that the value refuses (a
+// number that is not finite written as text, one beyond the int range taken
+// as an int) raises its error naming `text`.
+template <class Conversion>
+auto converted(const std::wstring& text, Conversion conversion) {
+    try {
+        return conversion();
+    } catch (const xValueLimitError&) {
+        throw;
+    } catch (const xExpressionError& error) {
+        if (!error.expression().empty()) throw;
+        throw xExpressionError(error.message(), text);
+    }
+}
+
+// The value as an int; one beyond the int range raises the error instead of
+// being clamped.
+inline int checkedInt(const xVariant& value, const std::wstring& text) {
+    return converted(text, [&] { return xCheckedInt(value); });
+}
+
 inline int evalInt(xExpression& expression, const std::wstring& text) {
     xVariantPointer value(expression.Eval(text));
     checkFinite(*value, text);
-    return value->toInt();
+    return checkedInt(*value, text);
 }
 
 inline bool evalBool(xExpression& expression, const std::wstring& text) {
     return expression.EvalBool(text);
 }
 
+// The value's text; a number that is not finite has none: the statement fails.
 inline std::wstring evalString(xExpression& expression, const std::wstring& text) {
     xVariantPointer value(expression.Eval(text));
-    return value->toString();
+    return converted(text, [&] { return value->toString(); });
 }
 
 inline GeVecPt3D evalPoint(xExpression& expression, const std::wstring& text) {

@@ -2,19 +2,13 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <string>
 
+#include "os/number_text.h"
+
 namespace {
 constexpr std::size_t kBufferSize = 255;
-
-std::wstring format(const std::wstring& fmt, double value) {
-    wchar_t buffer[kBufferSize] = {};
-    if (std::swprintf(buffer, kBufferSize, fmt.c_str(), value) < 0) buffer[kBufferSize - 1] = 0;
-    return buffer;
-}
 
 // Truncation toward zero into an int; values beyond the int range saturate
 // instead of being undefined.
@@ -25,23 +19,15 @@ int truncate(double value) {
     return static_cast<int>(value);
 }
 
-// The value rounded to 12 significant digits: what its decimal form says,
-// without the noise of its binary form. Infinities and NaN stay as they are.
-double significant(double value) {
-    if (!std::isfinite(value)) return value;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return std::strtod(text, nullptr);
-}
-
-// "%.<n>lf" with n decimals when n is 1 to 8, otherwise "%.lf".
-std::wstring fixedFormat(int decimals) {
-    std::wstring fmt = L"%";
-    if (decimals >= 1 && decimals <= 8)
-        fmt += L"." + std::to_wstring(decimals) + L"lf";
-    else
-        fmt += L".lf";
-    return fmt;
+// The value with `dimDec` decimals (1 to 8, otherwise none), rounded half
+// away from zero after its twelve significant digits, cut to the 254
+// characters of the measurement buffer. A value that is not finite has no
+// text.
+std::wstring fixedText(double value, int dimDec) {
+    const int decimals = dimDec >= 1 && dimDec <= 8 ? dimDec : 0;
+    std::wstring text = os::decimal_wtext(value, os::Decimals{decimals}).value_or(std::wstring());
+    if (text.size() > kBufferSize - 1) text.resize(kBufferSize - 1);
+    return text;
 }
 }  // namespace
 
@@ -52,7 +38,7 @@ qbDimLength::~qbDimLength() = default;
 
 bool qbDimLength::IsKindOf(EntityType type) const { return type == etEntity || type == etDimLength; }
 
-std::wstring qbDimLength::GetString(double value) const { return format(fixedFormat(dimDec), value); }
+std::wstring qbDimLength::GetString(double value) const { return fixedText(value, dimDec); }
 
 qbDimAng::qbDimAng() = default;
 qbDimAng::qbDimAng(const qbDimAng& other) = default;
@@ -62,9 +48,10 @@ qbDimAng::~qbDimAng() = default;
 bool qbDimAng::IsKindOf(EntityType type) const { return type == etEntity || type == etDimAng; }
 
 std::wstring qbDimAng::GetString(double value) const {
+    if (!std::isfinite(value)) return std::wstring();
     wchar_t buffer[kBufferSize] = {};
     if (dimDec == 9) {
-        std::swprintf(buffer, kBufferSize, L"%d\u00b0", truncate(value));
+        std::swprintf(buffer, kBufferSize, L"%d\u00b0", truncate(os::significant(value)));
         return buffer;
     }
     if (dimDec == 10 || dimDec == 11) {
@@ -75,7 +62,7 @@ std::wstring qbDimAng::GetString(double value) const {
         const int unitsPerDegree = dimDec == 10 ? 60 : 3600;
         int d = truncate(value);
         int rest = 0;
-        const double units = std::trunc(significant(value * unitsPerDegree));
+        const double units = std::trunc(os::significant(value * unitsPerDegree));
         if (std::fabs(units / unitsPerDegree) < static_cast<double>(INT_MAX)) {
             const double fraction = std::fmod(units, unitsPerDegree);
             d = static_cast<int>((units - fraction) / unitsPerDegree);
@@ -87,5 +74,5 @@ std::wstring qbDimAng::GetString(double value) const {
             std::swprintf(buffer, kBufferSize, L"%d\u00b0%d'%d''", d, rest / 60, rest % 60);
         return buffer;
     }
-    return format(fixedFormat(dimDec) + L"\u00b0", value);
+    return fixedText(value, dimDec) + L"\u00b0";
 }

@@ -1,9 +1,10 @@
 #include "BeDrawing.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <utility>
+
+#include "os/number_text.h"
 
 BeBase::~BeBase() = default;
 
@@ -58,9 +59,11 @@ void BeDim::Draw(IDrawable& d) const
     if (!(dir.y >= 0)) a = 2 * std::numbers::pi - a;
     std::string label = text;
     if (text == "<>") {
-        char buf[256];
-        std::snprintf(buf, sizeof buf, "%.0lf", dir.Modul());
-        label = buf;
+        // The measured length as drawings show numbers (no decimals, rounded
+        // half away from zero after twelve significant digits), at most 255
+        // characters; a length that is not a number has no text.
+        label = os::decimal_text(dir.Modul(), os::Decimals{0}).value_or(std::string());
+        if (label.size() > 255) label.resize(255);
     }
     BeText t(label, (p1 + p2) * 0.5 + N, a / std::numbers::pi * 180);
     t.SetColor(red, green, blue);

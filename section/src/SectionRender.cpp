@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -13,6 +12,7 @@
 #include "SectionEntities.h"
 #include "SectionFunctions.h"
 #include "gfx/Surface.h"
+#include "os/number_text.h"
 
 namespace {
 
@@ -20,15 +20,12 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 const wchar_t* const kFontFamily = L"宋体";
 
-// printf-style formatting of one number into a text of whatever length it needs.
-std::wstring formatNumber(const char* format, double value)
+// A measured length with `decimals` decimals, as drawings show numbers
+// (twelve significant digits, then rounded half away from zero), in a text of
+// whatever length it needs; a length that is not a number has no text.
+std::wstring formatNumber(int decimals, double value)
 {
-    const int n = std::snprintf(nullptr, 0, format, value);
-    if (n <= 0) return std::wstring();
-    std::string narrow(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(narrow.data(), narrow.size(), format, value);
-    narrow.resize(static_cast<std::size_t>(n));
-    return std::wstring(narrow.begin(), narrow.end());
+    return os::decimal_wtext(value, os::Decimals{decimals}).value_or(std::wstring());
 }
 
 gfx::Color recordColor(const qbEntity& record)
@@ -213,9 +210,9 @@ void drawDimension(gfx::Surface& surface, const qbDimLength& dim, const gfx::Pen
     if (text.empty() || text == L"<>") {
         auto shown = [&](double length) { return length / dim.drawingScale * dim.blockScale; };
         if (dim.dimType == 1)
-            text = formatNumber("%.lf", shown(std::abs(ex - sx)));
+            text = formatNumber(0, shown(std::abs(ex - sx)));
         else if (dim.dimType == 2)
-            text = formatNumber("%.lf", shown(std::abs(ey - sy)));
+            text = formatNumber(0, shown(std::abs(ey - sy)));
         else
             text = lengthText(shown(std::hypot(ex - sx, ey - sy)), dim);
     }
@@ -297,10 +294,7 @@ void drawDimension(gfx::Surface& surface, const qbDimLength& dim, const gfx::Pen
 
 std::wstring lengthText(double value, const qbDimLength& record)
 {
-    char format[8] = "%.lf";
-    if (record.dimDec >= 1 && record.dimDec <= 8)
-        std::snprintf(format, sizeof format, "%%.%dlf", record.dimDec);
-    return formatNumber(format, value);
+    return formatNumber(record.dimDec >= 1 && record.dimDec <= 8 ? record.dimDec : 0, value);
 }
 
 double polarAngle(double x, double y, double z)

@@ -76,7 +76,7 @@ int runDeclaration(SectionScriptContext& context, XmlNode& statement)
         if (kind == L"bool") {
             declared = new xBool(name, value->toBool());
         } else if (kind == L"int") {
-            declared = new xInt(name, value->toInt());
+            declared = new xInt(name, xCheckedInt(*value));  // beyond the int range: an error
         } else {
             value->SetName(name);
             declared = value->Clone();

@@ -21,6 +21,7 @@
 #include "BarStatistics.h"
 #include "NumberScan.h"
 #include "TableColumns.h"
+#include "os/number_text.h"
 
 namespace skarnet {
 
@@ -49,15 +50,38 @@ bool qiReal(Iter& p, Iter e, double& v) { return boost::spirit::qi::parse(p, e, 
 
 }  // namespace numberscan
 
-std::optional<long long> roundedInteger(double v) { return fitting(std::round(v)); }
+// Both after the value's twelve significant digits, as drawings take
+// numbers: 2.4999999999999996 (2.5 worked out) rounds to 3, a total of
+// 2.9999999999999996 is 3.
+std::optional<long long> roundedInteger(double v) { return fitting(std::round(os::significant(v))); }
 
-std::optional<long long> truncatedInteger(double v) { return fitting(std::trunc(v)); }
+std::optional<long long> truncatedInteger(double v) { return fitting(std::trunc(os::significant(v))); }
 
 std::wstring realText(double v) {
-  namespace karma = boost::spirit::karma;
-  std::string out;
-  karma::generate(std::back_inserter(out), karma::double_, v);
-  return std::wstring(out.begin(), out.end());
+  if (!std::isfinite(v)) {
+    namespace karma = boost::spirit::karma;
+    std::string out;
+    karma::generate(std::back_inserter(out), karma::double_, v);
+    return std::wstring(out.begin(), out.end());
+  }
+  // Karma's default layout (at most three decimals without trailing zeros
+  // but one, fixed from 0.001 up to 100000, else with a power of at least two
+  // digits), with the digits written as drawings write numbers.
+  os::Decimals three{3};
+  three.drop_trailing_zeros = true;
+  const double magnitude = std::fabs(os::significant(v));
+  std::string text;
+  if (magnitude == 0 || (magnitude >= 0.001 && magnitude < 100000)) {
+    text = *os::decimal_text(v, three);
+    if (text.find('.') == std::string::npos) text += ".0";
+  } else {
+    const os::Scientific s = *os::scientific_text(v, three);
+    text = s.mantissa;
+    if (text.find('.') == std::string::npos) text += ".0";
+    const int power = s.exponent < 0 ? -s.exponent : s.exponent;
+    text += std::string(s.exponent < 0 ? "e-" : "e") + (power < 10 ? "0" : "") + std::to_string(power);
+  }
+  return std::wstring(text.begin(), text.end());
 }
 
 std::wstring roundedText(double v) {
@@ -86,9 +110,11 @@ std::optional<double> numericValue(const std::wstring& text) {
   return v;
 }
 
-std::wstring totalText(double total) {
-  if (std::fabs(total - std::trunc(total)) > 1e-6) return realText(total);
-  // Totals beyond the integer range, inf and nan keep the real form.
+std::optional<std::wstring> totalText(double total) {
+  if (!std::isfinite(total)) return std::nullopt;  // no number to write
+  const double shown = os::significant(total);
+  if (std::fabs(shown - std::trunc(shown)) > 1e-6) return realText(total);
+  // Totals beyond the integer range keep the real form.
   if (auto whole = truncatedInteger(total)) return std::to_wstring(*whole) + L" ";
   return realText(total);
 }

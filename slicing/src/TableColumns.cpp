@@ -62,8 +62,10 @@ std::optional<long long> computeColumnValue(double x, wchar_t op, double v) {
   return roundedInteger(columnResult(x, op, v));
 }
 
-std::wstring computeColumnText(double x, wchar_t op, double v) {
-  return roundedText(columnResult(x, op, v));
+std::optional<std::wstring> computeColumnText(double x, wchar_t op, double v) {
+  const double r = columnResult(x, op, v);
+  if (!std::isfinite(r)) return std::nullopt;
+  return roundedText(r);
 }
 
 // Deletes column k of one table.
@@ -202,20 +204,26 @@ void cmdTableColumnCompute() {
   const wchar_t code = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(op[0])));
   if (code == L'D' && v == 0) return;
   const long n = selection.length();
+  long refused = 0;  // cells whose result is not a number stay as they were
   for (long i = 0; i < n; ++i) {
     IdCell id = selection.id(i);
     OpenObject t(id.get(), true);
     if (!t.is(typeDbText)) continue;
     auto x = numericText(t.get());
     if (!x) continue;
-    const std::wstring r = computeColumnText(*x, code, v);
+    const std::optional<std::wstring> r = computeColumnText(*x, code, v);
+    if (!r) {
+      ++refused;
+      continue;
+    }
     double p[3];
     TextPosition(t.get(), p);
     TextSetPosition(t.get(), p);
-    TextSetString(t.get(), r.c_str());
+    TextSetString(t.get(), r->c_str());
     TextSetHorizontalMode(t.get(), 2);
     EntitySetColorIndex(t.get(), 11);
   }
+  if (refused > 0) qbPrintf(L"\n有%ld个数值的结果超出范围，未改动", refused);
 }
 
 void cmdTableColumnTotal() {
@@ -233,7 +241,14 @@ void cmdTableColumnTotal() {
     if (auto x = numericText(t.get())) total += *x;
   }
   selection.free();
-  NewObject text(TextCreate2(at, totalText(total).c_str(), nullObjectId, 300, 0));
+  // A total past the range of numbers (texts of 1e308, "inf") has no number
+  // to write.
+  const std::optional<std::wstring> shown = totalText(total);
+  if (!shown) {
+    qbPrintf(L"%ls", L"\n合计超出范围，未生成文本");
+    return;
+  }
+  NewObject text(TextCreate2(at, shown->c_str(), nullObjectId, 300, 0));
   if (!text) return;
   EntitySetColorIndex(text.get(), 11);
   text.append();

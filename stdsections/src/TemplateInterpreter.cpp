@@ -153,7 +153,7 @@ void declareValue(xExpression& context, const XmlNode& e) {
     if (e.name == L"bool") {
       context.AddVariant(new xBool(name, v->toBool()));
     } else if (e.name == L"int") {
-      context.AddVariant(new xInt(name, v->toInt()));
+      context.AddVariant(new xInt(name, xCheckedInt(*v)));  // beyond the int range: an error
     } else {
       xVariant* copy = v->Clone();
       copy->SetName(name);

@@ -97,6 +97,24 @@ TEST_F(TextCommandScripts, AccumulateBeyondTheRangeWritesNothing) {
     EXPECT_NEAR(zero->p10[0], 200, 1e-9);
 }
 
+// The sum is written as a drafter writes it: 1.1 and 2.2 make 3.3, not the
+// 3.3000000000000003 of their binary sum.
+TEST_F(TextCommandScripts, AccumulateWritesTheHandFigure) {
+    const tool_script::HostRun r = host(
+        text("0,0", 10, "1.1") + text("40,0", 10, "2.2") +
+            "qbTextAccumulate\n> select window -5,-5 80,20\n> point 200,0\n" +
+            text("0,100", 10, "0.1") + text("40,100", 10, "0.2") +
+            "qbTextAccumulate\n> select window -5,95 80,120\n> point 200,100\n",
+        "text_accumulate_figure");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto* sum = find(r, "3.3");
+    ASSERT_NE(sum, nullptr) << r.out;
+    EXPECT_NEAR(sum->p10[0], 200, 1e-9);
+    const auto* tenths = find(r, "0.3");
+    ASSERT_NE(tenths, nullptr) << r.out;
+    EXPECT_NEAR(tenths->p10[1], 100, 1e-9);
+}
+
 TEST_F(TextCommandScripts, NumberSequenceAndStatistics) {
     const std::filesystem::path dialogs = std::filesystem::path(QB_TEST_ENV_DIR) / "tools" / "dialogs";
     std::filesystem::remove_all(dialogs);

@@ -184,7 +184,10 @@ TEST_F(Functions, NumericEntriesGiveWhatTheGeneralEntryGives) {
     auto show = [&](const wchar_t* text) -> std::string {
         try {
             xVariantPointer value = eval(text);
-            return std::string(value->_ClassName()) + " " + os::to_utf8(value->toString());
+            // A real exactly (nan too), as it is held.
+            const std::wstring shown =
+                value->IsKindOf("xReal") ? lexical_cast<std::wstring>(value->toDouble()) : value->toString();
+            return std::string(value->_ClassName()) + " " + os::to_utf8(shown);
         } catch (const xExpressionError&) {
             return "error";
         }

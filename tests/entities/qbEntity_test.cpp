@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,11 @@ TEST(qbDimension, MeasurementTexts) {
         length.dimDec = dec;
         EXPECT_EQ(length.GetString(1234.5678), expected) << dec;
     }
+    length.dimDec = 0;
+    EXPECT_EQ(length.GetString((1000.1 + 407.0 / 2) - 1000.1), L"204");  // 203.4999999999999
+    length.dimDec = 2;
+    EXPECT_EQ(length.GetString(1.015), L"1.02");
+    EXPECT_EQ(length.GetString(std::nan("")), L"");
     length.dimDec = 8;
     EXPECT_EQ(length.GetString(1e300).size(), 254u);  // cut to the buffer, never overrun
 
@@ -202,8 +208,12 @@ TEST(qbDimension, MeasurementTexts) {
         {10, 1e300, L"2147483647\u00b00'"},
         {9, 45.9, L"45\u00b0"},
         {2, 12.345, L"12.35\u00b0"},   // 12.345 is stored slightly above
-        {0, 12.5, L"12\u00b0"},        // round half to even
+        {2, 2.675, L"2.68\u00b0"},     // and 2.675 slightly below: the figure rounds
+        {0, 12.5, L"13\u00b0"},        // halves away from zero, as a drafter rounds
+        {0, 67.49999999998711, L"68\u00b0"},  // 3*pi/8 drawn with the script's pi
+        {9, 12.99999999999999, L"13\u00b0"},  // whole degrees of the twelve-digit value
         {12, 13.6, L"14\u00b0"},
+        {2, std::numeric_limits<double>::infinity(), L""},  // no number, no text
     };
     for (const Case& c : angCases) {
         ang.dimDec = c.dec;

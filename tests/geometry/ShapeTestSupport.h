@@ -117,8 +117,10 @@ inline void expectAnnotations(const GeRegion& region, const RecordingVisitor& v,
         expectPoint(line.p2, e.p2.x + nx, e.p2.y + ny, 1e-7);
         const RecordedCall& text = v.calls[at + 3];
         ASSERT_EQ(text.kind, RecordedCall::Text);
+        // The length without decimals, a half rounded away from zero as a
+        // drafter rounds it (a 2.5 thick wall is dimensioned 3).
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0lf", len);
+        std::snprintf(buf, sizeof buf, "%.0lf", std::round(len));
         EXPECT_EQ(text.text, buf);
     }
 }

@@ -15,11 +15,12 @@
 
 namespace {
 
-// "<class> <toString>" of the value of text, or "error".
+// "<class> <toString>" (a real: its exact text) of the value of text, or "error".
 std::string show(xExpression& e, const std::wstring& text) {
   try {
     xVariantPointer v = e.Eval(text);
-    std::wstring s = v->toString();
+    // A real exactly (inf and nan too), as it is held, not as a text shows it.
+    const std::wstring s = v->IsKindOf("xReal") ? lexical_cast<std::wstring>(v->toDouble()) : v->toString();
     return std::string(v->_ClassName()) + " " + std::string(s.begin(), s.end());
   } catch (const xExpressionError&) {
     return "error";

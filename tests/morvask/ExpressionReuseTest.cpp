@@ -12,10 +12,11 @@
 
 namespace {
 
-// "<class> <toString>" of the value of text.
+// "<class> <toString>" (a real: its exact text) of the value of text.
 std::string show(xExpression& e, const std::wstring& text) {
   xVariantPointer v = e.Eval(text);
-  std::wstring s = v->toString();
+  // A real exactly (inf and nan too), as it is held, not as a text shows it.
+  const std::wstring s = v->IsKindOf("xReal") ? lexical_cast<std::wstring>(v->toDouble()) : v->toString();
   return std::string(v->_ClassName()) + " " + std::string(s.begin(), s.end());
 }
 

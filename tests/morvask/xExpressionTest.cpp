@@ -5,12 +5,14 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <limits>
 #include <cwchar>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 #include "Morvask.h"
+#include "os/codepage.h"
 
 namespace {
 
@@ -163,11 +165,12 @@ class Expression : public ::testing::Test {
     e.AddVariant(arr);
   }
 
-  // Evaluates and returns "<class> <toString>".
+  // Evaluates and returns "<class> <toString>" (a real: its exact text).
   std::string eval(const std::wstring& text) {
     xVariantPointer v = e.Eval(text);
     EXPECT_NE(v.get(), nullptr);
-    std::wstring s = v->toString();
+    // A real exactly (inf and nan too), as it is held, not as a text shows it.
+    const std::wstring s = v->IsKindOf("xReal") ? lexical_cast<std::wstring>(v->toDouble()) : v->toString();
     return std::string(v->_ClassName()) + " " + std::string(s.begin(), s.end());
   }
 
@@ -276,6 +279,84 @@ TEST_F(Expression, EveryFormGivesItsKindAndValue) {
       {L"  ( 1 +\t2 )\n* 3 ", "xInt 9"},
   };
   for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.result) << std::wstring(c.text);
+}
+
+// A number joined to a text is written as a drawing shows it (twelve
+// significant digits); one that is not finite has no text and the joining is
+// an error. Comparing with a text writes nothing: inf and nan compare as
+// their exact texts.
+TEST_F(Expression, NumbersJoinedToTextsReadAsTheirFigures) {
+  e.AddVariant(new xReal(L"sum", 1.1 + 2.2));
+  e.AddVariant(new xPoint(L"q", 0.1 + 0.2, 1.0 / 3, 0));
+  e.AddVariant(new xReal(L"zero", 0));
+  struct Case {
+    const wchar_t* text;
+    const char* result;  // "error <message>" when it raises
+  } cases[] = {
+      {L"\"L=\" + sum", "xString L=3.3"},
+      {L"\"L=\" + (0.1 + 0.2)", "xString L=0.3"},
+      {L"\"\" + 2/3", "xString 0.666666666667"},
+      {L"\"\" + 1e308 * 10", "error value is not finite"},
+      {L"\"宽度=\" + 1/zero", "error value is not finite"},
+      {L"\"\" + (zero/zero)", "error value is not finite"},
+      {L"1/zero + \"\"", "error value is not finite"},
+      {L"\"\" + q", "xString (0.3,0.333333333333,0)"},
+      {L"\"\" + q * (1/zero)", "error value is not finite"},
+      {L"\"3.3\" == sum", "xBool true"},
+      {L"\"inf\" == 1/zero", "xBool true"},
+      {L"\"a\" < 1/zero", "xBool true"},
+      {L"sum", "xReal 3.3000000000000003"},  // the value itself keeps every digit
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    try {
+      got = eval(c.text);
+    } catch (const xExpressionError& error) {
+      got = "error " + os::to_utf8(error.message());
+      EXPECT_EQ(error.expression(), c.text) << "the error names the expression";
+    }
+    EXPECT_EQ(got, c.result) << os::to_utf8(c.text);
+  }
+}
+
+// An int taken from a number beyond the int range, or from one that is not
+// finite, is refused instead of clamped; toInt itself still clamps.
+TEST(Values, CheckedIntRefusesWhatNoIntHolds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    xVariant* value;
+    int result;
+    const wchar_t* error;  // null: no error
+  } cases[] = {
+      {new xReal(L"r", 5e9), 0, xExpressionError::kBeyondInt},
+      {new xReal(L"r", -3e9), 0, xExpressionError::kBeyondInt},
+      {new xReal(L"r", 2147483647.9), 2147483647, nullptr},
+      {new xReal(L"r", -2147483648.9), -2147483647 - 1, nullptr},
+      {new xReal(L"r", 2147483648.0), 0, xExpressionError::kBeyondInt},
+      {new xReal(L"r", -2.7), -2, nullptr},
+      {new xReal(L"r", inf), 0, xExpressionError::kNotFinite},
+      {new xReal(L"r", std::nan("")), 0, xExpressionError::kNotFinite},
+      {new xString(L"s", L"5000000000"), 0, xExpressionError::kBeyondInt},
+      {new xString(L"s", L"42"), 42, nullptr},
+      {new xInt(L"i", -2147483647 - 1), -2147483647 - 1, nullptr},
+      {new xBool(L"b", true), 1, nullptr},
+      {new xVariant(L"v"), 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    xVariantPointer v = c.value;
+    SCOPED_TRACE(v->toDouble());
+    if (c.error) {
+      try {
+        xCheckedInt(*v);
+        ADD_FAILURE() << "no error";
+      } catch (const xExpressionError& error) {
+        EXPECT_EQ(error.message(), c.error);
+      }
+    } else {
+      EXPECT_EQ(xCheckedInt(*v), c.result);
+    }
+  }
+  EXPECT_EQ(xReal(L"r", 5e9).toInt(), 2147483647);
 }
 
 TEST_F(Expression, EmptyTextGivesTheEmptyValue) {

@@ -690,9 +690,9 @@ TEST(SectionRenderHelpers, LengthTextNeverTruncatesOrOverflows)
     EXPECT_EQ(big.substr(big.size() - 9), L".00000000");
     dim.dimDec = 3;
     EXPECT_EQ(lengthText(2.5, dim), L"2.500");
-    EXPECT_EQ(lengthText(-0.0004, dim), L"-0.000");
+    EXPECT_EQ(lengthText(-0.0004, dim), L"0.000");  // no sign before zeros
     dim.dimDec = -1;
-    EXPECT_EQ(lengthText(2.5, dim), L"2");
+    EXPECT_EQ(lengthText(2.5, dim), L"3");  // halves away from zero, as a drafter rounds
     EXPECT_EQ(lengthText(3.5, dim), L"4");
 }
 

@@ -1,6 +1,9 @@
 // The plug-in entry and the commands that work on the drawing alone: table
 // columns, braces over chord layers and bolt angles.
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include <gmock/gmock.h>
 
@@ -150,9 +153,10 @@ TEST(ColumnValues, RoundHalfAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(skarnet::computeColumnValue(c.x, c.op, c.v), c.r) << c.x << " " << c.v;
 }
 
-// Values without an integer form (beyond the long long range, inf, nan) are
-// written as reals, never as a wrapped integer; the conversions near the
-// range's ends stay defined (the sanitizer build checks that too).
+// Values without an integer form (beyond the long long range) are written as
+// reals, never as a wrapped integer; the conversions near the range's ends
+// stay defined (the sanitizer build checks that too). A result that is no
+// number (inf, nan) has no text: the cell stays as it was.
 TEST(ColumnValues, ValuesBeyondTheIntegerRangeReadAsReals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -160,27 +164,44 @@ TEST(ColumnValues, ValuesBeyondTheIntegerRangeReadAsReals) {
     double x;
     wchar_t op;
     double v;
-    const wchar_t* text;
+    const wchar_t* text;  // null: refused
   };
   const Case cases[] = {{1e300, L'A', 1, L"1.0e300"},
                         {-1e300, L'M', 10, L"-1.0e301"},
-                        {1e308, L'M', 10, L"inf"},
-                        {inf, L'S', 1, L"inf"},
-                        {nan, L'A', 1, L"nan"},
+                        {1e308, L'M', 10, nullptr},
+                        {inf, L'S', 1, nullptr},
+                        {nan, L'A', 1, nullptr},
                         {9223372036854775807.0, L'A', 0, L"9.223e18"},
                         {-9223372036854775808.0, L'A', 0, L"-9223372036854775808"},
                         {9223372036854774784.0, L'A', 0, L"9223372036854774784"},
                         {12.4, L'S', 1, L"11"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(skarnet::computeColumnText(c.x, c.op, c.v), c.text) << c.x << " " << c.v;
+  for (const Case& c : cases) {
+    const std::optional<std::wstring> text = skarnet::computeColumnText(c.x, c.op, c.v);
+    if (c.text) {
+      EXPECT_EQ(text, std::wstring(c.text)) << c.x << " " << c.v;
+    } else {
+      EXPECT_FALSE(text) << c.x << " " << c.v;
+    }
+  }
   EXPECT_FALSE(skarnet::computeColumnValue(1e300, L'A', 1));
   EXPECT_FALSE(skarnet::computeColumnValue(nan, L'A', 1));
   EXPECT_EQ(skarnet::totalText(1e300), L"1.0e300");
-  EXPECT_EQ(skarnet::totalText(inf), L"inf");
-  EXPECT_EQ(skarnet::totalText(-inf), L"-inf");
-  EXPECT_EQ(skarnet::totalText(nan), L"nan");
+  EXPECT_FALSE(skarnet::totalText(inf));
+  EXPECT_FALSE(skarnet::totalText(-inf));
+  EXPECT_FALSE(skarnet::totalText(nan));
   EXPECT_EQ(skarnet::totalText(1e19), L"1.0e19");
   EXPECT_EQ(skarnet::totalText(-4e18), L"-4000000000000000000 ");
+}
+
+// Cells and totals are worked out as a drafter does: a value a little below
+// its decimal (arithmetic noise) is its decimal before it is rounded or cut.
+TEST(ColumnValues, NoiseBelowTheDecimalIsNotShown) {
+  EXPECT_EQ(skarnet::computeColumnText(0.7, L'D', 0.2), L"4");   // 3.4999999999999996
+  EXPECT_EQ(skarnet::computeColumnValue(0.7, L'D', 0.2), 4);
+  EXPECT_EQ(skarnet::computeColumnText(0.7, L'S', 0.2), L"1");   // 0.49999999999999994
+  EXPECT_EQ(skarnet::totalText(0.3 + 2.3 + 0.4), L"3 ");         // 2.9999999999999996
+  EXPECT_EQ(skarnet::totalText(1.0005), L"1.001");                // 1.000499999...
+  EXPECT_EQ(skarnet::totalText(123450.5), L"1.235e05");
 }
 
 TEST_F(Commands, ComputeKeepsAHugeCellReadable) {
@@ -190,11 +211,13 @@ TEST_F(Commands, ComputeKeepsAHugeCellReadable) {
   answer({L"select window 2900,-69000 4600,-71000", L"keyword A", L"real 1"});
   run("qbTableColumnCompute");
   EXPECT_EQ(textsWith(L"1.0e300").size(), 1u);
-  EXPECT_EQ(textsWith(L"inf").size(), 1u);
+  EXPECT_EQ(textsWith(L"inf").size(), 1u) << "the cell that is no number stays as it was";
   EXPECT_TRUE(textsWith(L"-9223372036854775808").empty());
+  EXPECT_THAT(prints(), ::testing::Contains(std::wstring(L"\n有1个数值的结果超出范围，未改动")));
   answer({L"select window 2900,-69000 4600,-71000", L"point 10,20"});
   run("qbTableColumnTotal");
-  EXPECT_EQ(textsWith(L"inf").size(), 2u);  // the cell and the total
+  EXPECT_EQ(textsWith(L"inf").size(), 1u) << "no total reads inf";
+  EXPECT_THAT(prints(), ::testing::Contains(std::wstring(L"\n合计超出范围，未生成文本")));
 }
 
 TEST(ColumnValues, NumericTextsAreWholeNumbers) {

@@ -118,6 +118,7 @@ std::wstring translateExpressionMessage(const std::wstring& message, bool inRefe
     if (after(L"values take more than ", first, second)) return L"变量占用的内存超过上限（" + first + L"）";
     static const std::pair<const wchar_t*, const wchar_t*> kExact[] = {
         {L"value is not finite", L"值不是有限数（除数为零或超出范围）"},
+        {L"value beyond the int range", L"值超出整数范围（-2147483648 至 2147483647）"},
         {L"value beyond the range of a drawing", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
         {L"out of memory", L"内存不足"},
         {L"refNode needs fileName and moduleName", L"refNode 缺少 fileName 或 moduleName"},

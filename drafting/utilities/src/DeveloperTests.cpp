@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "ToolCommandList.h"
 #include "os/codepage.h"
 #include "os/file.h"
+#include "os/number_text.h"
 #include "os/shell_folder.h"
 
 namespace tessary {
@@ -158,10 +158,9 @@ void cmdMyTest2() {
                 qbPrintf(L"\n数值无效:%d--%ls", static_cast<int>(r), c1[r].text.c_str());
                 continue;
             }
-            wchar_t weight[64];
-            std::swprintf(weight, 64, L"%.2lf", total);
+            const std::wstring weight = *os::decimal_wtext(total, os::Decimals{2});
             const double at[3] = {c4[r].point.x, c4[r].point.y, c4[r].point.z};
-            AppendEntityToCurDbs1(TextCreate2(at, weight, nullObjectId, 100, 0));
+            AppendEntityToCurDbs1(TextCreate2(at, weight.c_str(), nullObjectId, 100, 0));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "TextNumbers.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
+#include "os/number_text.h"
 
 namespace tessary {
 
@@ -92,13 +94,15 @@ void cmdTextAccumulate() {
     selection.release();
     if (!clone) return;
     // A sum past the range of numbers (1e308 + 1e308) or of texts that are
-    // not finite ("inf", "nan") has no number to write.
-    if (!std::isfinite(sum)) {
+    // not finite ("inf", "nan") has no number to write. The sum is written as
+    // a drawing shows numbers: 1.1 and 2.2 give 3.3.
+    const std::optional<std::wstring> sumText = os::shortest_wtext(sum);
+    if (!sumText) {
         printText(L"\n合计超出范围，未生成文本");
         FreeDbObject(clone);
         return;
     }
-    TextSetString(clone, lexical_cast<std::wstring>(sum).c_str());
+    TextSetString(clone, sumText->c_str());
     double point[3];
     if (askPoint(nullptr, L"\n插入点：", point) != DUNVALE_RTNORM) {
         FreeDbObject(clone);

@@ -1,7 +1,6 @@
 // The text coordinate table: numbered point labels listed with their
 // coordinates relative to a base point, in a table sorted by number.
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "TextNumbers.h"
 #include "ToolCommandList.h"
 #include "ToolCommands.h"
+#include "os/number_text.h"
 
 namespace tessary {
 
@@ -34,9 +34,7 @@ void appendText(double x, double y, double z, const std::wstring& value) {
 }  // namespace
 
 std::wstring formatOneDecimal(double value) {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.1lf", value);
-    return buffer;
+    return os::decimal_wtext(value, os::Decimals{1}).value_or(std::wstring());
 }
 
 double defaultTextHeight() {

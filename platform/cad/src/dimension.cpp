@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "cad/database.h"
 #include "cad/host.h"
 #include "arrows.h"
 #include "geom_internal.h"
 #include "internal.h"
+#include "os/number_text.h"
 
 namespace cad {
 
@@ -246,25 +246,20 @@ bool Dimension::isOverridden(DimVar v) const {
 
 namespace {
 
-// A measured number as a dimension style shows it: `decimals` places (held
-// to 0..8), the zeros after the last significant decimal dropped with
+// A measured number as a dimension style shows it, as every drawing shows
+// numbers (os::decimal_text: twelve significant digits, then rounded half
+// away from zero, so a length or angle reads the same wherever the dimension
+// is placed): `decimals` places (held to 0..8), the zeros after the last significant decimal dropped with
 // `dropTrailing` (12.5000 -> 12.5, 30.0000 -> 30), the zero before the
 // separator with `dropLeading` (0.5 -> .5), and `separator` (a character
 // code, DIMDSEP) between whole and decimal part; a code that is no visible
-// ASCII character gives the point.
+// ASCII character gives the point. A measurement that is not a number
+// (degenerate points) shows 0.
 std::string formatNumber(double value, int decimals, bool dropLeading, bool dropTrailing, int separator) {
-  if (!std::isfinite(value)) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 8), value);
-  std::string s = buf;
-  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0.00"
-  const std::size_t dot = s.find('.');
-  if (dot != std::string::npos && dropTrailing) {
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-  }
-  const std::size_t zero = s[0] == '-' ? 1 : 0;
-  if (dropLeading && s.size() > zero + 2 && s[zero] == '0' && s[zero + 1] == '.') s.erase(zero, 1);
+  os::Decimals how{std::clamp(decimals, 0, 8)};
+  how.drop_leading_zero = dropLeading;
+  how.drop_trailing_zeros = dropTrailing;
+  std::string s = os::decimal_text(value, how).value_or("0");
   const char sep = separator > 32 && separator < 127 ? static_cast<char>(separator) : '.';
   if (const std::size_t at = s.find('.'); at != std::string::npos) s[at] = sep;
   return s;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "os/codepage.h"
+#include "os/number_text.h"
 
 namespace {
 
@@ -236,14 +237,8 @@ bool parse_bool(std::wstring_view text, bool& out) {
 }
 
 std::wstring format_real(double value) {
-  if (value == 0) return L"0";  // also -0
-  char buf[400];
-  double magnitude = std::fabs(value);
-  std::chars_format format = (std::isfinite(value) && magnitude >= 1e-6 && magnitude < 1e21)
-                                 ? std::chars_format::fixed
-                                 : std::chars_format::scientific;
-  auto result = std::to_chars(buf, buf + sizeof buf, value, format);
-  return std::wstring(buf, result.ptr);
+  const std::string text = os::exact_text(value);
+  return std::wstring(text.begin(), text.end());
 }
 
 std::wstring format_integer(long long value) {

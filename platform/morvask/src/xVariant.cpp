@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "ValueBlocks.h"
 #include "morvask/TextFunctions.h"
 #include "morvask/ValueLimits.h"
 #include "morvask/xExpression.h"
+#include "os/number_text.h"
 
 namespace {
 
@@ -140,12 +142,23 @@ xVariant* arithmetic(const xVariant& a, const xVariant& b, char op) {
   }
 }
 
+// The text a value compares as with a text. A comparison writes nothing:
+// a real that is not finite compares as its exact text ("inf", "nan")
+// instead of refusing.
+std::wstring comparedText(const xVariant& v) {
+  if (kindOf(v) == Kind::Real) {
+    const double value = v.toDouble();
+    if (!std::isfinite(value)) return lexical_cast<std::wstring>(value);
+  }
+  return v.toString();
+}
+
 // Three-way comparison for the ordering operators; texts compare as texts.
 int compare(const xVariant& a, const xVariant& b, const char* op) {
   Kind ka = kindOf(a);
   Kind kb = kindOf(b);
   if (ka == Kind::Text || kb == Kind::Text) {
-    int c = a.toString().compare(b.toString());
+    int c = comparedText(a).compare(comparedText(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   if (ka == Kind::Point || kb == Kind::Point) {
@@ -326,7 +339,7 @@ xVariant* xVariant::CompLE(const xVariant& rhs) const {
 xVariant* xVariant::CompEQ(const xVariant& rhs) const {
   Kind ka = kindOf(*this);
   Kind kb = kindOf(rhs);
-  if (ka == Kind::Text || kb == Kind::Text) return boolResult(toString() == rhs.toString());
+  if (ka == Kind::Text || kb == Kind::Text) return boolResult(comparedText(*this) == comparedText(rhs));
   if (ka == Kind::Point || kb == Kind::Point) {
     if (ka != kb) return boolResult(false);
     xPoint3D p = toPoint();
@@ -353,6 +366,21 @@ void xVariant::MemberFunc(const wchar_t* nameBegin, const wchar_t* nameEnd, xSta
                          L"' of " + std::wstring(cls.begin(), cls.end()));
 }
 
+// ---- numbers as texts and as ints ---------------------------------------------
+
+std::wstring xNumberText(double value) {
+  if (std::optional<std::wstring> text = os::shortest_wtext(value)) return *std::move(text);
+  throw xExpressionError(xExpressionError::kNotFinite);
+}
+
+int xCheckedInt(const xVariant& value) {
+  const double number = value.toDouble();
+  if (!std::isfinite(number)) throw xExpressionError(xExpressionError::kNotFinite);
+  // Truncated toward zero, so everything above -2^31-1 and below 2^31 fits.
+  if (!(number > -2147483649.0 && number < 2147483648.0)) throw xExpressionError(xExpressionError::kBeyondInt);
+  return value.toInt();
+}
+
 // ---- xReal -------------------------------------------------------------------
 
 xReal::xReal(const std::wstring& name, double v) : xVariant(name), value(v) {}
@@ -363,7 +391,7 @@ xVariant* xReal::Clone() const { return new xReal(*this); }
 bool xReal::toBool() const { return value != 0; }
 int xReal::toInt() const { return truncateToInt(value); }
 double xReal::toDouble() const { return value; }
-std::wstring xReal::toString() const { return lexical_cast<std::wstring>(value); }
+std::wstring xReal::toString() const { return xNumberText(value); }
 
 // ---- results of the evaluator -------------------------------------------------
 
@@ -467,8 +495,7 @@ bool xPoint::toBool() const { return x != 0 || y != 0 || z != 0; }
 int xPoint::toInt() const { return truncateToInt(toDouble()); }
 double xPoint::toDouble() const { return std::sqrt(x * x + y * y + z * z); }
 std::wstring xPoint::toString() const {
-  return L"(" + lexical_cast<std::wstring>(x) + L"," + lexical_cast<std::wstring>(y) + L"," +
-         lexical_cast<std::wstring>(z) + L")";
+  return L"(" + xNumberText(x) + L"," + xNumberText(y) + L"," + xNumberText(z) + L")";
 }
 xPoint3D xPoint::toPoint() const { return xPoint3D{x, y, z}; }
 

@@ -16,6 +16,11 @@
 class MORVASK_API xExpressionError : public std::runtime_error {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  // The messages of the conversions a value refuses: a number that is not
+  // finite written as text or taken as an int, a number beyond the int range
+  // taken as an int.
+  static constexpr const wchar_t* kNotFinite = L"value is not finite";
+  static constexpr const wchar_t* kBeyondInt = L"value beyond the int range";
 
   explicit xExpressionError(const std::wstring& message,
                             const std::wstring& expression = std::wstring(),

@@ -81,6 +81,18 @@ class MORVASK_API xVariant {
   std::wstring m_name;
 };
 
+// A number as the expression language writes it into a text (`toString` of
+// xReal and xPoint, so text `+` and asString): its twelve significant digits
+// in their shortest form (os::shortest_text: 1.1+2.2 gives 3.3), which is
+// what a drawing shows. A number that is not finite has no text: raises
+// xExpressionError (xExpressionError::kNotFinite).
+MORVASK_API std::wstring xNumberText(double value);
+
+// The value as an int: toInt(), but raising xExpressionError instead of
+// clamping when its number is not finite (kNotFinite) or lies beyond the int
+// range (kBeyondInt). Script int declarations and asInt take it.
+MORVASK_API int xCheckedInt(const xVariant& value);
+
 class MORVASK_API xReal : public xVariant {
  public:
   // Results of nearly every evaluation: each thread keeps freed blocks of
