@@ -113,10 +113,11 @@ void evalComposition(xExpression& expression, int& index, XmlNode& scope,
     ++index;
 }
 
-}  // namespace
-
-extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sectionXml,
-                                         SectionPropertyCallback callback)
+// Runs the template over the section and reports its properties; with
+// `draw`, into a drawing of the section that it returns (null when no
+// section is made), else into none (null all the same).
+SectionDrawing* runTemplate(XmlNode& sectionTemplate, XmlNode& sectionXml, SectionPropertyCallback callback,
+                            bool draw)
 {
     std::unique_ptr<SectionDrawing> drawing;
     try {
@@ -163,10 +164,10 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
             }
         }
 
-        drawing = std::make_unique<SectionDrawing>();
+        if (draw) drawing = std::make_unique<SectionDrawing>();
         SectionScriptBudget budget;
         budget.limit = sectionStatementBudget();
-        budget.messages = &drawing->messages;
+        budget.messages = drawing ? &drawing->messages : nullptr;
         int index = 0;
         evalComposition(expression, index, sectionTemplate, drawing.get(), budget, callback);
         if (XmlNode* attached = sectionTemplate.GetNode(L"section/attachedSections")) {
@@ -180,6 +181,19 @@ extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sect
         // A failure that no statement could absorb (memory): no section.
         return nullptr;
     }
+}
+
+}  // namespace
+
+extern "C" SectionDrawing* CreateSection(XmlNode& sectionTemplate, XmlNode& sectionXml,
+                                         SectionPropertyCallback callback)
+{
+    return runTemplate(sectionTemplate, sectionXml, std::move(callback), true);
+}
+
+void computeSectionProperties(XmlNode& sectionTemplate, XmlNode& sectionXml, SectionPropertyCallback callback)
+{
+    runTemplate(sectionTemplate, sectionXml, std::move(callback), false);
 }
 
 extern "C" void FreeSection(SectionDrawing* drawing) { delete drawing; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SectionFunctions.h"
 #include "SectionManager.h"
 #include "SectionRecord.h"
 #include "morvask/XmlNode.h"
@@ -17,6 +18,11 @@ bool parseNumber(const std::wstring& text, double& value);
 
 // An attribute's text, empty when absent, without adding a placeholder.
 const std::wstring& attributeOf(const XmlNode& node, const std::wstring& name);
+
+// What CreateSection reports of the section, without drawing it: the
+// template's drawing statements and the outline are left out (a record's
+// properties, computed for every section of a library it reads).
+void computeSectionProperties(XmlNode& sectionTemplate, XmlNode& sectionXml, SectionPropertyCallback callback);
 
 // The parameter names of a base section type in the order of its compact
 // size text, or null for any other type.

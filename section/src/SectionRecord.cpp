@@ -21,10 +21,9 @@ void computeProperties(section& record, XmlNode& element)
     if (it == section_library::sectionTemplates().end()) return;
     EnumSectionProperty2 receiver{&record};
     using namespace std::placeholders;
-    SectionDrawing* drawing = CreateSection(
+    computeSectionProperties(
         it->second, element,
         std::bind(&EnumSectionProperty2::onSectionProperty, &receiver, _1, _2, _3, _4, _5));
-    FreeSection(drawing);
 }
 
 void appendPropLines(std::wstring& out, const SectionPropMap& props)

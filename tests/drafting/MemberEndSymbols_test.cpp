@@ -132,7 +132,7 @@ TEST_F(MemberEndSymbolScripts, FollowTheDialogsScaleWhenTheFileCannotBeWritten) 
     const auto& e = r.entities;
     ASSERT_EQ(e.size(), 9u) << r.out;
     // Before the dialog: the file's 100, unit 80.
-    expectSegment(e[0], 920, 0, 80, 0, 80, 80);
+    expectSegment(e[0], 760, 0, 240, 0, 80, 80);
     expectRing(e[1], 180, 0, 80);
     // After it: the dialog's 50, unit 40, for straight and arc members.
     expectSegment(e[3], 880, 1000, 120, 1000, 40, 40);

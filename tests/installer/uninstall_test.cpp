@@ -127,7 +127,9 @@ TEST_P(UninstallKeys, TheKeysTheInstallMadeGoWhenNothingElseIsInThem) {
     ASSERT_TRUE(others.count(key)) << os::to_utf8(key);
     EXPECT_EQ(values, others.at(key)) << os::to_utf8(key);
   }
-  if (!c.afterInstall) EXPECT_EQ(after, before);
+  if (!c.afterInstall) {
+    EXPECT_EQ(after, before);
+  }
   EXPECT_TRUE(messages().empty());
 }
 

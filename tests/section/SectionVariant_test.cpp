@@ -211,8 +211,18 @@ TEST(SectionVariant, ValueClass)
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetName(), L"s");
     ASSERT_NE(clone->region, nullptr);
-    EXPECT_NE(clone->region, value.region);
     EXPECT_NEAR(member(*clone, "Area"), member(value, "Area"), 0);
+    // Copies share the region; one that lets go of it (a new region, or
+    // none, or its end) leaves the others theirs.
+    const double area = member(value, "Area");
+    EXPECT_GT(area, 0);
+    clone->setRegion(nullptr);
+    ASSERT_NE(value.region, nullptr);
+    std::unique_ptr<xVariant> another(value.Clone());
+    copy.reset();
+    EXPECT_NEAR(member(value, "Area"), area, 0);
+    value.setRegion(nullptr);
+    EXPECT_NEAR(member(*static_cast<SectionVariant*>(another.get()), "Area"), area, 0);
 }
 
 }  // namespace

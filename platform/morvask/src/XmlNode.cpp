@@ -485,7 +485,9 @@ class ShapeScanner {
           if (c == '>') state_ = State::text;
           break;
         case State::instruction:
-          endsAfter(c, '?', '?');
+          // "?>" ends it: one character before the '>'.
+          if (c == '>' && last_ == '?') state_ = State::text;
+          else last_ = c;
           break;
         case State::comment:
           endsAfter(c, '-', '-');
@@ -520,8 +522,8 @@ class ShapeScanner {
     carry_.erase(0, carry_.size() - std::min(carry_.size(), kDocumentType.size() - 1));
   }
 
-  // A comment, CDATA section or processing instruction, which ends at '>'
-  // after two characters seen in it.
+  // A comment or CDATA section, which ends at '>' after two characters
+  // seen in it, or a processing instruction.
   void enter(State state) {
     state_ = state;
     last_ = beforeLast_ = 0;
