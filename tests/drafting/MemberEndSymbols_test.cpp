@@ -30,7 +30,8 @@ void expectSegment(const DxfEntity& e, double x0, double y0, double x1, double y
     EXPECT_NEAR(e.g41, w1, 1e-6);
 }
 
-// A ring (closed LWPOLYLINE of two half circles) centred at (x, y).
+// A ring (closed LWPOLYLINE of two half circles of one width, its constant
+// width 43) centred at (x, y).
 void expectRing(const DxfEntity& e, double x, double y, double a) {
     EXPECT_EQ(e.type, "LWPOLYLINE");
     ASSERT_EQ(e.vertices.size(), 2u);
@@ -38,7 +39,7 @@ void expectRing(const DxfEntity& e, double x, double y, double a) {
     EXPECT_NEAR((e.vertices[0][1] + e.vertices[1][1]) / 2, y, 1e-4);
     EXPECT_NEAR(std::hypot(e.vertices[1][0] - e.vertices[0][0], e.vertices[1][1] - e.vertices[0][1]), 2 * a, 1e-6);
     EXPECT_EQ(e.bulges, (std::vector<double>{1, 1}));
-    EXPECT_NEAR(e.g40, 0.5 * a, 1e-6);
+    EXPECT_NEAR(e.g43, 0.5 * a, 1e-6);
 }
 
 class MemberEndSymbolScripts : public tool_script::ToolScriptTest {};
@@ -98,7 +99,7 @@ TEST_F(MemberEndSymbolScripts, ArcMembersByPointsAndByArcs) {
         for (const auto& v : x.vertices) ASSERT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1]));
     // 1: member, then the hinge ring at the start (1000,0), then the wedge at (-1000,0).
     EXPECT_EQ(e[0].type, "LWPOLYLINE");
-    EXPECT_NEAR(e[0].g40, a, 1e-6);
+    EXPECT_NEAR(e[0].g43, a, 1e-6);  // one width: the constant width
     const double in = 2.25 * a / r;
     expectRing(e[1], r * std::cos(in), r * std::sin(in), a);
     EXPECT_EQ(e[2].type, "POLYLINE");

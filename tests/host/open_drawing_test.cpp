@@ -224,4 +224,51 @@ TEST_F(OpenDrawing, OtherApplicationsExtendedDataIsSavedOrSaidToBeLeftOut) {
       << r.out;
 }
 
+// A user's drawings opened with qbhost and saved: a mirrored detail, a
+// title block with multi-line attributes, xrefs, colours, a toleranced
+// dimension (tests/cad/data/make_kind_drawings.py) come back as ezdxf read
+// them (every attribute it reports; tests/cad/data/ezdxf_as_read_report.py);
+// what the host does not keep is named on standard error, once for each
+// kind and drawing.
+TEST_F(OpenDrawing, AUsersDrawingsAreSavedAsReadOrSayWhatIsNotKept) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(qb_test::runCommand(python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/make_kind_drawings.py") + " " +
+                                quote(root_.string()))
+                .status,
+            0);
+  const struct {
+    const char* name;
+    const char* said;  // what standard error names ("" nothing)
+  } drawings[] = {{"mirrored_insert", ""},
+                  {"title_block", ""},
+                  {"colours", ""},
+                  {"dimension_tolerance", ""},
+                  {"xrefs", "2 external references kept as their paths: the host does not load the drawings they name"},
+                  {"header_nul", "header variable $QB\\0NOTE left out: its name holds a NUL byte"}};
+  for (const auto& d : drawings) {
+    SCOPED_TRACE(d.name);
+    const fs::path drawing = root_ / (std::string(d.name) + ".dxf"), saved = root_ / "saved.dxf";
+    const qb_test::CommandResult r = qb_test::runCommand(quote(QBHOST_FILE) + " --open " + quote(drawing.string()) +
+                                                         " --dxf " + quote(saved.string()) + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string note = "qbhost: " + drawing.string() + ": ";
+    if (*d.said) {
+      const std::size_t at = r.out.find(note + d.said + "\n");
+      EXPECT_NE(at, std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find(note, at + 1), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.out.find(note), std::string::npos) << r.out;
+    }
+    const fs::path report = root_ / "report.txt";
+    const qb_test::CommandResult check = qb_test::runCommand(
+        python() + " " + quote(QB_SOURCE_DIR "/tests/cad/data/ezdxf_as_read_report.py") + " " +
+        quote(report.string()) + " " + quote(drawing.string()) + " " + quote(saved.string()) + " " +
+        quote(std::string(d.name) == "dimension_tolerance" ? "actual_measurement,line_spacing_factor,text_midpoint" : ""));
+    ASSERT_EQ(check.status, 0) << check.out;
+    const std::string facts = qb_test::readBytes(report);
+    EXPECT_NE(facts.find("AUDIT 0 0\n"), std::string::npos) << facts;
+    EXPECT_EQ(facts.find("DIFF "), std::string::npos) << facts;
+  }
+}
+
 }  // namespace
