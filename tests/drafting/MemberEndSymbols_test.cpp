@@ -139,7 +139,7 @@ TEST_F(MemberEndSymbolScripts, FollowTheDialogsScaleWhenTheFileCannotBeWritten) 
     expectSegment(e[3], 880, 1000, 120, 1000, 40, 40);
     expectRing(e[4], 90, 1000, 40);
     expectRing(e[5], 910, 1000, 40);
-    EXPECT_NEAR(e[6].g40, 40, 1e-6);
+    EXPECT_NEAR(e[6].g43, 40, 1e-6);  // one width: the constant width
     const double in = 2.25 * 40 / 1000;
     expectRing(e[7], 1000 * std::cos(in), 5000 + 1000 * std::sin(in), 40);
 }
