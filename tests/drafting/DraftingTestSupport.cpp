@@ -1,5 +1,6 @@
 #include "DraftingTestSupport.h"
 
+#include "../../entities/src/InterpreterState.h"
 #include "Bridge.h"
 #include "DrawModule.h"
 #include "HostTranscript.h"
@@ -18,6 +19,30 @@ void PluginTest::SetUp() {
     tessary::setPluginFolder(folder_.path());
     tessary::clearModules();
     entityOutput::ClearRefModuleInfo();
+}
+
+void ModuleRunTest::SetUp() {
+    PluginTest::SetUp();
+    savedLibraryFolder_ = interpreter::libraryFolder();
+    interpreter::setLibraryFolder(folder_.path());
+}
+
+void ModuleRunTest::TearDown() {
+    interpreter::setLibraryFolder(savedLibraryFolder_);
+    entityOutput::ClearRefModuleInfo();
+    PluginTest::TearDown();
+}
+
+tessary::InputItems ModuleRunTest::itemsOf(XmlNode& module, const std::wstring& section) {
+    tessary::InputItems items;
+    for (const XmlNode& d : tessary::childNamed(module, L"Input")->children) {
+        auto item = std::make_unique<tessary::InputItem>();
+        item->section = section;
+        item->storeOnRelease = false;
+        EXPECT_TRUE(tessary::parseInputItem(d, *item));
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 void InstalledPluginTest::SetUp() {

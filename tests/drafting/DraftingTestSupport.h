@@ -10,6 +10,7 @@
 
 #include "FileBytes.h"
 #include "InstallTreeGuard.h"
+#include "InputItem.h"
 #include "TestFolders.h"
 #include "cad/cad.h"
 
@@ -44,6 +45,22 @@ protected:
     static int count(const char* dxfName);
 
     TempFolder folder_;
+};
+
+// A plug-in test whose modules refer to modules of its own folder: the
+// interpreter's library folder is set there for the test and given back after
+// it, and the cache of referenced modules starts and ends empty.
+class ModuleRunTest : public PluginTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A module's inputs at their defaults, as the module dialog hands them
+    // over for the settings section `section` (nothing stored on release).
+    static tessary::InputItems itemsOf(XmlNode& module, const std::wstring& section);
+
+private:
+    std::filesystem::path savedLibraryFolder_;
 };
 
 // A plug-in test over the build's install tree, where the interpreter

@@ -16,7 +16,7 @@
 
 namespace {
 
-using drafting_test::PluginTest;
+using drafting_test::ModuleRunTest;
 using drafting_test::moduleFile;
 
 // Each module draws a good line, runs a failing statement, draws another
@@ -51,35 +51,14 @@ struct Case {
     bool referenced;  // the failing statement stands in a referenced module
 };
 
-class FailingStatementTest : public PluginTest, public ::testing::WithParamInterface<Case> {
+class FailingStatementTest : public ModuleRunTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        PluginTest::SetUp();
-        savedLibraryFolder_ = interpreter::libraryFolder();
-        interpreter::setLibraryFolder(folder_.path());
-        entityOutput::ClearRefModuleInfo();
+        ModuleRunTest::SetUp();
         addModuleFile("测试.xml", moduleFile("测试", kModules));
         addModuleFile("零件.xml", moduleFile("零件", kPart));
         tessary::loadModules();
     }
-    void TearDown() override {
-        interpreter::setLibraryFolder(savedLibraryFolder_);
-        entityOutput::ClearRefModuleInfo();
-        PluginTest::TearDown();
-    }
-
-    tessary::InputItems itemsOf(XmlNode& module, const std::wstring& name) {
-        tessary::InputItems items;
-        for (const XmlNode& d : tessary::childNamed(module, L"Input")->children) {
-            auto item = std::make_unique<tessary::InputItem>();
-            item->section = name;
-            item->storeOnRelease = false;
-            EXPECT_TRUE(tessary::parseInputItem(d, *item));
-            items.push_back(std::move(item));
-        }
-        return items;
-    }
-
     static std::size_t entitiesIn(cad::Database* db) {
         cad::BlockTableRecord* ms = nullptr;
         if (db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms) != cad::Status::Ok) return 0;
@@ -87,8 +66,6 @@ protected:
         ms->close();
         return n;
     }
-
-    std::filesystem::path savedLibraryFolder_;
 };
 
 TEST_P(FailingStatementTest, GoodStatementsAreDrawnAndTheFailureIsNamed) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using drafting_test::PluginTest;
+using drafting_test::ModuleRunTest;
 using drafting_test::moduleFile;
 
 // Dimensions measured from the insertion point p1 (lengths in drawing units:
@@ -49,35 +49,14 @@ const char kDimensions[] =
 // What each dimension and text shows, in any order.
 const std::vector<std::string> kShown = {"158%%d", "2.68", "1.02", "204", "38%%d", "68%%d", "合计=3.3"};
 
-class NumberTextsTest : public PluginTest {
+class NumberTextsTest : public ModuleRunTest {
 protected:
     void SetUp() override {
-        PluginTest::SetUp();
-        savedLibraryFolder_ = interpreter::libraryFolder();
-        interpreter::setLibraryFolder(folder_.path());
-        entityOutput::ClearRefModuleInfo();
+        ModuleRunTest::SetUp();
     }
-    void TearDown() override {
-        interpreter::setLibraryFolder(savedLibraryFolder_);
-        entityOutput::ClearRefModuleInfo();
-        PluginTest::TearDown();
-    }
-
     void load(const std::string& modules) {
         addModuleFile("测试.xml", moduleFile("测试", modules));
         tessary::loadModules();
-    }
-
-    tessary::InputItems itemsOf(XmlNode& module, const std::wstring& name) {
-        tessary::InputItems items;
-        for (const XmlNode& d : tessary::childNamed(module, L"Input")->children) {
-            auto item = std::make_unique<tessary::InputItem>();
-            item->section = name;
-            item->storeOnRelease = false;
-            EXPECT_TRUE(tessary::parseInputItem(d, *item));
-            items.push_back(std::move(item));
-        }
-        return items;
     }
 
     // What the dimensions and texts among `ids` show.
@@ -100,8 +79,6 @@ protected:
         ms->close();
         return ids;
     }
-
-    std::filesystem::path savedLibraryFolder_;
 };
 
 // Each copy shows the hand figures: dragged to the origin and to

@@ -20,7 +20,7 @@
 
 namespace {
 
-using drafting_test::PluginTest;
+using drafting_test::ModuleRunTest;
 using drafting_test::moduleFile;
 
 const char kGood1[] = "<line startPoint=\"p1\" endPoint=\"p1 + Point(10, 0)\"/>";
@@ -79,38 +79,18 @@ std::string modulesText() {
     return text;
 }
 
-class RunFailures : public PluginTest {
+class RunFailures : public ModuleRunTest {
 protected:
     void SetUp() override {
-        PluginTest::SetUp();
-        savedLibraryFolder_ = interpreter::libraryFolder();
-        interpreter::setLibraryFolder(folder_.path());
-        entityOutput::ClearRefModuleInfo();
+        ModuleRunTest::SetUp();
         addModuleFile("测试.xml", moduleFile("测试", modulesText()));
         addModuleFile("零件.xml", moduleFile("零件", kPart));
         tessary::loadModules();
     }
-    void TearDown() override {
-        interpreter::setLibraryFolder(savedLibraryFolder_);
-        entityOutput::ClearRefModuleInfo();
-        PluginTest::TearDown();
-    }
-
     XmlNode* module(const std::wstring& name) {
         XmlNode* found = tessary::findModule(L"测试", name);
         EXPECT_NE(found, nullptr) << "no module";
         return found;
-    }
-    tessary::InputItems itemsOf(XmlNode& module) {
-        tessary::InputItems items;
-        for (const XmlNode& d : tessary::childNamed(module, L"Input")->children) {
-            auto item = std::make_unique<tessary::InputItem>();
-            item->section = module.GetProperty(L"Name");
-            item->storeOnRelease = false;
-            EXPECT_TRUE(tessary::parseInputItem(d, *item));
-            items.push_back(std::move(item));
-        }
-        return items;
     }
     static std::size_t entitiesIn(void* database) {
         auto* db = static_cast<cad::Database*>(database);
@@ -129,7 +109,7 @@ protected:
     std::size_t drawOneCopy(const std::wstring& name) {
         XmlNode* m = module(name);
         if (!m) return 0;
-        tessary::InputItems items = itemsOf(*m);
+        tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
         answer({L"point 100,0", L"cancel"});
         tessary::drawModule(m, tessary::recordsOf(items));
         return modelSpace().size();
@@ -138,14 +118,12 @@ protected:
     std::size_t preview(const std::wstring& name, bool& truncated) {
         XmlNode* m = module(name);
         if (!m) return 0;
-        tessary::InputItems items = itemsOf(*m);
+        tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
         tessary::CDbShowWnd window;
         window.renderModule(m, items);
         truncated = window.truncated();
         return entitiesIn(window.sideDatabase());
     }
-
-    std::filesystem::path savedLibraryFolder_;
 };
 
 class FailingStatementKinds : public RunFailures, public ::testing::WithParamInterface<FailureCase> {};
@@ -185,7 +163,7 @@ TEST_F(RunFailures, EveryFailingStatementIsCountedAndTheFirstNamed) {
     tessary::loadModules();
     XmlNode* m = tessary::findModule(L"多", L"Many");
     ASSERT_NE(m, nullptr);
-    tessary::InputItems items = itemsOf(*m);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
     answer({L"point 100,0", L"cancel"});
     tessary::drawModule(m, tessary::recordsOf(items));
     EXPECT_EQ(linesContaining(L"模块 Many 的语句出错，已跳过: "), 5);
@@ -207,7 +185,7 @@ TEST_F(RunFailures, AVeryLongExpressionIsQuotedShortenedAndTheReasonKept) {
     tessary::loadModules();
     XmlNode* m = tessary::findModule(L"长", L"Long");
     ASSERT_NE(m, nullptr);
-    tessary::InputItems items = itemsOf(*m);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
     answer({L"point 100,0", L"cancel"});
     tessary::drawModule(m, tessary::recordsOf(items));
     EXPECT_EQ(modelSpace().size(), 2u);
@@ -228,7 +206,7 @@ TEST_F(RunFailures, AVeryLongExpressionIsQuotedShortenedAndTheReasonKept) {
 TEST_F(RunFailures, EachPlacedCopySaysItOnce) {
     XmlNode* m = module(L"DivisionByZero");
     ASSERT_NE(m, nullptr);
-    tessary::InputItems items = itemsOf(*m);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
     answer({L"point 100,0", L"point 200,0", L"point 300,0", L"cancel"});
     tessary::drawModule(m, tessary::recordsOf(items));
     EXPECT_EQ(modelSpace().size(), 6u);

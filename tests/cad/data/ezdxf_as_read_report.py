@@ -123,6 +123,14 @@ def rotation(mtext):
     return mtext.get_rotation()
 
 
+def compare_children(where, kind, xs, ys, skip):
+    """An entity's sub-entities (attributes, vertices) compared in order."""
+    if len(xs) != len(ys):
+        diff(where, kind + " count", len(xs), len(ys))
+    for i, (x, y) in enumerate(zip(xs, ys)):
+        compare_entity("%s %s %d" % (where, kind, i), x, y, skip)
+
+
 def compare_entity(where, a, b, skip=()):
     if a.dxftype() != b.dxftype():
         diff(where, "type", a.dxftype(), b.dxftype())
@@ -150,17 +158,9 @@ def compare_entity(where, a, b, skip=()):
             if ma.text != mb.text:
                 diff(where + " embedded MTEXT", "text", ma.text, mb.text)
     if a.dxftype() == "INSERT":
-        aa, ab = list(a.attribs), list(b.attribs)
-        if len(aa) != len(ab):
-            diff(where, "attribs", len(aa), len(ab))
-        for i, (x, y) in enumerate(zip(aa, ab)):
-            compare_entity("%s attrib %d" % (where, i), x, y, skip)
+        compare_children(where, "attrib", list(a.attribs), list(b.attribs), skip)
     if a.dxftype() == "POLYLINE":
-        va, vb = list(a.vertices), list(b.vertices)
-        if len(va) != len(vb):
-            diff(where, "vertices", len(va), len(vb))
-        for i, (x, y) in enumerate(zip(va, vb)):
-            compare_entity("%s vertex %d" % (where, i), x, y, skip)
+        compare_children(where, "vertex", list(a.vertices), list(b.vertices), skip)
     if a.dxftype() == "DIMENSION":
         oa = DimStyleOverride(a).dimstyle_attribs
         ob = DimStyleOverride(b).dimstyle_attribs
