@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../../entities/src/InterpreterState.h"
+#include "../PeakMemory.h"
 #include "EntityContainer.h"
 #include "Morvask.h"
 #include "ScriptDeclarations.h"
@@ -271,6 +272,55 @@ void BM_CopiesOfTheLongestTextForEver(benchmark::State& state) {
                         L"<array name=\"a\"/><while condition=\"1\"><while condition=\"1\"><void expression=\"a.add(s)\"/></while></while>");
 }
 BENCHMARK(BM_CopiesOfTheLongestTextForEver)->Unit(benchmark::kMillisecond);
+
+// A material table of a number of rows (1000 a pass of an inner loop) under
+// the run's entity ceiling of 10^6: 16k rows (some 144k entities) are drawn,
+// 160k rows (1.44 million) and a million rows are refused before any entity of
+// the table is made. Counters: the peak memory the run takes (MB, measured in
+// a forked child), the entities drawn, and the rows. Goal: a refused table
+// costs its rows, not its entities (it took 2.9 GB at a million rows).
+void BM_TableOverTheCeiling(benchmark::State& state) {
+    const long long rows = state.range(0);
+    XmlNode output;
+    if (!output.ReadMemory(
+            L"<Output><matTable name=\"T\" insertPoint=\"Point(0,0)\"/><matMember name=\"'GZ-1'\"/>"
+            L"<int name=\"i\" value=\"0\"/><while condition=\"i &lt; " + std::to_wstring(rows / 1000) + L"\">"
+            L"<int name=\"j\" value=\"0\"/><while condition=\"j &lt; 1000\"><int name=\"j\" value=\"j + 1\"/>"
+            L"<matPart name=\"'P'\" spec=\"'-10x200'\" length=\"1000\" quantity=\"1\" weight=\"15.7\" material=\"'Q235'\"/>"
+            L"</while><int name=\"i\" value=\"i + 1\"/></while><endMatMember/><endMatTable/></Output>")) {
+        state.SkipWithError("bad module");
+        return;
+    }
+    double peak = 0;
+    long long drawn = -1;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) break;
+        const auto grown = qb_bench::peakGrowthMB([&] {
+            xExpression expression;
+            expression.AddVariant(new xReal(L"drawingScale", 1));
+            entityOutput run(expression, drawingSettings(), nullptr);
+            for (XmlNode& statement : output.children)
+                if (run.Parse(statement) == prTerminate) break;
+            const long long size = run.container->size();
+            const bool sent = write(pipeEnds[1], &size, sizeof size) == static_cast<ssize_t>(sizeof size);
+            entityOutput::TakeStatementFailures();
+            return sent;
+        });
+        close(pipeEnds[1]);
+        if (!grown || read(pipeEnds[0], &drawn, sizeof drawn) != static_cast<ssize_t>(sizeof drawn)) {
+            close(pipeEnds[0]);
+            state.SkipWithError("the run failed");
+            return;
+        }
+        close(pipeEnds[0]);
+        peak = *grown;
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["entities"] = static_cast<double>(drawn);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_TableOverTheCeiling)->Arg(16000)->Arg(160000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef QB_HAVE_MUPARSER
 void BM_MuparserMax(benchmark::State& state) {

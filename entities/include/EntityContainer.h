@@ -37,7 +37,8 @@ public:
     // What the interpreters report about the run (a stopped run says so here).
     std::vector<std::wstring> messages;
     // True when a limit left part of the drawing out while the run went on
-    // (referenced modules nested past the depth limit).
+    // (referenced modules nested past the depth limit, a while cut at its
+    // 1000 passes while its condition still held).
     bool cutShort = false;
     // Bytes of the texts of the entities held (texts and dimension texts).
     std::size_t textBytes = 0;

@@ -3,6 +3,7 @@
 // a table of members, each with its parts and the members opened inside it.
 // The working state (current table, finished tables, open members) lives in
 // the EntityContainer; the statements fill it and draw the finished table.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     MatPart();
     MatPart(const MatPart& other);
     MatPart& operator=(const MatPart& other);
+    // Moved, not copied, when a list of them grows or a table is finished.
+    MatPart(MatPart&& other) noexcept;
+    MatPart& operator=(MatPart&& other) noexcept;
     ~MatPart();
 
     std::wstring name;
@@ -35,6 +39,9 @@ public:
     MatMember();
     MatMember(const MatMember& other);
     MatMember& operator=(const MatMember& other);
+    // Moved, not copied, when a list of them grows or a table is finished.
+    MatMember(MatMember&& other) noexcept;
+    MatMember& operator=(MatMember&& other) noexcept;
     ~MatMember();
 
     std::wstring name;
@@ -49,6 +56,9 @@ public:
     MatTable();
     MatTable(const MatTable& other);
     MatTable& operator=(const MatTable& other);
+    // Moved, not copied, when a list of them grows or a table is finished.
+    MatTable(MatTable&& other) noexcept;
+    MatTable& operator=(MatTable&& other) noexcept;
     ~MatTable();
 
     bool hasInsertPoint;
@@ -84,4 +94,8 @@ struct MatTableState {
     MatTable current;
     std::vector<MatTable> finished;
     std::vector<MatMember> openMembers;
+    // About the memory the part rows take; they count with the run's values
+    // (value_limits::maxValueBytes), so a table filled in an endless loop
+    // stops the run like any value that grows for ever.
+    std::size_t bytes = 0;
 };

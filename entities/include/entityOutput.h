@@ -83,9 +83,10 @@ public:
     static std::wstring TakeLastError();
 
     // Every statement that failed since the last call, each once in the order
-    // of its first failure (at most a hundred; later ones are left out).
-    // Taking them empties the list.
-    static std::vector<StatementFailure> TakeStatementFailures();
+    // of its first failure (at most a hundred; later ones are left out, and
+    // counted into `leftOut` when given, each distinct one once). Taking them
+    // empties the list.
+    static std::vector<StatementFailure> TakeStatementFailures(long long* leftOut = nullptr);
 
     // Material-table statements.
     ParserResult ParserMatTable(XmlNode& statement);

@@ -1,10 +1,14 @@
 #include "EntityContainer.h"
 #include "InterpreterState.h"
+#include "StatementAttributes.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "qbCurve.h"
 #include "qbDimension.h"
@@ -82,7 +86,7 @@ double clockwiseAngle(const GeVecPt3D& p, const GeVecPt3D& m) {
 
 // Centre, radius and angles of the circle through the arc's three points.
 // Collinear or coincident points give non-numbers, which the clamping that
-// follows replaces (the interpreter refuses such an arc: holdsAsGiven).
+// follows replaces (the interpreter refuses such an arc: numberFault).
 void arcFromThreePoints(qbArc2d& arc) {
     const GeVecPt3D& p1 = arc.firstPoint;
     const GeVecPt3D& p2 = arc.secondPoint;
@@ -116,101 +120,191 @@ void arcFromThreePoints(qbArc2d& arc) {
     arc.endAngle = end * 180 / kPi;
 }
 
-// Calls `visit` with each of the arc's values that pushing clamps after its
-// three points: the centre, the angles and the radius.
+// ---- the numbers of every kind of entity -------------------------------------
+
+// What a number of an entity must be for the entity to be drawn as given.
+enum class Rule {
+    held,          // finite, within +-1e30: a coordinate, an angle, a bulge, a scale
+    size,          // held and above 0: a radius, a text height, a width factor
+    width,         // held and 0 or above: a line width
+    widthOrUnset,  // a width, or -1: an end width not set (the model's default)
+};
+
+// One number of an entity: the attribute a module sets it by, its rule, and
+// whether pushing clamps it (the values the container has always clamped;
+// the others it takes as they are).
+struct Field {
+    const wchar_t* name;
+    Rule rule;
+    bool clamped;
+};
+
+constexpr bool kClamped = true;
+constexpr bool kTaken = false;
+constexpr double kUnsetWidth = -1;
+
+// The numbers of a text, also of the texts a hatch keeps free (not clamped).
 template <class Visit>
-void visitArcGeometry(qbArc2d& arc, Visit& visit) {
-    visit(arc.center);
-    visit(arc.startAngle);
-    visit(arc.endAngle);
-    visit(arc.radius);
+void visitText(qbText& text, Visit& visit, bool clamped) {
+    visit(text.position, Field{L"position", Rule::held, clamped});
+    visit(text.angle, Field{L"angle", Rule::held, clamped});
+    visit(text.textHeight, Field{L"textHeight", Rule::size, clamped});
+    visit(text.textWidthFactor, Field{L"textWidthFactor", Rule::size, clamped});
+    visit(text.maxWidth, Field{L"maxWidth", Rule::held, clamped});
 }
 
-// Calls `visit` with each value of the entity that pushing clamps (a point as
-// a whole); for an arc, its three points (its centre, radius and angles follow
-// from them, see pushArc). False for an entity of none of the drawable kinds.
+// The numbers of a dimension; the centre of an angular one is not clamped.
+template <class Dim, class Visit>
+void visitDimension(Dim& dim, Visit& visit) {
+    if constexpr (std::is_same_v<Dim, qbDimAng>) visit(dim.center, Field{L"center", Rule::held, kTaken});
+    visit(dim.startPoint, Field{L"startPoint", Rule::held, kClamped});
+    visit(dim.endPoint, Field{L"endPoint", Rule::held, kClamped});
+    visit(dim.dimPoint, Field{L"dimPoint", Rule::held, kClamped});
+    visit(dim.textOffset, Field{L"textOffset", Rule::held, kClamped});
+    visit(dim.textHeight, Field{L"textHeight", Rule::size, kClamped});
+    visit(dim.textWidthFactor, Field{L"textWidthFactor", Rule::size, kClamped});
+}
+
+// The widths every curve has.
 template <class Visit>
-bool visitClamped(qbEntityBase& entity, Visit&& visit) {
+void visitCurve(qbCurve& curve, Visit& visit) {
+    visit(curve.width, Field{L"lineWidthBase", Rule::width, kTaken});
+    visit(curve.startWidth, Field{L"startWidth", Rule::widthOrUnset, kTaken});
+    visit(curve.endWidth, Field{L"endWidth", Rule::widthOrUnset, kTaken});
+}
+
+// The numbers of an arc that follow from its three points when it is given
+// by them: the centre, the angles and the radius.
+template <class Visit>
+void visitArcGeometry(qbArc2d& arc, Visit& visit) {
+    visit(arc.center, Field{L"center", Rule::held, kClamped});
+    visit(arc.startAngle, Field{L"startAngle", Rule::held, kClamped});
+    visit(arc.endAngle, Field{L"endAngle", Rule::held, kClamped});
+    visit(arc.radius, Field{L"radius", Rule::size, kClamped});
+}
+
+// Calls `visit(value, field)` with every number of the entity (a point as a
+// whole), kind by kind: this is the one table of what an entity's numbers
+// must be. For an arc, its three points (its centre, radius and angles follow
+// from them, see settleArc; visitArcGeometry visits those). False for an
+// entity of none of the drawable kinds.
+template <class Visit>
+bool visitNumbers(qbEntityBase& entity, Visit&& visit) {
     qbEntity* e = dynamic_cast<qbEntity*>(&entity);
     if (!e) return false;
-    visit(e->blockScale);
-    visit(e->drawingScale);
+    visit(e->blockScale, Field{L"blockScale", Rule::held, kClamped});
+    visit(e->drawingScale, Field{L"drawingScale", Rule::held, kClamped});
     if (entity.IsKindOf(etPoint)) {
         qbPoint* point = dynamic_cast<qbPoint*>(&entity);
         if (!point) return false;
-        visit(static_cast<GeVecPt3D&>(*point));
+        visit(static_cast<GeVecPt3D&>(*point), Field{L"postion", Rule::held, kClamped});
+        visit(point->pointSize, Field{L"pointSize", Rule::held, kTaken});
     } else if (entity.IsKindOf(etLine)) {
         qbLine* line = dynamic_cast<qbLine*>(&entity);
         if (!line) return false;
-        visit(line->startPoint);
-        visit(line->endPoint);
+        visit(line->startPoint, Field{L"startPoint", Rule::held, kClamped});
+        visit(line->endPoint, Field{L"endPoint", Rule::held, kClamped});
+        visitCurve(*line, visit);
     } else if (entity.IsKindOf(etCircle)) {
         if (entity.IsKindOf(etArc)) {
             qbArc2d* arc = dynamic_cast<qbArc2d*>(&entity);
             if (!arc) return false;
-            visit(arc->firstPoint);
-            visit(arc->secondPoint);
-            visit(arc->thirdPoint);
+            visit(arc->firstPoint, Field{L"firstPoint", Rule::held, kClamped});
+            visit(arc->secondPoint, Field{L"secondPoint", Rule::held, kClamped});
+            visit(arc->thirdPoint, Field{L"thirdPoint", Rule::held, kClamped});
+            visitCurve(*arc, visit);
         } else {
             qbCircle2d* circle = dynamic_cast<qbCircle2d*>(&entity);
             if (!circle) return false;
-            visit(circle->center);
-            visit(circle->radius);
+            visit(circle->center, Field{L"center", Rule::held, kClamped});
+            visit(circle->radius, Field{L"radius", Rule::size, kClamped});
+            visitCurve(*circle, visit);
         }
     } else if (entity.IsKindOf(etText)) {
         qbText* text = dynamic_cast<qbText*>(&entity);
         if (!text) return false;
-        visit(text->position);
-        visit(text->angle);
-        visit(text->textHeight);
-        visit(text->textWidthFactor);
-        visit(text->maxWidth);
+        visitText(*text, visit, kClamped);
     } else if (entity.IsKindOf(etHatch)) {
         qbHatch* hatch = dynamic_cast<qbHatch*>(&entity);
         if (!hatch) return false;
         for (qbHatchData& datum : hatch->boundary) {
-            visit(datum.one);
-            visit(datum.two);
+            visit(datum.one, Field{L"one", Rule::held, kClamped});
+            visit(datum.two, Field{L"two", Rule::held, kClamped});
         }
+        for (std::vector<qbHatchData>& island : hatch->islands) {
+            for (qbHatchData& datum : island) {
+                visit(datum.one, Field{L"one", Rule::held, kTaken});
+                visit(datum.two, Field{L"two", Rule::held, kTaken});
+            }
+        }
+        for (qbText& text : hatch->islandTexts) visitText(text, visit, kTaken);
     } else if (entity.IsKindOf(etDimLength) || entity.IsKindOf(etDimAng)) {
-        qbDimLength* length = dynamic_cast<qbDimLength*>(&entity);
-        qbDimAng* angle = length ? nullptr : dynamic_cast<qbDimAng*>(&entity);
-        if (!length && !angle) return false;
-        visit(length ? length->startPoint : angle->startPoint);
-        visit(length ? length->endPoint : angle->endPoint);
-        visit(length ? length->dimPoint : angle->dimPoint);
-        visit(length ? length->textOffset : angle->textOffset);
-        visit(length ? length->textHeight : angle->textHeight);
-        visit(length ? length->textWidthFactor : angle->textWidthFactor);
+        if (qbDimLength* length = dynamic_cast<qbDimLength*>(&entity))
+            visitDimension(*length, visit);
+        else if (qbDimAng* angle = dynamic_cast<qbDimAng*>(&entity))
+            visitDimension(*angle, visit);
+        else
+            return false;
     } else if (entity.IsKindOf(etPolyLine)) {
-        if (!dynamic_cast<qbPolyLine*>(&entity)) return false;
+        qbPolyLine* polyline = dynamic_cast<qbPolyLine*>(&entity);
+        if (!polyline) return false;
+        visitCurve(*polyline, visit);
+        visit(polyline->constantWidth, Field{L"width", Rule::width, kTaken});
+        visit(polyline->elevation, Field{L"elevation", Rule::held, kTaken});
+        visit(polyline->normal, Field{L"normal", Rule::held, kTaken});
+        for (PolyLineVertex& vertex : polyline->vertices) {
+            visit(vertex.position, Field{L"position", Rule::held, kTaken});
+            visit(vertex.bulge, Field{L"bulge", Rule::held, kTaken});
+            visit(vertex.startWidth, Field{L"startWidth", Rule::widthOrUnset, kTaken});
+            visit(vertex.endWidth, Field{L"endWidth", Rule::widthOrUnset, kTaken});
+        }
     } else if (entity.IsKindOf(etDimLead)) {
-        if (!dynamic_cast<qbDimLead*>(&entity)) return false;
+        qbDimLead* leader = dynamic_cast<qbDimLead*>(&entity);
+        if (!leader) return false;
+        visitCurve(*leader, visit);
+        for (GeVecPt3D& p : leader->points) visit(p, Field{L"position", Rule::held, kTaken});
     } else {
         return false;
     }
     return true;
 }
 
+// Clamps the values the container has always clamped; takes the others.
 struct Clamp {
-    void operator()(double& value) const { clamp(value); }
-    void operator()(GeVecPt3D& p) const { clamp(p); }
+    void operator()(double& value, const Field& field) const {
+        if (field.clamped) clamp(value);
+    }
+    void operator()(GeVecPt3D& p, const Field& field) const {
+        if (field.clamped) clamp(p);
+    }
 };
 
-// Notes whether every value visited would be kept as it is, and whether
-// every one is finite.
-struct HeldCheck {
-    bool held = true;
-    bool finite = true;
-    void operator()(double value) {
-        held = held && std::fabs(value) <= kLargestHeld;
-        finite = finite && std::isfinite(value);
+// Notes the first number of each kind of fault: not finite, beyond the
+// drawing's range, a size not above 0, a width below 0.
+struct NumberCheck {
+    bool notFinite = false;
+    bool beyond = false;
+    const wchar_t* notPositive = nullptr;
+    const wchar_t* negative = nullptr;
+
+    void operator()(double value, const Field& field) {
+        if (!std::isfinite(value)) {
+            notFinite = true;
+        } else if (std::fabs(value) > kLargestHeld) {
+            beyond = true;
+        } else if (field.rule == Rule::size && !(value > 0)) {
+            if (!notPositive) notPositive = field.name;
+        } else if ((field.rule == Rule::width && value < 0) ||
+                   (field.rule == Rule::widthOrUnset && value < 0 && value != kUnsetWidth)) {
+            if (!negative) negative = field.name;
+        }
     }
-    void operator()(const GeVecPt3D& p) {
-        (*this)(p.x);
-        (*this)(p.y);
-        (*this)(p.z);
+    void operator()(const GeVecPt3D& p, const Field& field) {
+        (*this)(p.x, field);
+        (*this)(p.y, field);
+        (*this)(p.z, field);
     }
+    bool passed() const { return !notFinite && !beyond && !notPositive && !negative; }
 };
 
 // Settles an arc whose three points are clamped: a three-point arc gets its
@@ -265,7 +359,7 @@ void widenByText(const qbText& text, double drawingScale, Extents& box) {
 // Clamps the entity's values and widens the box; false for an entity of none
 // of the drawable kinds.
 bool prepare(qbEntityBase* entity, Extents& box) {
-    if (!visitClamped(*entity, Clamp())) return false;
+    if (!visitNumbers(*entity, Clamp())) return false;
     if (auto* point = dynamic_cast<qbPoint*>(entity)) {
         box.add(*point);
     } else if (auto* line = dynamic_cast<qbLine*>(entity)) {
@@ -306,21 +400,23 @@ bool prepare(qbEntityBase* entity, Extents& box) {
 
 }  // namespace
 
-bool interpreter::holdsAsGiven(qbEntityBase& entity, bool* finite) {
-    HeldCheck check;
-    if (finite) *finite = true;
-    if (!visitClamped(entity, check)) return true;  // not taken, so nothing replaced
+std::wstring interpreter::numberFault(qbEntityBase& entity) {
+    NumberCheck check;
+    if (!visitNumbers(entity, check)) return std::wstring();  // not taken, so nothing replaced
     if (auto* arc = dynamic_cast<qbArc2d*>(&entity)) {
-        if (arc->isThreePoint && check.held) {
+        if (!arc->isThreePoint) {
+            visitArcGeometry(*arc, check);
+        } else if (!check.notFinite && !check.beyond) {
             qbArc2d settled(*arc);
             arcFromThreePoints(settled);
             visitArcGeometry(settled, check);
-        } else {
-            visitArcGeometry(*arc, check);
         }
     }
-    if (finite) *finite = check.finite;
-    return check.held;
+    if (check.notFinite) return statement::kNotFiniteMessage;
+    if (check.beyond) return statement::kBeyondRangeMessage;
+    if (check.notPositive) return statement::kNotPositiveLead + std::wstring(check.notPositive);
+    if (check.negative) return statement::kNegativeLead + std::wstring(check.negative);
+    return std::wstring();
 }
 
 void getTextExtents(double& width, double& height, double textHeight, double widthFactor,

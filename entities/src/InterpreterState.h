@@ -1,6 +1,10 @@
 #pragma once
 // Process-wide state of the module interpreter shared inside the library.
+#include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Morvask.h"
 #include "RunLimits.h"
@@ -30,6 +34,15 @@ extern const wchar_t* const kMemoryMessage;
 // The message of a run in which referenced modules nested past the depth
 // limit: the deeper references were not drawn, the rest was.
 extern const wchar_t* const kDepthMessage;
+
+// The message of a run in which a while stopped at its 1000 passes while its
+// condition still held: the passes after it were not run.
+extern const wchar_t* const kLoopCutMessage;
+
+// The lead of the error of a statement whose entities would take the run past
+// its entity ceiling; the count of its entities, a line feed and the ceiling
+// follow.
+extern const wchar_t* const kRoomLead;
 
 // Adds `message` to the container's messages unless it is there already.
 void addMessageOnce(EntityContainer& container, const wchar_t* message);
@@ -62,16 +75,27 @@ extern const wchar_t* const kEntityCeilingMessage;
 // statement budget, so every level stops at once.
 bool withinEntityCeiling(EntityContainer& container);
 
-// True when pushing the entity into a container keeps every value as it is:
-// none is beyond +-1e30 or not a number (the container would replace it), nor
-// are the centre, radius and angles that an arc's three points give (three
-// points in a line give none). `finite`, when given, tells whether every one
-// of those values is finite.
-bool holdsAsGiven(qbEntityBase& entity, bool* finite = nullptr);
+// Why the entity cannot be drawn as given, empty when it can. Every number of
+// every kind of entity is checked (the table is EntityContainer.cpp's
+// visitNumbers): not finite, or beyond +-1e30 (the container would replace
+// it), a size (radius, text height, width factor) not above 0, a width below
+// 0 (an end width may be -1, not set); for an arc given by three points, the
+// centre, radius and angles they give (three points in a line give none).
+std::wstring numberFault(qbEntityBase& entity);
 
-// Raises the not-finite error, or else statement::kBeyondRangeMessage, unless
-// holdsAsGiven: a statement never draws a value replaced by another.
-void requireHeld(qbEntityBase& entity);
+// Raises the error numberFault names, if any: a statement never draws a
+// value replaced by another, nor a size the drawing would take otherwise.
+void requireDrawable(qbEntityBase& entity);
+
+// Raises the error of a statement whose `count` entities would take the
+// container past the entity ceiling (RunLimits.h): a statement is drawn whole
+// within the ceiling or not at all. The run goes on.
+void requireRoom(const EntityContainer& container, std::size_t count);
+
+// The one way a statement's entities enter the container: every one passes
+// requireDrawable and all of them requireRoom, or none is pushed (and the
+// error is raised). Null entries are skipped.
+void pushWhole(EntityContainer& container, std::vector<std::unique_ptr<qbEntityBase>>& made);
 
 // Runs a statement handler; an evaluation error (or any other failure) ends
 // the statement as not handled, so nothing escapes the interpreter.
@@ -85,8 +109,9 @@ ParserResult guarded(Handler handler) {
     }
 }
 
-// Raises xValueLimitError when the texts of the container's entities and the
-// values alive together pass the bound on values (value_limits::maxValueBytes).
+// Raises xValueLimitError when the texts of the container's entities, the
+// rows of its material tables and the values alive together pass the bound on
+// values (value_limits::maxValueBytes).
 void checkValueBound(const EntityContainer& container);
 
 // The settings copy of the most recent interpreter constructed without a

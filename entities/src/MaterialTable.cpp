@@ -22,11 +22,15 @@ using statement::attr;
 MatPart::MatPart() = default;
 MatPart::MatPart(const MatPart& other) = default;
 MatPart& MatPart::operator=(const MatPart& other) = default;
+MatPart::MatPart(MatPart&& other) noexcept = default;
+MatPart& MatPart::operator=(MatPart&& other) noexcept = default;
 MatPart::~MatPart() = default;
 
 MatMember::MatMember() = default;
 MatMember::MatMember(const MatMember& other) = default;
 MatMember& MatMember::operator=(const MatMember& other) = default;
+MatMember::MatMember(MatMember&& other) noexcept = default;
+MatMember& MatMember::operator=(MatMember&& other) noexcept = default;
 MatMember::~MatMember() = default;
 
 MatTable::MatTable()
@@ -37,6 +41,8 @@ MatTable::MatTable()
       totalPainting(false) {}
 MatTable::MatTable(const MatTable& other) = default;
 MatTable& MatTable::operator=(const MatTable& other) = default;
+MatTable::MatTable(MatTable&& other) noexcept = default;
+MatTable& MatTable::operator=(MatTable&& other) noexcept = default;
 MatTable::~MatTable() = default;
 
 const std::wstring MatTable::g_strDefaultColNames[10] = {
@@ -178,6 +184,16 @@ private:
     bool m_inexact = false;
 };
 
+// About the memory a part row takes: the row and each text that does not fit
+// in the row itself, with the allocator's overhead.
+std::size_t bytesOf(const MatPart& part) {
+    std::size_t bytes = sizeof(MatPart);
+    for (const std::wstring* text : {&part.name, &part.spec, &part.material, &part.length, &part.quantity,
+                                     &part.perWeight, &part.weight, &part.perPainting, &part.painting, &part.note})
+        if (text->capacity() > std::wstring().capacity()) bytes += (text->capacity() + 1) * sizeof(wchar_t) + 16;
+    return bytes;
+}
+
 MatTableState& stateOf(EntityContainer& container) {
     if (!container.matTableState) container.matTableState = std::make_shared<MatTableState>();
     return *container.matTableState;
@@ -193,7 +209,8 @@ void flatten(const std::vector<MatMember>& members, std::vector<const MatMember*
 
 // Lays the table out and pushes its lines and texts; false when it has no part row.
 // Raises the beyond-range error (and pushes nothing) when a value of the table
-// is beyond what a drawing holds.
+// is beyond what a drawing holds, and the ceiling's error (and makes nothing)
+// when its entities would take the run past the entity ceiling.
 class TableDrawer {
 public:
     TableDrawer(EntityContainer& container, const MatTable& table, double scale)
@@ -216,21 +233,35 @@ public:
         std::vector<const MatMember*> members;
         flatten(m_table.members, members);
         ShownTotal totals[colCount];
-        int rows = 0;
+        std::size_t rows = 0;
+        // The entities the table takes, counted before any is made: the
+        // borders and column lines, the titles and "合计", a line per row,
+        // the texts shown, the member names and the totals.
+        std::size_t count = 4 + 2 * m_shown.size() + 1;
         for (const MatMember* member : members) {
-            if (memberShown)
+            if (memberShown) {
                 m_width[0] = std::max(m_width[0], c * static_cast<double>(member->name.size()));
+                ++count;
+            }
             for (const MatPart& part : member->parts) {
                 ++rows;
+                ++count;
                 for (std::size_t k = memberShown ? 1 : 0; k < m_shown.size(); ++k) {
                     const std::wstring& text = part.*kColumns[m_shown[k]].text;
                     m_width[k] = std::max(m_width[k], c * static_cast<double>(text.size()));
                     if (isSummed(m_shown[k])) totals[m_shown[k]].add(text);
+                    if (!text.empty()) ++count;
                 }
             }
         }
         if (rows == 0) return false;
         rows += 2;
+        for (std::size_t k = 0; k < m_shown.size(); ++k)
+            if (isSummed(m_shown[k]) && totalFlag(m_table, m_shown[k])) ++count;
+        // Drawn whole within the run's entity ceiling or not at all, and
+        // nothing of it made when it would not fit.
+        interpreter::requireRoom(m_container, count);
+        m_made.reserve(count);
 
         std::vector<std::wstring> totalTexts(m_shown.size());
         std::vector<bool> marked(m_shown.size() + 1, false);
@@ -247,7 +278,7 @@ public:
             left[k] = tableWidth;
             tableWidth += m_width[k];
         }
-        const double tableHeight = rowHeight * rows;
+        const double tableHeight = rowHeight * static_cast<double>(rows);
 
         line(0, 0, 0, -tableHeight);
         line(0, 0, tableWidth, 0);
@@ -289,8 +320,7 @@ public:
             if (isSummed(m_shown[k]) && totalFlag(m_table, m_shown[k]))
                 text(totalTexts[k], left[k] + h / 2, -tableHeight + h / 2);
         // All or nothing: a table placed beyond the drawing's range adds none.
-        for (const auto& entity : m_made) interpreter::requireHeld(*entity);
-        for (auto& entity : m_made) m_container.push_back(entity.release());
+        interpreter::pushWhole(m_container, m_made);
         return true;
     }
 
@@ -382,6 +412,7 @@ ParserResult entityOutput::ParserMatPart(XmlNode& statement) {
         part.painting = number(L"painting");
         part.note = attr(statement, L"note");
         if (part.name.empty() || part.spec.empty()) return prNotHandled;
+        state.bytes += bytesOf(part);
         state.openMembers.back().parts.push_back(std::move(part));
         return prDone;
     });
@@ -408,9 +439,10 @@ ParserResult entityOutput::ParserEndMatTable(XmlNode&) {
         if (state.current.members.empty() || state.current.name.empty()) return prNotHandled;
         double scale = 1;
         if (state.current.hasInsertPoint) scale = statement::evalDouble(*expression, L"drawingScale");
-        state.finished.push_back(state.current);
-        const MatTable table = std::move(state.current);
+        // The finished list keeps the table; it is drawn from there (no copy).
+        state.finished.push_back(std::move(state.current));
         state.current = MatTable();
+        const MatTable& table = state.finished.back();
         if (!table.hasInsertPoint) return prDone;
         return TableDrawer(*container, table, scale).draw() ? prDone : prNotHandled;
     });

@@ -3,6 +3,7 @@
 // moved and optionally mirrored.
 
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -24,6 +25,15 @@ using statement::attr;
 namespace {
 
 using Params = std::map<std::wstring, double>;
+
+// A section is drawn where the drawing's numbers keep every length of its
+// outline to this fraction of its size (a section of 200 mm to 0.2 um: some
+// 1e12 from the origin).
+constexpr double kShapeTolerance = 1e-6;
+
+// The message of a section placed where the drawing's numbers cannot keep
+// its shape.
+const wchar_t* const kShapeLostMessage = L"section too far from the origin to keep its shape";
 
 // Reflection across the line through origin along the unit vector axis.
 struct Mirror {
@@ -81,19 +91,34 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
         if (dimension.value) *dimension.value *= scale;
     region->ResetProperties();
     region->angle = angle * std::numbers::pi / 180;
-    region->SetBasePoint(GeVecPt3D(offsetX, offsetY, 0));
+    // The outline is built about the origin and then moved: the region
+    // matches its pieces' edges to fixed tolerances, which coordinates far
+    // from the origin no longer resolve (at 1e20 every point of a section
+    // rounds to a few, and the outline cancels out to nothing).
     calcSectionProperties(*region);
+    const GeVecPt3D offset(offsetX, offsetY, 0);
+    auto place = [&](const GeVecPt3D& local) {
+        const GeVecPt3D p(local.x + offset.x, local.y + offset.y, 0);
+        return mirror ? (*mirror)(p) : p;
+    };
 
     // Build every entity first, so a failing expression or a value beyond the
-    // drawing's range adds none of them.
+    // drawing's range adds none of them. Moving and mirroring keep lengths:
+    // a line or an arc's chord whose length the drawing's numbers cannot keep
+    // where it is placed means the section cannot be drawn there.
+    const double size = std::max(region->maxX - region->minX, region->maxY - region->minY);
+    const double tolerance = kShapeTolerance * size;
+    bool shapeKept = true;
+    auto keepsLength = [&](const GeVecPt3D& a, const GeVecPt3D& b, const GeVecPt3D& placedA,
+                           const GeVecPt3D& placedB) {
+        if (!(std::fabs((placedB - placedA).Modul() - (b - a).Modul()) <= tolerance)) shapeKept = false;
+    };
     std::vector<std::unique_ptr<qbEntityBase>> made;
     for (const GeOutlineLine& edge : region->drawnLines) {
-        auto line = std::make_unique<qbLine>(edge.start.x, edge.start.y, edge.end.x, edge.end.y);
+        const GeVecPt3D start(edge.start.x, edge.start.y, 0), end(edge.end.x, edge.end.y, 0);
+        auto line = std::make_unique<qbLine>(place(start), place(end));
         converters::applyCurveProperties(*line, statement, settings, expr);
-        if (mirror) {
-            line->startPoint = (*mirror)(line->startPoint);
-            line->endPoint = (*mirror)(line->endPoint);
-        }
+        keepsLength(start, end, line->startPoint, line->endPoint);
         made.push_back(std::move(line));
     }
     for (const GeOutlineArc& outline : region->arcs) {
@@ -104,19 +129,27 @@ ParserResult entityOutput::parseSectionEntity(XmlNode& statement) {
         const double a0 = outline.startAngle;
         const double a1 = outline.endAngle;
         const double m = (a0 + a1) / 2;
+        const GeVecPt3D first = c + GeVecPt3D(r * std::cos(a0), r * std::sin(a0), 0);
+        const GeVecPt3D second = c + GeVecPt3D(r * std::cos(m), r * std::sin(m), 0);
+        const GeVecPt3D third = c + GeVecPt3D(r * std::cos(a1), r * std::sin(a1), 0);
         arc->isThreePoint = true;
-        arc->firstPoint = c + GeVecPt3D(r * std::cos(a0), r * std::sin(a0), 0);
-        arc->secondPoint = c + GeVecPt3D(r * std::cos(m), r * std::sin(m), 0);
-        arc->thirdPoint = c + GeVecPt3D(r * std::cos(a1), r * std::sin(a1), 0);
-        if (mirror) {
-            arc->firstPoint = (*mirror)(arc->firstPoint);
-            arc->secondPoint = (*mirror)(arc->secondPoint);
-            arc->thirdPoint = (*mirror)(arc->thirdPoint);
-        }
+        arc->firstPoint = place(first);
+        arc->secondPoint = place(second);
+        arc->thirdPoint = place(third);
+        keepsLength(first, second, arc->firstPoint, arc->secondPoint);
+        keepsLength(second, third, arc->secondPoint, arc->thirdPoint);
         made.push_back(std::move(arc));
     }
-    for (auto& entity : made) interpreter::requireHeld(*entity);
-    for (auto& entity : made) container->push_back(entity.release());
+    if (!shapeKept) {
+        // Placed beyond the drawing's range is told as that; otherwise the
+        // shape is lost (its arcs' points may have run together, which
+        // would read as a centre that is not finite).
+        for (auto& entity : made)
+            if (interpreter::numberFault(*entity) == statement::kBeyondRangeMessage)
+                throw xExpressionError(statement::kBeyondRangeMessage);
+        throw xExpressionError(kShapeLostMessage);
+    }
+    interpreter::pushWhole(*container, made);
     return prDone;
 }
 

@@ -26,6 +26,11 @@ inline const wchar_t* const kNotFiniteMessage = xExpressionError::kNotFinite;
 // (+-1e30), which the container would replace by another.
 inline const wchar_t* const kBeyondRangeMessage = L"value beyond the range of a drawing";
 
+// The leads of the messages of an entity with a size (radius, text height,
+// width factor) not above 0, or a width below 0; the attribute's name follows.
+inline const wchar_t* const kNotPositiveLead = L"not above 0: ";
+inline const wchar_t* const kNegativeLead = L"negative: ";
+
 [[noreturn]] inline void notFinite(const std::wstring& text) { throw xExpressionError(kNotFiniteMessage, text); }
 
 inline double finite(double value, const std::wstring& text) {

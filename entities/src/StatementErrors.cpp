@@ -2,8 +2,9 @@
 // statement of a module failed (the run itself goes on with the next one).
 #include <exception>
 #include <new>
-#include <tuple>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "InterpreterState.h"
@@ -13,8 +14,12 @@
 namespace {
 
 // Distinct failing statements kept until taken; a module failing in many
-// places is reported by its first ones.
+// places is reported by its first ones, the others counted.
 constexpr std::size_t kMaxFailures = 100;
+
+// A failure past the ones kept: its statement, referenced module and message,
+// so that each distinct one is counted once however often it fails.
+using LeftOutKey = std::tuple<const XmlNode*, std::wstring, std::wstring, std::wstring>;
 
 struct Pending {
     bool set = false;
@@ -29,6 +34,7 @@ struct Store {
     bool stopRun = false;
     std::vector<StatementFailure> failures;
     std::vector<const XmlNode*> nodes;  // the statement of each failure
+    std::set<LeftOutKey> leftOut;       // the distinct failures past kMaxFailures
     // The referenced modules running now, innermost last (fileName, moduleName).
     std::vector<std::pair<std::wstring, std::wstring>> modules;
 };
@@ -100,7 +106,10 @@ void attachStatementError(const XmlNode& statement) {
             return;
         }
     }
-    if (s.failures.size() >= kMaxFailures) return;
+    if (s.failures.size() >= kMaxFailures) {
+        s.leftOut.emplace(&statement, std::move(file), std::move(module), std::move(pending.message));
+        return;
+    }
     StatementFailure failure;
     failure.referencedFile = std::move(file);
     failure.referencedModule = std::move(module);
@@ -128,11 +137,13 @@ ReferencedModuleScope::~ReferencedModuleScope() { store().modules.pop_back(); }
 
 }  // namespace interpreter
 
-std::vector<StatementFailure> entityOutput::TakeStatementFailures() {
+std::vector<StatementFailure> entityOutput::TakeStatementFailures(long long* leftOut) {
     Store& s = store();
     s.pending = Pending();
     s.stopRun = false;
     s.nodes.clear();
+    if (leftOut) *leftOut = static_cast<long long>(s.leftOut.size());
+    s.leftOut.clear();
     std::vector<StatementFailure> failures;
     failures.swap(s.failures);
     return failures;

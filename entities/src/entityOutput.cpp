@@ -11,6 +11,7 @@
 #include "EntityConverters.h"
 #include "EntityConvertersDetail.h"
 #include "InterpreterState.h"
+#include "MaterialTable.h"
 #include "StatementAttributes.h"
 #include "qbEntities.h"
 
@@ -31,12 +32,13 @@ bool isElseBranch(const std::wstring& name) {
     return name == L"else" || name == L"ELSE" || name == L"Else" || is_false(name);
 }
 
-template <class Entity>
-ParserResult pushEntity(EntityContainer& container, Entity* made) {
-    std::unique_ptr<Entity> entity(made);
+// A converter's entity (null: nothing to draw) pushed as a statement's whole.
+ParserResult pushEntity(EntityContainer& container, qbEntityBase* made) {
+    std::unique_ptr<qbEntityBase> entity(made);
     if (!entity) return prNotHandled;
-    interpreter::requireHeld(*entity);
-    container.push_back(entity.release());
+    std::vector<std::unique_ptr<qbEntityBase>> entities;
+    entities.push_back(std::move(entity));
+    interpreter::pushWhole(container, entities);
     return prDone;
 }
 
@@ -48,6 +50,8 @@ const wchar_t* const kBudgetMessage = L"模块运行的语句数超过上限，�
 const wchar_t* const kEntityCeilingMessage = L"模块运行生成的图元数超过上限，已停止运行";
 const wchar_t* const kMemoryMessage = L"模块运行占用的内存超过上限，已停止运行";
 const wchar_t* const kDepthMessage = L"模块引用的模块嵌套超过上限，更深的引用未绘制";
+const wchar_t* const kLoopCutMessage = L"模块的 while 循环执行满 1000 次后已停止，其余各次未执行";
+const wchar_t* const kRoomLead = L"entities past the run's ceiling: ";
 
 void addMessageOnce(EntityContainer& container, const wchar_t* message) {
     for (const std::wstring& known : container.messages)
@@ -83,14 +87,32 @@ bool withinEntityCeiling(EntityContainer& container) {
 
 void checkValueBound(const EntityContainer& container) {
     const std::size_t bound = value_limits::maxValueBytes();
-    if (container.textBytes <= bound && value_limits::valueBytes() <= bound - container.textBytes) return;
+    const std::size_t tableBytes = container.matTableState ? container.matTableState->bytes : 0;
+    const std::size_t held = container.textBytes + tableBytes;
+    if (held <= bound && value_limits::valueBytes() <= bound - held) return;
     throw xValueLimitError(L"values take more than " + std::to_wstring(bound >> 20) + L" MB");
 }
 
-void requireHeld(qbEntityBase& entity) {
-    bool finite = true;
-    if (holdsAsGiven(entity, &finite)) return;
-    throw xExpressionError(finite ? statement::kBeyondRangeMessage : statement::kNotFiniteMessage);
+void requireDrawable(qbEntityBase& entity) {
+    const std::wstring fault = numberFault(entity);
+    if (!fault.empty()) throw xExpressionError(fault);
+}
+
+void requireRoom(const EntityContainer& container, std::size_t count) {
+    const long long held = container.size();
+    if (held <= g_entityCeiling && count <= static_cast<unsigned long long>(g_entityCeiling - held)) return;
+    throw xExpressionError(kRoomLead + std::to_wstring(count) + L"\n" + std::to_wstring(g_entityCeiling));
+}
+
+void pushWhole(EntityContainer& container, std::vector<std::unique_ptr<qbEntityBase>>& made) {
+    std::size_t count = 0;
+    for (const auto& entity : made)
+        if (entity) ++count;
+    requireRoom(container, count);
+    for (const auto& entity : made)
+        if (entity) requireDrawable(*entity);
+    for (auto& entity : made)
+        if (entity) container.push_back(entity.release());
 }
 
 const XmlNode* registeredSettings() { return g_registeredSettings; }
@@ -226,7 +248,15 @@ ParserResult entityOutput::ParserLoop(XmlNode& statement) {
             }
             again = statement::evalBool(*expression, condition);
             --budget;
-            if (budget <= 0) again = false;
+            if (budget <= 0 && again) {
+                // Cut as always, but told (once a run): a module that asked
+                // for more passes draws less than it meant to.
+                again = false;
+                if (container) {
+                    interpreter::addMessageOnce(*container, interpreter::kLoopCutMessage);
+                    container->cutShort = true;
+                }
+            }
         }
         return prDone;
     });
@@ -280,13 +310,13 @@ ParserResult entityOutput::parseRect(XmlNode& statement) {
     const GeVecPt3D corners[4] = {c - w - q, c + w - q, c + w + q, c - w + q};
     // Build all four first, so an evaluation error or a value beyond the
     // drawing's range adds none of them.
-    std::unique_ptr<qbLine> lines[4];
+    std::vector<std::unique_ptr<qbEntityBase>> lines;
     for (int i = 0; i < 4; ++i) {
-        lines[i] = std::make_unique<qbLine>(corners[i], corners[(i + 1) % 4]);
-        converters::applyCurveProperties(*lines[i], statement, settings, expr);
+        auto line = std::make_unique<qbLine>(corners[i], corners[(i + 1) % 4]);
+        converters::applyCurveProperties(*line, statement, settings, expr);
+        lines.push_back(std::move(line));
     }
-    for (auto& line : lines) interpreter::requireHeld(*line);
-    for (auto& line : lines) container->push_back(line.release());
+    interpreter::pushWhole(*container, lines);
     return prDone;
 }
 

@@ -335,6 +335,56 @@ TEST_F(EndToEnd, FailuresOfModulesWrittenForTheTestAreToldInThePreviewAndTheDraw
     ms->close();
 }
 
+// Entities with numbers a drawing cannot hold as given, in modules of the kind
+// a drafter writes, drawn through the module dialog of qbDrawScript: each
+// statement is refused and told in the drafter's words while the plug-in
+// runs, the rest drawn, and the save has nothing to leave out (no line
+// after the plug-in has unloaded).
+TEST_F(EndToEnd, NumbersADrawingCannotHoldAreToldAtTheStatementNotAtTheSave) {
+    const std::string good =
+        "<line startPoint=\"p1\" endPoint=\"p1 + Point(10, 0)\"/><line startPoint=\"p1\" endPoint=\"p1 + Point(0, 10)\"/>";
+    auto module = [&](const std::string& name, const std::string& statement) {
+        return "<Module Name=\"" + name + "\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>" + good +
+               statement + "</Output></Module>";
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"多段线", "<polyline><vertex position=\"p1\"/><vertex position=\"p1 + Point(1e101, 0)\" bulge=\"1e200\"/></polyline>"},
+        {"线宽", "<polyline lineWidthBase=\"1e200\"><vertex position=\"p1\"/><vertex position=\"p1 + Point(50, 0)\"/></polyline>"},
+        {"引线", "<dimLead><vertex position=\"p1\"/><vertex position=\"p1 + Point(1e200, 0)\"/></dimLead>"},
+        {"角度标注", "<dimAng center=\"Point(1e200, 0)\" startPoint=\"p1\" endPoint=\"p1 + Point(0, 5)\" "
+                     "dimPoint=\"p1 + Point(5, 5)\"/>"},
+        {"负半径", "<circle center=\"p1\" radius=\"-50\"/>"},
+        {"负字高", "<text position=\"p1\" textString=\"A\" textHeight=\"-3.5\"/>"},
+    };
+    std::string modules, script;
+    int x = 0;
+    for (const auto& [name, statement] : cases) {
+        modules += module(name, statement);
+        script += "qbDrawScript\ndialog choose 6001 数值\ndialog choose 6002 " + name + "\ndialog ok\n> point " +
+                  std::to_string(x) + ",0\n> cancel\n";
+        x += 100;
+    }
+    std::ofstream(install_ / "Modules" / "数值.xml", std::ios::binary) << drafting_test::moduleFile("数值", modules);
+    const fs::path dxf = root_ / "numbers.dxf";
+    const Outcome r = host(script, "--dxf " + quote(dxf.string()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "not saved")) << r.out;
+    for (const auto& [name, statement] : cases)
+        EXPECT_TRUE(has(r.out, "模块 " + name + " 的语句出错，已跳过: ")) << name << "\n" << r.out;
+    EXPECT_TRUE(has(r.out, "值超出图形能容纳的范围（绝对值大于 1e30）"));
+    EXPECT_TRUE(has(r.out, "radius 必须大于 0"));
+    EXPECT_TRUE(has(r.out, "textHeight 必须大于 0"));
+
+    // The two lines of each module, and nothing else.
+    cad::host().reset();
+    cad::Database* db = cad::host().workingDatabase();
+    ASSERT_TRUE(db->readDxf(dxf.string()));
+    cad::BlockTableRecord* ms = nullptr;
+    ASSERT_EQ(db->openAs(db->modelSpaceId(), cad::OpenMode::Read, ms), cad::Status::Ok);
+    EXPECT_EQ(ms->entityIds(true).size(), 2 * cases.size());
+    ms->close();
+}
+
 // A welded box column as a drafter writes it (tests/drafting/data), drawn
 // through the module dialog of qbDrawScript and read back from the saved
 // drawing: its material table reads what the drafter works out by hand

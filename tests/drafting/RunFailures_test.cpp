@@ -16,6 +16,7 @@
 #include "DrawModule.h"
 #include "ModuleLibrary.h"
 #include "Preview.h"
+#include "RunLimits.h"
 #include "cad/cad.h"
 
 namespace {
@@ -52,6 +53,19 @@ const FailureCase kCases[] = {
     {"FailingMaterialPart",
      "<matMember name=\"'GZ-1'\"/><matPart name=\"'腹板'\" spec=\"'-20x360'\" weight=\"L * rho\"/><endMatMember/>",
      L"<matPart name=\"'腹板'\" spec=\"'-20x360'\" weight=\"L * rho\">", L"未知的名称 L，表达式 \"L * rho\" 第 1 个字符处"},
+    // Every number of every kind of entity is checked as lines are.
+    {"PolylineBeyondTheDrawing", "<polyline><vertex position=\"p1\"/><vertex position=\"p1 + Point(1e101, 0)\"/></polyline>",
+     L"<polyline>", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"LeaderBeyondTheDrawing", "<dimLead><vertex position=\"p1\"/><vertex position=\"p1 + Point(0, 1e200)\"/></dimLead>",
+     L"<dimLead>", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"WidthBeyondTheDrawing", "<line startPoint=\"p1\" endPoint=\"p1 + Point(5, 5)\" lineWidthBase=\"1e200\"/>",
+     L"<line endPoint=\"p1 + Point(5, 5)\" lineWidthBase=\"1e200\"", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+    {"NegativeRadius", "<circle center=\"p1\" radius=\"-50\"/>", L"<circle center=\"p1\" radius=\"-50\">",
+     L"radius 必须大于 0"},
+    {"NegativeTextHeight", "<text position=\"p1\" textString=\"A\" textHeight=\"-3.5\"/>",
+     L"<text position=\"p1\" textHeight=\"-3.5\" textString=\"A\">", L"textHeight 必须大于 0"},
+    {"NegativeLineWidth", "<line startPoint=\"p1\" endPoint=\"p1 + Point(5, 5)\" lineWidthBase=\"-1\"/>",
+     L"<line endPoint=\"p1 + Point(5, 5)\" lineWidthBase=\"-1\"", L"lineWidthBase 不能为负"},
     {"MissingFile", "<refNode fileName=\"没有.xml\" moduleName=\"端板\"/>", L"<refNode fileName=\"没有.xml\"",
      L"找不到被引用的模块文件 没有.xml"},
     {"MissingModule", "<refNode fileName=\"零件.xml\" moduleName=\"没有\"/>",
@@ -172,6 +186,68 @@ TEST_F(RunFailures, EveryFailingStatementIsCountedAndTheFirstNamed) {
     EXPECT_TRUE(printed(L"模块 Many 的语句出错，已跳过: <matPart name=\"'腹板'\""));
     EXPECT_TRUE(printed(L"模块 Many 另有 1 条语句出错，已跳过"));
     EXPECT_FALSE(modelSpace().empty()) << "the table of the part that did not fail";
+}
+
+// A module failing in 120 statements: five are named and the 115 others
+// counted, those past the hundred the interpreter keeps included.
+TEST_F(RunFailures, OneHundredAndTwentyFailingStatementsAreAllCounted) {
+    std::string statements;
+    for (int i = 0; i < 120; ++i)
+        statements += "<line startPoint=\"p1\" endPoint=\"p1 + Point(" + std::to_string(i) + ", nosuch)\"/>";
+    addModuleFile("多.xml", moduleFile("多", "<Module Name=\"Many\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>" +
+                                                std::string(kGood1) + statements + kGood2 + "</Output></Module>"));
+    tessary::loadModules();
+    XmlNode* m = tessary::findModule(L"多", L"Many");
+    ASSERT_NE(m, nullptr);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
+    answer({L"point 100,0", L"cancel"});
+    tessary::drawModule(m, tessary::recordsOf(items));
+    EXPECT_EQ(modelSpace().size(), 2u);
+    EXPECT_EQ(linesContaining(L"模块 Many 的语句出错，已跳过: "), 5);
+    EXPECT_TRUE(printed(L"模块 Many 另有 115 条语句出错，已跳过"));
+}
+
+// A while cut at its 1000 passes keeps the cut and says so once a run: a
+// drafter asking for 2000 rows of a table learns that 1000 were drawn.
+TEST_F(RunFailures, AWhileCutAtAThousandPassesIsToldOnce) {
+    addModuleFile("行.xml", moduleFile("行", "<Module Name=\"Rows\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>"
+        "<int name=\"i\" value=\"0\"/>"
+        "<while condition=\"i &lt; 2000\"><int name=\"i\" value=\"i + 1\"/>"
+        "<line startPoint=\"p1 + Point(0, -i)\" endPoint=\"p1 + Point(100, -i)\"/></while>"
+        "<while condition=\"i &lt; 4000\"><int name=\"i\" value=\"i + 1\"/></while>"
+        "</Output></Module>"));
+    tessary::loadModules();
+    XmlNode* m = tessary::findModule(L"行", L"Rows");
+    ASSERT_NE(m, nullptr);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
+    answer({L"point 100,0", L"cancel"});
+    tessary::drawModule(m, tessary::recordsOf(items));
+    EXPECT_EQ(modelSpace().size(), 1000u) << "the cut stays";
+    EXPECT_EQ(linesContaining(L"模块 Rows 的 while 循环执行满 1000 次后已停止，其余各次未执行"), 1) << "once for two loops";
+}
+
+// A material table that would take the run past its entity ceiling is left
+// out whole and named (a ceiling lowered to a thousand stands for the run's
+// million: 160 rows take some 1.4 thousand); the rest of the module draws.
+TEST_F(RunFailures, ATableOverTheEntityCeilingIsLeftOutWholeAndTold) {
+    addModuleFile("表.xml", moduleFile("表", "<Module Name=\"Table\"><Input><point name=\"p1\" caption=\"插入点\"/></Input><Output>" +
+        std::string(kGood1) +
+        "<matTable name=\"T\" insertPoint=\"p1\"/><matMember name=\"'GZ-1'\"/><int name=\"i\" value=\"0\"/>"
+        "<while condition=\"i &lt; 160\"><int name=\"i\" value=\"i + 1\"/>"
+        "<matPart name=\"'P' + i\" spec=\"'-10x200'\" length=\"1000\" quantity=\"1\" weight=\"15.7\" material=\"'Q235'\"/>"
+        "</while><endMatMember/><endMatTable/>" + kGood2 + "</Output></Module>"));
+    tessary::loadModules();
+    XmlNode* m = tessary::findModule(L"表", L"Table");
+    ASSERT_NE(m, nullptr);
+    tessary::InputItems items = itemsOf(*m, m->GetProperty(L"Name"));
+    const long long saved = interpreter::entityCeiling();
+    interpreter::setEntityCeiling(1000);
+    answer({L"point 100,0", L"cancel"});
+    tessary::drawModule(m, tessary::recordsOf(items));
+    interpreter::setEntityCeiling(saved);
+    EXPECT_EQ(modelSpace().size(), 2u) << "the two lines, nothing of the table";
+    EXPECT_EQ(linesContaining(L"模块 Table 的语句出错，已跳过: <endMatTable>: 此语句的 "), 1);
+    EXPECT_TRUE(printed(L"个图元会使本次运行的图元数超过上限（1000 个），未绘制"));
 }
 
 // A failing statement's line keeps its reason and the place of the fault

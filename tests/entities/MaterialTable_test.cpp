@@ -9,6 +9,7 @@
 
 #include "EntityContainer.h"
 #include "MaterialTable.h"
+#include "RunLimits.h"
 #include "Morvask.h"
 #include "entityOutput.h"
 #include "qbEntities.h"
@@ -218,6 +219,63 @@ TEST_F(MaterialTables, ATableBeyondTheDrawingsRangeFails) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].statement, L"<endMatTable>");
     EXPECT_EQ(failures[0].message, L"value beyond the range of a drawing");
+}
+
+// A table is drawn whole within the run's entity ceiling or not at all: one
+// that would take the run past it is named with its count and the ceiling,
+// none of its entities is made, and the run goes on. (A ceiling lowered to
+// a thousand stands for the run's million: 160 rows take some 1.4 thousand.)
+class TableCeiling : public MaterialTables {
+protected:
+    void TearDown() override { interpreter::setEntityCeiling(saved_); }
+
+    // A line, a table of 160 rows filled by a loop, a line; the results.
+    std::vector<int> runTable(long long ceiling) {
+        interpreter::setEntityCeiling(ceiling);
+        output = std::make_unique<entityOutput>(expression, settings, nullptr);
+        entityOutput::TakeStatementFailures();
+        return runAll(LR"X(<m>
+            <line startPoint="Point(0,0)" endPoint="Point(0,-1)"/>
+            <matTable name="T" insertPoint="Point(0,0)"/>
+            <matMember name="'GZ-1'"/>
+            <int name="i" value="0"/>
+            <while condition="i &lt; 160">
+              <int name="i" value="i + 1"/>
+              <matPart name="'P' + i" spec="'-10x200'" length="1000" quantity="1" weight="15.7" material="'Q235'"/>
+            </while>
+            <endMatMember/>
+            <endMatTable/>
+            <line startPoint="Point(0,0)" endPoint="Point(-1,0)"/>
+          </m>)X");
+    }
+
+    const long long saved_ = interpreter::entityCeiling();
+};
+
+TEST_F(TableCeiling, ATableIsDrawnWholeWithinTheCeilingOrNotAtAll) {
+    runTable(interpreter::kEntityCeiling);
+    const long long table = output->container->size() - 2;
+    EXPECT_GT(table, 1000) << "160 rows take more than the lowered ceiling";
+
+    // Just room for the line before and the whole table, and the line after.
+    EXPECT_EQ(runTable(table + 2).back(), prDone);
+    EXPECT_EQ(output->container->size(), table + 2);
+    EXPECT_TRUE(entityOutput::TakeStatementFailures().empty());
+
+    // One entity short: the table is left out whole, and told.
+    for (const long long ceiling : {table, 1000LL}) {
+        const std::vector<int> results = runTable(ceiling);
+        EXPECT_EQ(results[results.size() - 2], prNotHandled);
+        EXPECT_EQ(results.back(), prDone) << "the run goes on";
+        EXPECT_EQ(lines().size(), 2u) << "the two lines, nothing of the table";
+        EXPECT_TRUE(texts().empty());
+        const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].statement, L"<endMatTable>");
+        EXPECT_EQ(failures[0].message,
+                  L"entities past the run's ceiling: " + std::to_wstring(table) + L"\n" + std::to_wstring(ceiling));
+        EXPECT_TRUE(output->container->messages.empty()) << "the run was not stopped";
+    }
 }
 
 TEST_F(MaterialTables, StatementsThatAddNothing) {

@@ -143,8 +143,9 @@ TEST_P(UnheldValues, FailTheStatementAndTheRestIsDrawn) {
     EXPECT_LE(container().maxX, 1.0) << "the extents hold the good lines only";
     const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].statement.substr(0, failures[0].statement.find(L' ')),
-              std::wstring(c.statement).substr(0, std::wstring(c.statement).find(L' ')));
+    // The statement named, by its element name.
+    auto element = [](const std::wstring& tag) { return tag.substr(0, tag.find_first_of(L" >")); };
+    EXPECT_EQ(element(failures[0].statement), element(c.statement));
     EXPECT_EQ(failures[0].message, c.message);
     EXPECT_TRUE(container().messages.empty()) << "a failing statement does not stop the run";
 }
@@ -167,17 +168,86 @@ INSTANTIATE_TEST_SUITE_P(
         UnheldCase{"TextAt1e40", L"<text position=\"Point(1e40, 0)\" textString=\"x\"/>", kBeyond},
         UnheldCase{"TextHeight1e31", L"<text position=\"Point(0, 0)\" textString=\"x\" textHeight=\"1e31\"/>", kBeyond},
         UnheldCase{"DimensionTo1e50",
-                   L"<dimLen startPoint=\"Point(0,0)\" endPoint=\"Point(1e50,0)\" dimPoint=\"Point(0,-1)\"/>", kBeyond}),
+                   L"<dimLen startPoint=\"Point(0,0)\" endPoint=\"Point(1e50,0)\" dimPoint=\"Point(0,-1)\"/>", kBeyond},
+        // Every number of every kind counts, not only those the container clamps.
+        UnheldCase{"PolylineVertexAt1e31",
+                   L"<polyline><vertex position=\"Point(0,0)\"/><vertex position=\"Point(1e31,0)\"/></polyline>", kBeyond},
+        UnheldCase{"PolylineVertexAt1e101",
+                   L"<polyline><vertex position=\"Point(0,0)\"/><vertex position=\"Point(0,1e101)\"/></polyline>", kBeyond},
+        UnheldCase{"PolylineVertexAt1e200",
+                   L"<polyline><vertex position=\"Point(1e200,0)\"/><vertex position=\"Point(0,0)\"/></polyline>", kBeyond},
+        UnheldCase{"PolylineBulge1e200",
+                   L"<polyline><vertex position=\"Point(0,0)\" bulge=\"1e200\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   kBeyond},
+        UnheldCase{"PolylineWidth1e200",
+                   L"<polyline width=\"1e200\"><vertex position=\"Point(0,0)\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   kBeyond},
+        UnheldCase{"PolylineVertexStartWidth1e200",
+                   L"<polyline><vertex position=\"Point(0,0)\" startWidth=\"1e200\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   kBeyond},
+        UnheldCase{"PolylineElevation1e200",
+                   L"<polyline elevation=\"1e200\"><vertex position=\"Point(0,0)\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   kBeyond},
+        UnheldCase{"PolylineWidthNegative",
+                   L"<polyline width=\"-2\"><vertex position=\"Point(0,0)\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   L"negative: width"},
+        UnheldCase{"PolylineVertexEndWidthNegative",
+                   L"<polyline><vertex position=\"Point(0,0)\" endWidth=\"-3\"/><vertex position=\"Point(1,0)\"/></polyline>",
+                   L"negative: endWidth"},
+        UnheldCase{"LeaderVertexAt1e200",
+                   L"<dimLead><vertex position=\"Point(0,0)\"/><vertex position=\"Point(1e200,5)\"/></dimLead>", kBeyond},
+        UnheldCase{"AngularDimensionCentreAt1e200",
+                   L"<dimAng center=\"Point(1e200,0)\" startPoint=\"Point(1,0)\" endPoint=\"Point(0,1)\" "
+                   L"dimPoint=\"Point(1,1)\"/>",
+                   kBeyond},
+        UnheldCase{"LineWidthBase1e200",
+                   L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\" lineWidthBase=\"1e200\"/>", kBeyond},
+        UnheldCase{"LineStartWidth1e200",
+                   L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\" startWidth=\"1e200\"/>", kBeyond},
+        UnheldCase{"LineWidthBaseNegative",
+                   L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\" lineWidthBase=\"-0.5\"/>",
+                   L"negative: lineWidthBase"},
+        UnheldCase{"ArcEndWidthNegative",
+                   L"<arc center=\"Point(0,0)\" radius=\"1\" startAngle=\"0\" endAngle=\"90\" endWidth=\"-3\"/>",
+                   L"negative: endWidth"},
+        UnheldCase{"CircleRadiusMinus50", L"<circle center=\"Point(0,0)\" radius=\"-50\"/>", L"not above 0: radius"},
+        UnheldCase{"CircleRadiusZero", L"<circle center=\"Point(0,0)\" radius=\"0\"/>", L"not above 0: radius"},
+        UnheldCase{"ArcRadiusMinus50",
+                   L"<arc center=\"Point(0,0)\" radius=\"-50\" startAngle=\"0\" endAngle=\"90\"/>",
+                   L"not above 0: radius"},
+        UnheldCase{"TextHeightMinus3p5", L"<text position=\"Point(0,0)\" textString=\"x\" textHeight=\"-3.5\"/>",
+                   L"not above 0: textHeight"},
+        UnheldCase{"TextWidthFactorNegative",
+                   L"<text position=\"Point(0,0)\" textString=\"x\" textWidthFactor=\"-0.7\"/>",
+                   L"not above 0: textWidthFactor"},
+        UnheldCase{"DimensionTextHeightNegative",
+                   L"<dimLen startPoint=\"Point(0,0)\" endPoint=\"Point(1,0)\" dimPoint=\"Point(0,-1)\" textHeight=\"-2.5\"/>",
+                   L"not above 0: textHeight"},
+        UnheldCase{"PointSize1e200", L"<outPoint postion=\"Point(0,0)\" pointSize=\"1e200\"/>", kBeyond},
+        UnheldCase{"HatchIslandAt1e200",
+                   L"<hatch><boundaryPoint one=\"Point(0,0)\"/><boundaryPoint one=\"Point(1,0)\"/>"
+                   L"<boundaryPoint one=\"Point(1,1)\"/><xor><boundaryPoint one=\"Point(1e200,0)\"/>"
+                   L"<boundaryPoint one=\"Point(0.5,0.5)\"/><boundaryPoint one=\"Point(0.2,0.5)\"/></xor></hatch>",
+                   kBeyond},
+        UnheldCase{"HatchIslandTextHeightNegative",
+                   L"<hatch><boundaryPoint one=\"Point(0,0)\"/><boundaryPoint one=\"Point(1,0)\"/>"
+                   L"<boundaryPoint one=\"Point(1,1)\"/><xorString><text position=\"Point(0.5,0.5)\" textString=\"x\" "
+                   L"textHeight=\"-1\"/></xorString></hatch>",
+                   L"not above 0: textHeight"}),
     [](const ::testing::TestParamInfo<UnheldCase>& info) { return std::string(info.param.name); });
 
-// Up to 1e30 a value is drawn as given.
+// Up to 1e30 a value is drawn as given; a width of 0, or an end width of -1
+// (not set, the model's default), is one.
 TEST_F(RunLimits, ValuesUpTo1e30AreDrawnAsGiven) {
     const std::vector<int> results = runModule(
         L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e16, 0)\"/>"
         L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(1e30, -1e30)\"/>"
-        L"<circle center=\"Point(0,0)\" radius=\"1e30\"/>");
-    EXPECT_EQ(results, (std::vector<int>{prDone, prDone, prDone}));
-    ASSERT_EQ(container().size(), 3);
+        L"<circle center=\"Point(0,0)\" radius=\"1e30\"/>"
+        L"<polyline width=\"0\"><vertex position=\"Point(0,0)\" bulge=\"-1e30\" startWidth=\"-1\" endWidth=\"0\"/>"
+        L"<vertex position=\"Point(1e30,0)\"/></polyline>"
+        L"<dimLead lineWidthBase=\"0\"><vertex position=\"Point(0,0)\"/><vertex position=\"Point(-1e30,1e30)\"/></dimLead>");
+    EXPECT_EQ(results, (std::vector<int>{prDone, prDone, prDone, prDone, prDone}));
+    ASSERT_EQ(container().size(), 5);
     auto entity = container().begin();
     EXPECT_EQ(static_cast<const qbLine&>(*entity).endPoint.x, 1e16);
     ++entity;
@@ -186,6 +256,24 @@ TEST_F(RunLimits, ValuesUpTo1e30AreDrawnAsGiven) {
     ++entity;
     EXPECT_EQ(static_cast<const qbCircle2d&>(*entity).radius, 1e30);
     EXPECT_TRUE(entityOutput::TakeStatementFailures().empty());
+}
+
+// Past the hundred failing statements kept, every further one is counted,
+// each once however often it fails.
+TEST_F(RunLimits, FailingStatementsPastTheHundredKeptAreCounted) {
+    std::wstring statements;
+    for (int i = 0; i < 120; ++i) statements += L"<real name=\"k\" value=\"1/n + " + std::to_wstring(i) + L"\"/>";
+    statements += L"<int name=\"i\" value=\"0\"/><while condition=\"i &lt; 50\"><int name=\"i\" value=\"i + 1\"/>"
+                  L"<real name=\"k\" value=\"nosuch\"/></while>";
+    runModule(statements);
+    long long leftOut = -1;
+    const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures(&leftOut);
+    ASSERT_EQ(failures.size(), 100u);
+    EXPECT_EQ(failures.front().expression, L"1/n + 0");
+    EXPECT_EQ(failures.back().expression, L"1/n + 99");
+    EXPECT_EQ(leftOut, 21) << "twenty more of the first kind and the one failing in the loop";
+    EXPECT_TRUE(entityOutput::TakeStatementFailures(&leftOut).empty());
+    EXPECT_EQ(leftOut, 0) << "taking them empties the count too";
 }
 
 // A declaration that failed leaves the variable as it was.
@@ -253,7 +341,13 @@ TEST_P(RunStops, StopTheRunNamingTheStatement) {
                   L"<line startPoint=\"Point(0,0)\" endPoint=\"Point(0,1)\"/>");
     EXPECT_EQ(results.back(), prTerminate);
     EXPECT_EQ(container().size(), 1);
-    EXPECT_EQ(container().messages, std::vector<std::wstring>{interpreter::kMemoryMessage});
+    // The stop is told last; an inner loop cut at its passes before it (the
+    // list grown a thousand at a time) is told too.
+    std::vector<std::wstring> messages = container().messages;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), interpreter::kMemoryMessage);
+    messages.pop_back();
+    EXPECT_TRUE(messages.empty() || messages == std::vector<std::wstring>{interpreter::kLoopCutMessage});
     const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].message, GetParam().message);
@@ -275,6 +369,11 @@ INSTANTIATE_TEST_SUITE_P(
                  L"<string name=\"s\" value=\"'abcdefgh'\"/><int name=\"i\" value=\"0\"/>"
                  L"<while condition=\"i &lt; 17\"><string name=\"s\" value=\"s + s\"/><int name=\"i\" value=\"i + 1\"/></while>"
                  L"<array name=\"a\"/><while condition=\"1\"><void expression=\"a.add(s)\"/></while>",
+                 L"values take more than 16 MB"},
+        StopCase{"TableRowsForEver",
+                 L"<matTable name=\"T\" insertPoint=\"Point(0,0)\"/><matMember name=\"'GZ-1'\"/>"
+                 L"<while condition=\"1\"><while condition=\"1\"><matPart name=\"'P'\" spec=\"'-10x200'\" "
+                 L"length=\"1000\" weight=\"15.7\" material=\"'Q235'\"/></while></while>",
                  L"values take more than 16 MB"},
         StopCase{"MemoryRunsOut",
                  L"<while condition=\"1\"><if condition=\"1\"><real name=\"x\" value=\"exhaustMemory()\"/></if></while>",

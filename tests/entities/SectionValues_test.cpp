@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -165,6 +166,63 @@ TEST_F(SectionEntities, AngleRotatedAndMoved) {
         EXPECT_NEAR(arc.firstPoint.x, outline.center.x + outline.radius * std::cos(outline.startAngle), 1e-9);
         EXPECT_NEAR(arc.thirdPoint.y, outline.center.y + outline.radius * std::sin(outline.endAngle), 1e-9);
         EXPECT_NEAR(arc.radius, outline.radius, 1e-6);  // derived by the container
+    }
+}
+
+// Moved far from the origin the outline keeps its shape wherever the
+// drawing's numbers can keep it (it is built about the origin and then
+// moved); where they cannot (at 1e20 or 1e29 every point of the angle rounds
+// to a few) the statement is refused and told, as it is beyond the drawing's
+// range (1e31). Nothing of a refused outline is drawn.
+TEST_F(SectionEntities, FarFromTheOriginDrawnWithItsShapeOrTold) {
+    ASSERT_EQ(run(LR"X(<sectionEntity from="angle" angle="30"/>)X"), prDone);
+    std::vector<std::pair<GeVecPt3D, GeVecPt3D>> near;  // each line's ends, each arc's first and third points
+    for (const qbEntityBase* e : entities()) {
+        if (e->IsKindOf(etArc))
+            near.emplace_back(static_cast<const qbArc2d*>(e)->firstPoint, static_cast<const qbArc2d*>(e)->thirdPoint);
+        else
+            near.emplace_back(static_cast<const qbLine*>(e)->startPoint, static_cast<const qbLine*>(e)->endPoint);
+    }
+    ASSERT_GT(near.size(), 4u);
+    for (const double offset : {1e6, 1e9, 1e11}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        output->container->clear();
+        ASSERT_EQ(run(L"<sectionEntity from=\"angle\" angle=\"30\" offsetX=\"" + std::to_wstring(offset) +
+                      L"\" offsetY=\"-" + std::to_wstring(offset) + L"\"/>"),
+                  prDone);
+        const auto all = entities();
+        ASSERT_EQ(all.size(), near.size());
+        const double precision = 4 * offset * 2.3e-16;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            GeVecPt3D a, b;
+            if (all[i]->IsKindOf(etArc)) {
+                a = static_cast<const qbArc2d*>(all[i])->firstPoint;
+                b = static_cast<const qbArc2d*>(all[i])->thirdPoint;
+            } else {
+                a = static_cast<const qbLine*>(all[i])->startPoint;
+                b = static_cast<const qbLine*>(all[i])->endPoint;
+            }
+            EXPECT_NEAR(a.x - offset, near[i].first.x, precision) << i;
+            EXPECT_NEAR(a.y + offset, near[i].first.y, precision) << i;
+            EXPECT_NEAR(b.x - offset, near[i].second.x, precision) << i;
+            EXPECT_NEAR(b.y + offset, near[i].second.y, precision) << i;
+        }
+    }
+    struct Refused {
+        const wchar_t* offset;
+        const wchar_t* message;
+    };
+    for (const Refused& c : {Refused{L"1e20", L"section too far from the origin to keep its shape"},
+                             Refused{L"1e29", L"section too far from the origin to keep its shape"},
+                             Refused{L"1e31", L"value beyond the range of a drawing"}}) {
+        SCOPED_TRACE(testing::Message() << "offset " << std::string(c.offset, c.offset + std::wcslen(c.offset)));
+        output->container->clear();
+        entityOutput::TakeStatementFailures();
+        EXPECT_EQ(run(L"<sectionEntity from=\"angle\" offsetX=\"" + std::wstring(c.offset) + L"\"/>"), prNotHandled);
+        EXPECT_TRUE(entities().empty());
+        const std::vector<StatementFailure> failures = entityOutput::TakeStatementFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].message, c.message);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../entities/src/InterpreterState.h"
 #include "EntityContainer.h"
 #include "Morvask.h"
 #include "entityOutput.h"
@@ -109,6 +110,30 @@ TEST_F(Interpreter, WhileStopsAfterAThousandPasses) {
     EXPECT_DOUBLE_EQ(number(L"n"), 1000);
     EXPECT_EQ(run(L"<while condition=\"0\"><void expression=\"n = 5\"/></while>"), prDone);
     EXPECT_DOUBLE_EQ(number(L"n"), 1000);
+}
+
+// The cut stays as it is, and is told once a run when the condition still
+// held after the 1000th pass (a module asking for 2000 rows gets 1000); a
+// loop that ends by its condition at its 1000th pass, or by break, says
+// nothing.
+TEST_F(Interpreter, AWhileCutAtAThousandPassesIsToldOnceARun) {
+    EXPECT_EQ(run(L"<while condition=\"n &lt; 1000\"><void expression=\"n = n + 1\"/></while>"), prDone);
+    EXPECT_DOUBLE_EQ(number(L"n"), 1000);
+    EXPECT_EQ(run(L"<while condition=\"1\"><if condition=\"n == 1900\"><break/></if>"
+                  L"<void expression=\"n = n + 1\"/></while>"),
+              prDone);
+    EXPECT_DOUBLE_EQ(number(L"n"), 1900);
+    EXPECT_TRUE(container().messages.empty());
+    EXPECT_FALSE(container().cutShort);
+
+    const std::wstring rows = L"<while condition=\"n &lt; 4000\"><void expression=\"n = n + 1\"/>"
+                              L"<line startPoint=\"Point(0, n)\" endPoint=\"Point(10, n)\"/></while>";
+    EXPECT_EQ(run(rows), prDone);
+    EXPECT_EQ(run(rows), prDone);
+    EXPECT_DOUBLE_EQ(number(L"n"), 3900) << "each loop cut after its 1000th pass";
+    EXPECT_EQ(container().size(), 2000);
+    EXPECT_EQ(container().messages, std::vector<std::wstring>{interpreter::kLoopCutMessage}) << "told once";
+    EXPECT_TRUE(container().cutShort) << "part of the drawing left out";
 }
 
 TEST_F(Interpreter, BreakContinueAndTerminateInLoops) {

@@ -1,13 +1,14 @@
 // The hostile modules of the reproducers (nested endless loops, referenced
 // modules run in loops) once more at the interpreter's real limits rather
 // than the fuzz targets' lowered budget: each run stops by itself at the
-// statement budget or the entity ceiling, says so, and holds no more
+// statement budget or the entity ceiling, says so once, and holds no more
 // entities than the ceiling allows.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EntityContainer.h"
 #include "InterpreterState.h"
@@ -55,11 +56,17 @@ TEST(HostileModules, StopByThemselvesAtTheRealLimits) {
         entityOutput run(expression, settings, nullptr);
         for (XmlNode& statement : output->children)
             if (run.Parse(statement) == prTerminate) break;
-        // The statement that reaches the ceiling may finish (a rect makes four).
-        EXPECT_LE(run.container->size(), interpreter::kEntityCeiling + 16);
-        ASSERT_EQ(run.container->messages.size(), 1u) << "a stopped run says so once";
-        EXPECT_TRUE(run.container->messages[0] == interpreter::kBudgetMessage ||
-                    run.container->messages[0] == interpreter::kEntityCeilingMessage);
+        // A statement is drawn whole within the ceiling or not at all.
+        EXPECT_LE(run.container->size(), interpreter::kEntityCeiling);
+        // The stop is said once, last; loops cut at their passes before it
+        // are told once too.
+        std::vector<std::wstring> messages = run.container->messages;
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.back() == interpreter::kBudgetMessage ||
+                    messages.back() == interpreter::kEntityCeilingMessage);
+        messages.pop_back();
+        EXPECT_TRUE(messages.empty() || messages == std::vector<std::wstring>{interpreter::kLoopCutMessage})
+            << "a stopped run says so once";
     }
     entityOutput::TakeStatementFailures();
     interpreter::setLibraryFolder(savedFolder);

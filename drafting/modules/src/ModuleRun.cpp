@@ -26,7 +26,7 @@ ModuleRun::ModuleRun(xExpression& context, XmlNode& settings) : entityOutput(con
 void ModuleRun::run(XmlNode& output) {
     for (XmlNode& statement : output.children)
         if (Parse(statement) == prTerminate) break;
-    failures_ = TakeStatementFailures();
+    failures_ = TakeStatementFailures(&failuresLeftOut_);
 }
 
 bool ModuleRun::stopped() const { return container && container->statementsRun > interpreter::statementBudget(); }
@@ -46,9 +46,12 @@ std::vector<std::wstring> runReport(const std::wstring& moduleName, const Module
     const auto& failures = run.failures();
     for (std::size_t i = 0; i < failures.size() && i < kFailuresShown; ++i)
         lines.push_back(L"\n" + failureText(moduleName, failures[i]));
-    if (failures.size() > kFailuresShown)
-        lines.push_back(L"\n模块 " + moduleName + L" 另有 " + std::to_wstring(failures.size() - kFailuresShown) +
-                        L" 条语句出错，已跳过");
+    // Every failing statement counts, those past the ones kept included.
+    const long long others =
+        static_cast<long long>(failures.size()) - static_cast<long long>(std::min(failures.size(), kFailuresShown)) +
+        run.failuresLeftOut();
+    if (others > 0)
+        lines.push_back(L"\n模块 " + moduleName + L" 另有 " + std::to_wstring(others) + L" 条语句出错，已跳过");
     return lines;
 }
 

@@ -25,17 +25,21 @@ public:
 
     // The statements that failed and were skipped, referenced modules' included.
     const std::vector<StatementFailure>& failures() const { return failures_; }
+    // The failing statements past those kept in failures(), each counted once.
+    long long failuresLeftOut() const { return failuresLeftOut_; }
 
     // True when the run was stopped (by the statement budget, the entity
     // ceiling or a bound on values) rather than ending on its own.
     bool stopped() const;
 
     // True when the run was stopped, or a limit left part of the drawing out
-    // while the run went on (referenced modules nested too deep).
+    // while the run went on (referenced modules nested too deep, a while cut
+    // at its 1000 passes).
     bool cutShort() const;
 
 private:
     std::vector<StatementFailure> failures_;
+    long long failuresLeftOut_ = 0;
 };
 
 // The lines of what the run of `moduleName` reports: a stop by a limit,

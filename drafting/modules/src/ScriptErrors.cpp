@@ -116,10 +116,16 @@ std::wstring translateExpressionMessage(const std::wstring& message, bool inRefe
     if (after(L"list longer than ", first, second))
         return L"数组长度超过上限（" + first.substr(0, first.find(L' ')) + L" 个元素）";
     if (after(L"values take more than ", first, second)) return L"变量占用的内存超过上限（" + first + L"）";
+    // Entities a drawing would not take as given, and the entity ceiling.
+    if (after(L"not above 0: ", first, second)) return first + L" 必须大于 0";
+    if (after(L"negative: ", first, second)) return first + L" 不能为负";
+    if (after(L"entities past the run's ceiling: ", first, second))
+        return L"此语句的 " + first + L" 个图元会使本次运行的图元数超过上限（" + second + L" 个），未绘制";
     static const std::pair<const wchar_t*, const wchar_t*> kExact[] = {
         {L"value is not finite", L"值不是有限数（除数为零或超出范围）"},
         {L"value beyond the int range", L"值超出整数范围（-2147483648 至 2147483647）"},
         {L"value beyond the range of a drawing", L"值超出图形能容纳的范围（绝对值大于 1e30）"},
+        {L"section too far from the origin to keep its shape", L"截面离原点太远，图形的数值精度保不住截面的形状，未绘制"},
         {L"out of memory", L"内存不足"},
         {L"refNode needs fileName and moduleName", L"refNode 缺少 fileName 或 moduleName"},
         {L"malformed number", L"数字写法有误"},
