@@ -36,8 +36,9 @@ class QBCAD_API Color {
   bool operator==(const Color&) const = default;
 
  private:
-  Method method_ = Method::ByLayer;
+  // Side by side in 8 bytes (every entity holds a colour).
   int index_ = 256;
+  Method method_ = Method::ByLayer;
   std::uint8_t r_ = 0, g_ = 0, b_ = 0;
 };
 
