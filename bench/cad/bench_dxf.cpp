@@ -5,7 +5,7 @@
 // the medians (project_per_anchor).
 // Reading a file of about 36 MB in a freshly started process (dxf_read_child):
 // the time, and the peak memory the read adds beside the file's size (the
-// target: at most twice the file).
+// target: at most twice the file); likewise files ezdxf writes.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -102,5 +103,49 @@ void BM_ReadLargeFile(benchmark::State& state) {
   state.counters["peak_per_file_size"] = fileMb > 0 ? addedMb / fileMb : 0;
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The read of files other programs write: 200k entities (lines and texts)
+// written by ezdxf as R2018 (handles, owners and subclass markers: fewer
+// bytes an entity than ours) and as R2000 in code page ANSI_936 with
+// Chinese texts. The peak is measured as above.
+void BM_ReadEzdxfFile(benchmark::State& state) {
+  const bool gbk = state.range(0) != 0;
+  const std::string file = gbk ? "bench_dxf_ezdxf_gbk.dxf" : "bench_dxf_ezdxf_2018.dxf";
+  const std::string make = "/usr/bin/python3 " QB_SOURCE_DIR "/bench/cad/ezdxf_drawing.py " +
+                           std::string(gbk ? "R2000" : "R2018") + " 200000 " + file + (gbk ? " gbk" : "");
+  if (std::system(make.c_str()) != 0) {
+    state.SkipWithError("ezdxf could not write the file");
+    return;
+  }
+  std::ifstream sized(file, std::ios::binary | std::ios::ate);
+  const double fileMb = static_cast<double>(sized.tellg()) / (1 << 20);
+  double addedMb = 0;
+  for (auto _ : state) {
+    const std::string command = std::string("'") + QB_DXF_READ_CHILD + "' '" + file + "'";
+    std::FILE* child = popen(command.c_str(), "r");
+    double seconds = -1, mb = 0;
+    if (child) {
+      if (std::fscanf(child, "%lf %lf", &seconds, &mb) != 2) seconds = -1;
+      if (pclose(child) != 0) seconds = -1;
+    }
+    if (seconds < 0) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    addedMb = mb;
+  }
+  std::remove(file.c_str());
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_added_MB"] = addedMb;
+  state.counters["peak_per_file_size"] = fileMb > 0 ? addedMb / fileMb : 0;
+}
+BENCHMARK(BM_ReadEzdxfFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("r2000_gbk")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 }  // namespace

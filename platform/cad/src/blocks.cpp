@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cad/database.h"
@@ -414,6 +415,7 @@ Status BlockReference::setBlockTableRecord(const ObjectId& block) {
   // A reference inside a block may not lead back to that block.
   if (database() && blockReaches(block, ownerId())) return Status::InvalidInput;
   block_ = block;
+  if (database()) static_cast<BlockTableRecord*>(block.db->peek(block))->inserted_ = true;
   return Status::Ok;
 }
 
@@ -551,7 +553,7 @@ Status BlockReference::transformBy(const Matrix3d& m) {
   return Status::Ok;
 }
 
-std::vector<Matrix3d> BlockReference::placements() const { return {blockTransform()}; }
+BlockReference::Layout BlockReference::layout() const { return {}; }
 
 // Block caches ---------------------------------------------------------------------------------------
 //
@@ -563,13 +565,22 @@ std::vector<Matrix3d> BlockReference::placements() const { return {blockTransfor
 // and each point one more (colour and pattern changes count like lines, so
 // nested empty blocks cannot double them level by level); a nested reference
 // that would go beyond it is drawn as its box, and the block whose picture
-// was cut first says so in a notice. A block met again while its own cache
-// is being built (a cycle that slipped past the append check) adds nothing.
+// was cut first says so in a notice. A reference drawn into a picture is
+// bounded alike: every copy of an array counts, and the copies beyond the
+// bound are drawn as the box around them. A block met again while its own
+// cache is being built (a cycle that slipped past the append check) adds
+// nothing.
+//
+// The caches are built innermost first, by a walk of the blocks below with
+// a stack of its own (BlockCaches::bringUp): no drawing decides how deep the
+// program's stack goes, and thousands of nested blocks are measured and
+// drawn like a few.
 
 namespace {
 
 constexpr std::size_t kMaxPictureWork = 50000;
-// Nesting depth for the walks that have no cache (pieces).
+// Nesting depth for the walks that have no cache (pieces); the copies such a
+// walk visits and the pieces it gives, and the entities an explode gives.
 constexpr int kMaxPieceDepth = 32;
 constexpr std::size_t kMaxPieces = 1000000;
 
@@ -619,6 +630,7 @@ BlockTableRecord::CacheSlot::~CacheSlot() = default;
 namespace {
 
 thread_local int t_pieceDepth = 0;
+thread_local std::size_t t_pieceCopies = 0;
 
 struct DepthGuard {
   int& depth;
@@ -791,12 +803,115 @@ void boxOutline(const Extents3d& box, const Matrix3d& m, DrawContext& ctx) {
                true);
 }
 
+// Passes what is drawn on to another context and counts its work as a
+// picture counts its own (Recorder): a reference drawn straight into a
+// picture is held to the same bound.
+class WorkCounter : public DrawContext {
+ public:
+  explicit WorkCounter(DrawContext& to) : to_(to) {}
+  std::size_t work = 0;
+  void setColor(const Color& color) override {
+    state(PictureOp::SetColor);
+    to_.setColor(color);
+  }
+  void setDashes(std::vector<double> dashes) override {
+    state(PictureOp::Dashes);
+    to_.setDashes(std::move(dashes));
+  }
+  std::vector<double> dashes() const override { return to_.dashes(); }
+  void setTextFont(const std::string& face, bool bold, bool italic) override {
+    state(PictureOp::Font);
+    to_.setTextFont(face, bold, italic);
+  }
+  void polyline(const std::vector<Point3>& points, bool closed) override {
+    drawn(points.size());
+    to_.polyline(points, closed);
+  }
+  void polygon(const std::vector<Point3>& points) override {
+    drawn(points.size());
+    to_.polygon(points);
+  }
+  void text(const Point3& position, const Vec3& direction, double height, double widthFactor,
+            const std::string& gbk) override {
+    drawn(1);
+    to_.text(position, direction, height, widthFactor, gbk);
+  }
+
+ private:
+  // A state set again before anything is drawn takes the place of the one before.
+  void state(PictureOp::Kind kind) {
+    if (last_ != kind) ++work;
+    last_ = kind;
+  }
+  void drawn(std::size_t points) {
+    work += 1 + points;
+    last_ = PictureOp::Polyline;
+  }
+  DrawContext& to_;
+  PictureOp::Kind last_ = PictureOp::Polyline;
+};
+
+// The copies a reference places, by index, row by row: copy i at row
+// i / columns and column i % columns, moved along the reference's turned
+// axes from the first.
+struct Copies {
+  Matrix3d base;   // the block transform: the first copy
+  Matrix3d frame;  // the axes the spacings run along
+  std::uint64_t rows = 1, columns = 1;
+  double rowSpacing = 0, columnSpacing = 0;
+
+  std::uint64_t count() const { return rows * columns; }
+  Vec3 offset(std::uint64_t row, std::uint64_t column) const {
+    return frame.applyVector(
+        {static_cast<double>(column) * columnSpacing, static_cast<double>(row) * rowSpacing, 0});
+  }
+  Matrix3d at(std::uint64_t i) const { return Matrix3d::translation(offset(i / columns, i % columns)) * base; }
+  // The first and last copies of the first and last rows: the copies differ
+  // by moves that grow with row and column, so every copy's box lies
+  // within the box of these.
+  std::vector<std::uint64_t> corners() const {
+    std::vector<std::uint64_t> r{0, columns - 1, (rows - 1) * columns, rows * columns - 1};
+    std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+  }
+  // The box around copies `first` on of a block's box, in the block
+  // coordinates of the first copy (drawn through `base`).
+  Extents3d boxFrom(std::uint64_t first, const Extents3d& block) const {
+    Extents3d out;
+    if (block.isEmpty() || first >= count()) return out;
+    const std::uint64_t row = first / columns;
+    // Past the first of them, whole rows follow.
+    const std::uint64_t column = row + 1 < rows ? 0 : first % columns;
+    const Matrix3d toBlock = base.inverse();
+    for (std::uint64_t r : {row, rows - 1})
+      for (std::uint64_t c : {column, columns - 1}) {
+        const Vec3 v = toBlock.applyVector(offset(r, c));
+        out.add(block.min + v);
+        out.add(block.max + v);
+      }
+    return out;
+  }
+};
+
 }  // namespace
 
 // The cached extents and pictures of blocks; the friend of both classes.
 struct BlockCaches {
   static Extents3d extents(const ObjectId& block);
   static const BlockTableRecord::Cache* picture(const ObjectId& block);
+  static Copies copiesOf(const BlockReference& ref);
+  // A reference's copies, bounded as a picture is.
+  static void draw(const BlockReference& ref, DrawContext& ctx);
+
+ private:
+  // Brings the cache of the block and of every block below it up to date
+  // (the pictures too when asked), innermost first.
+  static void bringUp(const ObjectId& block, bool pictures);
+  static bool upToDate(const ObjectId& block, BlockTableRecord& rec, bool pictures);
+  static void measure(const ObjectId& block, BlockTableRecord& rec);
+  static void record(const ObjectId& block, BlockTableRecord& rec);
+  static void say(const ObjectId& block);
 };
 
 namespace {
@@ -804,43 +919,112 @@ Extents3d blockExtents(const ObjectId& block) { return BlockCaches::extents(bloc
 const BlockTableRecord::Cache* blockPicture(const ObjectId& block) { return BlockCaches::picture(block); }
 }  // namespace
 
+Copies BlockCaches::copiesOf(const BlockReference& ref) {
+  const BlockReference::Layout layout = ref.layout();
+  Copies c;
+  c.base = ref.blockTransform();
+  // Spacing runs along the rotated axes of the insert, unscaled.
+  c.frame = Matrix3d::planeToWorld(ref.normal_) * Matrix3d::rotation(ref.rotation_, {0, 0, 1});
+  c.rows = static_cast<std::uint64_t>(std::max(1, layout.rows));
+  c.columns = static_cast<std::uint64_t>(std::max(1, layout.columns));
+  c.rowSpacing = layout.rowSpacing;
+  c.columnSpacing = layout.columnSpacing;
+  return c;
+}
+
+bool BlockCaches::upToDate(const ObjectId& block, BlockTableRecord& rec, bool pictures) {
+  const BlockTableRecord::Cache* c = rec.cache_.cache.get();
+  const std::uint64_t stamp = block.db->changeCount();
+  return c && c->hasExtents && c->extentsStamp == stamp &&
+         (!pictures || (c->hasPicture && c->pictureStamp == stamp));
+}
+
+void BlockCaches::bringUp(const ObjectId& block, bool pictures) {
+  BlockTableRecord* root = recordOf(block);
+  if (!root || upToDate(block, *root, pictures) || cacheOf(root->cache_).busy) return;
+  // Depth first with a stack of its own; a block is finished once every
+  // block it inserts is, so `order` has the innermost first.
+  struct Visit {
+    ObjectId id;
+    BlockTableRecord* rec;
+    std::size_t next = 0;
+  };
+  std::vector<Visit> path{{block, root}}, order;
+  std::unordered_set<const BlockTableRecord*> seen{root};
+  while (!path.empty()) {
+    Visit& at = path.back();
+    if (at.next == at.rec->entities_.size()) {
+      order.push_back(at);
+      path.pop_back();
+      continue;
+    }
+    const Handle h = at.rec->entities_[at.next++];
+    auto* ref = dynamic_cast<BlockReference*>(at.id.db->peek(h));
+    if (!ref || ref->isErased()) continue;
+    BlockTableRecord* inner = recordOf(ref->block_);
+    if (!inner || upToDate(ref->block_, *inner, pictures) || cacheOf(inner->cache_).busy ||
+        !seen.insert(inner).second)
+      continue;
+    path.push_back({ref->block_, inner});
+  }
+  // Every block of the walk is being built until it is done: one met again
+  // through a cycle adds nothing, as the blocks around a cycle's start did
+  // when the caches were built by recursion.
+  for (const Visit& v : order) cacheOf(v.rec->cache_).busy = true;
+  for (const Visit& v : order) {
+    BlockTableRecord::Cache& cache = cacheOf(v.rec->cache_);
+    const std::uint64_t stamp = v.id.db->changeCount();
+    if (!cache.hasExtents || cache.extentsStamp != stamp) measure(v.id, *v.rec);
+    if (pictures && (!cache.hasPicture || cache.pictureStamp != stamp)) record(v.id, *v.rec);
+    cache.busy = false;
+  }
+}
+
 Extents3d BlockCaches::extents(const ObjectId& block) {
   BlockTableRecord* rec = recordOf(block);
   if (!rec) return {};
-  Database* db = block.db;
   BlockTableRecord::Cache& cache = cacheOf(rec->cache_);
-  const std::uint64_t stamp = db->changeCount();
-  if (cache.hasExtents && cache.extentsStamp == stamp) return cache.extents;
-  if (cache.busy) return {};
-  cache.busy = true;
-  Extents3d out;
-  for (auto& e : entityCopies(db, rec->entities_)) {
-    Extents3d x;
-    if (e->geomExtents(x) == Status::Ok) out.add(x);
+  if (!(cache.hasExtents && cache.extentsStamp == block.db->changeCount())) {
+    if (cache.busy) return {};
+    bringUp(block, false);
   }
-  cache.busy = false;
-  cache.extents = out;
-  cache.extentsStamp = stamp;
-  cache.hasExtents = true;
-  return out;
+  return cache.hasExtents ? cache.extents : Extents3d();
 }
 
 const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
   BlockTableRecord* rec = recordOf(block);
   if (!rec) return nullptr;
-  Database* db = block.db;
   BlockTableRecord::Cache& cache = cacheOf(rec->cache_);
-  const std::uint64_t stamp = db->changeCount();
-  if (cache.hasPicture && cache.pictureStamp == stamp) return &cache;
-  if (cache.busy) return nullptr;
-  cache.busy = true;
+  if (!(cache.hasPicture && cache.pictureStamp == block.db->changeCount())) {
+    if (cache.busy) return nullptr;
+    bringUp(block, true);
+  }
+  return cache.hasPicture ? &cache : nullptr;
+}
+
+// The blocks below are measured: nested references take their boxes.
+void BlockCaches::measure(const ObjectId& block, BlockTableRecord& rec) {
+  BlockTableRecord::Cache& cache = cacheOf(rec.cache_);
+  Extents3d out;
+  for (auto& e : entityCopies(block.db, rec.entities_)) {
+    Extents3d x;
+    if (e->geomExtents(x) == Status::Ok) out.add(x);
+  }
+  cache.extents = out;
+  cache.extentsStamp = block.db->changeCount();
+  cache.hasExtents = true;
+}
+
+// The blocks below are pictured: nested references replay their pictures.
+void BlockCaches::record(const ObjectId& block, BlockTableRecord& rec) {
+  BlockTableRecord::Cache& cache = cacheOf(rec.cache_);
   cache.picture.clear();
   cache.points.clear();
   cache.work = 0;
   cache.cut = false;
   bool nestedCut = false;
   Recorder recorder(cache);
-  for (auto& e : entityCopies(db, rec->entities_)) {
+  for (auto& e : entityCopies(block.db, rec.entities_)) {
     recorder.setDashesOf(*e);
     auto* nested = dynamic_cast<BlockReference*>(e.get());
     if (!nested) {
@@ -850,41 +1034,104 @@ const BlockTableRecord::Cache* BlockCaches::picture(const ObjectId& block) {
     const BlockTableRecord::Cache* inner = blockPicture(nested->blockTableRecord());
     if (!inner) continue;
     const std::optional<std::vector<double>> nestedDashes = geom::linetypeDashes(*nested);
-    for (const Matrix3d& p : nested->placements()) {
+    const Copies copies = copiesOf(*nested);
+    // Copies of an empty picture draw nothing (their box only beyond the bound).
+    const std::uint64_t count = inner->picture.empty() ? 1 : copies.count();
+    for (std::uint64_t i = 0; i < count; ++i) {
       if (cache.work + inner->work > kMaxPictureWork) {
         cache.cut = true;
-        boxOutline(blockExtents(nested->blockTableRecord()), p, recorder);
-      } else {
-        nestedCut = nestedCut || inner->cut;
-        replay(*inner, p, recorder, nestedDashes);
+        boxOutline(copies.boxFrom(i, blockExtents(nested->blockTableRecord())), copies.base, recorder);
+        break;
       }
+      nestedCut = nestedCut || inner->cut;
+      replay(*inner, copies.at(i), recorder, nestedDashes);
     }
   }
   // Said once, by the innermost block cut: the blocks around it are cut
   // because of it.
-  if (cache.cut && !nestedCut)
-    os::notice("block \"" + os::to_utf8(os::from_gbk(db->recordName(block))) + "\": its picture was cut at " +
-               std::to_string(kMaxPictureWork) +
-               " drawing operations; the nested blocks beyond are drawn as their boxes");
+  if (cache.cut && !nestedCut) say(block);
   cache.cut = cache.cut || nestedCut;
-  cache.busy = false;
-  cache.pictureStamp = stamp;
+  cache.pictureStamp = block.db->changeCount();
   cache.hasPicture = true;
-  return &cache;
 }
 
+void BlockCaches::say(const ObjectId& block) {
+  os::notice("block \"" + os::to_utf8(os::from_gbk(block.db->recordName(block))) + "\": its picture was cut at " +
+             std::to_string(kMaxPictureWork) +
+             " drawing operations; the nested blocks beyond are drawn as their boxes");
+}
+
+// Direct entities are placed first and drawn at the drawing's scale; nested
+// references replay their blocks' pictures, as a picture of the block does,
+// within the same bound. A further copy of an array is drawn when what is
+// drawn so far and the work of the first copy stay within the bound; the
+// copies beyond are drawn as the box around them, and said.
+void BlockCaches::draw(const BlockReference& ref, DrawContext& ctx) {
+  BlockTableRecord* rec = recordOf(ref.block_);
+  if (!rec) return;
+  // The reference's own pattern, which its entities by block take.
+  const std::vector<double> own = ctx.dashes();
+  const Copies copies = copiesOf(ref);
+  const std::vector<std::unique_ptr<Entity>> entities = entityCopies(ref.block_.db, rec->entities_);
+  if (entities.empty()) return;
+  WorkCounter counted(ctx);
+  std::size_t perCopy = 0;
+  bool cut = false, nestedCut = false;
+  for (std::uint64_t i = 0; i < copies.count(); ++i) {
+    if (i == 1) perCopy = std::max<std::size_t>(1, counted.work);
+    if (i > 0 && counted.work + perCopy > kMaxPictureWork) {
+      counted.setDashes(own);
+      boxOutline(copies.boxFrom(i, blockExtents(ref.block_)), copies.base, counted);
+      os::notice("block \"" + os::to_utf8(os::from_gbk(ref.block_.db->recordName(ref.block_))) + "\": its array of " +
+                 std::to_string(copies.rows) + " x " + std::to_string(copies.columns) + " copies was cut at " +
+                 std::to_string(kMaxPictureWork) + " drawing operations after " + std::to_string(i) +
+                 " copies; the copies beyond are drawn as the box around them");
+      break;
+    }
+    const Matrix3d m = copies.at(i);
+    for (const auto& e : entities) {
+      const std::vector<double> dashes = geom::linetypeDashes(*e).value_or(own);
+      auto* nested = dynamic_cast<const BlockReference*>(e.get());
+      if (!nested) {
+        std::unique_ptr<Entity> placed(static_cast<Entity*>(e->clone()));
+        counted.setDashes(dashes);
+        if (placed->transformBy(m) == Status::Ok) placed->draw(counted);
+        continue;
+      }
+      const BlockTableRecord::Cache* inner = blockPicture(nested->block_);
+      if (!inner) continue;
+      const Copies nestedCopies = copiesOf(*nested);
+      // Copies of an empty picture draw nothing (their box only beyond the bound).
+      const std::uint64_t nestedCount = inner->picture.empty() ? 1 : nestedCopies.count();
+      for (std::uint64_t j = 0; j < nestedCount; ++j) {
+        counted.setDashes(dashes);
+        if (counted.work + inner->work > kMaxPictureWork) {
+          cut = true;
+          boxOutline(nestedCopies.boxFrom(j, blockExtents(nested->block_)), m * nestedCopies.base, counted);
+          break;
+        }
+        nestedCut = nestedCut || inner->cut;
+        replay(*inner, m * nestedCopies.at(j), counted, dashes);
+      }
+    }
+  }
+  // Said as a picture of the block says it (once: the same words).
+  if (cut && !nestedCut) say(ref.block_);
+}
 
 bool BlockReference::blockReaches(const ObjectId& from, const ObjectId& target) {
   if (from.isNull() || target.isNull() || from.db != target.db || !host().isLive(from.db)) return false;
   Database* db = from.db;
+  if (from.handle == target.handle) return true;
+  // A block no reference has named is inserted by no block.
+  if (auto* goal = dynamic_cast<BlockTableRecord*>(db->peek(target)); goal && !goal->inserted_) return false;
   std::vector<Handle> stack{from.handle};
-  std::vector<Handle> seen;
+  std::unordered_set<Handle> seen;
   while (!stack.empty()) {
     const Handle h = stack.back();
     stack.pop_back();
     if (h == target.handle) return true;
-    if (std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
-    seen.push_back(h);
+    if (!seen.insert(h).second) continue;
     auto* rec = dynamic_cast<BlockTableRecord*>(db->peek(h));
     if (!rec) continue;
     for (Handle e : rec->entities_) {
@@ -918,17 +1165,22 @@ Status BlockReference::geomExtents(Extents3d& out) const {
   out = Extents3d();
   BlockTableRecord* rec = recordOf(block_);
   if (rec) {
-    for (const Matrix3d& m : placements()) {
+    const Extents3d box = blockExtents(block_);
+    // The outer copies of an array bound all of them.
+    const Copies copies = BlockCaches::copiesOf(*this);
+    for (std::uint64_t i : copies.corners()) {
+      const Matrix3d m = copies.at(i);
       if (axisAligned(m)) {
-        addTransformedBox(out, blockExtents(block_), m);
+        addTransformedBox(out, box, m);
         continue;
       }
       // Turned placements: the direct entities exactly, nested references by
       // their cached boxes.
       for (auto& e : entityCopies(block_.db, rec->entities_)) {
         if (auto* nested = dynamic_cast<BlockReference*>(e.get())) {
-          const Extents3d box = blockExtents(nested->block_);
-          for (const Matrix3d& p : nested->placements()) addTransformedBox(out, box, m * p);
+          const Extents3d inner = blockExtents(nested->block_);
+          const Copies nestedCopies = BlockCaches::copiesOf(*nested);
+          for (std::uint64_t j : nestedCopies.corners()) addTransformedBox(out, inner, m * nestedCopies.at(j));
           continue;
         }
         Extents3d x;
@@ -943,39 +1195,22 @@ Status BlockReference::geomExtents(Extents3d& out) const {
 Status BlockReference::explode(std::vector<std::unique_ptr<Entity>>& out) const {
   assertRead();
   out.clear();
-  for (const Matrix3d& m : placements()) placedEntities(out, m);
+  const Copies copies = BlockCaches::copiesOf(*this);
+  // An array whose copies would bring more entities than the bound is
+  // refused whole (a part of it would not stand for the reference).
+  const BlockTableRecord* rec = recordOf(block_);
+  const std::size_t each = rec ? std::max<std::size_t>(1, rec->entities_.size()) : 1;
+  if (copies.count() > kMaxPieces / each) return Status::InvalidInput;
+  for (std::uint64_t i = 0; i < copies.count(); ++i) placedEntities(out, copies.at(i));
   return Status::Ok;
 }
 
 Matrix3d BlockReference::ecs() const { return Matrix3d::planeToWorld(normal_); }
 
 void BlockReference::draw(DrawContext& ctx) const {
-  BlockTableRecord* rec = recordOf(block_);
   // The reference's own pattern, which its entities by block take.
   const std::vector<double> own = ctx.dashes();
-  if (rec) {
-    const std::vector<std::unique_ptr<Entity>> entities = entityCopies(block_.db, rec->entities_);
-    for (const Matrix3d& m : placements()) {
-      for (const auto& e : entities) {
-        const std::vector<double> dashes = geom::linetypeDashes(*e).value_or(own);
-        auto* nested = dynamic_cast<const BlockReference*>(e.get());
-        if (!nested) {
-          // Direct entities are placed first and drawn at the drawing's scale.
-          std::unique_ptr<Entity> placed(static_cast<Entity*>(e->clone()));
-          ctx.setDashes(dashes);
-          if (placed->transformBy(m) == Status::Ok) placed->draw(ctx);
-          continue;
-        }
-        // Nested references replay their block's cached picture.
-        const BlockTableRecord::Cache* picture = blockPicture(nested->block_);
-        if (!picture) continue;
-        for (const Matrix3d& p : nested->placements()) {
-          ctx.setDashes(dashes);
-          replay(*picture, m * p, ctx, dashes);
-        }
-      }
-    }
-  }
+  BlockCaches::draw(*this, ctx);
   ctx.setDashes(own);
   if (Database* db = database())
     for (Handle h : attributes_)
@@ -988,11 +1223,21 @@ void BlockReference::draw(DrawContext& ctx) const {
 }
 
 void BlockReference::pieces(std::vector<Piece>& out) const {
-  if (t_pieceDepth >= kMaxPieceDepth || out.size() >= kMaxPieces) return;
+  if (t_pieceDepth >= kMaxPieceDepth) {
+    os::notice("block references nested deeper than " + std::to_string(kMaxPieceDepth) +
+               " levels: the levels beyond are left out of selection and intersections");
+    return;
+  }
+  if (t_pieceDepth == 0) t_pieceCopies = 0;
+  if (out.size() >= kMaxPieces) return;
   DepthGuard depth(t_pieceDepth);
-  for (const Matrix3d& m : placements()) {
+  // Copies are counted over the whole walk, nested arrays too.
+  const Copies copies = BlockCaches::copiesOf(*this);
+  for (std::uint64_t i = 0; i < copies.count() && t_pieceCopies < kMaxPieces; ++i) {
+    ++t_pieceCopies;
     std::vector<std::unique_ptr<Entity>> es;
-    placedEntities(es, m);
+    placedEntities(es, copies.at(i));
+    if (es.empty()) return;  // no copy gives anything
     for (auto& e : es) {
       if (out.size() >= kMaxPieces) return;
       e->pieces(out);
@@ -1028,16 +1273,8 @@ Status MInsertBlock::setRows(int n) {
   return Status::Ok;
 }
 
-std::vector<Matrix3d> MInsertBlock::placements() const {
-  // Spacing runs along the rotated axes of the insert, unscaled.
-  Matrix3d base = blockTransform();
-  Matrix3d frame = Matrix3d::planeToWorld(normal()) * Matrix3d::rotation(rotation(), {0, 0, 1});
-  std::vector<Matrix3d> r;
-  for (int row = 0; row < rows_; ++row)
-    for (int col = 0; col < columns_; ++col)
-      r.push_back(Matrix3d::translation(frame.applyVector({col * columnSpacing_, row * rowSpacing_, 0})) *
-                  base);
-  return r;
+BlockReference::Layout MInsertBlock::layout() const {
+  return {rows_, columns_, rowSpacing_, columnSpacing_};
 }
 
 namespace geom {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace cad {
 
@@ -11,7 +15,7 @@ Color Color::fromIndex(int index) {
   if (index == 0) return byBlock();
   Color c;
   c.method_ = Method::Index;
-  c.index_ = (index >= 1 && index <= 255) ? index : 7;
+  c.index_ = static_cast<std::int16_t>((index >= 1 && index <= 255) ? index : 7);
   return c;
 }
 
@@ -27,7 +31,7 @@ Color Color::fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 Color Color::fromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b, int number) {
   Color c = fromRgb(r, g, b);
-  if (number >= 0 && number <= 256) c.index_ = number;
+  if (number >= 0 && number <= 256) c.index_ = static_cast<std::int16_t>(number);
   return c;
 }
 
@@ -35,19 +39,50 @@ int Color::number() const {
   return method_ == Method::Rgb && index_ >= 0 ? index_ : index();
 }
 
+namespace {
+
+// Colour-book names, each kept once for the process; a colour holds its
+// name's place. Entries are never removed, so references stay valid.
+struct ColourBookNames {
+  std::mutex lock;
+  std::deque<std::string> names{std::string()};  // place 0: no name
+  std::unordered_map<std::string, std::uint16_t> places;
+};
+
+ColourBookNames& colourBookNames() {
+  static ColourBookNames* table = new ColourBookNames;  // outlives every static colour
+  return *table;
+}
+
+}  // namespace
+
 Color Color::withName(const std::string& name) const {
   Color c = *this;
-  c.name_ = method_ == Method::Rgb && !name.empty() ? std::make_shared<const std::string>(name) : nullptr;
+  c.name_ = 0;
+  if (method_ != Method::Rgb || name.empty()) return c;
+  ColourBookNames& t = colourBookNames();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (auto found = t.places.find(name); found != t.places.end()) {
+    c.name_ = found->second;
+  } else if (t.names.size() <= std::numeric_limits<std::uint16_t>::max()) {
+    c.name_ = static_cast<std::uint16_t>(t.names.size());
+    t.names.push_back(name);
+    t.places.emplace(name, c.name_);
+  }
+  // Past 65535 distinct names a colour keeps its RGB and number only.
   return c;
 }
 
 const std::string& Color::name() const {
-  static const std::string none;
-  return name_ ? *name_ : none;
+  ColourBookNames& t = colourBookNames();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return t.names[name_];
 }
 
+static_assert(sizeof(Color) == 8, "a colour is held by every entity");
+
 bool Color::operator==(const Color& o) const {
-  return method_ == o.method_ && index_ == o.index_ && r_ == o.r_ && g_ == o.g_ && b_ == o.b_ && name() == o.name();
+  return method_ == o.method_ && index_ == o.index_ && r_ == o.r_ && g_ == o.g_ && b_ == o.b_ && name_ == o.name_;
 }
 
 Color Color::fromValue(std::uint32_t v) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/blocks.h"
 #include "cad/entity.h"
 #include "cad/host.h"
 #include "cad/mline.h"
@@ -103,9 +104,8 @@ Status Database::open(const ObjectId& id, OpenMode mode, Object*& out, bool open
   out = nullptr;
   if (id.isNull()) return Status::NullObjectId;
   if (id.db != this) return Status::WrongDatabase;
-  auto it = objects_.find(id.handle);
-  if (it == objects_.end()) return Status::KeyNotFound;
-  Object* o = it->second.get();
+  Object* o = objects_.find(id.handle);
+  if (!o) return Status::KeyNotFound;
   if (o->erased_ && !openErased) return Status::WasErased;
   if (mode == OpenMode::Read) {
     if (o->writer_) return Status::WasOpenForWrite;
@@ -122,13 +122,13 @@ Status Database::open(const ObjectId& id, OpenMode mode, Object*& out, bool open
 
 Status Database::getObjectId(Handle handle, ObjectId& out) const {
   out = {};
-  if (!objects_.count(handle)) return Status::KeyNotFound;
+  if (!objects_.contains(handle)) return Status::KeyNotFound;
   out = id(handle);
   return Status::Ok;
 }
 
 bool Database::has(const ObjectId& id) const {
-  return id.db == this && objects_.count(id.handle) > 0;
+  return id.db == this && objects_.contains(id.handle);
 }
 
 bool Database::isErased(const ObjectId& id) const {
@@ -149,10 +149,10 @@ Status Database::addObject(Object* object, const ObjectId& owner, ObjectId* out)
   ++changes_;
   object->db_ = this;
   object->handle_ = h;
-  object->owner_ = owner;
+  object->owner_ = owner.db == this ? owner.handle : 0;
   object->writer_ = true;
   object->readers_ = 0;
-  objects_[h].reset(object);
+  objects_.slot(h)->reset(object);
   if (out) *out = id(h);
   return Status::Ok;
 }
@@ -162,20 +162,28 @@ Status Database::handOver(Object* resident, Object* fresh) {
   if (resident->db_ != this) return Status::NotInDatabase;
   if (fresh->db_) return Status::AlreadyInDatabase;
   if (!resident->writer_) return Status::NotOpenForWrite;
-  auto it = objects_.find(resident->handle_);
-  if (it == objects_.end() || it->second.get() != resident) return Status::InvalidInput;
-  it->second.release();
+  std::unique_ptr<Object>* slot = objects_.slot(resident->handle_);
+  if (!slot || slot->get() != resident) return Status::InvalidInput;
+  // A record handed over takes its place in its table's index of names.
+  auto* table = dynamic_cast<SymbolTable*>(peek(resident->owner_));
+  auto* oldRecord = dynamic_cast<SymbolTableRecord*>(resident);
+  auto* newRecord = dynamic_cast<SymbolTableRecord*>(fresh);
+  if (table && oldRecord) table->unindex(oldRecord->name_, resident->handle_);
+  slot->release();
   fresh->db_ = this;
   fresh->handle_ = resident->handle_;
   fresh->owner_ = resident->owner_;
   fresh->writer_ = true;
   fresh->readers_ = 0;
-  it->second.reset(fresh);
+  slot->reset(fresh);
+  if (table && newRecord) table->index(newRecord->name_, fresh->handle_);
   resident->db_ = nullptr;
   resident->handle_ = 0;
-  resident->owner_ = {};
+  resident->owner_ = 0;
   resident->writer_ = false;
   resident->readers_ = 0;
+  if (auto* ref = dynamic_cast<BlockReference*>(fresh))
+    if (auto* block = dynamic_cast<BlockTableRecord*>(peek(ref->block_))) block->inserted_ = true;
   if (auto* e = dynamic_cast<Entity*>(fresh)) e->appendOwnedObjects();
   return Status::Ok;
 }
@@ -193,8 +201,7 @@ Object* Database::peek(const ObjectId& id) const {
 }
 
 Object* Database::peek(Handle handle) const {
-  auto it = objects_.find(handle);
-  return it == objects_.end() ? nullptr : it->second.get();
+  return objects_.find(handle);
 }
 
 namespace {
@@ -223,11 +230,8 @@ Status Database::getDimStyleTable(DimStyleTable*& out, OpenMode mode) {
 ObjectId Database::recordIn(Handle table, const std::string& name) const {
   auto* t = static_cast<SymbolTable*>(peek(table));
   if (!t) return {};
-  for (Handle h : t->recordHandles()) {
-    auto* r = static_cast<SymbolTableRecord*>(peek(h));
-    if (r && !r->isErased() && detail::equalNoCase(r->name_, name)) return id(h);
-  }
-  return {};
+  const Handle h = t->find(name, false);
+  return h ? id(h) : ObjectId{};
 }
 
 ObjectId Database::layerId(const std::string& name) const { return recordIn(layerTable_, name); }
@@ -254,7 +258,7 @@ Status Database::checkRecord(const ObjectId& rec, Handle table) const {
   Object* o = peek(rec);
   if (!o) return Status::KeyNotFound;
   if (o->erased_) return Status::WasErased;
-  if (o->owner_.handle != table) return Status::InvalidInput;
+  if (o->owner_ != table) return Status::InvalidInput;
   return Status::Ok;
 }
 

@@ -1858,7 +1858,7 @@ class DxfReader : public DL_CreationAdapter {
         for (auto& [c, v] : f->groups_)
           if (isPointerCode(c)) refer(v);
       } else if (auto* e = dynamic_cast<Entity*>(o)) {
-        xdata = &e->xdata_;
+        xdata = e->xdata_.get();
       } else if (auto* r = dynamic_cast<SymbolTableRecord*>(o)) {
         xdata = &r->xdata_;
       }

@@ -320,7 +320,7 @@ class DxfWriter {
         for (const auto& [c, v] : f->groups_)
           if (isPointerCode(c)) return true;
       } else if (auto* e = dynamic_cast<const Entity*>(o)) {
-        xdata = &e->xdata_;
+        xdata = e->xdata_.get();
       } else if (auto* r = dynamic_cast<const SymbolTableRecord*>(o)) {
         xdata = &r->xdata_;
       }

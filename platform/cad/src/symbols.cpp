@@ -96,15 +96,34 @@ Status SymbolTable::getAt(const std::string& name, ObjectId& out, bool getErased
   out = {};
   Database* db = database();
   if (!db) return Status::NotInDatabase;
-  for (Handle h : records_) {
-    auto* r = static_cast<SymbolTableRecord*>(db->peek(h));
-    if (!r || (r->isErased() && !getErased)) continue;
-    if (detail::equalNoCase(r->name_, name)) {
-      out = ObjectId{db, h};
-      return Status::Ok;
-    }
+  const Handle h = find(name, getErased);
+  if (!h) return Status::KeyNotFound;
+  out = ObjectId{db, h};
+  return Status::Ok;
+}
+
+Handle SymbolTable::find(const std::string& name, bool erased) const {
+  Database* db = database();
+  auto it = byName_.find(detail::foldCase(name));
+  if (!db || it == byName_.end()) return 0;
+  for (Handle h : it->second) {
+    const Object* r = db->peek(h);
+    if (r && (erased || !r->isErased())) return h;
   }
-  return Status::KeyNotFound;
+  return 0;
+}
+
+void SymbolTable::index(const std::string& name, Handle record) {
+  // Handles grow with every add, so table order is handle order.
+  std::vector<Handle>& same = byName_[detail::foldCase(name)];
+  same.insert(std::upper_bound(same.begin(), same.end(), record), record);
+}
+
+void SymbolTable::unindex(const std::string& name, Handle record) {
+  auto it = byName_.find(detail::foldCase(name));
+  if (it == byName_.end()) return;
+  std::erase(it->second, record);
+  if (it->second.empty()) byName_.erase(it);
 }
 
 Status SymbolTable::getAt(const std::string& name, OpenMode mode, SymbolTableRecord*& out,
@@ -156,6 +175,7 @@ Status SymbolTable::add(SymbolTableRecord* record, ObjectId* out) {
   Status s = db->addObject(record, this->id(), &id);
   if (s != Status::Ok) return s;
   records_.push_back(id.handle);
+  index(record->name_, id.handle);
   if (out) *out = id;
   return Status::Ok;
 }
@@ -204,17 +224,25 @@ Status SymbolTableRecord::setName(const std::string& name) {
   if (Status s = assertWrite(); s != Status::Ok) return s;
   if (!validName(name, isKindOf(BlockTableRecord::desc()))) return Status::InvalidSymbolName;
   if (Database* db = database()) {
-    auto* table = static_cast<SymbolTable*>(db->peek(ownerId()));
-    if (table) {
-      for (Handle h : table->recordHandles()) {
-        auto* r = static_cast<SymbolTableRecord*>(db->peek(h));
-        if (r && r != this && !r->isErased() && detail::equalNoCase(r->name_, name))
-          return Status::DuplicateRecordName;
-      }
+    if (auto* table = dynamic_cast<SymbolTable*>(db->peek(ownerId()))) {
+      auto it = table->byName_.find(detail::foldCase(name));
+      if (it != table->byName_.end())
+        for (Handle h : it->second) {
+          const Object* r = db->peek(h);
+          if (r && r != this && !r->isErased()) return Status::DuplicateRecordName;
+        }
     }
   }
-  name_ = name;
+  rename(name);
   return Status::Ok;
+}
+
+void SymbolTableRecord::rename(const std::string& name) {
+  SymbolTable* table = nullptr;
+  if (Database* db = database()) table = dynamic_cast<SymbolTable*>(db->peek(ownerId()));
+  if (table) table->unindex(name_, handle());
+  name_ = name;
+  if (table) table->index(name_, handle());
 }
 
 bool SymbolTableRecord::canErase() const {
@@ -239,9 +267,10 @@ Status BlockTableRecord::append(Entity* entity, ObjectId* out) {
   entity->setDatabaseDefaults(db);
   // A block that would insert itself, directly or through others, is refused:
   // measuring or drawing it would never end.
-  if (auto* ref = dynamic_cast<BlockReference*>(entity);
-      ref && BlockReference::blockReaches(ref->blockTableRecord(), this->id()))
-    return Status::InvalidInput;
+  auto* ref = dynamic_cast<BlockReference*>(entity);
+  if (ref && BlockReference::blockReaches(ref->blockTableRecord(), this->id())) return Status::InvalidInput;
+  if (ref)
+    if (auto* block = dynamic_cast<BlockTableRecord*>(db->peek(ref->blockTableRecord()))) block->inserted_ = true;
   ObjectId id;
   Status s = db->addObject(entity, this->id(), &id);
   if (s != Status::Ok) return s;

@@ -190,7 +190,14 @@ class QBCAD_API BlockReference : public Entity {
  protected:
   // Entities of the block in world placement, as clones.
   void placedEntities(std::vector<std::unique_ptr<Entity>>& out, const Matrix3d& extra) const;
-  virtual std::vector<Matrix3d> placements() const;
+  // The copies of the block it places: rows x columns, spaced along its
+  // turned axes (one copy for a plain reference). Walked copy by copy,
+  // never gathered: an array of 30000 x 30000 takes no memory.
+  struct Layout {
+    int rows = 1, columns = 1;
+    double rowSpacing = 0, columnSpacing = 0;
+  };
+  virtual Layout layout() const;
 
  private:
   ObjectId block_;
@@ -223,7 +230,7 @@ class QBCAD_API MInsertBlock : public BlockReference {
   Status setRowSpacing(double d);
 
  protected:
-  std::vector<Matrix3d> placements() const override;
+  Layout layout() const override;
 
  private:
   int columns_ = 1, rows_ = 1;

@@ -2,7 +2,6 @@
 // Entity and layer colours: by layer, by block, a colour index (1..255) or a
 // true colour.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "QbcadApi.h"
@@ -50,10 +49,13 @@ class QBCAD_API Color {
   bool operator==(const Color& o) const;
 
  private:
+  // Side by side in 8 bytes (every entity holds a colour).
+  std::int16_t index_ = 256;  // a true colour's: the number read beside it, -1 none
   Method method_ = Method::ByLayer;
-  int index_ = 256;  // a true colour's: the number read beside it, -1 none
   std::uint8_t r_ = 0, g_ = 0, b_ = 0;
-  std::shared_ptr<const std::string> name_;  // a true colour's colour-book name
+  // A true colour's colour-book name, as its place in the process's table
+  // of names (0 none): few drawings use more than a handful.
+  std::uint16_t name_ = 0;
 };
 
 // Standard palette of colour indexes 0..255 (0 and 7 white/black foreground).

@@ -1,7 +1,9 @@
 #pragma once
 // A drawing database: owns its objects by handle, keeps the symbol tables and
 // the header variables, and reads and writes DXF.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,61 @@ class DimStyleTable;
 class Entity;
 struct Extents3d;
 class MlineStyle;
+
+namespace detail {
+
+// The objects of a database by handle. Handles are given out in turn from 1
+// and an object stays while its database lives, so the objects sit in a run
+// of slots, handle h in slot h - 1 (a deque: growing it moves no slot): 8
+// bytes an object where a node of a tree took 64. Walked in handle order as
+// (handle, object) pairs.
+class ObjectTable {
+ public:
+  struct Ref {
+    Object* p;
+    Object* get() const { return p; }
+    Object* operator->() const { return p; }
+  };
+  using Entry = std::pair<Handle, Ref>;
+  class Iterator {
+   public:
+    Iterator(const std::deque<std::unique_ptr<Object>>* slots, std::size_t at) : slots_(slots), at_(at) { skip(); }
+    const Entry& operator*() const { return entry_; }
+    const Entry* operator->() const { return &entry_; }
+    Iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+
+   private:
+    void skip() {
+      while (at_ < slots_->size() && !(*slots_)[at_]) ++at_;
+      if (at_ < slots_->size()) entry_ = {at_ + 1, Ref{(*slots_)[at_].get()}};
+    }
+    const std::deque<std::unique_ptr<Object>>* slots_;
+    std::size_t at_;
+    Entry entry_{0, Ref{nullptr}};
+  };
+
+  Object* find(Handle h) const { return h >= 1 && h <= slots_.size() ? slots_[h - 1].get() : nullptr; }
+  bool contains(Handle h) const { return find(h) != nullptr; }
+  // The slot of a handle, made when it is the next one (null past it).
+  std::unique_ptr<Object>* slot(Handle h) {
+    if (h == slots_.size() + 1) slots_.emplace_back();
+    return h >= 1 && h <= slots_.size() ? &slots_[h - 1] : nullptr;
+  }
+  void clear() { slots_.clear(); }
+  Iterator begin() const { return Iterator(&slots_, 0); }
+  Iterator end() const { return Iterator(&slots_, slots_.size()); }
+
+ private:
+  std::deque<std::unique_ptr<Object>> slots_;
+};
+
+}  // namespace detail
 
 class QBCAD_API Database {
  public:
@@ -186,7 +243,7 @@ class QBCAD_API Database {
   ObjectId recordIn(Handle table, const std::string& name) const;
   Status checkRecord(const ObjectId& id, Handle table) const;
 
-  std::map<Handle, std::unique_ptr<Object>> objects_;
+  detail::ObjectTable objects_;
   Handle nextHandle_ = 1;
   std::uint64_t changes_ = 0;
   bool noDocument_ = true;

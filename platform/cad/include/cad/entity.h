@@ -133,17 +133,18 @@ class QBCAD_API Entity : public Object {
 
  private:
   // The small members first, side by side, so that no padding is left
-  // between them (a drawing holds many entities).
+  // between them (a drawing holds many entities); the flags fill the end of
+  // the object's own members.
+  bool visible_ = true;
+  bool ltscaleSet_ = false;
   Color color_;
   int lineWeight_ = -1;
   // A transparency of its own as a DXF file gives it (group 440: 0x2000000
   // plus the opacity 0..255, or 0x1000000 by block); 0 by layer.
   int transparency_ = 0;
-  bool visible_ = true;
-  bool ltscaleSet_ = false;
   ObjectId layer_, linetype_;
   double linetypeScale_ = 1.0;
-  XData xdata_;
+  XDataSlot xdata_;
   friend class Database;
   friend class DxfReader;
   friend class DxfWriter;

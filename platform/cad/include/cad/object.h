@@ -68,7 +68,7 @@ class QBCAD_API Object {
   ObjectId id() const;
   Handle handle() const { return handle_; }
   Database* database() const { return db_; }
-  ObjectId ownerId() const { return owner_; }
+  ObjectId ownerId() const { return db_ && owner_ ? ObjectId{db_, owner_} : ObjectId{}; }
   bool isNewObject() const { return db_ == nullptr; }
   bool isErased() const { return erased_; }
   bool isReadEnabled() const { return db_ == nullptr || readers_ > 0 || writer_; }
@@ -106,7 +106,7 @@ class QBCAD_API Object {
   friend class Database;
   Database* db_ = nullptr;
   Handle handle_ = 0;
-  ObjectId owner_;
+  Handle owner_ = 0;  // in the same database
   int readers_ = 0;
   bool writer_ = false;
   bool erased_ = false;

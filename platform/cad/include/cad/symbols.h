@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "QbcadApi.h"
@@ -64,7 +65,18 @@ class QBCAD_API SymbolTable : public Object {
   virtual bool accepts(const SymbolTableRecord* record) const = 0;
 
  private:
+  friend class SymbolTableRecord;
+  friend class Database;
+  // The first record of that name in table order, live unless `erased`
+  // (0 when there is none).
+  Handle find(const std::string& name, bool erased) const;
+  void index(const std::string& name, Handle record);
+  void unindex(const std::string& name, Handle record);
   std::vector<Handle> records_;
+  // Records by case-folded name, each name's in table order. Erased
+  // records stay (a lookup passes them by unless asked for them), so erase
+  // and un-erase leave the index as it is; a rename moves the record.
+  std::unordered_map<std::string, std::vector<Handle>> byName_;
 };
 
 class QBCAD_API SymbolTableRecord : public Object {
@@ -81,10 +93,12 @@ class QBCAD_API SymbolTableRecord : public Object {
  protected:
   SymbolTableRecord() = default;
   // Name checks are skipped for the host's own names (*Model_Space ...).
-  void setNameUnchecked(const std::string& name) { name_ = name; }
+  void setNameUnchecked(const std::string& name) { rename(name); }
   bool canErase() const override;
 
  private:
+  // Takes the name, and moves the record in its table's index.
+  void rename(const std::string& name);
   friend class Database;
   friend class SymbolTable;
   friend class DxfReader;
@@ -148,6 +162,10 @@ class QBCAD_API BlockTableRecord : public SymbolTableRecord {
   int flags_ = 0;
   std::string path_;
   mutable CacheSlot cache_;
+  // Whether a reference in a block of the database has ever named this
+  // block: a block never named is reached from no other, so appending a
+  // reference to a new block needs no walk of the blocks below.
+  bool inserted_ = false;
 };
 
 // Layers ----------------------------------------------------------------------------
