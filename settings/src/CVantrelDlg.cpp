@@ -86,7 +86,7 @@ bool CVantrelDlg::onInit()
         const int r = grid_->addRow();
         for (int c = 0; c < 8; ++c) grid_->cell(r, c)->setReadOnly(true);
         grid_->cell(r, 0)->setValue(category.name);
-        grid_->setCellAs<ui::GridCell>(r, 1, ui::Value(category.layer));
+        grid_->setCellAs<CLayerNameItem>(r, 1, category.layer);
         grid_->setCellAs<CMyColorItem>(r, 2, category.color);
         grid_->setCellAs<CMyOptionItem>(r, 3, category.lineStyle, kLineStyleOptions);
         grid_->setCellAs<ui::GridCell>(r, 4, ui::Value(category.lineWidthBase));

@@ -6,6 +6,7 @@
 #include "CMyColorDlg.h"
 #include "ColorPalette.h"
 #include "gfx/Surface.h"
+#include "morvask/XmlNode.h"
 
 namespace vantrel {
 
@@ -55,6 +56,15 @@ CMyOptionItem::CMyOptionItem(const std::wstring& value, const std::vector<std::w
     }
     // Only an option can be chosen; there is no free typing.
     allowEdit(false);
+}
+
+CLayerNameItem::CLayerNameItem(const std::wstring& layer) : ui::GridCell(ui::Value(layer)) {}
+
+bool CLayerNameItem::setValueFromText(const std::wstring& text)
+{
+    std::wstring kept = text;
+    RefuseUnstorableCharacters(kept, grid() ? grid()->topLevel() : nullptr);
+    return ui::GridCell::setValueFromText(kept);
 }
 
 }  // namespace vantrel

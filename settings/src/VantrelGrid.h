@@ -1,7 +1,7 @@
 #pragma once
-// The grid of the settings dialog and its two cell kinds: the colour cell
-// (a colour bar and a button that opens the palette) and the option cell
-// (a value chosen from a list).
+// The grid of the settings dialog and its cell kinds: the colour cell (a
+// colour bar and a button that opens the palette), the option cell (a value
+// chosen from a list) and the layer name cell.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +39,14 @@ public:
     // A text chosen from the options; a value outside them is shown as it is
     // until an option is chosen.
     CMyOptionItem(const std::wstring& value, const std::vector<std::wstring>& options);
+};
+
+// A layer name: a character the settings file cannot hold is refused as it
+// is typed, and the user is told (the rest of the text is taken).
+class CLayerNameItem : public ui::GridCell {
+public:
+    explicit CLayerNameItem(const std::wstring& layer);
+    bool setValueFromText(const std::wstring& text) override;
 };
 
 }  // namespace vantrel

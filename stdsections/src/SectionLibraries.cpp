@@ -328,19 +328,6 @@ std::wstring withSlash(std::wstring folder) {
   return folder;
 }
 
-bool nameStart(wchar_t c) {
-  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':' ||
-         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
-         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool nameChar(wchar_t c) {
-  return nameStart(c) || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == 0xB7 ||
-         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
-
 // The bytes of a file, or nothing with the reason when it cannot be read
 // (no permission, no regular file in its place, too large, a read error). It
 // is opened without waiting and checked before anything is read, so a FIFO
@@ -420,9 +407,8 @@ LibraryRead readLibraryFile(const fs::path& file, std::wstring& reason, Sections
 }  // namespace
 
 bool isXmlElementName(const std::wstring& text) {
-  if (text.empty() || !nameStart(text[0]) || text[0] == L':') return false;
-  for (wchar_t c : text)
-    if (!nameChar(c) || c == L':') return false;
+  // An XML name (the writer's own check), without a namespace prefix.
+  if (!XmlNode::IsXmlName(text) || text.find(L':') != std::wstring::npos) return false;
   // Names beginning with "xml" in any case are reserved.
   std::wstring head = text.substr(0, 3);
   to_lower(head);

@@ -16,6 +16,7 @@
 #include "ModuleLibrary.h"
 #include "TestFolders.h"
 #include "TextClashes.h"
+#include "UnstorableText.h"
 #include "cad/cad.h"
 #include "os/codepage.h"
 
@@ -456,5 +457,93 @@ TEST_F(EndToEnd, InputsAreRememberedAcrossRuns) {
     const std::string drawing((std::istreambuf_iterator<char>(dxf)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(has(drawing, "\n  1\nQ\n")) << "the axis bubble reads Q";
 }
+
+// A character XML cannot hold typed into each dialog that keeps text in a
+// store: the expression dialog, a layer name of the settings dialog, a text
+// input and a section's name of the module dialog. Each dialog refuses it
+// with a message; settings.xml and Vantrel.xml stay files the next run reads,
+// with the values another run wrote.
+class UnstorableTyped : public EndToEnd, public ::testing::WithParamInterface<qb_test::Unstorable> {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        // The settings library writes Vantrel.xml beside its own file (a
+        // link resolved): a copy of it, so the build's tree stays as built.
+        fs::remove(install_ / "Vantrel.so");
+        fs::copy_file(fs::path(QB_INSTALL_DIR) / "Vantrel.so", install_ / "Vantrel.so");
+    }
+    std::string typed(const std::string& text) const { return *qb_test::withUnstorableUtf8(text, GetParam()); }
+};
+
+TEST_P(UnstorableTyped, EveryStoreStaysReadableWithTheUsersOtherValues) {
+    // Another run: the column base's mark.
+    Outcome r = host(
+        "qbDrawScript\n"
+        "dialog choose 6001 柱脚\n"
+        "dialog choose 6002 铰接柱脚\n"
+        "dialog prop 6000 钢柱/柱脚编号 = GJZ-7\n"
+        "dialog cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    r = host(
+        "qbExprEval\n"
+        "dialog type 6006 " + typed("1+2") + "\n"
+        "dialog click 6035\n"
+        "dialog close\n"
+        "qbOptions\n"
+        "dialog cell 1995 0 1 = " + typed("钢构件2") + "\n"
+        "dialog ok\n"
+        "qbDrawScript\n"
+        "dialog choose 6001 柱脚\n"
+        "dialog choose 6002 铰接柱脚\n"
+        "dialog prop 6000 底板/钢材牌号 = " + typed("Q345") + "\n"
+        "dialog button 6000 钢柱/柱截面\n"
+        "dialog [5002] prop 6005 名称 = " + typed("HW300") + "\n"
+        "dialog [5002] ok\n"
+        "dialog cancel\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::size_t told = 0;
+    for (std::size_t at = r.out.find("无法保存的字符"); at != std::string::npos; at = r.out.find("无法保存的字符", at + 1))
+        ++told;
+    EXPECT_EQ(told, 4u) << r.out;
+
+    XmlNode settings;
+    ASSERT_TRUE(settings.ReadFile(os::from_utf8((root_ / "config" / "settings.xml").string())));
+    EXPECT_FALSE(fs::exists(root_ / "config" / "settings.xml.damaged"));
+    std::map<std::wstring, std::wstring> values;
+    for (const XmlNode& section : settings.children)
+        for (const XmlNode& entry : section.children)
+            values[section.GetProperty(L"name") + L"/" + entry.GetProperty(L"key")] = entry.GetProperty(L"value");
+    EXPECT_EQ(values[L"铰接柱脚/mark"], L"GJZ-7");
+    EXPECT_EQ(values[L"铰接柱脚/steel"], L"Q345");
+    EXPECT_EQ(values[L"CExpressionEvalDlg/Expr"], L"1+2");
+    XmlNode column;
+    ASSERT_TRUE(column.ReadMemory(values[L"铰接柱脚/column"])) << os::to_utf8(values[L"铰接柱脚/column"]);
+    EXPECT_EQ(column.GetProperty(L"name"), L"HW300");
+
+    XmlNode drawing;
+    ASSERT_TRUE(drawing.ReadFile(os::from_utf8((install_ / "Vantrel.xml").string())));
+    ASSERT_FALSE(drawing.children.empty());
+    EXPECT_EQ(drawing.children[0].GetProperty(L"layer"), L"钢构件2");
+
+    // The next run has its drawing settings: the settings dialog runs and
+    // ends as a cancelled dialog does, and the column base keeps its mark.
+    r = host(
+        "qbOptions\n"
+        "dialog cancel\n"
+        "qbDrawScript\n"
+        "dialog choose 6001 柱脚\n"
+        "dialog choose 6002 铰接柱脚\n"
+        "dialog cancel\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "[全局设置#1000] end 2")) << r.out;
+    EXPECT_FALSE(has(r.out, "could not be read")) << r.out;
+    settings.Clear();
+    ASSERT_TRUE(settings.ReadFile(os::from_utf8((root_ / "config" / "settings.xml").string())));
+    EXPECT_NE(settings.GetContent().find(L"GJZ-7"), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, UnstorableTyped, ::testing::ValuesIn(qb_test::typedUnstorables()),
+                         [](const auto& info) { return qb_test::unstorableName(info.param); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Morvask.h"
+#include "UnstorableText.h"
 #include "os/file.h"
 #include "os/notice.h"
 
@@ -401,5 +402,39 @@ INSTANTIATE_TEST_SUITE_P(
         NotAFile{"LinkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
         NotAFile{"Folder", [](const fs::path& f) { fs::create_directory(f); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value holding a character XML cannot hold (a vertical tab pasted into
+// the expression dialog): the file is still one the store reads, another
+// run's values stay, the value is kept less the character, and nothing is
+// kept aside as damaged.
+class UnstorableSetting : public AppConfig, public ::testing::WithParamInterface<qb_test::Unstorable> {};
+
+TEST_P(UnstorableSetting, LeavesTheFileReadableWithTheOtherValues) {
+  const fs::path file = folder / "settings.xml";
+  ASSERT_EQ(inChildProcess([] { return AppConfigWriteString(L"铰接柱脚", L"mark", L"GJZ-7") && AppConfigFlush() ? 0 : 1; }),
+            0);
+  ASSERT_TRUE(AppConfigWriteString(L"CExpressionEvalDlg", L"Expr", qb_test::withUnstorable(L"1+2", GetParam())));
+  ASSERT_TRUE(AppConfigFlush());
+  XmlNode read;
+  EXPECT_TRUE(read.ReadFile(file.wstring()));
+  ASSERT_EQ(inChildProcess([] {
+              return AppConfigReadString(L"铰接柱脚", L"mark", L"") == L"GJZ-7" &&
+                             AppConfigReadString(L"CExpressionEvalDlg", L"Expr", L"") == L"1+2" &&
+                             AppConfigWriteInt(L"铰接柱脚", L"count", 2) && AppConfigFlush()
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(AppConfigReadString(L"铰接柱脚", L"mark", L""), L"GJZ-7");
+  EXPECT_EQ(AppConfigReadInt(L"铰接柱脚", L"count", 0), 2);
+  EXPECT_FALSE(fs::exists(folder / "settings.xml.damaged"));
+  bool said = false;
+  for (const std::string& line : os::notice_record())
+    said = said || (line.find(file.string()) != std::string::npos && line.find("1 character") != std::string::npos);
+  EXPECT_TRUE(said);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppConfig, UnstorableSetting, ::testing::ValuesIn(qb_test::allUnstorables()),
+                         [](const auto& info) { return qb_test::unstorableName(info.param); });
 
 }  // namespace

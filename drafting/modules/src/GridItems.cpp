@@ -63,6 +63,16 @@ bool CBooleanProp::setValueFromText(const std::wstring& text) {
     return true;
 }
 
+CTextProp::CTextProp(const std::wstring& name, const std::wstring& text, const std::wstring& description,
+                     ui::Param data)
+    : PropertyItem(name, text, description, data) {}
+
+bool CTextProp::setValueFromText(const std::wstring& text) {
+    std::wstring kept = text;
+    RefuseUnstorableCharacters(kept, grid() ? grid()->topLevel() : nullptr);
+    return PropertyItem::setValueFromText(kept);
+}
+
 CRealProp::CRealProp(const std::wstring& name, const std::wstring& description, ui::Param data, double value)
     : PropertyItem(name, value, description, data) {}
 

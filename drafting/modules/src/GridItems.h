@@ -37,6 +37,14 @@ private:
     std::wstring falseCaption_ = L"否";
 };
 
+// A text the module's settings keep: a character the settings file cannot
+// hold is refused as it is typed, and the user is told.
+class CTextProp : public ui::PropertyItem {
+public:
+    CTextProp(const std::wstring& name, const std::wstring& text, const std::wstring& description, ui::Param data);
+    bool setValueFromText(const std::wstring& text) override;
+};
+
 // A double shown and read with the base library's number conversions.
 class CRealProp : public ui::PropertyItem {
 public:

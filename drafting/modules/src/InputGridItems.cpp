@@ -86,7 +86,7 @@ std::unique_ptr<ui::PropertyItem> makeGridItem(InputItem& item) {
     } else if (item.type == L"real") {
         entry = std::make_unique<CRealProp>(item.caption, item.desc, data, static_cast<xReal&>(value).value);
     } else if (item.type == L"string") {
-        entry = std::make_unique<ui::PropertyItem>(item.caption, static_cast<xString&>(value).value, item.desc, data);
+        entry = std::make_unique<CTextProp>(item.caption, static_cast<xString&>(value).value, item.desc, data);
     } else if (item.type == L"point") {
         const auto& p = static_cast<xPoint&>(value);
         entry = std::make_unique<ui::PropertyItem>(item.caption);

@@ -46,6 +46,13 @@ const ui::DialogTemplate& aboutTemplate() {
 
 CExpressionEvalDlg::CExpressionEvalDlg() : Dialog(expressionTemplate()) {
     handleCommand(kEvaluate, ui::Notify::Clicked, [this] { evaluate(); });
+    // The expression is kept in the settings file: a character it cannot
+    // hold (a vertical tab pasted from a word processor) is refused here.
+    handleCommand(kExpression, ui::Notify::TextChange, [this] {
+        auto* edit = control<ui::Edit>(kExpression);
+        std::wstring text = edit->text();
+        if (RefuseUnstorableCharacters(text, this)) edit->setText(text);
+    });
 }
 
 bool CExpressionEvalDlg::onInit() {

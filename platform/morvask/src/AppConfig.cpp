@@ -196,7 +196,9 @@ class Store {
     const bool ok = writer.Finish() && file.commit();
     ++m_saves;
     m_stamp = stampOf(path);
-    if (!ok) m_stamp = FileStamp{};  // not written: read the file again next time
+    // Not written, or written without what XML cannot hold: the values are
+    // read from the file again next time, as another run reads them.
+    if (!ok || writer.LeftOut() != 0) m_stamp = FileStamp{};
     return ok;
   }
 

@@ -13,11 +13,12 @@
 #endif
 
 #include <algorithm>
-#include <limits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -1195,6 +1196,69 @@ Parse parseFile(Source& file, XmlNode& node, bool& tooDeep) {
 
 // ---- writing -----------------------------------------------------------------
 
+// What a write left out because XML cannot hold it, told once the markup is
+// written.
+struct LeftOut {
+  std::size_t characters = 0;
+  std::size_t names = 0;
+  // The first few characters left out, each once, for the notice.
+  std::vector<std::uint32_t> examples;
+  static constexpr std::size_t kExamples = 4;
+
+  bool any() const { return characters != 0 || names != 0; }
+  void merge(const LeftOut& other) {
+    characters += other.characters;
+    names += other.names;
+    for (std::uint32_t c : other.examples) note(c);
+  }
+  void note(std::uint32_t c) {
+    if (examples.size() <= kExamples && std::find(examples.begin(), examples.end(), c) == examples.end())
+      examples.push_back(c);
+  }
+  // Says through os::notice what `where` ("XML file /a/b.xml") left out.
+  void say(const std::string& where) const {
+    if (!any()) return;
+    std::string text = where + ": left out what XML cannot hold:";
+    if (characters != 0) {
+      text += " " + std::to_string(characters) + (characters == 1 ? " character (" : " characters (");
+      for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (i == kExamples) {
+          text += ", ...";
+          break;
+        }
+        char code[16];
+        std::snprintf(code, sizeof code, "%sU+%04X", i == 0 ? "" : ", ", static_cast<unsigned>(examples[i]));
+        text += code;
+      }
+      text += ")";
+    }
+    if (names != 0)
+      text += std::string(characters != 0 ? " and " : " ") + std::to_string(names) +
+              (names == 1 ? " element or attribute" : " elements or attributes") +
+              " whose name is no XML name, with what it held";
+    os::notice(text);
+  }
+};
+
+// The text as XML can hold it: itself, or (in `scratch`) without the
+// characters XML cannot hold, which are counted.
+const std::wstring& storable(const std::wstring& text, std::wstring& scratch, LeftOut& leftOut) {
+  std::size_t bad = 0;
+  for (wchar_t c : text) bad += !XmlNode::IsXmlChar(c);
+  if (bad == 0) return text;
+  leftOut.characters += bad;
+  scratch.clear();
+  scratch.reserve(text.size() - bad);
+  for (wchar_t c : text) {
+    if (XmlNode::IsXmlChar(c))
+      scratch += c;
+    else
+      leftOut.note(static_cast<std::uint32_t>(c));
+  }
+  return scratch;
+}
+
+// `text` escaped; it holds only characters XML can hold.
 void appendEscaped(std::string& out, const std::wstring& text, bool attribute) {
   std::string utf8 = toUtf8(text);
   for (char c : utf8) {
@@ -1226,6 +1290,7 @@ struct Markup {
   std::string text;
   os::AtomicFile* file = nullptr;
   bool failed = false;
+  LeftOut leftOut;
   static constexpr std::size_t kPieceBytes = std::size_t(64) << 10;
   // Hands the text to the file once it holds a piece.
   void pass(bool all = false) {
@@ -1235,30 +1300,56 @@ struct Markup {
   }
 };
 
-// Writes the element; with indent >= 0 children go on lines of their own,
-// indented, unless the element has text (mixed content stays on one line).
-void writeElement(Markup& markup, const XmlNode& node, int indent) {
+// Writes the element's start tag without its end ("<name a=\"1\""), false
+// when its name is no XML name (nothing is written). Attributes whose names
+// are no XML names and characters XML cannot hold are left out.
+bool writeStartTag(Markup& markup, const XmlNode& node, std::string& name) {
+  if (!XmlNode::IsXmlName(node.name)) {
+    ++markup.leftOut.names;
+    return false;
+  }
   std::string& out = markup.text;
-  if (indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
-  std::string name = toUtf8(node.name);
+  name = toUtf8(node.name);
   out += '<';
   out += name;
+  std::wstring scratch;
   for (const auto& [key, value] : node.properties) {
     if (XmlNodeAccess::isPlaceholder(node, key, value)) continue;
+    if (!XmlNode::IsXmlName(key)) {
+      ++markup.leftOut.names;
+      continue;
+    }
     out += ' ';
     out += toUtf8(key);
     out += "=\"";
-    appendEscaped(out, value, true);
+    appendEscaped(out, storable(value, scratch, markup.leftOut), true);
     out += '"';
   }
-  if (node.text.empty() && node.children.empty()) {
+  return true;
+}
+
+// Writes the element; with indent >= 0 children go on lines of their own,
+// indented, unless the element has text (mixed content stays on one line).
+// An element whose name is no XML name is left out with all it holds.
+void writeElement(Markup& markup, const XmlNode& node, int indent) {
+  std::string& out = markup.text;
+  const std::size_t before = out.size();
+  if (indent > 0) out.append(static_cast<size_t>(indent) * 2, ' ');
+  std::string name;
+  if (!writeStartTag(markup, node, name)) {
+    out.resize(before);
+    return;
+  }
+  std::wstring scratch;
+  const std::wstring& text = storable(node.text, scratch, markup.leftOut);
+  if (text.empty() && node.children.empty()) {
     out += "/>";
     if (indent >= 0) out += '\n';
     return;
   }
   out += '>';
-  appendEscaped(out, node.text, false);
-  bool layout = indent >= 0 && node.text.empty();
+  appendEscaped(out, text, false);
+  bool layout = indent >= 0 && text.empty();
   if (layout) out += '\n';
   for (const XmlNode& child : node.children) {
     writeElement(markup, child, layout ? indent + 1 : -1);
@@ -1401,18 +1492,25 @@ bool XmlNode::ReadUtf8(std::string_view markup, std::size_t memoryLimit, bool& n
 }
 
 struct XmlWriter::State {
-  explicit State(os::AtomicFile& file) {
+  explicit State(os::AtomicFile& file) : target(file.target()) {
     markup.file = &file;
     markup.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   }
   Markup markup;
+  std::filesystem::path target;
   // The open elements' names, innermost last; `started` when the innermost
   // one's start tag is still to be ended (nothing is in it yet).
   std::vector<std::string> open;
   bool started = false;
   bool failed = false;
+  // Elements opened inside one left out (its name is no XML name), itself
+  // included: what goes into them is left out with it.
+  std::size_t skipped = 0;
+  // Elements written at the top: a document needs exactly one.
+  std::size_t roots = 0;
   // Something goes into the innermost open element: its start tag ends.
   void enter() {
+    if (open.empty()) ++roots;
     if (!started) return;
     markup.text += ">\n";
     started = false;
@@ -1434,16 +1532,23 @@ void XmlWriter::Open(const XmlNode& element) {
   if (!state_ || state_->failed) return;
   try {
     State& s = *state_;
-    s.enter();
-    // The element alone: its start tag is its markup without the "/>".
-    XmlNode alone(element.name);
-    alone.properties = element.properties;
+    if (s.skipped > 0) {
+      ++s.skipped;
+      return;
+    }
+    // The element alone: its start tag.
     Markup tag;
-    writeElement(tag, alone, -1);
-    tag.text.resize(tag.text.size() - 2);
+    std::string name;
+    if (!writeStartTag(tag, element, name)) {
+      s.markup.leftOut.merge(tag.leftOut);
+      s.skipped = 1;
+      return;
+    }
+    s.enter();
+    s.markup.leftOut.merge(tag.leftOut);
     s.indent();
     s.markup.text += tag.text;
-    s.open.push_back(toUtf8(element.name));
+    s.open.push_back(std::move(name));
     s.started = true;
   } catch (...) {
     state_->failed = true;
@@ -1451,9 +1556,13 @@ void XmlWriter::Open(const XmlNode& element) {
 }
 
 void XmlWriter::Write(const XmlNode& element) {
-  if (!state_ || state_->failed) return;
+  if (!state_ || state_->failed || state_->skipped > 0) return;
   try {
     State& s = *state_;
+    if (!XmlNode::IsXmlName(element.name)) {
+      ++s.markup.leftOut.names;
+      return;
+    }
     s.enter();
     writeElement(s.markup, element, static_cast<int>(s.open.size()));
     s.markup.pass();
@@ -1463,7 +1572,12 @@ void XmlWriter::Write(const XmlNode& element) {
 }
 
 void XmlWriter::Close() {
-  if (!state_ || state_->failed || state_->open.empty()) return;
+  if (!state_ || state_->failed) return;
+  if (state_->skipped > 0) {
+    --state_->skipped;
+    return;
+  }
+  if (state_->open.empty()) return;
   try {
     State& s = *state_;
     const std::string name = std::move(s.open.back());
@@ -1483,10 +1597,22 @@ void XmlWriter::Close() {
 
 bool XmlWriter::Finish() {
   if (!state_) return false;
+  state_->skipped = 0;
   while (!state_->failed && !state_->open.empty()) Close();
   if (state_->failed) return false;
+  try {
+    state_->markup.leftOut.say("XML file " + state_->target.string());
+  } catch (...) {
+    // the notice is lost, the file is not
+  }
+  // Without one root element the file would not read.
+  if (state_->roots != 1) return false;
   state_->markup.pass(true);
   return !state_->markup.failed;
+}
+
+std::size_t XmlWriter::LeftOut() const {
+  return state_ ? state_->markup.leftOut.characters + state_->markup.leftOut.names : 0;
 }
 
 bool XmlNode::Save(const std::wstring& path) const {
@@ -1505,6 +1631,7 @@ std::wstring XmlNode::GetContent() const {
   if (name.empty()) return std::wstring();
   Markup markup;
   writeElement(markup, *this, -1);
+  markup.leftOut.say("XML markup of element \"" + toUtf8(StorableText(name)) + "\"");
   return fromUtf8(markup.text);
 }
 

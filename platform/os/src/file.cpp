@@ -2,7 +2,10 @@
 
 #include "os/notice.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +233,68 @@ bool resolveTarget(fs::path& path, bool follow, bool& found, struct stat& st) {
 
 }  // namespace
 
+namespace {
+
+// The prefix of AtomicFile's temporary names for a target of this name.
+std::string temporaryPrefix(const fs::path& target) {
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += ".tmp";
+  return prefix;
+}
+
+// The writer's process id when `name` is one of the temporary names with
+// this prefix, `<prefix><pid>-<n>` in decimal digits, else 0.
+pid_t temporaryWriter(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+  const std::string_view rest = name.substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size() || dash > 9 || rest[0] == '0')
+    return 0;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = 0; i < dash; ++i) pid = pid * 10 + (rest[i] - '0');
+  return pid;
+}
+
+// Whether no process of this id runs (one that cannot be signalled runs).
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+std::size_t remove_abandoned_temporaries(const fs::path& target) {
+  try {
+    if (target.filename().empty()) return 0;
+    const std::string prefix = temporaryPrefix(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    const int at = ::dirfd(dir);
+    const pid_t self = ::getpid();
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const pid_t writer = temporaryWriter(entry->d_name, prefix);
+      if (writer <= 0 || writer == self || !processGone(writer)) continue;
+      // Opened without following a link or waiting on a FIFO; only a
+      // regular file that no writer holds locked is removed, and only while
+      // its name still names it.
+      const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) continue;
+      struct stat opened {}, named {};
+      if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          ::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+          named.st_ino == opened.st_ino && ::unlinkat(at, entry->d_name, 0) == 0)
+        ++removed;
+      ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+  } catch (...) {
+    return 0;
+  }
+}
+
 AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
   try {
     if (target.filename().empty()) {
@@ -259,13 +324,13 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
         return;
       }
     } else {
+      // What writers killed before left of this target goes first.
+      remove_abandoned_temporaries(target_);
       // A unique temporary name beside the target, so the rename stays on
       // one file system.
       // Appended piece by piece: "literal" + std::string trips a false
       // -Wrestrict of GCC 12 at -O3.
-      std::string name = ".";
-      name += target_.filename().string();
-      name += ".tmp";
+      std::string name = temporaryPrefix(target_);
       name += std::to_string(::getpid());
       name += '-';
       std::random_device rd;
@@ -276,6 +341,18 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
       }
       if (fd < 0) {
         const int e = errno;
+        temp_.clear();
+        fail(e);
+        return;
+      }
+      // Locked while it is ours, so that no other writer's clean-up takes
+      // it for one left by a killed writer (its lock goes with the process).
+      lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        if (lock_ >= 0) ::close(std::exchange(lock_, -1));
+        ::close(fd);
+        ::unlink(temp_.c_str());
         temp_.clear();
         fail(e);
         return;
@@ -293,6 +370,7 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
           ::close(fd);
           ::unlink(temp_.c_str());
           temp_.clear();
+          unlock();
           fail(e);
           return;
         }
@@ -304,6 +382,7 @@ AtomicFile::AtomicFile(const fs::path& target, Existing existing) {
       ::close(fd);
       if (!temp_.empty()) ::unlink(temp_.c_str());
       temp_.clear();
+      unlock();
       fail(e);
     }
   } catch (...) {
@@ -318,6 +397,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, {})),
       file_(std::exchange(other.file_, nullptr)),
+      lock_(std::exchange(other.lock_, -1)),
       finished_(std::exchange(other.finished_, false)),
       error_(other.error_) {}
 
@@ -327,10 +407,15 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     target_ = std::move(other.target_);
     temp_ = std::exchange(other.temp_, {});
     file_ = std::exchange(other.file_, nullptr);
+    lock_ = std::exchange(other.lock_, -1);
     finished_ = std::exchange(other.finished_, false);
     error_ = other.error_;
   }
   return *this;
+}
+
+void AtomicFile::unlock() {
+  if (lock_ >= 0) ::close(std::exchange(lock_, -1));
 }
 
 void AtomicFile::fail(int error) {
@@ -386,9 +471,11 @@ bool AtomicFile::place() {
     fail(errno);
     ::unlink(temp_.c_str());
     temp_.clear();
+    unlock();
     return false;
   }
   temp_.clear();
+  unlock();
   return true;
 }
 
@@ -398,6 +485,7 @@ void AtomicFile::discard() {
   if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  unlock();
   finished_ = false;
 }
 

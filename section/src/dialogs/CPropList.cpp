@@ -34,6 +34,20 @@ bool CRealProp::setValueFromText(const std::wstring& text)
     return true;
 }
 
+// --- CTextProp -----------------------------------------------------------------
+
+CTextProp::CTextProp(const std::wstring& caption, const std::wstring& text)
+    : ui::PropertyItem(caption, ui::Value(text))
+{
+}
+
+bool CTextProp::setValueFromText(const std::wstring& text)
+{
+    std::wstring kept = text;
+    RefuseUnstorableCharacters(kept, grid() ? grid()->topLevel() : nullptr);
+    return ui::PropertyItem::setValueFromText(kept);
+}
+
 // --- CSectionProp --------------------------------------------------------------
 
 CSectionProp::CSectionProp(const std::wstring& caption, const std::wstring& valueText,
@@ -67,7 +81,7 @@ void CPropList::build(const XmlNode& input)
 
     std::wstring name = input_.GetProperty(L"name");
     if (name.empty()) name = L"unnamed";
-    auto nameRow = std::make_unique<ui::PropertyItem>(L"名称", ui::Value(name));
+    auto nameRow = std::make_unique<CTextProp>(L"名称", name);
     nameRow->setName(kSectionNameRow);
     rows_[kSectionNameRow] = addProperty(std::move(nameRow));
 

@@ -21,6 +21,15 @@ public:
     bool setValueFromText(const std::wstring& text) override;
 };
 
+// A row holding a text the section library keeps (the section's name): a
+// character the library's file cannot hold is refused as it is typed, and
+// the user is told.
+class CTextProp : public ui::PropertyItem {
+public:
+    CTextProp(const std::wstring& caption, const std::wstring& text);
+    bool setValueFromText(const std::wstring& text) override;
+};
+
 // A row holding a nested section; its button opens the basic section dialog.
 class CSectionProp : public ui::PropertyItem {
 public:

@@ -197,9 +197,32 @@ class MORVASK_API XmlNode {
                                std::size_t allowed);
   // Writes the element as a UTF-8 document with an XML declaration, replacing
   // the file as a whole (temporary file, then rename). False on failure.
+  // What XML cannot hold is left out (see IsXmlChar, IsXmlName), so the
+  // file always reads back.
   bool Save(const std::wstring& path) const;
-  // The element's markup without declaration, readable with ReadMemory.
+  // The element's markup without declaration, readable with ReadMemory
+  // (what XML cannot hold left out, as Save leaves it out).
   std::wstring GetContent() const;
+
+  // Whether XML 1.0 can hold the character: tab, line feed, carriage return,
+  // U+0020 to U+D7FF, U+E000 to U+FFFD, U+10000 to U+10FFFF. Save, XmlWriter
+  // and GetContent leave every other one out of texts and attribute values
+  // (the other control characters, U+FFFE, U+FFFF, a lone surrogate, a value
+  // beyond U+10FFFF: a wide text here may hold them, the reader refuses a
+  // file that does), and leave out an element or attribute whose name is no
+  // XML name, with all it holds; each time they do, they say so through
+  // os::notice, naming the file. A document whose root element is left out
+  // is not written.
+  static bool IsXmlChar(wchar_t c) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u >= 0x20) return u <= 0xD7FF || (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
+    return u == 0x9 || u == 0xA || u == 0xD;
+  }
+  // Whether the text is a name XML can hold for an element or attribute.
+  static bool IsXmlName(const std::wstring& name);
+  // The text without the characters XML cannot hold; `leftOut`, when given,
+  // gets how many were taken out.
+  static std::wstring StorableText(const std::wstring& text, std::size_t* leftOut = nullptr);
   // Empties the node: no name, text, attributes or children.
   void Clear();
 
@@ -228,6 +251,12 @@ class MORVASK_API XmlNode {
   std::vector<XmlNode> children;
 };
 
+// For a dialog that takes typed text for a store: takes out of `text` the
+// characters XML cannot hold (XmlNode::IsXmlChar) and, when there were any,
+// tells the user in a message box owned by `owner` that they were refused.
+// True when characters were taken out.
+MORVASK_API bool RefuseUnstorableCharacters(std::wstring& text, const void* owner);
+
 namespace os {
 class AtomicFile;
 }
@@ -255,6 +284,9 @@ class MORVASK_API XmlWriter {
   // Ends every open element and hands all to the file; false when anything
   // failed.
   bool Finish();
+  // How many characters and names XML cannot hold were left out so far: the
+  // file then holds less than the values it was written from.
+  std::size_t LeftOut() const;
 
  private:
   struct State;

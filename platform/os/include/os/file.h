@@ -149,10 +149,14 @@ QBOS_API bool commit_together(std::span<AtomicFile> files, std::size_t* failed =
 // A file being written to replace `target` whole or not at all.
 //
 // The bytes go to a new temporary file beside the target (a unique hidden
-// name in the same folder, created exclusively), which is renamed over the
-// target by commit() only when every write, the flush, the sync and the close
+// name in the same folder, `.<name>.tmp<pid>-<n>`, created exclusively and
+// locked while this object holds it), which is renamed over the target by
+// commit() only when every write, the flush, the sync and the close
 // succeeded; a reader sees either the old or the new content, and a failed or
 // abandoned write leaves the old file whole and no temporary file behind.
+// A writer killed meanwhile leaves its temporary file; the next write of the
+// same target removes those whose writer is gone (see
+// remove_abandoned_temporaries).
 //  - A symbolic link stays a link: the file it finally leads to is replaced
 //    (made when the link dangles).
 //  - An existing file's permission bits (set-id bits aside) and, where
@@ -192,18 +196,33 @@ class QBOS_API AtomicFile {
   // The temporary file until it is put in place or discarded (empty then,
   // and when the bytes go straight into a device or FIFO).
   const std::filesystem::path& temp_path() const { return temp_; }
+  // The file replaced: the target, or the final target of its links.
+  const std::filesystem::path& target() const { return target_; }
 
  private:
   friend bool commit_together(std::span<AtomicFile> files, std::size_t* failed);
   bool place();
   void fail(int error);
+  void unlock();
 
   std::filesystem::path target_;  // the file replaced: the link's final target
   std::filesystem::path temp_;    // empty when written in place
   std::FILE* file_ = nullptr;
+  // A second descriptor of the temporary file that holds its lock from its
+  // making until it is put in place or removed (the stream's closes first).
+  int lock_ = -1;
   bool finished_ = false;
   int error_ = 0;
 };
+
+// Removes the temporary files that earlier writes of `target` (the file
+// itself, not a link to it) left beside it when they were killed: regular files named exactly
+// `.<name>.tmp<pid>-<n>` for that target whose writer's process is gone and
+// which no writer holds locked. A name whose process id runs (a live writer,
+// or another process that now has the id) is kept; a link is never followed;
+// nothing of another name is touched. AtomicFile does it before each write.
+// The number of files removed.
+QBOS_API std::size_t remove_abandoned_temporaries(const std::filesystem::path& target);
 
 // Replaces `file` with `bytes` through an AtomicFile. False on failure (the
 // old file stays).
