@@ -61,6 +61,16 @@ int runWhile(SectionScriptContext& context, XmlNode& statement)
             if (result == kStatementTerminate) return kStatementTerminate;
         }
     }
+    // The cut stays as it always was, but is told.
+    if (passes == kMaxWhilePasses && context.budget) {
+        bool again = false;
+        try {
+            again = xVariantPointer(evaluate(context, condition))->toBool();
+        } catch (...) {
+            // Held for 1000 passes; a condition failing now ends the loop as before.
+        }
+        if (again) context.budget->tellLoopCut();
+    }
     return kStatementDone;
 }
 
@@ -213,6 +223,15 @@ bool SectionScriptBudget::charge()
     if (++used <= limit) return true;
     if (messages) messages->emplace_back(kSectionBudgetMessage);
     return false;
+}
+
+const wchar_t* const kSectionLoopCutMessage = L"截面脚本的 while 循环执行满 1000 次后已停止，其余各次未执行";
+
+void SectionScriptBudget::tellLoopCut()
+{
+    if (loopCutTold) return;
+    loopCutTold = true;
+    if (messages) messages->emplace_back(kSectionLoopCutMessage);
 }
 
 long long sectionStatementBudget() { return g_sectionStatementBudget; }

@@ -16,6 +16,9 @@ struct SectionDrawing;
 // loop for minutes stops here.
 constexpr long long kSectionStatementBudget = 10'000'000;
 extern const wchar_t* const kSectionBudgetMessage;
+// Said once a run when a while loop is cut at its 1000 passes with its
+// condition still true: the section holds less than the template asked for.
+extern const wchar_t* const kSectionLoopCutMessage;
 
 // The statement count of one run, shared by every context of the run. Once
 // spent, every further statement terminates; the first refusal appends
@@ -25,8 +28,12 @@ struct SectionScriptBudget {
     long long limit = kSectionStatementBudget;
     std::vector<std::wstring>* messages = nullptr;
 
+    bool loopCutTold = false;
+
     // Counts one statement; false when the budget is spent.
     bool charge();
+    // Appends kSectionLoopCutMessage to messages, the first time only.
+    void tellLoopCut();
 };
 
 // The budget CreateSection gives a run; tests lower it.

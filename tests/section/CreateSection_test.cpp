@@ -1,6 +1,8 @@
 // Template evaluation: CreateSection and FreeSection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SectionDrawing.h"
 #include "SectionScript.h"
 #include "SectionTestSupport.h"
@@ -269,8 +271,10 @@ TEST_P(HostileTemplates, StopAtTheBudget)
     Evaluation e;
     evaluate(e, GetParam().markup);
     ASSERT_NE(e.drawing, nullptr);
-    ASSERT_EQ(e.drawing->messages.size(), 1u);
-    EXPECT_EQ(e.drawing->messages.front(), kSectionBudgetMessage);
+    // The budget's message last; an inner loop cut on the way is told before it.
+    ASSERT_FALSE(e.drawing->messages.empty());
+    EXPECT_LE(e.drawing->messages.size(), 2u);
+    EXPECT_EQ(e.drawing->messages.back(), kSectionBudgetMessage);
 
     // A sound template runs as before, without a message.
     Evaluation sound;
@@ -299,5 +303,32 @@ INSTANTIATE_TEST_SUITE_P(
                         L"<real name='a' value='1'/></while></while></composition></section></attachedSections>"
                         L"</section>"}),
     [](const ::testing::TestParamInfo<HostileTemplate>& info) { return std::string(info.param.name); });
+
+// A while loop cut at its 1000 passes keeps the cut and is told once a
+// creation; a loop whose condition ends by itself at 1000 is not cut.
+TEST(CreateSection, AWhileCutAtAThousandPassesIsToldOnce)
+{
+    struct Case {
+        const wchar_t* loops;
+        bool told;
+    };
+    const Case cases[] = {
+        {L"<while condition='i &lt; 999'><int name='i' value='i + 1'/></while>", false},
+        {L"<while condition='i &lt; 1000'><int name='i' value='i + 1'/></while>", false},
+        {L"<while condition='i &lt; 2000'><int name='i' value='i + 1'/></while>"
+         L"<while condition='i &lt; 4000'><int name='i' value='i + 1'/></while>", true},
+    };
+    for (const Case& c : cases) {
+        Evaluation e;
+        evaluate(e, L"<section type='t'><input/>" +
+                        rectangleComposition(L"<int name='i' value='0'/>" + std::wstring(c.loops)) +
+                        L"</section>");
+        ASSERT_NE(e.drawing, nullptr) << c.loops;
+        const auto told = std::count(e.drawing->messages.begin(), e.drawing->messages.end(),
+                                     std::wstring(kSectionLoopCutMessage));
+        EXPECT_EQ(told, c.told ? 1 : 0) << c.loops;
+        EXPECT_EQ(e.drawing->messages.size(), static_cast<std::size_t>(told)) << c.loops;
+    }
+}
 
 }  // namespace

@@ -68,10 +68,12 @@ TEST_F(SectionDialogBudgetTest, PreviewShowsTheStopAndOkSaysItAndStaysOpen)
     CBaseSectionDlg dialog;
     // OK does not end the dialog; the script runs out and cancels it.
     EXPECT_EQ(dialog.runModal(), ui::kIdCancel);
-    EXPECT_EQ(dialog.preview()->messages(), std::vector<std::wstring>{kBudgetText});
+    // The inner loop was cut at its 1000 passes before the budget ran out.
+    const std::vector<std::wstring> told{kSectionLoopCutMessage, kBudgetText};
+    EXPECT_EQ(dialog.preview()->messages(), told);
     const auto boxes = os::message_box_record();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kBudgetText);
+    EXPECT_EQ(boxes[0].text, told[0] + L"\n" + told[1]);
     const auto runs = ui::dialogRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_FALSE(runs[0].picture.empty());
