@@ -1,9 +1,10 @@
 // Drawings another program (ezdxf) wrote, one for each entity kind and for
 // each thing a user's open and save must keep (tests/cad/data/
 // make_kind_drawings.py: mirrored inserts, multi-line attributes, xrefs,
-// colour numbers beside true colours, toleranced dimensions, tiny MTEXT
-// heights, unused APPIDs, block flags, fit splines, a header variable
-// named with a NUL byte), opened and saved as a user does. ezdxf compares
+// colour numbers beside true colours, toleranced and limit dimensions,
+// MTEXT background fills, tiny MTEXT heights, unused APPIDs, block flags,
+// fit splines, a header variable named with a NUL byte), opened and saved
+// as a user does. ezdxf compares
 // every attribute it reports of the drawing with our save's and audits the
 // save (tests/cad/data/ezdxf_as_read_report.py); what the host cannot keep
 // is said once for each kind; our save opens again with nothing left out,
@@ -315,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}, {}, xrefs},
         AsReadCase{"colours", {}, {}, {}, colours},
         AsReadCase{"dimension_tolerance", {}, kDimensionShown, {"DIMTEXT 500 mm", "DIMTEXT +0,20", "DIMTEXT -0,10"}, tolerance},
+        AsReadCase{"dimension_limits", {}, kDimensionShown, {"DIMTEXT 500.2", "DIMTEXT 499.9"}},
         AsReadCase{"mtext_tiny", {}, {}, {}, tinyMText},
         AsReadCase{"appid"},
         AsReadCase{"block_flags", {}, {}, {}, blockFlags},

@@ -427,6 +427,104 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockDashCase{"NestedAfterLtscaleChanged", true, false, true, false, false, 2, 3}),
     [](const ::testing::TestParamInfo<BlockDashCase>& info) { return std::string(info.param.name); });
 
+// Entities of a block that take their colour from around them are drawn in
+// the reference's colours, as in model space: by block the reference's own
+// colour, by layer on layer 0 the reference's layer's; through a nested
+// reference (whose block's picture is cached and shared) each level in turn.
+// Layers: RED (1), BLUE (5). The reference in model space is on RED.
+struct BlockColourCase {
+  const char* name;
+  const char* line;   // the line in block "B": "0" (by layer on 0), "byblock", "6", "BLUE" (by layer)
+  const char* inner;  // "" not nested; else the reference of "B" in "N", as for the line
+  const char* outer;  // the reference in model space on RED: "bylayer", "byblock", "3"
+  int shown;          // the colour index the line is drawn in
+};
+void PrintTo(const BlockColourCase& c, std::ostream* out) { *out << c.name; }
+
+class BlockColourTest : public CadTest, public ::testing::WithParamInterface<BlockColourCase> {
+ protected:
+  ObjectId layer(const std::string& name, int colour) {
+    auto* layers = open<LayerTable>(db()->layerTableId(), OpenMode::Write);
+    auto* rec = new LayerTableRecord;
+    rec->setName(name);
+    rec->setColor(Color::fromIndex(colour));
+    ObjectId id;
+    EXPECT_EQ(layers->add(rec, &id), Status::Ok);
+    rec->close();
+    layers->close();
+    return id;
+  }
+  void colourAs(Entity& e, const std::string& how) {
+    if (how == "0" || how == "bylayer") return;
+    if (how == "byblock") e.setColor(Color::byBlock());
+    else if (how == "BLUE") e.setLayer(blue_);
+    else e.setColorIndex(std::stoi(how));
+  }
+  ObjectId block(const std::string& name, Entity* content) {
+    auto* table = open<BlockTable>(db()->blockTableId(), OpenMode::Write);
+    auto* rec = new BlockTableRecord;
+    rec->setName(name);
+    ObjectId id;
+    EXPECT_EQ(table->add(rec, &id), Status::Ok);
+    EXPECT_EQ(rec->append(content), Status::Ok);
+    content->close();
+    rec->close();
+    table->close();
+    return id;
+  }
+  ObjectId red_, blue_;
+};
+
+TEST_P(BlockColourTest, EntitiesTakeTheReferencesColours) {
+  const BlockColourCase& c = GetParam();
+  red_ = layer("RED", 1);
+  blue_ = layer("BLUE", 5);
+  auto* line = new Line(Point3(0, 0, 0), Point3(100, 0, 0));
+  colourAs(*line, c.line);
+  ObjectId placed = block("B", line);
+  if (*c.inner) {
+    auto* inner = new BlockReference(Point3(0, 0, 0), placed);
+    colourAs(*inner, c.inner);
+    placed = block("N", inner);
+  }
+  auto* outer = new BlockReference(Point3(0, 0, 0), placed);
+  outer->setLayer(red_);
+  colourAs(*outer, c.outer);
+  const ObjectId id = append(outer);
+
+  struct Colours : DrawContext {
+    Color now;
+    std::vector<int> drawn;
+    void setColor(const Color& colour) override { now = colour; }
+    void polyline(const std::vector<Point3>&, bool) override { drawn.push_back(now.index()); }
+  };
+  // Twice: the first draw records the nested block's picture, the second replays it.
+  for (int pass = 0; pass < 2; ++pass) {
+    Colours colours;
+    auto* ref = open<BlockReference>(id);
+    ref->draw(colours);
+    ref->close();
+    EXPECT_EQ(colours.drawn, std::vector<int>{c.shown}) << "pass " << pass;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, BlockColourTest,
+    ::testing::Values(BlockColourCase{"LayerZeroTakesTheReferencesLayer", "0", "", "bylayer", 1},
+                      BlockColourCase{"LayerZeroTakesTheLayerNotTheColour", "0", "", "3", 1},
+                      BlockColourCase{"ByBlockTakesTheReferencesColour", "byblock", "", "3", 3},
+                      BlockColourCase{"ByBlockOfAReferenceByLayer", "byblock", "", "bylayer", 1},
+                      BlockColourCase{"ByBlockOfAReferenceByBlock", "byblock", "", "byblock", 7},
+                      BlockColourCase{"OwnColourStays", "6", "", "3", 6},
+                      BlockColourCase{"OtherLayerStays", "BLUE", "", "3", 5},
+                      BlockColourCase{"NestedLayerZeroTwice", "0", "0", "3", 1},
+                      BlockColourCase{"NestedByBlockTwice", "byblock", "byblock", "3", 3},
+                      BlockColourCase{"NestedByBlockOfAnInnerOnLayerZero", "byblock", "0", "3", 1},
+                      BlockColourCase{"NestedByBlockOfAnInnerOfItsOwn", "byblock", "2", "3", 2},
+                      BlockColourCase{"NestedLayerZeroOfAnInnerOnBlue", "0", "BLUE", "3", 5},
+                      BlockColourCase{"NestedOwnColourStays", "6", "byblock", "3", 6}),
+    [](const ::testing::TestParamInfo<BlockColourCase>& info) { return std::string(info.param.name); });
+
 // Twenty-four nested blocks, each inserting the one below twice, as ezdxf
 // wrote them: 2^24 references when expanded. Every operation of a block's
 // picture counts against its bound (colour and pattern changes as well as

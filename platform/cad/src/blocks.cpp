@@ -128,6 +128,24 @@ Status MText::setTextStyle(const ObjectId& style) {
 QBCAD_RANGE_SETTER(MText, int, setAttachment, attachment_, TopLeft, BottomRight)
 
 QBCAD_RANGE_SETTER(MText, double, setLineSpacingFactor, spacing_, 0.25, 4)
+QBCAD_GETTER(MText, double, definedHeight, definedHeight_)
+QBCAD_GETTER(MText, const MText::Background&, background, background_)
+
+Status MText::setDefinedHeight(double h) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (!std::isfinite(h) || h < 0) return Status::InvalidInput;
+  definedHeight_ = h;
+  return Status::Ok;
+}
+
+Status MText::setBackground(const Background& b) {
+  if (Status s = assertWrite(); s != Status::Ok) return s;
+  if (b.fill < -1 || b.fill > 31 || b.colorNumber < -1 || b.colorNumber > 256 || b.trueColor < -1 ||
+      b.trueColor > 0xFFFFFF || !std::isfinite(b.scale) || b.scale < 0)
+    return Status::InvalidInput;
+  background_ = b;
+  return Status::Ok;
+}
 
 namespace {
 
@@ -235,6 +253,7 @@ Status MText::transformBy(const Matrix3d& m) {
   normal_ = x2.cross(y2).normal();
   direction_ = x2.normal();
   height_ *= y2.length();
+  definedHeight_ *= y2.length();
   width_ *= x2.length();
   return Status::Ok;
 }
@@ -589,6 +608,10 @@ struct PictureOp {
   // `byBlock`.
   // Font: the face `gbk`, `bold`, `italic`.
   enum Kind { SetColor, Dashes, Font, Polyline, Polygon, Text } kind = Polyline;
+  // SetColor: `color`, or the colour of the reference the picture is drawn
+  // for (`ByBlock`), or that of the reference's layer (`LayerZero`: an
+  // entity by layer on layer 0 takes the layer of the reference).
+  enum Float : std::uint8_t { Fixed, ByBlock, LayerZero } floating = Fixed;
   Color color;
   std::vector<double> dashes;
   bool byBlock = false;
@@ -680,13 +703,78 @@ std::vector<std::unique_ptr<Entity>> entityCopies(Database* db, const std::vecto
 }
 
 // Records what is drawn into it, for replay under a transform.
+// Where the entities of a block that take their colour from around them
+// get it: a colour, or (in a picture recorded into another picture) the
+// reference that picture is drawn for.
+struct ColourSource {
+  PictureOp::Float floating = PictureOp::Fixed;
+  Color color;
+};
+struct BlockColours {
+  ColourSource byBlock, layerZero;
+};
+
+// The colours a picture recorded for no reference in particular leaves to it.
+const BlockColours kLeftToTheReference{{PictureOp::ByBlock, {}}, {PictureOp::LayerZero, {}}};
+
+bool onLayerZero(const Entity& e) {
+  const ObjectId layer = HostPeek::layer(e);
+  return layer.db && host().isLive(layer.db) && layer.db->recordName(layer) == "0";
+}
+
+// How an entity's colour follows the reference around it: by block, or by
+// layer on layer 0; Fixed when it has a colour of its own.
+PictureOp::Float floatingOf(const Entity& e) {
+  const Color c = HostPeek::color(e);
+  if (c.method() == Color::Method::ByBlock) return PictureOp::ByBlock;
+  if (c.method() == Color::Method::ByLayer && onLayerZero(e)) return PictureOp::LayerZero;
+  return PictureOp::Fixed;
+}
+
+ColourSource sourceFor(PictureOp::Float floating, const BlockColours& around, const Color& own) {
+  if (floating == PictureOp::ByBlock) return around.byBlock;
+  if (floating == PictureOp::LayerZero) return around.layerZero;
+  return {PictureOp::Fixed, own};
+}
+
+// The colours a reference hands to its block's entities, the reference
+// itself placed in `around`: its own colour to those by block, its layer's
+// to those by layer on layer 0 (each the reference's surroundings' again
+// when the reference takes its own from them).
+BlockColours coloursOf(const Entity& ref, const BlockColours& around) {
+  BlockColours c;
+  c.byBlock = sourceFor(floatingOf(ref), around, geom::shownColor(ref));
+  c.layerZero = onLayerZero(ref) ? around.layerZero : ColourSource{PictureOp::Fixed, geom::layerColour(ref)};
+  return c;
+}
+
+// A reference in model space or a layout: by block there is white/black
+// (7), as for any entity, and layer 0 is layer 0.
+BlockColours coloursOf(const Entity& ref) {
+  return coloursOf(ref, {{PictureOp::Fixed, Color::fromIndex(7)}, {PictureOp::Fixed, geom::layerColour(ref)}});
+}
+
 class Recorder : public DrawContext {
  public:
   explicit Recorder(BlockTableRecord::Cache& cache) : cache_(cache) {}
+  // The colour the next entity shows (`shown`) is recorded as left to the
+  // reference when the entity takes it from around it.
+  void entityColour(PictureOp::Float floating, const Color& shown) {
+    floating_ = floating;
+    shown_ = shown;
+  }
   void setColor(const Color& color) override {
     PictureOp op;
     op.kind = PictureOp::SetColor;
     op.color = color;
+    if (floating_ != PictureOp::Fixed && color == shown_) op.floating = floating_;
+    push(std::move(op));
+  }
+  void setColorFrom(const ColourSource& source) {
+    PictureOp op;
+    op.kind = PictureOp::SetColor;
+    op.color = source.color;
+    op.floating = source.floating;
     push(std::move(op));
   }
   void setDashes(std::vector<double> dashes) override {
@@ -752,20 +840,26 @@ class Recorder : public DrawContext {
     push(std::move(op), points.data(), points.size());
   }
   BlockTableRecord::Cache& cache_;
+  PictureOp::Float floating_ = PictureOp::Fixed;
+  Color shown_;
 };
 
 // Replays a block's picture placed by m. Entities by block take `byBlock`,
 // the pattern of the reference; when that is by block itself (a picture
 // recorded into another picture), the recorder keeps it so.
 void replay(const BlockTableRecord::Cache& picture, const Matrix3d& m, DrawContext& ctx,
-            const std::optional<std::vector<double>>& byBlock) {
+            const std::optional<std::vector<double>>& byBlock, const BlockColours& colours) {
   std::vector<Point3> points;
   for (const PictureOp& op : picture.picture) {
     const Point3* own = picture.points.data() + op.first;
     switch (op.kind) {
-      case PictureOp::SetColor:
-        ctx.setColor(op.color);
+      case PictureOp::SetColor: {
+        const ColourSource source = sourceFor(op.floating, colours, op.color);
+        if (source.floating == PictureOp::Fixed) ctx.setColor(source.color);
+        else if (auto* recorder = dynamic_cast<Recorder*>(&ctx)) recorder->setColorFrom(source);
+        else ctx.setColor(op.color);
         break;
+      }
       case PictureOp::Dashes:
         if (!op.byBlock) ctx.setDashes(op.dashes);
         else if (byBlock) ctx.setDashes(*byBlock);
@@ -1028,7 +1122,9 @@ void BlockCaches::record(const ObjectId& block, BlockTableRecord& rec) {
     recorder.setDashesOf(*e);
     auto* nested = dynamic_cast<BlockReference*>(e.get());
     if (!nested) {
+      recorder.entityColour(floatingOf(*e), geom::shownColor(*e));
       e->draw(recorder);
+      recorder.entityColour(PictureOp::Fixed, {});
       continue;
     }
     const BlockTableRecord::Cache* inner = blockPicture(nested->blockTableRecord());
@@ -1044,7 +1140,7 @@ void BlockCaches::record(const ObjectId& block, BlockTableRecord& rec) {
         break;
       }
       nestedCut = nestedCut || inner->cut;
-      replay(*inner, copies.at(i), recorder, nestedDashes);
+      replay(*inner, copies.at(i), recorder, nestedDashes, coloursOf(*nested, kLeftToTheReference));
     }
   }
   // Said once, by the innermost block cut: the blocks around it are cut
@@ -1075,6 +1171,7 @@ void BlockCaches::draw(const BlockReference& ref, DrawContext& ctx) {
   const std::vector<std::unique_ptr<Entity>> entities = entityCopies(ref.block_.db, rec->entities_);
   if (entities.empty()) return;
   WorkCounter counted(ctx);
+  const BlockColours colours = coloursOf(ref);
   std::size_t perCopy = 0;
   bool cut = false, nestedCut = false;
   for (std::uint64_t i = 0; i < copies.count(); ++i) {
@@ -1095,6 +1192,8 @@ void BlockCaches::draw(const BlockReference& ref, DrawContext& ctx) {
       if (!nested) {
         std::unique_ptr<Entity> placed(static_cast<Entity*>(e->clone()));
         counted.setDashes(dashes);
+        if (const PictureOp::Float floating = floatingOf(*e); floating != PictureOp::Fixed)
+          placed->setColor(sourceFor(floating, colours, {}).color);
         if (placed->transformBy(m) == Status::Ok) placed->draw(counted);
         continue;
       }
@@ -1111,7 +1210,7 @@ void BlockCaches::draw(const BlockReference& ref, DrawContext& ctx) {
           break;
         }
         nestedCut = nestedCut || inner->cut;
-        replay(*inner, m * nestedCopies.at(j), counted, dashes);
+        replay(*inner, m * nestedCopies.at(j), counted, dashes, coloursOf(*nested, colours));
       }
     }
   }

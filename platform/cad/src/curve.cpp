@@ -5,6 +5,7 @@
 #include "cad/entities.h"
 #include "cad/polylines.h"
 #include "cad/database.h"
+#include "cad/host.h"
 #include "cad/symbols.h"
 #include "geom_internal.h"
 
@@ -51,15 +52,20 @@ void pieceExtents(const Entity::Piece& p, Extents3d& e) {
   }
 }
 
+// The layer is looked up in its own database: a copy of a block's entity
+// placed for a picture is in none.
+Color layerColour(const Entity& e) {
+  const ObjectId layer = HostPeek::layer(e);
+  if (layer.db && host().isLive(layer.db))
+    if (auto* rec = dynamic_cast<LayerTableRecord*>(layer.db->peek(layer))) return HostPeek::color(*rec);
+  return Color::fromIndex(7);
+}
+
 Color shownColor(const Entity& e) {
   Color c = HostPeek::color(e);
   if (c.method() == Color::Method::ByBlock) return Color::fromIndex(7);
   if (c.method() != Color::Method::ByLayer) return c;
-  Database* db = e.database();
-  ObjectId layer = HostPeek::layer(e);
-  if (db && layer.db == db)
-    if (auto* rec = dynamic_cast<LayerTableRecord*>(db->peek(layer))) return HostPeek::color(*rec);
-  return Color::fromIndex(7);
+  return layerColour(e);
 }
 
 }  // namespace geom

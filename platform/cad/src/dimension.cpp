@@ -267,10 +267,8 @@ std::string formatNumber(double value, int decimals, bool dropLeading, bool drop
 
 }  // namespace
 
-std::string Dimension::displayText() const {
+std::string Dimension::shownValue(double m) const {
   DimValues v = effectiveValues();
-  double m = 0;
-  measurement(m);
   const int sep = v.integer(DimVar::DIMDSEP);
   std::string number;
   if (isAngular()) {
@@ -298,6 +296,13 @@ std::string Dimension::displayText() const {
     if (at == std::string::npos) value += post;
     else value = (at > 0 ? post.substr(0, at) : std::string(sign)) + number + post.substr(at + 2);
   }
+  return value;
+}
+
+std::string Dimension::displayText() const {
+  double m = 0;
+  measurement(m);
+  const std::string value = shownValue(m);
   if (text_.empty()) return value;
   std::string r = text_;
   std::size_t at = r.find("<>");
@@ -319,7 +324,35 @@ Dimension::ShownText Dimension::shownText() const {
   // signed unless zero, with DIMTDEC decimals and DIMTZIN's zeros left
   // out; equal ones as one "±" value.
   t.width = t.textWidth;
-  if (!v.flag(DimVar::DIMTOL) || (!text_.empty() && text_.find("<>") == std::string::npos)) return t;
+  const bool measured = text_.empty() || text_.find("<>") != std::string::npos;
+  const double factor = v.real(DimVar::DIMTFAC);
+  t.toleranceHeight = t.height * (factor > 0 && std::isfinite(factor) ? factor : 1.0);
+  if (v.flag(DimVar::DIMLIM) && measured) {
+    // Limits in place of the value: the largest (measurement plus DIMTP)
+    // over the smallest (less DIMTM), each formatted as the value is, the
+    // user's text around "<>" before them. Angular deviations are degrees.
+    double m = 0;
+    measurement(m);
+    const double unit = isAngular() ? kPi / 180.0 : 1.0;
+    t.upper = shownValue(m + v.real(DimVar::DIMTP) * unit);
+    t.lower = shownValue(m - v.real(DimVar::DIMTM) * unit);
+    t.text = text_;
+    if (const std::size_t at = t.text.find("<>"); at != std::string::npos) t.text.erase(at, 2);
+    t.textWidth = 0;
+    if (!t.text.empty()) TextEngine().extents(spec, t.text, -1, false, t.textWidth, h);
+    spec.textSize = t.toleranceHeight;
+    double wu = 0, wl = 0;
+    TextEngine().extents(spec, t.upper, -1, false, wu, h);
+    TextEngine().extents(spec, t.lower, -1, false, wl, h);
+    t.gap = t.text.empty() ? 0 : t.toleranceHeight / 4;
+    t.width = t.textWidth + t.gap + std::max(wu, wl);
+    // Over the line (DIMTAD) the stack stands on the text's base line, so
+    // that the smallest value keeps off the line; in the line's gap it is
+    // centred on the text.
+    t.justification = v.integer(DimVar::DIMTAD) != 0 ? 0 : 1;
+    return t;
+  }
+  if (!v.flag(DimVar::DIMTOL) || !measured) return t;
   const int zin = v.integer(DimVar::DIMTZIN), dec = v.integer(DimVar::DIMTDEC), sep = v.integer(DimVar::DIMDSEP);
   auto signedValue = [&](double x) {
     const std::string s = formatNumber(x, dec, (zin & 4) != 0, (zin & 8) != 0, sep);
@@ -332,8 +365,6 @@ Dimension::ShownText Dimension::shownText() const {
     t.upper = signedValue(tp);
     t.lower = signedValue(-tm);
   }
-  const double factor = v.real(DimVar::DIMTFAC);
-  t.toleranceHeight = t.height * (factor > 0 && std::isfinite(factor) ? factor : 1.0);
   spec.textSize = t.toleranceHeight;
   double wu = 0, wl = 0;
   TextEngine().extents(spec, t.upper, -1, false, wu, h);
@@ -402,7 +433,7 @@ void Dimension::draw(DrawContext& ctx) const {
   const ShownText t = shownText();
   const Vec3 x = textDirection(), up = normal_.normal().cross(x).normal();
   const Point3 p = (defaultTextPosition_ ? at : textPosition_) - x * (t.width / 2);
-  ctx.text(p, x, t.height, 1.0, t.text);
+  if (!t.text.empty()) ctx.text(p, x, t.height, 1.0, t.text);
   if (t.upper.empty()) return;
   // The tolerance after the value: two values one above the other, a
   // third of their height apart, or one; at the bottom of the text, its

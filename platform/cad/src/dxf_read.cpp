@@ -628,6 +628,24 @@ class DxfReader : public DL_CreationAdapter {
     m.setContents(text);
     ObjectId style = db_.textStyleId(g.text(7));
     if (!style.isNull()) m.setTextStyle(style);
+    if (g.has(46)) m.setDefinedHeight(g.real(46));
+    // The fill behind the text, as given; out-of-range values are left out
+    // one by one.
+    MText::Background b;
+    auto within = [&](int code, long lo, long hi) {
+      const long v = g.integer(code, -1);
+      return g.has(code) && v >= lo && v <= hi ? static_cast<int>(v) : -1;
+    };
+    b.fill = within(90, 0, 31);
+    b.colorNumber = within(63, 0, 256);
+    b.trueColor = within(421, 0, 0xFFFFFF);
+    b.colorName = g.text(431);
+    if (const double scale = g.real(45); g.has(45) && scale >= 0) b.scale = scale;
+    b.transparency = within(441, 0, 0x7FFFFFFF);
+    if (m.setBackground(b) != Status::Ok) m.setBackground({});
+    if ((g.has(90) && b.fill < 0) || (g.has(63) && b.colorNumber < 0) || (g.has(421) && b.trueColor < 0) ||
+        (g.has(45) && b.scale == 0 && g.real(45) != 0) || (g.has(441) && b.transparency < 0))
+      note("%n MTEXT: a value of the background fill left out: not within its range");
   }
 
   void addInsert(const DL_InsertData& d) override {

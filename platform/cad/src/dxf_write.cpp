@@ -1151,7 +1151,7 @@ void DxfWriter::writeMTextGroups(DL_WriterA& dw, const MText& mt, bool embedded)
   // The reference width when it has one; an embedded text has its width
   // and defined height always, as CAD programs write them.
   if (embedded || mt.width() != 0) dw.dxfReal(41, mt.width());
-  if (embedded) dw.dxfReal(46, 0.0);
+  if (embedded || mt.definedHeight() != 0) dw.dxfReal(46, mt.definedHeight());
   dw.dxfInt(71, mt.attachment());
   dw.dxfInt(72, mt.flowDirection());
   auto parts = chunks(mt.contents());
@@ -1163,6 +1163,13 @@ void DxfWriter::writeMTextGroups(DL_WriterA& dw, const MText& mt, bool embedded)
   dw.coord(11, d.x, d.y, d.z);
   dw.dxfInt(73, mt.lineSpacingStyle());
   dw.dxfReal(44, mt.lineSpacingFactor());
+  const MText::Background& b = mt.background();
+  if (b.fill >= 0) dw.dxfInt(90, b.fill);
+  if (b.colorNumber >= 0) dw.dxfInt(63, b.colorNumber);
+  if (b.trueColor >= 0) dw.dxfInt(421, b.trueColor);
+  if (!b.colorName.empty()) dw.dxfString(431, b.colorName);
+  if (b.scale > 0) dw.dxfReal(45, b.scale);
+  if (b.transparency >= 0) dw.dxfInt(441, b.transparency);
 }
 
 void DxfWriter::writeHatch(DL_WriterA& dw, const Hatch& h, const DL_Attributes& a) {

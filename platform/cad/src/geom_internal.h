@@ -50,6 +50,8 @@ void tessellateArc(const Entity::Piece& p, std::vector<Point3>& out, double chor
 Point3 closestOnPiece(const Entity::Piece& p, const Point3& q);
 double pieceLength(const Entity::Piece& p);
 void pieceExtents(const Entity::Piece& p, Extents3d& e);
+// The colour of an entity's layer (7 when it has none).
+Color layerColour(const Entity& e);
 // The colour an entity shows: its own, its layer's when by layer, white/black
 // (7) when by block.
 Color shownColor(const Entity& e);

@@ -2,7 +2,8 @@
 and a save must keep as read, with ezdxf, for the DXF as-read tests
 (tests/cad/dxf_as_read_test.cpp). Each drawing is FOLDER/<case>.dxf:
 
-- line, circle, arc, text, mtext, lwpolyline, polyline2d, polyline3d,
+- line, circle, arc, text, mtext (also with a defined height and background
+  fills), lwpolyline, polyline2d, polyline3d,
   ellipse, point, face, solid, trace, xline, ray, insert, minsert, hatch,
   leader, spline_fit: one or a few entities of the kind, with colours,
   line weights, thickness, extrusion where the kind has them;
@@ -19,6 +20,8 @@ and a save must keep as read, with ezdxf, for the DXF as-read tests
 - dimension_tolerance: a linear dimension 500 long overriding DIMTOL,
   DIMTP 0.2, DIMTM 0.1, DIMTDEC 2, DIMTZIN 0, DIMTFAC 0.5, DIMPOST "<> mm"
   and DIMDSEP ",";
+- dimension_limits: a linear dimension 500 long overriding DIMLIM, DIMTP 0.2,
+  DIMTM 0.1, DIMDEC 1;
 - mtext_tiny: an MTEXT 1e-300 high;
 - appid: an APPID record no object uses;
 - block_flags: a block with attribute definitions and flag 2;
@@ -72,6 +75,13 @@ save(doc, "text")
 doc, msp = new()
 msp.add_mtext("first\\Psecond 钢梁", dxfattribs=dict(common, char_height=3.5, insert=(10, 10), width=80,
                                                       rotation=15, attachment_point=5))
+# A box of its own height and fills behind the text: a colour number, the
+# drawing's background, a true colour.
+filled = msp.add_mtext("filled 钢梁\\Psecond", dxfattribs=dict(char_height=3.5, insert=(10, 40), width=80))
+filled.dxf.defined_height = 12.5
+filled.set_bg_color(2, scale=1.5)
+msp.add_mtext("canvas", dxfattribs=dict(char_height=2.5, insert=(10, 60), width=40)).set_bg_color("canvas", scale=1.2)
+msp.add_mtext("rgb", dxfattribs=dict(char_height=2.5, insert=(10, 80), width=40)).set_bg_color((200, 100, 50), scale=1.3)
 save(doc, "mtext")
 
 doc, msp = new()
@@ -204,6 +214,13 @@ dim = msp.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(500, 0), dimstyle="Standar
                                    "dimtfac": 0.5, "dimtzin": 0})
 dim.render()
 save(doc, "dimension_tolerance")
+
+doc, msp = new()
+dim = msp.add_linear_dim(base=(0, 50), p1=(0, 0), p2=(500, 0), dimstyle="Standard",
+                         override={"dimlim": 1, "dimtp": 0.2, "dimtm": 0.1, "dimdec": 1, "dimdsep": ord("."),
+                                   "dimtxt": 10, "dimasz": 10})
+dim.render()
+save(doc, "dimension_limits")
 
 doc, msp = new()
 msp.add_mtext("tiny", dxfattribs={"char_height": 1e-300, "insert": (0, 0)})

@@ -21,6 +21,18 @@ class QBCAD_API MText : public Entity {
  public:
   enum Attachment { TopLeft = 1, TopCenter, TopRight, MiddleLeft, MiddleCenter, MiddleRight,
                     BottomLeft, BottomCenter, BottomRight };
+  // The fill behind the text as a file gives it, kept to be written back
+  // (the picture does not paint it). Each value -1 (the scale 0, the name
+  // empty) when the file gives none.
+  struct Background {
+    int fill = -1;          // 90: 0 none, 1 the colour below, 2 the window's, 3 the drawing's; 16 a frame
+    int colorNumber = -1;   // 63: colour number 0..256
+    int trueColor = -1;     // 421: 0xRRGGBB
+    std::string colorName;  // 431: a colour book's name
+    double scale = 0;       // 45: the fill's box against the text's
+    int transparency = -1;  // 441
+    bool operator==(const Background&) const = default;
+  };
   MText() = default;
 
   Point3 location() const;
@@ -49,6 +61,14 @@ class QBCAD_API MText : public Entity {
   Status setLineSpacingStyle(int s);
   double lineSpacingFactor() const;
   Status setLineSpacingFactor(double f);
+  // The height the text's box was given (0 none), which CAD programs keep
+  // for the text's frame; it scales with the text.
+  double definedHeight() const;
+  Status setDefinedHeight(double h);
+  const Background& background() const;
+  // Refuses numbers out of their ranges: fill 0..31, colour number 0..256,
+  // true colour 0..0xFFFFFF, scale finite and 0 or above.
+  Status setBackground(const Background& b);
   double actualHeight() const;
   double actualWidth() const;
   // The four corners of the text's box (world coordinates), counter-clockwise
@@ -80,10 +100,11 @@ class QBCAD_API MText : public Entity {
   Point3 topLeft(double w, double h) const;
   Point3 location_;
   Vec3 normal_{0, 0, 1}, direction_{1, 0, 0};
-  double width_ = 0, height_ = 2.5, spacing_ = 1;
+  double width_ = 0, height_ = 2.5, spacing_ = 1, definedHeight_ = 0;
   ObjectId style_;
   int attachment_ = TopLeft, flow_ = 1, spacingStyle_ = 1;
   std::string contents_;
+  Background background_;
 };
 
 // Attribute definition in a block: a text with a tag and a prompt.

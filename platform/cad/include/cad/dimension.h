@@ -68,8 +68,13 @@ class QBCAD_API Dimension : public Entity {
   // formatted with DIMDEC decimals (angles in degrees with DIMADEC), placed
   // in DIMPOST (its "<>" stands for the value; without one it follows the
   // value; a prefix takes the place of a radius's R or a diameter's sign).
-  // A tolerance (DIMTOL) is drawn after it, stacked.
+  // A tolerance (DIMTOL) is drawn after it, stacked; limits (DIMLIM) are
+  // drawn in place of the value, stacked.
   std::string displayText() const;
+  // A measured value as the dimension shows it: DIMDEC and DIMZIN (angles
+  // in degrees with DIMADEC, DIMAZIN), DIMDSEP, the radius or diameter
+  // sign, DIMPOST.
+  std::string shownValue(double measured) const;
 
   void setDatabaseDefaults(Database* db) override;
   Status transformBy(const Matrix3d& m) override;
@@ -98,8 +103,10 @@ class QBCAD_API Dimension : public Entity {
   Point3 textOutsideArc(const Point3& c, double r, double a0, double sweep) const;
   bool usesDefaultTextPosition() const { return defaultTextPosition_; }
   // The text as it is drawn: the display text and after it its tolerance
-  // (DIMTOL: upper and lower deviation, or one "±" value in `upper`),
-  // DIMTFAC times the text's height; the widths by the text engine.
+  // (DIMTOL: upper and lower deviation, or one "±" value in `upper`), or
+  // its limits (DIMLIM: the user's text without the value, then the largest
+  // value in `upper` over the smallest in `lower`), DIMTFAC times the
+  // text's height; the widths by the text engine.
   struct ShownText {
     std::string text, upper, lower;
     double height = 0, toleranceHeight = 0, textWidth = 0, gap = 0;
