@@ -438,6 +438,7 @@ struct BlockColourCase {
   const char* inner;  // "" not nested; else the reference of "B" in "N", as for the line
   const char* outer;  // the reference in model space on RED: "bylayer", "byblock", "3"
   int shown;          // the colour index the line is drawn in
+  const char* middle = "";  // "" two levels; else "M" holds a reference of "N", as for the line
 };
 void PrintTo(const BlockColourCase& c, std::ostream* out) { *out << c.name; }
 
@@ -487,6 +488,11 @@ TEST_P(BlockColourTest, EntitiesTakeTheReferencesColours) {
     colourAs(*inner, c.inner);
     placed = block("N", inner);
   }
+  if (*c.middle) {
+    auto* middle = new BlockReference(Point3(0, 0, 0), placed);
+    colourAs(*middle, c.middle);
+    placed = block("M", middle);
+  }
   auto* outer = new BlockReference(Point3(0, 0, 0), placed);
   outer->setLayer(red_);
   colourAs(*outer, c.outer);
@@ -522,7 +528,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockColourCase{"NestedByBlockOfAnInnerOnLayerZero", "byblock", "0", "3", 1},
                       BlockColourCase{"NestedByBlockOfAnInnerOfItsOwn", "byblock", "2", "3", 2},
                       BlockColourCase{"NestedLayerZeroOfAnInnerOnBlue", "0", "BLUE", "3", 5},
-                      BlockColourCase{"NestedOwnColourStays", "6", "byblock", "3", 6}),
+                      BlockColourCase{"NestedOwnColourStays", "6", "byblock", "3", 6},
+                      // Three levels: the middle block's picture holds the inner one's.
+                      BlockColourCase{"ThreeLevelsByBlock", "byblock", "byblock", "3", 3, "byblock"},
+                      BlockColourCase{"ThreeLevelsLayerZero", "0", "0", "3", 1, "0"},
+                      BlockColourCase{"ThreeLevelsByBlockOfAMiddleOnBlue", "byblock", "0", "3", 5, "BLUE"},
+                      BlockColourCase{"ThreeLevelsByBlockOfAMiddleOfItsOwn", "byblock", "byblock", "3", 2, "2"}),
     [](const ::testing::TestParamInfo<BlockColourCase>& info) { return std::string(info.param.name); });
 
 // Twenty-four nested blocks, each inserting the one below twice, as ezdxf
