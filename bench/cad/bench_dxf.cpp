@@ -64,25 +64,15 @@ void BM_EzdxfSaveLinesAndTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_EzdxfSaveLinesAndTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_ReadLargeFile(benchmark::State& state) {
-  // 100k lines and 100k texts: about 36 MB. Made in a child process, so
-  // that the memory of making it is not there for the reads to reuse.
-  const std::string file = "bench_dxf_large.dxf";
-  if (const pid_t maker = fork(); maker == 0) {
-    cad::host().reset();
-    fill(*cad::host().workingDatabase());
-    _exit(cad::host().workingDatabase()->saveDxf(file) ? 0 : 1);
-  } else {
-    int status = 0;
-    waitpid(maker, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("save failed");
-  }
+// Reads `file` in a freshly started process each iteration (a forked one
+// would reuse memory this program freed, and show a fraction of the read's
+// peak): the read's time and the peak memory it adds, beside the file's size.
+// The file is removed after.
+void timeReadInChild(benchmark::State& state, const std::string& file) {
   std::ifstream sized(file, std::ios::binary | std::ios::ate);
   const double fileMb = static_cast<double>(sized.tellg()) / (1 << 20);
   double addedMb = 0;
   for (auto _ : state) {
-    // In a freshly started process (a forked one would reuse memory this
-    // program freed, and show a fraction of the read's peak).
     const std::string command = std::string("'") + QB_DXF_READ_CHILD + "' '" + file + "'";
     std::FILE* child = popen(command.c_str(), "r");
     double seconds = -1, mb = 0;
@@ -102,6 +92,22 @@ void BM_ReadLargeFile(benchmark::State& state) {
   state.counters["peak_added_MB"] = addedMb;
   state.counters["peak_per_file_size"] = fileMb > 0 ? addedMb / fileMb : 0;
 }
+
+void BM_ReadLargeFile(benchmark::State& state) {
+  // 100k lines and 100k texts: about 36 MB. Made in a child process, so
+  // that the memory of making it is not there for the reads to reuse.
+  const std::string file = "bench_dxf_large.dxf";
+  if (const pid_t maker = fork(); maker == 0) {
+    cad::host().reset();
+    fill(*cad::host().workingDatabase());
+    _exit(cad::host().workingDatabase()->saveDxf(file) ? 0 : 1);
+  } else {
+    int status = 0;
+    waitpid(maker, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("save failed");
+  }
+  timeReadInChild(state, file);
+}
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The read of files other programs write: 200k entities (lines and texts)
@@ -117,28 +123,7 @@ void BM_ReadEzdxfFile(benchmark::State& state) {
     state.SkipWithError("ezdxf could not write the file");
     return;
   }
-  std::ifstream sized(file, std::ios::binary | std::ios::ate);
-  const double fileMb = static_cast<double>(sized.tellg()) / (1 << 20);
-  double addedMb = 0;
-  for (auto _ : state) {
-    const std::string command = std::string("'") + QB_DXF_READ_CHILD + "' '" + file + "'";
-    std::FILE* child = popen(command.c_str(), "r");
-    double seconds = -1, mb = 0;
-    if (child) {
-      if (std::fscanf(child, "%lf %lf", &seconds, &mb) != 2) seconds = -1;
-      if (pclose(child) != 0) seconds = -1;
-    }
-    if (seconds < 0) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    addedMb = mb;
-  }
-  std::remove(file.c_str());
-  state.counters["file_MB"] = fileMb;
-  state.counters["peak_added_MB"] = addedMb;
-  state.counters["peak_per_file_size"] = fileMb > 0 ? addedMb / fileMb : 0;
+  timeReadInChild(state, file);
 }
 BENCHMARK(BM_ReadEzdxfFile)
     ->Arg(0)
