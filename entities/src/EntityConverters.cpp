@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -100,6 +101,30 @@ void setColorFromText(qbColor& color, const std::wstring& text) {
 // A scale variable of the evaluator; the entity keeps its default without one.
 void readScale(xExpression& expression, const wchar_t* name, double& target) {
     if (const xVariant* value = expression.Find(name)) target = value->toDouble();
+}
+
+// Clears in the entity's copy of its category each number the entity takes
+// that a drawing cannot use (the run is told), so that the entity is made as
+// if the category gave none. A kind takes only its own numbers: a value it
+// does not read is never a reason to leave it out.
+void settleCategoryNumbers(const qbEntity& entity, XmlNode& category, xExpression& expression) {
+    static const std::wstring kText[] = {L"textHeight", L"textWidthFactor"};
+    static const std::wstring kCurve[] = {L"lineWidthBase"};
+    static const std::wstring kPoint[] = {L"pointSize"};
+    std::span<const std::wstring> keys;
+    xExpression* evaluator = nullptr;  // dimensions evaluate their category's texts
+    if (dynamic_cast<const qbText*>(&entity)) {
+        keys = kText;
+    } else if (dynamic_cast<const qbDimLength*>(&entity) || dynamic_cast<const qbDimAng*>(&entity)) {
+        keys = kText;
+        evaluator = &expression;
+    } else if (dynamic_cast<const qbCurve*>(&entity)) {
+        keys = kCurve;
+    } else if (dynamic_cast<const qbPoint*>(&entity)) {
+        keys = kPoint;
+    }
+    for (const std::wstring& key : keys)
+        if (!interpreter::usableCategoryNumber(category, key, evaluator)) category.SetProperty(key, std::wstring());
 }
 
 const XmlNode* findCategory(const XmlNode& settings, const std::wstring& name) {
@@ -362,6 +387,7 @@ bool setBasicProp(qbEntity& entity, XmlNode& category, const XmlNode& definition
     const XmlNode* found = findCategory(settings, propName);
     if (!found) return false;
     category = *found;
+    settleCategoryNumbers(entity, category, expression);
 
     if (const std::wstring& color = attr(category, L"color"); !color.empty())
         setColorFromText(entity.color, color);

@@ -221,8 +221,11 @@ private:
         }
         if (!category) return new xVariant();
         if (key == L"textHeight" || key == L"textWidthFactor" || key == L"lineWidthBase" ||
-            key == L"pointSize")
+            key == L"pointSize") {
+            // A number the drawing cannot use reads as if the category gave none.
+            if (!interpreter::usableCategoryNumber(*category, key, nullptr)) return new xReal(std::wstring(), 0.0);
             return new xReal(std::wstring(), statement::numberOf(category->GetProperty(key)));
+        }
         if (key == L"layer" || key == L"lineStyle" || key == L"color" || key == L"pointStyle")
             return new xString(std::wstring(), category->GetProperty(key));
         return new xVariant();

@@ -45,7 +45,23 @@ extern const wchar_t* const kLoopCutMessage;
 extern const wchar_t* const kRoomLead;
 
 // Adds `message` to the container's messages unless it is there already.
-void addMessageOnce(EntityContainer& container, const wchar_t* message);
+void addMessageOnce(EntityContainer& container, const std::wstring& message);
+
+// Keeps a message for the run of the statement running now; Parse adds it to
+// the container (once) after the statement, whether it succeeded or not.
+void noteForRun(std::wstring message);
+// Adds the kept messages to the container, each once, and forgets them.
+void takeRunNotes(EntityContainer& container);
+
+// Whether a drawing can use the category's number attribute `key` (the
+// rules of VantrelNumbers.h) as the entity reads it: evaluated with
+// `evaluator` when given (dimensions evaluate their category's texts), else
+// as a number text. An empty or absent attribute, or a key that holds no
+// number, is usable. When it is not, the run is told (once: the category,
+// the setting and the value) and the caller reads it as if the category gave
+// none: a value from the settings file is never a reason to refuse a
+// statement.
+bool usableCategoryNumber(const XmlNode& category, const std::wstring& key, xExpression* evaluator);
 
 // Adds the error kept by noteStatementError, if any, to the failures that
 // entityOutput::TakeStatementFailures hands out, as a failure of `statement`

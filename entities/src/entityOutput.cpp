@@ -53,7 +53,7 @@ const wchar_t* const kDepthMessage = L"模块引用的模块嵌套超过上限�
 const wchar_t* const kLoopCutMessage = L"模块的 while 循环执行满 1000 次后已停止，其余各次未执行";
 const wchar_t* const kRoomLead = L"entities past the run's ceiling: ";
 
-void addMessageOnce(EntityContainer& container, const wchar_t* message) {
+void addMessageOnce(EntityContainer& container, const std::wstring& message) {
     for (const std::wstring& known : container.messages)
         if (known == message) return;
     container.messages.emplace_back(message);
@@ -168,6 +168,8 @@ ParserResult entityOutput::Parse(XmlNode& statement) {
         // this statement only.
         interpreter::noteStatementError();
     }
+    // What the statement left for the run (a setting it could not use).
+    if (container) interpreter::takeRunNotes(*container);
     // The innermost statement that failed is named (nested ones come back first).
     interpreter::attachStatementError(statement);
     // Past a bound on values (or out of memory) the whole run stops: every

@@ -89,10 +89,12 @@ bool CVantrelDlg::onInit()
         grid_->setCellAs<CLayerNameItem>(r, 1, category.layer);
         grid_->setCellAs<CMyColorItem>(r, 2, category.color);
         grid_->setCellAs<CMyOptionItem>(r, 3, category.lineStyle, kLineStyleOptions);
-        grid_->setCellAs<ui::GridCell>(r, 4, ui::Value(category.lineWidthBase));
+        grid_->setCellAs<CNumberItem>(r, 4, category.lineWidthBase, category.name, kColumns[4].title,
+                                      NumberNeed::width);
         grid_->setCellAs<CMyOptionItem>(r, 5, category.lineWidthType, kLineWidthTypeOptions);
-        grid_->setCellAs<ui::GridCell>(r, 6, ui::Value(category.textHeight));
-        grid_->setCellAs<ui::GridCell>(r, 7, ui::Value(category.textWidthFactor));
+        grid_->setCellAs<CNumberItem>(r, 6, category.textHeight, category.name, kColumns[6].title, NumberNeed::size);
+        grid_->setCellAs<CNumberItem>(r, 7, category.textWidthFactor, category.name, kColumns[7].title,
+                                      NumberNeed::size);
         grid_->cell(r, 0)->setBackground(kNameCellColor);
         if (row % 2 == 1)
             for (int c = 1; c < 8; ++c) grid_->cell(r, c)->setBackground(kOddRowColor);

@@ -6,7 +6,9 @@
 #include "CMyColorDlg.h"
 #include "ColorPalette.h"
 #include "gfx/Surface.h"
+#include "morvask/TextFunctions.h"
 #include "morvask/XmlNode.h"
+#include "os/message_box.h"
 
 namespace vantrel {
 
@@ -56,6 +58,29 @@ CMyOptionItem::CMyOptionItem(const std::wstring& value, const std::vector<std::w
     }
     // Only an option can be chosen; there is no free typing.
     allowEdit(false);
+}
+
+CNumberItem::CNumberItem(double value, const std::wstring& category, const std::wstring& column, NumberNeed need)
+    : ui::GridCell(ui::Value(value)), category_(category), column_(column), need_(need)
+{
+}
+
+bool CNumberItem::setValueFromText(const std::wstring& text)
+{
+    std::wstring typed = text;
+    trim(typed);
+    const std::wstring fault = numberTextFault(typed, need_);
+    if (fault.empty()) {
+        setValue(lexical_cast<double>(typed));
+        return true;
+    }
+    constexpr std::size_t kShown = 40;  // of a long text, its start is quoted
+    if (typed.size() > kShown) typed = typed.substr(0, kShown) + L"…";
+    os::message_box(grid() ? grid()->topLevel() : nullptr,
+                    L"类别“" + category_ + L"”的“" + column_ + L"”" + fault + L"，输入的“" + typed +
+                        L"”未被采用，仍为 " + valueText() + L"。",
+                    L"提示", os::box_ok | os::box_icon_warning);
+    return false;
 }
 
 CLayerNameItem::CLayerNameItem(const std::wstring& layer) : ui::GridCell(ui::Value(layer)) {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "VantrelNumbers.h"
 #include "ui/DataGrid.h"
 
 namespace vantrel {
@@ -39,6 +40,21 @@ public:
     // A text chosen from the options; a value outside them is shown as it is
     // until an option is chosen.
     CMyOptionItem(const std::wstring& value, const std::vector<std::wstring>& options);
+};
+
+// A number of a category (base line width, text height, text width factor):
+// a value a drawing cannot use (VantrelNumbers.h) or text that is no number
+// is refused as it is typed, with a message naming the category and the
+// column; the cell keeps its value.
+class CNumberItem : public ui::GridCell {
+public:
+    CNumberItem(double value, const std::wstring& category, const std::wstring& column, NumberNeed need);
+    bool setValueFromText(const std::wstring& text) override;
+
+private:
+    std::wstring category_;
+    std::wstring column_;
+    NumberNeed need_;
 };
 
 // A layer name: a character the settings file cannot hold is refused as it

@@ -171,7 +171,7 @@ void drawModule(XmlNode* module, const InputRecords& records) {
     for (const InputRecord& record : records) context.AddVariant(record.value->Clone());
     context.AddVariant(new xInt(L"drawingMode", 1));
     context.AddVariant(new xReal(L"M_PI", kScriptPi));
-    context.AddVariant(new xReal(L"drawingScale", lexical_cast<double>(scaleText, 0.0)));
+    context.AddVariant(new xReal(L"drawingScale", drawingScaleOf(scaleText)));
 
     XmlNode* output = childNamed(*module, L"Output");
     XmlNode* input = childNamed(*module, L"Input");

@@ -8,6 +8,7 @@
 #include "ModuleLibrary.h"
 #include "RunLimits.h"
 #include "ScriptErrors.h"
+#include "VantrelNumbers.h"
 #include "os/codepage.h"
 
 namespace tessary {
@@ -17,10 +18,19 @@ namespace {
 // Failed statements written out one by one; the rest are counted.
 constexpr std::size_t kFailuresShown = 5;
 
+// The scale of a drawing whose settings give none it can use: an entity's own.
+constexpr double kFallbackScale = 100;
+
 }  // namespace
 
 ModuleRun::ModuleRun(xExpression& context, XmlNode& settings) : entityOutput(context, settings, nullptr) {
     TakeStatementFailures();  // failures left by an earlier evaluation are not this run's
+    const std::wstring& scale = this->settings.GetProperty(L"drawingScale");
+    std::wstring fault;
+    if (scale.empty() || (drawingScaleOf(scale, &fault), fault.empty())) return;
+    container->messages.push_back(L"绘图设置的图纸比例“1:" + scale + L"”" + fault + L"，未采用：按 1:" +
+                                  lexical_cast<std::wstring>(kFallbackScale) + L" 绘制");
+    this->settings.SetProperty(L"drawingScale", lexical_cast<std::wstring>(kFallbackScale));
 }
 
 void ModuleRun::run(XmlNode& output) {
@@ -74,6 +84,13 @@ bool readDrawingSettings(XmlNode& settings, std::wstring& drawingScale) {
     if (!settings.ReadFile(os::from_utf8(file.string()))) return false;
     drawingScale = settings.GetProperty(L"drawingScale");
     return !drawingScale.empty();
+}
+
+double drawingScaleOf(const std::wstring& text, std::wstring* fault) {
+    std::wstring why = vantrel::numberTextFault(text, vantrel::NumberNeed::size);
+    const bool usable = why.empty();
+    if (fault) *fault = std::move(why);
+    return usable ? lexical_cast<double>(text) : kFallbackScale;
 }
 
 }  // namespace tessary

@@ -18,6 +18,9 @@ inline constexpr double kScriptPi = 3.141592653589193;
 class ModuleRun : public entityOutput {
 public:
     // An interpreter over the context and settings that owns its container.
+    // A drawingScale of the settings that a drawing cannot use becomes 100
+    // in its copy (what referenced modules read), and the run says so; the
+    // caller gives the context drawingScaleOf the same text.
     ModuleRun(xExpression& context, XmlNode& settings);
 
     // Runs every statement of `output` in order until one terminates.
@@ -70,5 +73,12 @@ private:
 // Reads Vantrel.xml of the plug-in folder; false when it cannot be read or
 // its drawingScale is empty.
 bool readDrawingSettings(XmlNode& settings, std::wstring& drawingScale);
+
+// The scale a run draws at for the settings' drawingScale text: its number
+// when a drawing can use it (finite, above 0, within the drawn range), else
+// 100, the scale an entity takes when it is given none; `fault` (when given)
+// says why the text was not used, empty when it was. A run over such
+// settings says so once (ModuleRun).
+double drawingScaleOf(const std::wstring& text, std::wstring* fault = nullptr);
 
 }  // namespace tessary

@@ -87,7 +87,7 @@ void CDbShowWnd::renderModule(XmlNode* module, const InputItems& inputs) {
         if (input->value) context.AddVariant(input->value->Clone());
     context.AddVariant(new xInt(L"drawingMode", 0));
     context.AddVariant(new xReal(L"M_PI", kScriptPi));
-    context.AddVariant(new xReal(L"drawingScale", lexical_cast<double>(scaleText, 0.0)));
+    context.AddVariant(new xReal(L"drawingScale", drawingScaleOf(scaleText)));
     {
         // A preview is a quick look: its own, smaller budget keeps the dialog
         // responsive whatever the module does; what was made so far is shown.

@@ -50,16 +50,18 @@ void runQuickDraw(const std::wstring& menuText) {
     XmlNode settings;
     std::wstring scaleText;
     if (!readDrawingSettings(settings, scaleText)) return;
-    std::wstring blockScale = module->GetProperty(L"blockScale");
-    if (blockScale.empty()) blockScale = scaleText;
+    const double drawingScale = drawingScaleOf(scaleText);
+    // Without a block scale of its own the module is drawn at the drawing's.
+    const std::wstring& blockScale = module->GetProperty(L"blockScale");
     XmlNode* output = childNamed(*module, L"Output");
     XmlNode* input = childNamed(*module, L"Input");
     if (!output || !input) return;
 
     xExpression context;
     context.AddVariant(new xReal(L"M_PI", kScriptPi));
-    context.AddVariant(new xReal(L"drawingScale", lexical_cast<double>(scaleText, 0.0)));
-    context.AddVariant(new xReal(L"blockScale", lexical_cast<double>(blockScale, 0.0)));
+    context.AddVariant(new xReal(L"drawingScale", drawingScale));
+    context.AddVariant(
+        new xReal(L"blockScale", blockScale.empty() ? drawingScale : lexical_cast<double>(blockScale, 0.0)));
 
     InputItems items;
     for (const XmlNode& declaration : input->children) {
