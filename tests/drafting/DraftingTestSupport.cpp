@@ -52,7 +52,8 @@ void InstalledPluginTest::SetUp() {
     entityOutput::ClearRefModuleInfo();
 }
 
-bool InstalledPluginTest::drawWithDefaults(XmlNode& module, const std::wstring& section) {
+bool InstalledPluginTest::drawWithDefaults(XmlNode& module, const std::wstring& section,
+                                           std::vector<std::wstring>* printed) {
     cad::host().reset();
     dunvale::initGlobals();
     tessary::InputItems items;
@@ -82,7 +83,10 @@ bool InstalledPluginTest::drawWithDefaults(XmlNode& module, const std::wstring& 
         answer({L"cancel"});
     }
     tessary::drawModule(&module, tessary::recordsOf(items));
-    for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
+    if (printed)
+        *printed = prints();
+    else
+        for (const std::wstring& line : prints()) ADD_FAILURE() << os::to_utf8(line);
     return true;
 }
 

@@ -75,8 +75,10 @@ protected:
     // module dialog hands them over (the block scale first; `section` keeps a
     // user's stored values out), its points placed on the Y axis 3000 apart
     // (one point: a copy dragged to the origin); every line the run prints is
-    // a failure. False when an input cannot be read or there is no point.
-    bool drawWithDefaults(XmlNode& module, const std::wstring& section);
+    // a failure, or handed back in `printed` when given. False when an input
+    // cannot be read or there is no point.
+    bool drawWithDefaults(XmlNode& module, const std::wstring& section,
+                          std::vector<std::wstring>* printed = nullptr);
 
 private:
     InstallTreeGuard guard_;

@@ -139,6 +139,65 @@ TEST_F(SettingsDialogTest, ScaleThatIsNoNumberKeepsTheDialogOpenAndWritesNothing
   EXPECT_EQ(ReadBytes(file), original);
 }
 
+// The number cells refuse, as typed, what a drawing cannot use: the user is
+// told which category and column, the cell keeps its value and the file
+// keeps what it held. What a drawing can use is taken.
+TEST_F(SettingsDialogTest, NumberCellsRefuseWhatADrawingCannotUseAsTyped) {
+  struct Typed {
+    int column;
+    const wchar_t* title;
+    const wchar_t* key;
+    const wchar_t* text;
+    const wchar_t* why;  // null: taken
+  };
+  const Typed cases[] = {
+      {4, L"基础线宽", L"lineWidthBase", L"-1", L"不能小于 0"},
+      {4, L"基础线宽", L"lineWidthBase", L"粗线", L"不是数字"},
+      {4, L"基础线宽", L"lineWidthBase", L"1e31", L"超出图形能容纳的范围"},
+      {4, L"基础线宽", L"lineWidthBase", L"inf", L"不是有限数"},
+      {4, L"基础线宽", L"lineWidthBase", L"0", nullptr},
+      {6, L"文字高度", L"textHeight", L"0", L"必须大于 0"},
+      {6, L"文字高度", L"textHeight", L"-1", L"必须大于 0"},
+      {6, L"文字高度", L"textHeight", L"3.5mm", L"不是数字"},
+      {6, L"文字高度", L"textHeight", L"-1e31", L"超出图形能容纳的范围"},
+      {6, L"文字高度", L"textHeight", L" 5 ", nullptr},
+      {7, L"文字宽高比", L"textWidthFactor", L"0", L"必须大于 0"},
+      {7, L"文字宽高比", L"textWidthFactor", L"-0.7", L"必须大于 0"},
+      {7, L"文字宽高比", L"textWidthFactor", L"", L"不是数字"},
+      {7, L"文字宽高比", L"textWidthFactor", L"1e31", L"超出图形能容纳的范围"},
+      {7, L"文字宽高比", L"textWidthFactor", L"nan", L"不是有限数"},
+      {7, L"文字宽高比", L"textWidthFactor", L"0.8", nullptr},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(os::to_utf8(std::wstring(c.title) + L" " + c.text));
+    fs::copy_file(fs::path(QB_TEST_DATA) / "settings.xml", file, fs::copy_options::overwrite_existing);
+    os::clear_message_box_record();
+    const XmlNode before = readBack();
+    const std::wstring held = before.children[0].GetProperty(c.key);
+    ui::scriptedUser().add(L"cell 1995 0 " + std::to_wstring(c.column) + L" = " + c.text);
+    user({L"ok"});
+    ASSERT_EQ(run(), ui::kIdOk);
+    const auto boxes = os::message_box_record();
+    const std::wstring stored = readBack().children[0].GetProperty(c.key);
+    if (!c.why) {
+      EXPECT_EQ(ui::scriptedUser().errorCount(), 0);
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(lexical_cast<double>(stored), lexical_cast<double>(std::wstring(c.text)));
+      continue;
+    }
+    EXPECT_EQ(ui::scriptedUser().errorCount(), 1) << "the cell refused the text";
+    ui::scriptedUser().clearErrors();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(L"类别“构件轮廓”的“" + std::wstring(c.title) + L"”" + c.why, 0), 0u)
+        << os::to_utf8(boxes[0].text);
+    EXPECT_NE(boxes[0].text.find(L"仍为 " + held), std::wstring::npos) << os::to_utf8(boxes[0].text);
+    EXPECT_EQ(stored, held) << "the file keeps its value";
+    const vantrel::CategoryRow& row = rows.at(0);
+    const double shown = c.column == 4 ? row.lineWidthBase : c.column == 6 ? row.textHeight : row.textWidthFactor;
+    EXPECT_EQ(shown, lexical_cast<double>(held)) << "the cell keeps its value";
+  }
+}
+
 TEST_F(SettingsDialogTest, CancelLeavesNodeAndFileAsTheyWere) {
   user({L"cell 1995 0 1 = 别的", L"type 1001 20", L"cancel"});
   EXPECT_EQ(run(), ui::kIdCancel);
