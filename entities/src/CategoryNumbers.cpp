@@ -17,13 +17,6 @@ std::vector<std::wstring>& runNotes() {
     return notes;
 }
 
-// A value as quoted in a message: a long one is cut.
-std::wstring quotedValue(const std::wstring& text) {
-    constexpr std::size_t kShown = 40;
-    if (text.size() <= kShown) return text;
-    return text.substr(0, kShown) + L"…";
-}
-
 }  // namespace
 
 namespace interpreter {
@@ -60,7 +53,7 @@ bool usableCategoryNumber(const XmlNode& category, const std::wstring& key, xExp
     }
     if (fault.empty()) return true;
     noteForRun(L"绘图设置类别“" + statement::attr(category, L"name") + L"”的“" + number->column + L"”值“" +
-               quotedValue(text) + L"”" + fault + L"，未采用：按此类别未设此值绘制");
+               vantrel::quotedNumberText(text) + L"”" + fault + L"，未采用：按此类别未设此值绘制");
     return false;
 }
 

@@ -62,4 +62,10 @@ inline std::wstring numberTextFault(const std::wstring& text, NumberNeed need) {
     return numberFault(value, need);
 }
 
+// A refused value as a message quotes it: the start of a long one.
+inline std::wstring quotedNumberText(const std::wstring& text) {
+    constexpr std::size_t kShown = 40;
+    return text.size() <= kShown ? text : text.substr(0, kShown) + L"…";
+}
+
 }  // namespace vantrel

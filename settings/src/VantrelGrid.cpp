@@ -74,10 +74,8 @@ bool CNumberItem::setValueFromText(const std::wstring& text)
         setValue(lexical_cast<double>(typed));
         return true;
     }
-    constexpr std::size_t kShown = 40;  // of a long text, its start is quoted
-    if (typed.size() > kShown) typed = typed.substr(0, kShown) + L"…";
     os::message_box(grid() ? grid()->topLevel() : nullptr,
-                    L"类别“" + category_ + L"”的“" + column_ + L"”" + fault + L"，输入的“" + typed +
+                    L"类别“" + category_ + L"”的“" + column_ + L"”" + fault + L"，输入的“" + quotedNumberText(typed) +
                         L"”未被采用，仍为 " + valueText() + L"。",
                     L"提示", os::box_ok | os::box_icon_warning);
     return false;
