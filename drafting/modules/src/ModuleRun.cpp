@@ -28,7 +28,7 @@ ModuleRun::ModuleRun(xExpression& context, XmlNode& settings) : entityOutput(con
     const std::wstring& scale = this->settings.GetProperty(L"drawingScale");
     std::wstring fault;
     if (scale.empty() || (drawingScaleOf(scale, &fault), fault.empty())) return;
-    container->messages.push_back(L"绘图设置的图纸比例“1:" + scale + L"”" + fault + L"，未采用：按 1:" +
+    container->messages.push_back(L"绘图设置的图纸比例“1:" + vantrel::quotedNumberText(scale) + L"”" + fault + L"，未采用：按 1:" +
                                   lexical_cast<std::wstring>(kFallbackScale) + L" 绘制");
     this->settings.SetProperty(L"drawingScale", lexical_cast<std::wstring>(kFallbackScale));
 }
