@@ -46,7 +46,7 @@ bool usableCategoryNumber(const XmlNode& category, const std::wstring& key, xExp
         } catch (const xValueLimitError&) {
             throw;  // the run must stop
         } catch (const xExpressionError&) {
-            fault = L"不是数字";
+            fault = vantrel::kNotANumber;
         }
     } else {
         fault = vantrel::numberTextFault(text, number->need);

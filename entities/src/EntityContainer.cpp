@@ -1,6 +1,7 @@
 #include "EntityContainer.h"
 #include "InterpreterState.h"
 #include "StatementAttributes.h"
+#include "VantrelNumbers.h"
 
 #include <dlfcn.h>
 
@@ -31,8 +32,8 @@ TextExtentsFunction g_textExtents = nullptr;
 
 // ---- clamping and extents ----------------------------------------------------
 
-// The largest magnitude a pushed value keeps.
-constexpr double kLargestHeld = 1e30;
+// The largest magnitude a pushed value keeps: the one every drawn number holds.
+constexpr double kLargestHeld = vantrel::kLargestDrawnNumber;
 
 // Non-numbers become 1, values beyond +-1e30 become +-100.
 void clamp(double& value) {

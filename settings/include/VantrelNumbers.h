@@ -41,6 +41,9 @@ inline const CategoryNumber* categoryNumber(const std::wstring& key) {
     return nullptr;
 }
 
+// The fault of a text that is no number (nor an expression giving one).
+inline constexpr const wchar_t* kNotANumber = L"不是数字";
+
 // Why a drawing cannot use `value` as a number of that need; empty when it can.
 inline std::wstring numberFault(double value, NumberNeed need) {
     if (!std::isfinite(value)) return L"不是有限数";
@@ -57,7 +60,7 @@ inline std::wstring numberTextFault(const std::wstring& text, NumberNeed need) {
     try {
         value = lexical_cast<double>(text);
     } catch (const xBadLexicalCast&) {
-        return L"不是数字";
+        return kNotANumber;
     }
     return numberFault(value, need);
 }

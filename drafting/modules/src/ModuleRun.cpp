@@ -25,9 +25,12 @@ constexpr double kFallbackScale = 100;
 
 ModuleRun::ModuleRun(xExpression& context, XmlNode& settings) : entityOutput(context, settings, nullptr) {
     TakeStatementFailures();  // failures left by an earlier evaluation are not this run's
+    // An empty scale never gets here: the drawing commands end before a run.
     const std::wstring& scale = this->settings.GetProperty(L"drawingScale");
+    if (scale.empty()) return;
     std::wstring fault;
-    if (scale.empty() || (drawingScaleOf(scale, &fault), fault.empty())) return;
+    drawingScaleOf(scale, &fault);
+    if (fault.empty()) return;
     container->messages.push_back(L"绘图设置的图纸比例“1:" + vantrel::quotedNumberText(scale) + L"”" + fault + L"，未采用：按 1:" +
                                   lexical_cast<std::wstring>(kFallbackScale) + L" 绘制");
     this->settings.SetProperty(L"drawingScale", lexical_cast<std::wstring>(kFallbackScale));
